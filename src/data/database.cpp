@@ -1,0 +1,382 @@
+#include "data/database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace almanor::data {
+
+namespace {
+
+constexpr std::string_view kCatalogDdl =
+    "CREATE TABLE _catalog_props (name TEXT PRIMARY KEY, value TEXT NOT NULL DEFAULT '');"
+    "CREATE TABLE _catalog_fields (tablename TEXT NOT NULL, position INTEGER NOT NULL,"
+    " name TEXT NOT NULL, type TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL,"
+    " caption TEXT NOT NULL DEFAULT '', comment TEXT NOT NULL DEFAULT '',"
+    " PRIMARY KEY (tablename, name));"
+    "CREATE TABLE _catalog_tables (name TEXT PRIMARY KEY, free INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE _catalog_tags (tablename TEXT NOT NULL, name TEXT NOT NULL, field TEXT NOT NULL,"
+    " descending INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tablename, name));";
+
+std::string columnType(FieldType type) {
+    switch (type) {
+        case FieldType::Character:
+        case FieldType::Memo:
+            return "TEXT NOT NULL DEFAULT ''";
+        case FieldType::Numeric:
+            return "REAL NOT NULL DEFAULT 0";
+        case FieldType::Integer:
+        case FieldType::Logical:
+            return "INTEGER NOT NULL DEFAULT 0";
+    }
+    return "TEXT";
+}
+
+Status createTable(Connection& c, const TableDef& table) {
+    auto name = quoteIdentifier(table.name);
+    if (!name) {
+        return name.error();
+    }
+    std::string sql = "CREATE TABLE " + *name + " (" + std::string(kRecnoColumn) +
+                      " INTEGER PRIMARY KEY, " + std::string(kDeletedColumn) +
+                      " INTEGER NOT NULL DEFAULT 0";
+    for (const auto& field : table.fields) {
+        auto fieldName = quoteIdentifier(field.name);
+        if (!fieldName) {
+            return fieldName.error();
+        }
+        sql += ", " + *fieldName + " " + columnType(field.type);
+    }
+    sql += ")";
+    ALMANOR_TRY(c.exec(sql));
+
+    for (const auto& tag : table.tags) {
+        auto field = quoteIdentifier(tag.field);
+        auto index = quoteIdentifier(table.name + "_" + tag.name);
+        if (!field || !index) {
+            return makeError(ErrorCode::InvalidArgument, "bad tag " + tag.name);
+        }
+        ALMANOR_TRY(c.exec("CREATE INDEX " + *index + " ON " + *name + " (" + *field +
+                           (tag.descending ? " DESC" : "") + ")"));
+    }
+
+    auto tableRow = c.prepare("INSERT INTO _catalog_tables (name, free) VALUES (?, ?)");
+    if (!tableRow) {
+        return tableRow.error();
+    }
+    ALMANOR_TRY(tableRow->bind(1, std::string_view(table.name)));
+    ALMANOR_TRY(tableRow->bind(2, std::int64_t{table.freeTable ? 1 : 0}));
+    ALMANOR_TRY(tableRow->run());
+
+    auto fieldRow = c.prepare(
+        "INSERT INTO _catalog_fields (tablename, position, name, type, width, decimals, caption,"
+        " comment) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!fieldRow) {
+        return fieldRow.error();
+    }
+    std::int64_t position = 0;
+    for (const auto& field : table.fields) {
+        ALMANOR_TRY(fieldRow->reset());
+        ALMANOR_TRY(fieldRow->bind(1, std::string_view(table.name)));
+        ALMANOR_TRY(fieldRow->bind(2, ++position));
+        ALMANOR_TRY(fieldRow->bind(3, std::string_view(field.name)));
+        ALMANOR_TRY(
+            fieldRow->bind(4, std::string_view(std::string(1, static_cast<char>(field.type)))));
+        ALMANOR_TRY(fieldRow->bind(5, std::int64_t{field.width}));
+        ALMANOR_TRY(fieldRow->bind(6, std::int64_t{field.decimals}));
+        ALMANOR_TRY(fieldRow->bind(7, std::string_view(field.caption)));
+        ALMANOR_TRY(fieldRow->bind(8, std::string_view(field.comment)));
+        ALMANOR_TRY(fieldRow->run());
+    }
+
+    auto tagRow = c.prepare(
+        "INSERT INTO _catalog_tags (tablename, name, field, descending) VALUES (?, ?, ?, ?)");
+    if (!tagRow) {
+        return tagRow.error();
+    }
+    for (const auto& tag : table.tags) {
+        ALMANOR_TRY(tagRow->reset());
+        ALMANOR_TRY(tagRow->bind(1, std::string_view(table.name)));
+        ALMANOR_TRY(tagRow->bind(2, std::string_view(tag.name)));
+        ALMANOR_TRY(tagRow->bind(3, std::string_view(tag.field)));
+        ALMANOR_TRY(tagRow->bind(4, std::int64_t{tag.descending ? 1 : 0}));
+        ALMANOR_TRY(tagRow->run());
+    }
+    return {};
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> splitQualifiedField(std::string_view qualified) {
+    auto point = qualified.find('.');
+    if (point == std::string_view::npos) {
+        return {std::string(), std::string(qualified)};
+    }
+    return {std::string(qualified.substr(0, point)), std::string(qualified.substr(point + 1))};
+}
+
+Database::~Database() = default;
+
+Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& directory,
+                                                   const std::optional<CipherSettings>& cipher,
+                                                   const SchemaDef& schema) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        return makeError(ErrorCode::NotFound, "folder " + directory.string() + " does not exist");
+    }
+    auto file = directory / kDatabaseFileName;
+    if (std::filesystem::exists(file, ec)) {
+        return makeError(ErrorCode::AlreadyExists, file.string() + " already exists");
+    }
+    OpenOptions options;
+    options.create = true;
+    options.cipher = cipher;
+    auto connection = Connection::open(file, options);
+    if (!connection) {
+        return connection.error();
+    }
+
+    std::unique_ptr<Database> db(new Database());
+    db->directory_ = directory;
+    db->connection_ = std::move(*connection);
+    db->cipher_ = cipher;
+    db->encrypted_ = cipher.has_value();
+
+    Connection& c = db->connection_;
+    {
+        auto tx = Transaction::begin(c);
+        if (!tx) {
+            return tx.error();
+        }
+        ALMANOR_TRY(c.exec(kCatalogDdl));
+        for (const auto& table : schema.tables) {
+            ALMANOR_TRY(createTable(c, table));
+        }
+        auto props = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('comment', ?)");
+        if (!props) {
+            return props.error();
+        }
+        ALMANOR_TRY(props->bind(1, std::string_view(schema.version)));
+        ALMANOR_TRY(props->run());
+        ALMANOR_TRY(tx->commit());
+    }
+    ALMANOR_TRY(db->loadCatalog());
+    return db;
+}
+
+Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& directory,
+                                                 const std::optional<CipherSettings>& cipher) {
+    auto file = directory / kDatabaseFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return makeError(ErrorCode::NotFound, file.string() + " does not exist");
+    }
+    bool plain = isPlainDatabaseFile(file);
+    if (!plain && !cipher) {
+        // A file that is neither a plain database nor keyed by the caller.
+        auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size == 0) {
+            return makeError(ErrorCode::NotADatabase, file.string() + " is empty");
+        }
+        return makeError(ErrorCode::WrongKey,
+                         file.string() + " is encrypted and no pass phrase is registered for it");
+    }
+    OpenOptions options;
+    if (!plain) {
+        options.cipher = cipher;
+    }
+    auto connection = Connection::open(file, options);
+    if (!connection) {
+        return connection.error();
+    }
+    std::unique_ptr<Database> db(new Database());
+    db->directory_ = directory;
+    db->connection_ = std::move(*connection);
+    db->encrypted_ = !plain;
+    if (!plain) {
+        db->cipher_ = cipher;
+    }
+    auto loaded = db->loadCatalog();
+    if (!loaded) {
+        if (loaded.error().code == ErrorCode::Sql || loaded.error().code == ErrorCode::NotFound) {
+            return makeError(
+                ErrorCode::NotADatabase,
+                file.string() + " is not an Almanor database: " + loaded.error().message);
+        }
+        return loaded.error();
+    }
+    return db;
+}
+
+Status Database::loadCatalog() {
+    std::vector<TableDef> tables;
+    auto t = connection_.prepare("SELECT name, free FROM _catalog_tables ORDER BY name");
+    if (!t) {
+        return t.error();
+    }
+    while (true) {
+        auto row = t->step();
+        if (!row) {
+            return row.error();
+        }
+        if (!*row) {
+            break;
+        }
+        TableDef table;
+        table.name = t->columnText(0);
+        table.freeTable = t->columnInt64(1) != 0;
+        tables.push_back(std::move(table));
+    }
+    auto f = connection_.prepare(
+        "SELECT name, type, width, decimals, caption, comment FROM _catalog_fields"
+        " WHERE tablename = ? ORDER BY position");
+    auto g = connection_.prepare(
+        "SELECT name, field, descending FROM _catalog_tags WHERE tablename = ? ORDER BY rowid");
+    if (!f) {
+        return f.error();
+    }
+    if (!g) {
+        return g.error();
+    }
+    for (auto& table : tables) {
+        ALMANOR_TRY(f->reset());
+        ALMANOR_TRY(f->bind(1, std::string_view(table.name)));
+        while (true) {
+            auto row = f->step();
+            if (!row) {
+                return row.error();
+            }
+            if (!*row) {
+                break;
+            }
+            FieldDef field;
+            field.name = f->columnText(0);
+            auto type = f->columnText(1);
+            field.type = type.empty() ? FieldType::Character : static_cast<FieldType>(type[0]);
+            field.width = static_cast<int>(f->columnInt64(2));
+            field.decimals = static_cast<int>(f->columnInt64(3));
+            field.caption = f->columnText(4);
+            field.comment = f->columnText(5);
+            table.fields.push_back(std::move(field));
+        }
+        ALMANOR_TRY(g->reset());
+        ALMANOR_TRY(g->bind(1, std::string_view(table.name)));
+        while (true) {
+            auto row = g->step();
+            if (!row) {
+                return row.error();
+            }
+            if (!*row) {
+                break;
+            }
+            table.tags.push_back({g->columnText(0), g->columnText(1), g->columnInt64(2) != 0});
+        }
+    }
+    tables_ = std::move(tables);
+    return {};
+}
+
+Status Database::reloadCatalog() {
+    return loadCatalog();
+}
+
+Result<std::string> Database::comment() {
+    auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = 'comment'");
+    if (!s) {
+        return s.error();
+    }
+    auto row = s->step();
+    if (!row) {
+        return row.error();
+    }
+    return *row ? s->columnText(0) : std::string();
+}
+
+Status Database::setComment(std::string_view text) {
+    auto s = connection_.prepare(
+        "INSERT OR REPLACE INTO _catalog_props (name, value) VALUES ('comment', ?)");
+    if (!s) {
+        return s.error();
+    }
+    ALMANOR_TRY(s->bind(1, text));
+    return s->run();
+}
+
+std::vector<std::string> Database::tableNames() const {
+    std::vector<std::string> names;
+    names.reserve(tables_.size());
+    for (const auto& t : tables_) {
+        names.push_back(t.name);
+    }
+    return names;
+}
+
+bool Database::hasTable(std::string_view name) const {
+    return table(name) != nullptr;
+}
+
+const TableDef* Database::table(std::string_view name) const {
+    for (const auto& t : tables_) {
+        if (sameName(t.name, name)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+const ViewDef* Database::view(std::string_view name) const {
+    const ViewDef* v = currentSchema().view(name);
+    if (v == nullptr) {
+        return nullptr;
+    }
+    // A view needs its base table and every table it reads.
+    return hasTable(v->baseTable) ? v : nullptr;
+}
+
+std::string Database::fieldCaption(std::string_view tableName, std::string_view fieldName) const {
+    const TableDef* t = table(tableName);
+    if (t == nullptr) {
+        return {};
+    }
+    const FieldDef* f = t->field(fieldName);
+    return f != nullptr ? f->caption : std::string();
+}
+
+Result<std::string> Database::fieldComment(std::string_view qualifiedField) const {
+    auto [tableName, fieldName] = splitQualifiedField(qualifiedField);
+    const TableDef* t = table(tableName);
+    const FieldDef* f = t != nullptr ? t->field(fieldName) : nullptr;
+    if (f == nullptr) {
+        return makeError(ErrorCode::NotFound,
+                         "no field " + std::string(qualifiedField) + " in the database");
+    }
+    return f->comment;
+}
+
+Status Database::setFieldComment(std::string_view qualifiedField, std::string_view text) {
+    auto [tableName, fieldName] = splitQualifiedField(qualifiedField);
+    const TableDef* t = table(tableName);
+    const FieldDef* f = t != nullptr ? t->field(fieldName) : nullptr;
+    if (f == nullptr) {
+        return makeError(ErrorCode::NotFound,
+                         "no field " + std::string(qualifiedField) + " in the database");
+    }
+    auto s = connection_.prepare(
+        "UPDATE _catalog_fields SET comment = ? WHERE tablename = ? AND name = ?");
+    if (!s) {
+        return s.error();
+    }
+    ALMANOR_TRY(s->bind(1, text));
+    ALMANOR_TRY(s->bind(2, std::string_view(t->name)));
+    ALMANOR_TRY(s->bind(3, std::string_view(f->name)));
+    ALMANOR_TRY(s->run());
+    for (auto& table : tables_) {
+        if (&table == t) {
+            table.fields[static_cast<std::size_t>(t->fieldIndex(fieldName))].comment =
+                std::string(text);
+        }
+    }
+    return {};
+}
+
+}  // namespace almanor::data

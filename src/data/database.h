@@ -1,0 +1,79 @@
+// One data directory's database file "nutri.dbc": its tables, their catalog
+// (field types, widths, captions, comments), the database comment and views.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/result.h"
+#include "data/schema.h"
+#include "data/sql.h"
+
+namespace almanor::data {
+
+inline constexpr std::string_view kDatabaseFileName = "nutri.dbc";
+inline constexpr std::string_view kLockFileName = "nutri.lck";
+
+class Database {
+  public:
+    // Creates "nutri.dbc" in an existing directory with every table of the
+    // schema, the catalog and the version comment. Refuses a directory that
+    // already holds one. `cipher` empty makes a plain (unencrypted) database.
+    static Result<std::unique_ptr<Database>> create(const std::filesystem::path& directory,
+                                                    const std::optional<CipherSettings>& cipher,
+                                                    const SchemaDef& schema = currentSchema());
+
+    // Opens the database of a directory. A plain file opens as plain whatever
+    // `cipher` says; an encrypted one needs `cipher` with its pass phrase.
+    static Result<std::unique_ptr<Database>> open(const std::filesystem::path& directory,
+                                                  const std::optional<CipherSettings>& cipher);
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    const std::filesystem::path& directory() const { return directory_; }
+    std::filesystem::path file() const { return directory_ / kDatabaseFileName; }
+    bool encrypted() const { return encrypted_; }
+    const std::optional<CipherSettings>& cipher() const { return cipher_; }
+    Connection& connection() { return connection_; }
+
+    // The database comment: its structure version ("" counts as 0).
+    Result<std::string> comment();
+    Status setComment(std::string_view text);
+
+    // Tables as the catalog of this file describes them (not as this build would).
+    std::vector<std::string> tableNames() const;
+    bool hasTable(std::string_view name) const;
+    const TableDef* table(std::string_view name) const;
+    // Views that this build defines over the tables.
+    const ViewDef* view(std::string_view name) const;
+
+    // Field captions and comments (field given as "table.field").
+    std::string fieldCaption(std::string_view table, std::string_view field) const;
+    Result<std::string> fieldComment(std::string_view qualifiedField) const;
+    Status setFieldComment(std::string_view qualifiedField, std::string_view comment);
+
+    // Re-reads the catalog (after another program changed the structure).
+    Status reloadCatalog();
+
+  private:
+    Database() = default;
+    Status loadCatalog();
+
+    std::filesystem::path directory_;
+    Connection connection_;
+    std::optional<CipherSettings> cipher_;
+    bool encrypted_ = false;
+    std::vector<TableDef> tables_;
+};
+
+// Splits "table.field" into its two names; a name without a point is a field
+// of no table.
+std::pair<std::string, std::string> splitQualifiedField(std::string_view qualified);
+
+}  // namespace almanor::data

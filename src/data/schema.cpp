@@ -1,0 +1,251 @@
+#include "data/schema.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/nutrients.h"
+
+namespace almanor::data {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string toUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string toLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+const FieldDef* TableDef::field(std::string_view fieldName) const {
+    int index = fieldIndex(fieldName);
+    return index < 0 ? nullptr : &fields[static_cast<std::size_t>(index)];
+}
+
+int TableDef::fieldIndex(std::string_view fieldName) const {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (sameName(fields[i].name, fieldName)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const TagDef* TableDef::tag(std::string_view tagName) const {
+    for (const auto& t : tags) {
+        if (sameName(t.name, tagName)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+const FieldDef* ViewDef::column(std::string_view columnName) const {
+    int index = columnIndex(columnName);
+    return index < 0 ? nullptr : &columns[static_cast<std::size_t>(index)];
+}
+
+int ViewDef::columnIndex(std::string_view columnName) const {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (sameName(columns[i].name, columnName)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool ViewDef::isUpdatable(std::string_view columnName) const {
+    return std::any_of(updatable.begin(), updatable.end(),
+                       [&](const std::string& each) { return sameName(each, columnName); });
+}
+
+const TableDef* SchemaDef::table(std::string_view tableName) const {
+    for (const auto& t : tables) {
+        if (sameName(t.name, tableName)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+const ViewDef* SchemaDef::view(std::string_view viewName) const {
+    for (const auto& v : views) {
+        if (sameName(v.name, viewName)) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+FieldDef C(std::string name, int width, std::string caption, std::string comment = {}) {
+    return {std::move(name),    FieldType::Character, width, 0,
+            std::move(caption), std::move(comment)};
+}
+FieldDef N(std::string name, int width, int decimals, std::string caption) {
+    return {std::move(name), FieldType::Numeric, width, decimals, std::move(caption), {}};
+}
+FieldDef I(std::string name, std::string caption) {
+    return {std::move(name), FieldType::Integer, 0, 0, std::move(caption), {}};
+}
+FieldDef L(std::string name, std::string caption) {
+    return {std::move(name), FieldType::Logical, 0, 0, std::move(caption), {}};
+}
+FieldDef M(std::string name, std::string caption) {
+    return {std::move(name), FieldType::Memo, 0, 0, std::move(caption), {}};
+}
+TagDef tag(std::string name, std::string field = {}, bool descending = false) {
+    std::string f = field.empty() ? name : std::move(field);
+    return {std::move(name), std::move(f), descending};
+}
+TagDef deletedTag() {
+    return {std::string(kDeletedTag), std::string(kDeletedColumn), false};
+}
+
+TableDef nutridat() {
+    TableDef t{"nutridat", {}, {}, false};
+    for (const auto& nutrient : kNutrientFields) {
+        std::string comment;
+        if (!nutrient.unit.empty()) {
+            comment = "UNIT=" + std::string(nutrient.unit);
+        }
+        t.fields.push_back(C(std::string(nutrient.name), kNutrientValueWidth,
+                             std::string(nutrient.caption), comment));
+    }
+    t.fields.push_back(I("id", "Id"));
+    t.fields.push_back(N("parentid", 10, 0, "Food Group"));
+    t.fields.push_back(C("name", 70, "Name"));
+    t.fields.push_back(N("image", 2, 0, "Image"));
+    t.fields.push_back(M("shortdec", "Short Declaration"));
+    t.fields.push_back(M("fulldec", "Full Declaration"));
+    t.fields.push_back(L("expandthis", "Expand"));
+    t.tags = {tag("id"), tag("parentid"), tag("name"), deletedTag()};
+    return t;
+}
+
+SchemaDef makeSchema() {
+    SchemaDef s;
+    s.version = std::string(AM_FILESVERSION);
+    s.tables.push_back(nutridat());
+    s.tables.push_back({"foodgroups",
+                        {I("id", "Id"), N("parentid", 10, 0, "Parent Group"), C("name", 40, "Name"),
+                         N("image", 2, 0, "Image")},
+                        {tag("id"), tag("parentid"), tag("name"), deletedTag()}});
+    s.tables.push_back(
+        {"recipegroup",
+         {I("id", "Id"), I("parentid", "Heading"), C("name", 70, "Name"), N("image", 2, 0, "Image"),
+          C("prefs", 3, "Print Options"), M("shortdec", "Short Declaration"),
+          M("fulldec", "Full Declaration"), N("servings", 8, 2, "Servings"),
+          C("servtext", 40, "Serving Description"), N("prodtype", 1, 0, "Product Type")},
+         {tag("id"), tag("parentid"), tag("name"), deletedTag()}});
+    s.tables.push_back({"recipelist",
+                        {I("id", "Id"), I("recipeid", "Recipe"), I("itemid", "Item"),
+                         L("itemisrecipe", "Item Is Recipe"), N("quan", 8, 2, "Quantity"),
+                         L("portion", "Portions"), L("expandthis", "Expand")},
+                        {tag("id"), tag("recipeid"), deletedTag()}});
+    s.tables.push_back({"keys",
+                        {C("table", 20, "Table"), I("nextkey", "Next Key")},
+                        {tag("table"), deletedTag()}});
+    s.tables.push_back({"allergens",
+                        {I("id", "Id"), C("name", 40, "Allergen"), L("mandated", "Mandated")},
+                        {tag("name"), tag("id"), deletedTag()}});
+    s.tables.push_back({"alookup",
+                        {I("id", "Id"), I("allergen", "Allergen"), I("itemid", "Item"),
+                         L("itemisrecipe", "Item Is Recipe")},
+                        {tag("id"), tag("itemid"), deletedTag()}});
+    s.tables.push_back(
+        {"repparams",
+         {I("id", "Id"), M("codetail", "Code Detail"), M("disclaimer", "Disclaimer")},
+         {tag("id"), deletedTag()}});
+    s.tables.push_back({"pfields",
+                        {I("id", "Id"), C("code", 10, "Code")},
+                        {tag("id"), tag("code"), deletedTag()}});
+    s.tables.push_back(
+        {"nlookup",
+         {I("id", "Id"), C("acro", 10, "Code"), C("name", 60, "Name"), C("unit", 10, "Unit")},
+         {tag("acro"), tag("id"), deletedTag()}});
+    s.tables.push_back({"allergenlookup",
+                        {I("id", "Id"), C("in", 40, "Word"), N("action", 1, 0, "Action"),
+                         C("out", 60, "Replacement")},
+                        {tag("words", "in"), tag("id"), deletedTag()},
+                        true});
+
+    // The loaded recipe's lines with each item's name: ingredient lines take it
+    // from nutridat, sub-recipe lines from recipegroup. Deleted rows of any of
+    // the joined tables are left out. Lines are in ascending line id.
+    ViewDef recipeedit;
+    recipeedit.name = "recipeedit";
+    recipeedit.baseTable = "recipelist";
+    recipeedit.keyField = "id";
+    recipeedit.columns = {I("id", "Id"),
+                          I("recipeid", "Recipe"),
+                          N("quan", 8, 2, "Quantity"),
+                          L("portion", "Portions"),
+                          I("itemid", "Item"),
+                          L("itemisrecipe", "Item Is Recipe"),
+                          L("expandthis", "Expand"),
+                          C("name", 70, "Name")};
+    recipeedit.updatable = {"id",   "itemid",   "itemisrecipe", "portion",
+                            "quan", "recipeid", "expandthis"};
+    recipeedit.selectSql =
+        "SELECT l.id, l.recipeid, l.quan, l.portion, l.itemid, l.itemisrecipe, l.expandthis, n.name"
+        " FROM recipelist l"
+        " JOIN recipegroup g ON g.id = l.recipeid AND g._deleted = 0"
+        " JOIN nutridat n ON n.id = l.itemid AND n._deleted = 0"
+        " WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND l.recipeid = :theid"
+        " UNION ALL"
+        " SELECT l.id, l.recipeid, l.quan, l.portion, l.itemid, l.itemisrecipe, l.expandthis, "
+        "r.name"
+        " FROM recipelist l"
+        " JOIN recipegroup g ON g.id = l.recipeid AND g._deleted = 0"
+        " JOIN recipegroup r ON r.id = l.itemid AND r._deleted = 0"
+        " WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = :theid"
+        " ORDER BY 1";
+    s.views.push_back(recipeedit);
+
+    ViewDef ndecview;
+    ndecview.name = "ndecview";
+    ndecview.baseTable = "nutridat";
+    ndecview.keyField = "id";
+    ndecview.columns = {M("shortdec", "Short Declaration"), M("fulldec", "Full Declaration"),
+                        I("id", "Id"), C("name", 70, "Name")};
+    ndecview.updatable = {"shortdec", "fulldec"};
+    ndecview.selectSql =
+        "SELECT shortdec, fulldec, id, name FROM nutridat WHERE _deleted = 0 AND id = :theid";
+    s.views.push_back(ndecview);
+
+    ViewDef rdecview;
+    rdecview.name = "rdecview";
+    rdecview.baseTable = "recipegroup";
+    rdecview.keyField = "id";
+    rdecview.columns = {I("id", "Id"), M("shortdec", "Short Declaration"),
+                        M("fulldec", "Full Declaration"), C("name", 70, "Name")};
+    rdecview.updatable = {"shortdec", "fulldec", "name"};
+    rdecview.selectSql =
+        "SELECT id, shortdec, fulldec, name FROM recipegroup WHERE _deleted = 0 AND id = :theid";
+    s.views.push_back(rdecview);
+    return s;
+}
+
+}  // namespace
+
+const SchemaDef& currentSchema() {
+    static const SchemaDef schema = makeSchema();
+    return schema;
+}
+
+}  // namespace almanor::data

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "data/database.h"
+#include "data/nutrients.h"
+#include "testdir.h"
+
+using namespace almanor::data;
+using almanor::testing::TempDir;
+
+namespace {
+
+CipherSettings testCipher(std::string passPhrase = "correct horse") {
+    CipherSettings c;
+    c.passPhrase = std::move(passPhrase);
+    c.kdfIterations = 4000;  // keeps tests quick; the program uses the default
+    return c;
+}
+
+}  // namespace
+
+TEST(Database, CreatesEveryTableWithCatalogAndVersion) {
+    TempDir dir;
+    auto db = Database::create(dir.path(), std::nullopt);
+    ASSERT_TRUE(db) << db.error().describe();
+    for (const char* name :
+         {"nutridat", "foodgroups", "recipegroup", "recipelist", "keys", "allergens", "alookup",
+          "repparams", "pfields", "nlookup", "allergenlookup"}) {
+        EXPECT_TRUE((*db)->hasTable(name)) << name;
+    }
+    auto comment = (*db)->comment();
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(*comment, AM_FILESVERSION);
+
+    const TableDef* nutridat = (*db)->table("NUTRIDAT");
+    ASSERT_NE(nutridat, nullptr);
+    // The summed value fields come first, edible proportion last among them.
+    ASSERT_GT(nutridat->fields.size(), static_cast<std::size_t>(NUTRIDATFIELDCOUNT));
+    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(POS_EDPOR)].name, "edpor");
+    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(POS_PROT)].caption, "Protein");
+    EXPECT_EQ((*db)->fieldCaption("nutridat", "chol"), "Cholesterol");
+    EXPECT_NE((*db)->view("recipeedit"), nullptr);
+}
+
+TEST(Database, RefusesFolderThatAlreadyHasADatabase) {
+    TempDir dir;
+    ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
+    auto again = Database::create(dir.path(), std::nullopt);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code, ErrorCode::AlreadyExists);
+}
+
+TEST(Database, PlainOpensWithOrWithoutCipher) {
+    TempDir dir;
+    ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
+    auto plain = Database::open(dir.path(), std::nullopt);
+    ASSERT_TRUE(plain) << plain.error().describe();
+    EXPECT_FALSE((*plain)->encrypted());
+    plain->reset();
+    auto keyed = Database::open(dir.path(), testCipher());
+    ASSERT_TRUE(keyed) << keyed.error().describe();
+    EXPECT_FALSE((*keyed)->encrypted());
+}
+
+TEST(Database, EncryptedOpensOnlyWithItsPassPhrase) {
+    TempDir dir;
+    {
+        auto db = Database::create(dir.path(), testCipher());
+        ASSERT_TRUE(db) << db.error().describe();
+        EXPECT_TRUE((*db)->encrypted());
+    }
+    EXPECT_FALSE(isPlainDatabaseFile(dir.path() / kDatabaseFileName));
+
+    auto good = Database::open(dir.path(), testCipher());
+    ASSERT_TRUE(good) << good.error().describe();
+    EXPECT_TRUE((*good)->hasTable("nutridat"));
+    good->reset();
+
+    auto wrong = Database::open(dir.path(), testCipher("wrong"));
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().code, ErrorCode::WrongKey);
+    EXPECT_EQ(wrong.error().message.find("correct horse"), std::string::npos);
+
+    auto unkeyed = Database::open(dir.path(), std::nullopt);
+    ASSERT_FALSE(unkeyed);
+    EXPECT_EQ(unkeyed.error().code, ErrorCode::WrongKey);
+}
+
+TEST(Database, DamagedOrMissingFileGivesClearError) {
+    TempDir dir;
+    auto missing = Database::open(dir.path(), std::nullopt);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+
+    {
+        std::ofstream out(dir.path() / kDatabaseFileName, std::ios::binary);
+        out << "SQLite format 3" << '\0' << std::string(4000, 'x');
+    }
+    auto damaged = Database::open(dir.path(), std::nullopt);
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error().code, ErrorCode::NotADatabase);
+
+    { std::ofstream out(dir.path() / kDatabaseFileName, std::ios::binary | std::ios::trunc); }
+    auto empty = Database::open(dir.path(), testCipher());
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().code, ErrorCode::NotADatabase);
+}
+
+TEST(Database, CommentAndFieldCommentsPersist) {
+    TempDir dir;
+    {
+        auto db = Database::create(dir.path(), std::nullopt);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->setComment("4.3"));
+        ASSERT_TRUE((*db)->setFieldComment("nutridat.prot", "UNIT=g VIEW=1"));
+        EXPECT_FALSE((*db)->setFieldComment("nutridat.nosuch", "X=1"));
+    }
+    auto db = Database::open(dir.path(), std::nullopt);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(*(*db)->comment(), "4.3");
+    EXPECT_EQ(*(*db)->fieldComment("nutridat.prot"), "UNIT=g VIEW=1");
+    EXPECT_EQ(*(*db)->fieldComment("nutridat.chol"), "UNIT=mg");
+}
+
+struct ConformCase {
+    FieldDef field;
+    Value in;
+    bool ok;
+    Value out;
+};
+
+TEST(Values, FieldWidthsAreEnforcedOnWrite) {
+    const std::vector<ConformCase> cases = {
+        {{"name", FieldType::Character, 5, 0, "", ""},
+         std::string("abcdefgh"),
+         true,
+         std::string("abcde")},
+        {{"name", FieldType::Character, 3, 0, "", ""},
+         std::string("\xc3\xa9t\xc3\xa9s"),
+         true,
+         std::string("\xc3\xa9t\xc3\xa9")},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, 99999.99, true, 99999.99},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, 100000.0, false, 0.0},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, -9999.99, true, -9999.99},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, -99999.99, false, 0.0},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, 0.125, true, 0.13},
+        {{"quan", FieldType::Numeric, 8, 2, "", ""}, 0.7 * 0.5, true, 0.35},
+        {{"q", FieldType::Numeric, 4, 1, "", ""}, 0.35, true, 0.4},
+        {{"id", FieldType::Integer, 0, 0, "", ""},
+         std::int64_t{5000000000},
+         false,
+         std::int64_t{0}},
+        {{"id", FieldType::Integer, 0, 0, "", ""}, 2.5, false, std::int64_t{0}},
+        {{"flag", FieldType::Logical, 0, 0, "", ""}, std::int64_t{1}, true, true},
+    };
+    for (const auto& c : cases) {
+        auto result = conformValue(c.field, c.in);
+        EXPECT_EQ(result.ok(), c.ok) << c.field.name << " " << valueText(c.in);
+        if (c.ok && result.ok()) {
+            EXPECT_EQ(*result, c.out) << c.field.name << " " << valueText(c.in);
+        }
+        if (!c.ok && !result.ok()) {
+            EXPECT_EQ(result.error().code, ErrorCode::FieldWidth);
+        }
+    }
+}
+
+TEST(Values, RoundDecimalUsesTheWrittenDecimal) {
+    EXPECT_DOUBLE_EQ(roundDecimal(0.35, 1), 0.4);
+    EXPECT_DOUBLE_EQ(roundDecimal(-0.35, 1), -0.4);
+    EXPECT_DOUBLE_EQ(roundDecimal(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(roundDecimal(9.95, 1), 10.0);
+    EXPECT_DOUBLE_EQ(roundDecimal(12.25, 1), 12.3);
+    EXPECT_DOUBLE_EQ(roundDecimal(1234.4, 0), 1234.0);
+}
+
+TEST(Sql, QuoteIdentifierRefusesAnythingButPlainNames) {
+    EXPECT_TRUE(quoteIdentifier("nutridat"));
+    EXPECT_FALSE(quoteIdentifier("nutridat; DROP TABLE keys"));
+    EXPECT_FALSE(quoteIdentifier("a\"b"));
+    EXPECT_FALSE(quoteIdentifier(""));
+}
+
+TEST(Sql, CipherEngineIsPresent) {
+    EXPECT_FALSE(cipherEngineVersion().empty());
+}
