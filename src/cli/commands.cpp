@@ -1,0 +1,107 @@
+#include "cli/commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iomanip>
+
+#include "cli/setup.h"
+#include "data/passphrase.h"
+
+namespace almanor::cli {
+
+int exitCodeFor(const data::Error& error) {
+    switch (error.code) {
+        case data::ErrorCode::NotFound:
+            return kExitNotFound;
+        case data::ErrorCode::AlreadyExists:
+            return kExitExists;
+        case data::ErrorCode::WrongKey:
+        case data::ErrorCode::CipherMissing:
+            return kExitWrongKey;
+        case data::ErrorCode::NotADatabase:
+            return kExitDamaged;
+        default:
+            return kExitFailed;
+    }
+}
+
+data::CipherSettings cipherSettings() {
+    data::CipherSettings cipher;
+    const char* fromEnvironment = std::getenv("ALMANOR_PASS_PHRASE");
+    cipher.passPhrase = fromEnvironment != nullptr && *fromEnvironment != '\0'
+                            ? std::string(fromEnvironment)
+                            : std::string(data::kDefaultPassPhrase);
+    return cipher;
+}
+
+namespace {
+
+int fail(std::ostream& err, const data::Error& error) {
+    err << "almanor-cli: " << error.describe() << "\n";
+    return exitCodeFor(error);
+}
+
+}  // namespace
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Almanor data directory tool"};
+    app.require_subcommand(1);
+
+    std::string initDir;
+    bool sample = false;
+    bool noEncrypt = false;
+    auto* init = app.add_subcommand("init", "Create a new data directory");
+    init->add_option("DIR", initDir, "Folder for the new data directory")->required();
+    init->add_flag("--sample", sample, "Add the sample data set");
+    init->add_flag("--no-encrypt", noEncrypt, "Create an unencrypted database");
+
+    std::string infoDir;
+    auto* info = app.add_subcommand("info", "Describe a data directory");
+    info->add_option("DIR", infoDir, "The data directory")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e, out, err);
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+
+    if (init->parsed()) {
+        InitOptions options;
+        options.sample = sample;
+        if (!noEncrypt) {
+            options.cipher = cipherSettings();
+        }
+        auto status = initDirectory(initDir, options);
+        if (!status) {
+            return fail(err, status.error());
+        }
+        out << "Created " << (noEncrypt ? "plain" : "encrypted") << " data directory " << initDir
+            << (sample ? " with sample data" : "") << "\n";
+        return kExitOk;
+    }
+    if (info->parsed()) {
+        auto described = describeDirectory(infoDir, cipherSettings());
+        if (!described) {
+            return fail(err, described.error());
+        }
+        const DirectoryInfo& d = *described;
+        out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
+        out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
+            << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")") << "\n";
+        out << "Tables:\n";
+        for (const auto& t : d.tables) {
+            out << "  " << std::left << std::setw(16) << t.table << std::right << std::setw(8)
+                << t.live << " rows";
+            if (t.deleted > 0) {
+                out << ", " << t.deleted << " deleted";
+            }
+            out << "\n";
+        }
+        return kExitOk;
+    }
+    return kExitUsage;
+}
+
+}  // namespace almanor::cli

@@ -1,0 +1,252 @@
+#include "cli/setup.h"
+
+#include <fstream>
+#include <map>
+
+#include "cli/sample_data.h"
+#include "data/database.h"
+#include "data/nutrients.h"
+#include "data/workspace.h"
+
+namespace almanor::cli {
+
+using data::Buffering;
+using data::CursorOptions;
+using data::ErrorCode;
+using data::Status;
+using data::Value;
+
+namespace {
+
+CursorOptions direct() {
+    return CursorOptions{false, Buffering::None, ""};
+}
+
+// Writes one row of fields into an unbuffered cursor.
+Status addRow(data::Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {
+    ALMANOR_TRY(cursor.append());
+    for (const auto& [name, value] : fields) {
+        ALMANOR_TRY(cursor.replace(name, value));
+    }
+    return {};
+}
+
+Value integer(std::int64_t n) {
+    return Value(n);
+}
+
+Status writeReferenceRows(data::Workspace& ws) {
+    auto units = ws.use("nlookup", "", direct());
+    if (!units) {
+        return units.error();
+    }
+    for (const auto& field : data::kNutrientFields) {
+        ALMANOR_TRY(addRow(**units, {{"acro", std::string(field.name)},
+                                     {"name", std::string(field.caption)},
+                                     {"unit", std::string(field.unit)}}));
+    }
+    auto params = ws.use("repparams", "", direct());
+    if (!params) {
+        return params.error();
+    }
+    ALMANOR_TRY(addRow(**params, {}));
+    auto printFields = ws.use("pfields", "", direct());
+    if (!printFields) {
+        return printFields.error();
+    }
+    ALMANOR_TRY(addRow(**printFields, {{"code", std::string("NUTRIINGR")}}));
+
+    auto allergens = ws.use("allergens", "", direct());
+    if (!allergens) {
+        return allergens.error();
+    }
+    for (const auto& name : sample::mandatedAllergens()) {
+        ALMANOR_TRY(addRow(**allergens, {{"name", name}, {"mandated", true}}));
+    }
+    auto words = ws.use("allergenlookup", "", direct());
+    if (!words) {
+        return words.error();
+    }
+    for (const auto& word : sample::allergenWords()) {
+        ALMANOR_TRY(addRow(
+            **words,
+            {{"in", word.in}, {"action", static_cast<double>(word.action)}, {"out", word.out}}));
+    }
+    return {};
+}
+
+Status writeSampleRows(data::Workspace& ws) {
+    std::map<std::string, std::int64_t> allergenIds;
+    {
+        data::Cursor* allergens = ws.cursor("allergens");
+        for (bool more = allergens->goTop(); more; more = allergens->skip()) {
+            allergenIds[allergens->text("name")] = allergens->integer("id");
+        }
+    }
+    auto links = ws.use("alookup", "", direct());
+    if (!links) {
+        return links.error();
+    }
+    auto link = [&](const std::string& allergen, int itemId, bool isRecipe) -> Status {
+        auto it = allergenIds.find(allergen);
+        if (it == allergenIds.end()) {
+            return data::makeError(ErrorCode::NotFound, "sample allergen " + allergen);
+        }
+        return addRow(**links, {{"allergen", integer(it->second)},
+                                {"itemid", integer(itemId)},
+                                {"itemisrecipe", isRecipe}});
+    };
+
+    auto groups = ws.use("foodgroups", "", direct());
+    if (!groups) {
+        return groups.error();
+    }
+    for (const auto& group : sample::groups()) {
+        ALMANOR_TRY(addRow(**groups, {{"id", integer(group.id)},
+                                      {"parentid", static_cast<double>(group.parentId)},
+                                      {"name", group.name},
+                                      {"image", 5.0}}));
+    }
+    auto ingredients = ws.use("nutridat", "", direct());
+    if (!ingredients) {
+        return ingredients.error();
+    }
+    for (const auto& item : sample::ingredients()) {
+        std::vector<std::pair<std::string, Value>> fields = {
+            {"id", integer(item.id)},    {"parentid", static_cast<double>(item.groupId)},
+            {"name", item.name},         {"image", 3.0},
+            {"shortdec", item.shortdec}, {"fulldec", item.fulldec}};
+        for (const auto& [field, text] : item.values) {
+            fields.emplace_back(field, text);
+        }
+        ALMANOR_TRY(addRow(**ingredients, fields));
+        for (const auto& allergen : item.allergens) {
+            ALMANOR_TRY(link(allergen, item.id, false));
+        }
+    }
+    auto recipes = ws.use("recipegroup", "", direct());
+    if (!recipes) {
+        return recipes.error();
+    }
+    for (const auto& heading : sample::recipeHeadings()) {
+        // Headings are stored with one leading blank so that they sort first.
+        ALMANOR_TRY(addRow(**recipes, {{"id", integer(heading.id)},
+                                       {"parentid", integer(heading.parentId)},
+                                       {"name", " " + heading.name},
+                                       {"image", 1.0}}));
+    }
+    auto lines = ws.use("recipelist", "", direct());
+    if (!lines) {
+        return lines.error();
+    }
+    for (const auto& recipe : sample::recipes()) {
+        ALMANOR_TRY(addRow(**recipes, {{"id", integer(recipe.id)},
+                                       {"parentid", integer(recipe.headingId)},
+                                       {"name", recipe.name},
+                                       {"image", 2.0},
+                                       {"servings", static_cast<double>(recipe.servings)},
+                                       {"servtext", recipe.servText},
+                                       {"prodtype", static_cast<double>(recipe.prodType)},
+                                       {"shortdec", recipe.shortdec},
+                                       {"fulldec", recipe.fulldec}}));
+        for (const auto& allergen : recipe.allergens) {
+            ALMANOR_TRY(link(allergen, recipe.id, true));
+        }
+        for (const auto& line : recipe.lines) {
+            ALMANOR_TRY(addRow(**lines, {{"recipeid", integer(recipe.id)},
+                                         {"itemid", integer(line.itemId)},
+                                         {"itemisrecipe", line.itemIsRecipe},
+                                         {"quan", line.quan},
+                                         {"portion", line.portion},
+                                         {"expandthis", line.expandThis}}));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Status initDirectory(const std::filesystem::path& directory, const InitOptions& options) {
+    std::error_code ec;
+    if (std::filesystem::exists(directory / data::kDatabaseFileName, ec)) {
+        return data::makeError(ErrorCode::AlreadyExists,
+                               (directory / data::kDatabaseFileName).string() +
+                                   " already exists; choose an empty folder");
+    }
+    std::filesystem::create_directories(directory, ec);
+    if (ec) {
+        return data::makeError(ErrorCode::Io,
+                               "cannot create " + directory.string() + ": " + ec.message());
+    }
+    {
+        auto db = data::Database::create(directory, options.cipher);
+        if (!db) {
+            return db.error();
+        }
+        data::Workspace ws(std::move(*db));
+        auto status = [&]() -> Status {
+            ALMANOR_TRY(ws.beginTransaction());
+            ALMANOR_TRY(writeReferenceRows(ws));
+            if (options.sample) {
+                ALMANOR_TRY(writeSampleRows(ws));
+            }
+            return ws.endTransaction();
+        }();
+        if (!status) {
+            ws.rollback();
+            ws.closeAll();
+            std::filesystem::remove(directory / data::kDatabaseFileName, ec);
+            return status;
+        }
+    }
+    if (options.sample) {
+        std::ofstream marker(directory / kSampleMarkerFile);
+        marker << "Almanor sample data: not for production use.\n";
+        if (!marker) {
+            return data::makeError(ErrorCode::Io, "cannot write the sample marker file");
+        }
+    }
+    return {};
+}
+
+data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,
+                                              const std::optional<data::CipherSettings>& cipher) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        return data::makeError(ErrorCode::NotFound,
+                               "folder " + directory.string() + " does not exist");
+    }
+    auto db = data::Database::open(directory, cipher);
+    if (!db) {
+        return db.error();
+    }
+    DirectoryInfo info;
+    auto comment = (*db)->comment();
+    if (!comment) {
+        return comment.error();
+    }
+    info.version = *comment;
+    info.encrypted = (*db)->encrypted();
+    info.cipherVersion = data::cipherEngineVersion();
+    for (const auto& name : (*db)->tableNames()) {
+        auto quoted = data::quoteIdentifier(name);
+        if (!quoted) {
+            return quoted.error();
+        }
+        auto stmt = (*db)->connection().prepare(
+            "SELECT coalesce(sum(_deleted = 0), 0), "
+            "coalesce(sum(_deleted <> 0), 0) FROM " +
+            *quoted);
+        if (!stmt) {
+            return stmt.error();
+        }
+        auto row = stmt->step();
+        if (!row) {
+            return row.error();
+        }
+        info.tables.push_back({name, stmt->columnInt64(0), stmt->columnInt64(1)});
+    }
+    return info;
+}
+
+}  // namespace almanor::cli

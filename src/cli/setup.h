@@ -1,0 +1,44 @@
+// Creating and describing data directories, for almanor-cli.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/result.h"
+#include "data/sql.h"
+
+namespace almanor::cli {
+
+struct InitOptions {
+    bool sample = false;
+    std::optional<data::CipherSettings> cipher;  // none: a plain database
+};
+
+// Creates a data directory: "nutri.dbc" with the whole schema at the current
+// structure version, units, the report parameters row, the "NUTRIINGR" print
+// field, the mandated allergens and their formatting words; with `sample` the
+// sample data set and the sample marker file too.
+data::Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
+
+struct TableCount {
+    std::string table;
+    std::int64_t live = 0;
+    std::int64_t deleted = 0;
+};
+
+struct DirectoryInfo {
+    std::string version;
+    bool encrypted = false;
+    std::string cipherVersion;
+    std::vector<TableCount> tables;
+};
+
+data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,
+                                              const std::optional<data::CipherSettings>& cipher);
+
+inline constexpr const char* kSampleMarkerFile = "SampleMap.dbf";
+
+}  // namespace almanor::cli
