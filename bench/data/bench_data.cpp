@@ -1,0 +1,212 @@
+// Store benchmarks on a generated directory of 10,000 ingredients in 500
+// groups with every value field filled.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "data/keys.h"
+#include "data/nutrients.h"
+#include "data/workspace.h"
+
+using namespace almanor::data;
+
+namespace {
+
+constexpr int kIngredients = 10000;
+constexpr int kGroups = 500;
+
+std::filesystem::path benchDirectory() {
+    static const std::filesystem::path dir = [] {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("almanor-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        auto db = Database::create(path, std::nullopt);
+        if (!db) {
+            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
+            std::exit(1);
+        }
+        Connection& c = (*db)->connection();
+        auto tx = Transaction::begin(c);
+        auto groups = c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?,?,?,5)");
+        for (int g = 1; g <= kGroups; ++g) {
+            (void)groups->reset();
+            (void)groups->bind(1, std::int64_t{g});
+            (void)groups->bind(2, static_cast<double>(g > 50 ? (g % 50) + 1 : 0));
+            (void)groups->bind(3, std::string_view("Group " + std::to_string(g)));
+            (void)groups->run();
+        }
+        std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
+        std::string marks = "?,?,?,3,?,?";
+        for (const auto& field : kNutrientFields) {
+            sql += ", \"" + std::string(field.name) + "\"";
+            marks += ",?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        auto items = c.prepare(sql);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> amount(0, 99999);
+        for (int i = 1; i <= kIngredients; ++i) {
+            (void)items->reset();
+            (void)items->bind(1, std::int64_t{i});
+            (void)items->bind(2, static_cast<double>((i % kGroups) + 1));
+            (void)items->bind(3, std::string_view("Ingredient " + std::to_string(random() % 100000) +
+                                                  " " + std::to_string(i)));
+            (void)items->bind(4, std::string_view("Short declaration"));
+            (void)items->bind(5, std::string_view("Full declaration with ^milk^"));
+            int index = 6;
+            for (std::size_t f = 0; f < kNutrientFields.size(); ++f) {
+                int v = amount(random);
+                std::string text = std::to_string(v / 100) + "." + std::to_string(v % 100 / 10);
+                if (v % 17 == 0) {
+                    text = "N";
+                } else if (v % 13 == 0) {
+                    text = "(" + text + ")";
+                }
+                (void)items->bind(index++, std::string_view(text));
+            }
+            (void)items->run();
+        }
+        (void)tx->commit();
+        return path;
+    }();
+    return dir;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Raw sqlite3: the same rows into vectors of strings, the floor for loading.
+void BM_RawSqliteLoad(benchmark::State& state) {
+    auto dir = benchDirectory();
+    for (auto _ : state) {
+        auto c = Connection::open(dir / kDatabaseFileName, {});
+        std::string sql = "SELECT _recno, _deleted";
+        for (const auto& field : kNutrientFields) {
+            sql += ", \"" + std::string(field.name) + "\"";
+        }
+        sql += ", id, parentid, name, image, shortdec, fulldec, expandthis FROM nutridat ORDER BY "
+               "_recno";
+        auto s = c->prepare(sql);
+        std::vector<std::vector<std::string>> rows;
+        while (*s->step()) {
+            std::vector<std::string> row;
+            row.reserve(static_cast<std::size_t>(s->columnCount()));
+            for (int i = 0; i < s->columnCount(); ++i) {
+                row.push_back(s->columnText(i));
+            }
+            rows.push_back(std::move(row));
+        }
+        std::vector<std::size_t> order(rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        auto nameColumn = kNutrientFields.size() + 4;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return rows[a][nameColumn] < rows[b][nameColumn];
+        });
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.counters["rows"] = kIngredients;
+}
+BENCHMARK(BM_RawSqliteLoad)->Unit(benchmark::kMillisecond);
+
+void BM_WorkspaceLoadOrderedByName(benchmark::State& state) {
+    auto dir = benchDirectory();
+    long peak = 0;
+    for (auto _ : state) {
+        long before = residentKiB();
+        auto ws = Workspace::open(dir, std::nullopt);
+        auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "name"});
+        benchmark::DoNotOptimize((*c)->goTop());
+        peak = std::max(peak, residentKiB() - before);
+    }
+    state.counters["rows"] = kIngredients;
+    state.counters["loaded_MiB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_WorkspaceLoadOrderedByName)->Unit(benchmark::kMillisecond);
+
+void BM_NextId(benchmark::State& state) {
+    auto dir = benchDirectory();
+    auto db = Database::open(dir, std::nullopt);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nextid(**db, "nutridat"));
+    }
+}
+BENCHMARK(BM_NextId)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StoreOneChangedRow(benchmark::State& state) {
+    auto dir = benchDirectory();
+    auto ws = Workspace::open(dir, std::nullopt);
+    auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "id"});
+    Cursor& items = **c;
+    int n = 0;
+    for (auto _ : state) {
+        items.seek(Value(std::int64_t{1 + (n % kIngredients)}));
+        (void)items.replace("prot", std::string(std::to_string(n % 100) + ".5"));
+        auto stored = items.tableUpdate();
+        if (!stored) {
+            state.SkipWithError(stored.error().describe().c_str());
+            break;
+        }
+        ++n;
+    }
+}
+BENCHMARK(BM_StoreOneChangedRow)->Unit(benchmark::kMicrosecond);
+
+void BM_SeekById(benchmark::State& state) {
+    auto dir = benchDirectory();
+    auto ws = Workspace::open(dir, std::nullopt);
+    auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "id"});
+    Cursor& items = **c;
+    std::int64_t id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(items.seek(Value(id)));
+        id = id % kIngredients + 7;
+    }
+}
+BENCHMARK(BM_SeekById)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+// The console report, keeping each benchmark's time for the ratios below.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto raw = reporter.times.find("BM_RawSqliteLoad");
+    auto loaded = reporter.times.find("BM_WorkspaceLoadOrderedByName");
+    if (raw != reporter.times.end() && loaded != reporter.times.end() && raw->second > 0) {
+        std::printf("\nLoad nutridat buffered by name: %.1f ms; raw sqlite3 into vectors: %.1f ms;"
+                    " ratio %.2f (goal <= 1.5)\n",
+                    loaded->second, raw->second, loaded->second / raw->second);
+    }
+    std::filesystem::remove_all(benchDirectory());
+    return 0;
+}
