@@ -36,7 +36,8 @@ std::filesystem::path benchDirectory() {
         }
         Connection& c = (*db)->connection();
         auto tx = Transaction::begin(c);
-        auto groups = c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?,?,?,5)");
+        auto groups =
+            c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?,?,?,5)");
         for (int g = 1; g <= kGroups; ++g) {
             (void)groups->reset();
             (void)groups->bind(1, std::int64_t{g});
@@ -58,8 +59,9 @@ std::filesystem::path benchDirectory() {
             (void)items->reset();
             (void)items->bind(1, std::int64_t{i});
             (void)items->bind(2, static_cast<double>((i % kGroups) + 1));
-            (void)items->bind(3, std::string_view("Ingredient " + std::to_string(random() % 100000) +
-                                                  " " + std::to_string(i)));
+            (void)items->bind(
+                3, std::string_view("Ingredient " + std::to_string(random() % 100000) + " " +
+                                    std::to_string(i)));
             (void)items->bind(4, std::string_view("Short declaration"));
             (void)items->bind(5, std::string_view("Full declaration with ^milk^"));
             int index = 6;
@@ -98,8 +100,9 @@ void BM_RawSqliteLoad(benchmark::State& state) {
         for (const auto& field : kNutrientFields) {
             sql += ", \"" + std::string(field.name) + "\"";
         }
-        sql += ", id, parentid, name, image, shortdec, fulldec, expandthis FROM nutridat ORDER BY "
-               "_recno";
+        sql +=
+            ", id, parentid, name, image, shortdec, fulldec, expandthis FROM nutridat ORDER BY "
+            "_recno";
         auto s = c->prepare(sql);
         std::vector<std::vector<std::string>> rows;
         while (*s->step()) {
@@ -185,7 +188,7 @@ BENCHMARK(BM_SeekById)->Unit(benchmark::kNanosecond);
 
 // The console report, keeping each benchmark's time for the ratios below.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -203,9 +206,10 @@ int main(int argc, char** argv) {
     auto raw = reporter.times.find("BM_RawSqliteLoad");
     auto loaded = reporter.times.find("BM_WorkspaceLoadOrderedByName");
     if (raw != reporter.times.end() && loaded != reporter.times.end() && raw->second > 0) {
-        std::printf("\nLoad nutridat buffered by name: %.1f ms; raw sqlite3 into vectors: %.1f ms;"
-                    " ratio %.2f (goal <= 1.5)\n",
-                    loaded->second, raw->second, loaded->second / raw->second);
+        std::printf(
+            "\nLoad nutridat buffered by name: %.1f ms; raw sqlite3 into vectors: %.1f ms;"
+            " ratio %.2f (goal <= 1.5)\n",
+            loaded->second, raw->second, loaded->second / raw->second);
     }
     std::filesystem::remove_all(benchDirectory());
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iomanip>
 
+#include "cli/calc_command.h"
 #include "cli/setup.h"
 #include "data/passphrase.h"
 
@@ -60,6 +61,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* info = app.add_subcommand("info", "Describe a data directory");
     info->add_option("DIR", infoDir, "The data directory")->required();
 
+    std::string calcDir;
+    CalcRequest calcRequest;
+    auto* calc = app.add_subcommand("calc", "Calculate a stored recipe and print JSON");
+    calc->add_option("DIR", calcDir, "The data directory")->required();
+    calc->add_option("RECIPE_ID", calcRequest.recipeId, "The recipe's id")->required();
+    calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
+    calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -99,6 +108,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
             }
             out << "\n";
         }
+        return kExitOk;
+    }
+    if (calc->parsed()) {
+        auto json = calculateRecipeJson(calcDir, cipherSettings(), calcRequest);
+        if (!json) {
+            return fail(err, json.error());
+        }
+        out << *json;
         return kExitOk;
     }
     return kExitUsage;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "data/encryption.h"
+
 namespace almanor::data {
 
 namespace {
@@ -106,6 +108,17 @@ Status createTable(Connection& c, const TableDef& table) {
 }
 
 }  // namespace
+
+std::optional<CipherSettings> registeredCipher(const std::filesystem::path& directory,
+                                               const EncryptionRegistry& registry) {
+    auto passPhrase = registry.passPhraseFor(directory / kDatabaseFileName);
+    if (!passPhrase) {
+        return std::nullopt;
+    }
+    CipherSettings cipher;
+    cipher.passPhrase = std::move(*passPhrase);
+    return cipher;
+}
 
 std::pair<std::string, std::string> splitQualifiedField(std::string_view qualified) {
     auto point = qualified.find('.');

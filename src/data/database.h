@@ -72,6 +72,13 @@ class Database {
     std::vector<TableDef> tables_;
 };
 
+class EncryptionRegistry;
+
+// The cipher under which a directory's database opens: the pass phrase
+// registered for its file (with the default cipher settings), or none.
+std::optional<CipherSettings> registeredCipher(const std::filesystem::path& directory,
+                                               const EncryptionRegistry& registry);
+
 // Splits "table.field" into its two names; a name without a point is a field
 // of no table.
 std::pair<std::string, std::string> splitQualifiedField(std::string_view qualified);

@@ -114,7 +114,7 @@ std::string Workspace::GetAlias(std::string_view name) const {
 Result<std::int64_t> Workspace::nextid(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
-        name = GetAlias(name);
+        name = GetAlias(name.substr(1));
     }
     // An alias stands for the table open under it.
     if (Cursor* c = cursor(name)) {
@@ -126,7 +126,7 @@ Result<std::int64_t> Workspace::nextid(std::string_view table) {
 Status Workspace::SetId(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
-        name = GetAlias(name);
+        name = GetAlias(name.substr(1));
     }
     Cursor* c = cursor(name);
     if (c == nullptr) {

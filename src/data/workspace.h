@@ -55,7 +55,8 @@ class Workspace {
     // The alias of the first cursor whose table name begins with `name`, or
     // `name` itself when there is none.
     std::string GetAlias(std::string_view name) const;
-    // The next free id of a table ("_" + name: the table open under that alias).
+    // The next free id of a table, or of the table open under an alias;
+    // "_" + a name stands for the table found by GetAlias(name).
     Result<std::int64_t> nextid(std::string_view table);
     // Gives the current row of the table (alias) an id when it has none.
     Status SetId(std::string_view table);

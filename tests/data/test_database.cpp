@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "data/database.h"
+#include "data/encryption.h"
 #include "data/nutrients.h"
 #include "testdir.h"
 
@@ -184,4 +185,24 @@ TEST(Sql, QuoteIdentifierRefusesAnythingButPlainNames) {
 
 TEST(Sql, CipherEngineIsPresent) {
     EXPECT_FALSE(cipherEngineVersion().empty());
+}
+
+TEST(Database, OpensThroughTheRegisteredPassPhrase) {
+    TempDir dir;
+    CipherSettings cipher;
+    cipher.passPhrase = "registered phrase";
+    ASSERT_TRUE(Database::create(dir.path(), cipher));
+
+    EncryptionRegistry registry;
+    auto none = Database::open(dir.path(), registeredCipher(dir.path(), registry));
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().code, ErrorCode::WrongKey);
+
+    registry.registerPattern(dir.path() / "*.*", "registered phrase");
+    auto opened = Database::open(dir.path(), registeredCipher(dir.path(), registry));
+    ASSERT_TRUE(opened) << opened.error().describe();
+    EXPECT_TRUE((*opened)->encrypted());
+
+    registry.unregisterPattern(dir.path() / "*.*");
+    EXPECT_FALSE(registeredCipher(dir.path(), registry).has_value());
 }

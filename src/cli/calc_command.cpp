@@ -1,0 +1,117 @@
+#include "cli/calc_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include "calc/recipe.h"
+#include "calc/workspace_data_source.h"
+#include "data/nutrients.h"
+#include "data/workspace.h"
+
+namespace almanor::cli {
+
+using data::ErrorCode;
+
+namespace {
+
+// Weights and percents are exact decimals; JSON carries them as numbers.
+nlohmann::ordered_json number(calc::Decimal value) {
+    auto text = value.toString();
+    if (text.find('.') == std::string::npos) {
+        return static_cast<std::int64_t>(value.roundedInteger());
+    }
+    return value.toDouble();
+}
+
+}  // namespace
+
+data::Result<std::string> calculateRecipeJson(const std::filesystem::path& directory,
+                                              const std::optional<data::CipherSettings>& cipher,
+                                              const CalcRequest& request) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        return data::makeError(ErrorCode::NotFound,
+                               "folder " + directory.string() + " does not exist");
+    }
+    auto ws = data::Workspace::open(directory, cipher);
+    if (!ws) {
+        return ws.error();
+    }
+    data::Workspace& workspace = **ws;
+
+    // Only a live recipe (not a heading) can be calculated.
+    std::string name;
+    {
+        auto recipes = workspace.use("recipegroup", "recipes",
+                                     data::CursorOptions{false, data::Buffering::None, "id"});
+        if (!recipes) {
+            return recipes.error();
+        }
+        bool found = (*recipes)->seek(data::Value(request.recipeId));
+        if (!found || (*recipes)->number("image") != 2.0) {
+            return data::makeError(ErrorCode::NotFound, "there is no recipe with id " +
+                                                            std::to_string(request.recipeId));
+        }
+        name = (*recipes)->text("name");
+        workspace.close("recipes");
+    }
+
+    workspace.setParameter("theid", data::Value(request.recipeId));
+    auto lines = workspace.use("recipeedit");
+    if (!lines) {
+        return lines.error();
+    }
+    auto source = calc::WorkspaceDataSource::open(workspace, "recipeedit");
+    if (!source) {
+        return source.error();
+    }
+    calc::Recipe recipe(**source);
+    recipe.SetShowUnits(request.units);
+    std::vector<calc::CalcWarning> warnings = recipe.CalcValues(request.recipeId, true);
+    const auto& percentWarnings = recipe.CalcPercents(request.recipeId, request.expand);
+    warnings.insert(warnings.end(), percentWarnings.begin(), percentWarnings.end());
+
+    nlohmann::ordered_json doc;
+    doc["recipe"] = request.recipeId;
+    doc["name"] = name;
+    doc["weight"] = number(recipe.TotalWeight());
+    nlohmann::ordered_json totals = nlohmann::ordered_json::object();
+    nlohmann::ordered_json per100 = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < data::kNutrientFields.size(); ++i) {
+        std::string field(data::kNutrientFields[i].name);
+        totals[field] = recipe.FieldTotals()[i];
+        per100[field] = recipe.Per100Totals()[i];
+    }
+    doc["totals"] = std::move(totals);
+    doc["per100"] = std::move(per100);
+    doc["allergens"] = recipe.Allergens();
+    doc["unquantified"] = recipe.UnQuanList();
+    nlohmann::ordered_json percentages = nlohmann::ordered_json::array();
+    for (const auto& row : recipe.TempWeights()) {
+        nlohmann::ordered_json item;
+        item["id"] = row.id;
+        item["is_recipe"] = row.itemIsRecipe;
+        item["name"] = row.name;
+        item["weight"] = number(row.weight);
+        item["percent"] = number(row.percent);
+        item["declaration"] = row.declare;
+        percentages.push_back(std::move(item));
+    }
+    doc["percentages"] = std::move(percentages);
+    if (!warnings.empty()) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const auto& warning : warnings) {
+            nlohmann::ordered_json item;
+            item["message"] = std::string(warning.message);
+            item["recipe"] = warning.recipeId;
+            if (!warning.field.empty()) {
+                item["field"] = warning.field;
+            }
+            list.push_back(std::move(item));
+        }
+        doc["warnings"] = std::move(list);
+    }
+    // Invalid UTF-8 in stored texts is replaced rather than aborting the output.
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace almanor::cli

@@ -1,0 +1,321 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/uselock.h"
+#include "testdir.h"
+
+using namespace almanor::data;
+using almanor::testing::TempDir;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A forked child that talks to the test over two pipes, one byte at a time.
+// The body runs in the child and returns its exit status. Closing the pipes
+// (as the destructor does) makes a waiting child read EOF and end, so a
+// failed assertion in the parent never leaves a child behind.
+class Child {
+  public:
+    template <typename Body>
+    explicit Child(Body body) {
+        int down[2] = {-1, -1};
+        int up[2] = {-1, -1};
+        if (pipe(down) != 0 || pipe(up) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            alarm(60);  // a stuck child ends instead of hanging the run
+            close(down[1]);
+            close(up[0]);
+            in_ = down[0];
+            out_ = up[1];
+            _exit(body(*this));
+        }
+        close(down[0]);
+        close(up[1]);
+        out_ = down[1];
+        in_ = up[0];
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        closePipes();
+        (void)wait();
+    }
+
+    bool started() const { return pid_ > 0; }
+    bool send(char c) const { return write(out_, &c, 1) == 1; }
+    // The next byte, or '\0' when the other side has gone.
+    char receive() const {
+        char c = '\0';
+        return read(in_, &c, 1) == 1 ? c : '\0';
+    }
+    // Whether a byte is waiting right now (never blocks).
+    bool hasMessage() const {
+        pollfd p{in_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
+    // Exit status of the child; -1 when it was killed or is gone.
+    int wait() {
+        if (pid_ <= 0) {
+            return -1;
+        }
+        int status = 0;
+        pid_t done = waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (done < 0 || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status);
+    }
+
+  private:
+    void closePipes() {
+        if (in_ >= 0) {
+            close(in_);
+        }
+        if (out_ >= 0) {
+            close(out_);
+        }
+        in_ = out_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
+struct UseCase {
+    const char* name;
+    const char* firstTable;
+    UseMode firstMode;
+    const char* secondTable;
+    UseMode secondMode;
+    bool secondGranted;
+};
+
+constexpr UseMode S = UseMode::Shared;
+constexpr UseMode X = UseMode::Exclusive;
+
+const UseCase kUseCases[] = {
+    {"SharedTableAllowsShared", "nutridat", S, "nutridat", S, true},
+    {"SharedTableBlocksExclusive", "nutridat", S, "nutridat", X, false},
+    {"ExclusiveTableBlocksShared", "nutridat", X, "nutridat", S, false},
+    {"ExclusiveTableBlocksExclusive", "nutridat", X, "nutridat", X, false},
+    {"NameCaseDoesNotMatter", "NutriDat", S, "NUTRIDAT", X, false},
+    {"OtherTableIsIndependent", "nutridat", X, "foodgroups", X, true},
+    {"OpenTableBlocksExclusiveDatabase", "foodgroups", S, "", X, false},
+    {"ExclusiveDatabaseBlocksTable", "", X, "recipelist", S, false},
+    {"ExclusiveDatabaseBlocksDatabase", "", X, "", S, false},
+    {"SharedDatabaseAllowsShared", "", S, "", S, true},
+    {"SharedDatabaseAllowsExclusiveTable", "", S, "nutridat", X, true},
+    {"ExclusiveTableBlocksExclusiveDatabase", "nutridat", X, "", X, false},
+};
+
+class UseLockPair : public ::testing::TestWithParam<UseCase> {};
+
+void expectInUse(const Result<UseLock>& lock) {
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error().code, ErrorCode::InUse);
+    EXPECT_THAT(lock.error().message, HasSubstr("is in use by another user or program"));
+}
+
+}  // namespace
+
+TEST_P(UseLockPair, TwoHoldersInOneProcess) {
+    const UseCase& c = GetParam();
+    TempDir dir;
+    auto first = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
+    ASSERT_TRUE(first) << first.error().describe();
+
+    auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
+    if (c.secondGranted) {
+        EXPECT_TRUE(second) << second.error().describe();
+    } else {
+        expectInUse(second);
+    }
+    // Released holders and refused attempts leave nothing behind: exclusive
+    // use of the database conflicts with every other use.
+    first->release();
+    EXPECT_FALSE(first->held());
+    if (second) {
+        second->release();
+    }
+    auto database = UseLock::acquire(dir.path(), "", X);
+    EXPECT_TRUE(database) << database.error().describe();
+}
+
+TEST_P(UseLockPair, HolderInAnotherProcess) {
+    const UseCase& c = GetParam();
+    TempDir dir;
+    Child child([&](const Child& self) {
+        auto lock = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
+        if (!self.send(lock ? 'L' : 'F')) {
+            return 2;
+        }
+        if (self.receive() != 'R') {
+            return 3;
+        }
+        lock->release();
+        return self.send('D') ? 0 : 4;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.receive(), 'L');
+
+    {
+        auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
+        if (c.secondGranted) {
+            EXPECT_TRUE(second) << second.error().describe();
+        } else {
+            expectInUse(second);
+        }
+    }
+
+    ASSERT_TRUE(child.send('R'));
+    ASSERT_EQ(child.receive(), 'D');
+    auto afterRelease = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
+    EXPECT_TRUE(afterRelease) << afterRelease.error().describe();
+    EXPECT_EQ(child.wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UseLockPair, ::testing::ValuesIn(kUseCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(UseLock, RefusedAttemptLeavesNothingHeld) {
+    TempDir dir;
+    auto shared = UseLock::acquire(dir.path(), "nutridat", S);
+    ASSERT_TRUE(shared);
+    // Refused on the table range after taking the database range shared ...
+    expectInUse(UseLock::acquire(dir.path(), "nutridat", X));
+    shared->release();
+    // ... which must not linger and block exclusive use of the database.
+    auto database = UseLock::acquire(dir.path(), "", X);
+    EXPECT_TRUE(database) << database.error().describe();
+}
+
+TEST(UseLock, MovedLockStaysHeldUntilReleased) {
+    TempDir dir;
+    auto acquired = UseLock::acquire(dir.path(), "recipegroup", X);
+    ASSERT_TRUE(acquired);
+    UseLock moved = std::move(*acquired);
+    EXPECT_FALSE(acquired->held());
+    EXPECT_TRUE(moved.held());
+    EXPECT_EQ(moved.table(), "recipegroup");
+    EXPECT_EQ(moved.mode(), X);
+
+    UseLock assigned;
+    assigned = std::move(moved);
+    expectInUse(UseLock::acquire(dir.path(), "recipegroup", S));
+    assigned.release();
+    EXPECT_TRUE(UseLock::acquire(dir.path(), "recipegroup", S));
+}
+
+TEST(UseLock, LockFileIsCreatedInTheDirectoryAndKept) {
+    TempDir dir;
+    const auto file = dir.path() / kLockFileName;
+    ASSERT_FALSE(std::filesystem::exists(file));
+    {
+        auto lock = UseLock::acquire(dir.path(), "", S);
+        ASSERT_TRUE(lock);
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(UseLock, MissingDirectoryIsAnIoError) {
+    TempDir dir;
+    auto lock = UseLock::acquire(dir.path() / "absent", "nutridat", S);
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error().code, ErrorCode::Io);
+}
+
+TEST(LockLayout, RangesAreStableAndDistinctForEveryTable) {
+    // The offsets are a contract between program versions: never change them.
+    EXPECT_EQ(tableNameHash(""), 14695981039346656037ULL);
+    EXPECT_EQ(tableNameHash("A"), 0xaf63fc4c860222ecULL);  // FNV-1a test vector
+    EXPECT_EQ(tableNameHash("a"), tableNameHash("A"));
+    EXPECT_EQ(tableNameHash("NUTRIDAT"), 6286453273751396806ULL);
+    EXPECT_EQ(useLockOffset("nutridat"), 386605510U);
+    EXPECT_EQ(useLockOffset("nutridat"), useLockOffset("NutriDat"));
+    EXPECT_EQ(useLockOffset(""), kDatabaseLockOffset);
+
+    std::set<std::uint64_t> offsets{kDatabaseLockOffset};
+    for (const auto& table : currentSchema().tables) {
+        std::uint64_t use = useLockOffset(table.name);
+        std::uint64_t key = keyLockOffset(table.name);
+        EXPECT_GE(use, kUseLockBase) << table.name;
+        EXPECT_LT(use, kKeyLockBase) << table.name;
+        EXPECT_GE(key, kKeyLockBase) << table.name;
+        EXPECT_LT(key, kKeyLockBase + kTableLockSlots) << table.name;
+        EXPECT_TRUE(offsets.insert(use).second) << table.name << " shares a use range";
+        EXPECT_TRUE(offsets.insert(key).second) << table.name << " shares a key range";
+    }
+}
+
+TEST(KeyLock, HoldsTheTablesKeyRangeOnlyAndNotItsUse) {
+    TempDir dir;
+    auto key = KeyLock::acquire(dir.path(), "nutridat");
+    ASSERT_TRUE(key) << key.error().describe();
+
+    auto probe = FileLock::open(dir.path() / kLockFileName);
+    ASSERT_TRUE(probe);
+    auto sameTable = probe->tryLock(keyLockOffset("NUTRIDAT"), 1, LockKind::Exclusive);
+    ASSERT_TRUE(sameTable);
+    EXPECT_FALSE(*sameTable);
+    auto otherTable = probe->tryLock(keyLockOffset("foodgroups"), 1, LockKind::Exclusive);
+    ASSERT_TRUE(otherTable);
+    EXPECT_TRUE(*otherTable);
+
+    // Id allocation goes on during exclusive use (cleanup, upgrade).
+    EXPECT_TRUE(UseLock::acquire(dir.path(), "nutridat", X));
+    EXPECT_TRUE(UseLock::acquire(dir.path(), "", X));
+
+    key->release();
+    auto afterRelease = probe->tryLock(keyLockOffset("nutridat"), 1, LockKind::Exclusive);
+    ASSERT_TRUE(afterRelease);
+    EXPECT_TRUE(*afterRelease);
+}
+
+TEST(KeyLock, WaiterInAnotherProcessGetsItWhenReleased) {
+    TempDir dir;
+    // Forked before the parent locks: an inherited descriptor would share the
+    // parent's lock and keep it alive after the parent releases it.
+    Child child([&](const Child& self) {
+        if (self.receive() != 'G' || !self.send('W')) {
+            return 2;
+        }
+        auto lock = KeyLock::acquire(dir.path(), "recipelist");  // waits for the parent
+        if (!lock || !self.send('K')) {
+            return 3;
+        }
+        return self.receive() == 'X' ? 0 : 4;
+    });
+    ASSERT_TRUE(child.started());
+    auto held = KeyLock::acquire(dir.path(), "recipelist");
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(child.send('G'));
+    ASSERT_EQ(child.receive(), 'W');
+    EXPECT_FALSE(child.hasMessage()) << "the child got the lock while the parent held it";
+    held->release();
+    ASSERT_EQ(child.receive(), 'K');
+
+    // Now the child holds it.
+    auto probe = FileLock::open(dir.path() / kLockFileName);
+    ASSERT_TRUE(probe);
+    auto taken = probe->tryLock(keyLockOffset("recipelist"), 1, LockKind::Exclusive);
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(*taken);
+
+    ASSERT_TRUE(child.send('X'));
+    EXPECT_EQ(child.wait(), 0);
+}

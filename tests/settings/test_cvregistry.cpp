@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "settings/cvregistry.h"
+#include "settings_fixture.h"
+
+using namespace almanor::settings;
+using almanor::settings::testing::SettingsTest;
+
+namespace {
+
+bool keyExists(cvregistry& reg, const QString& keyName) {
+    const long key = reg.RegOpenKey(keyName, false);
+    if (key == kInvalidKey) {
+        return false;
+    }
+    EXPECT_EQ(reg.RegCloseKey(key), kRegSuccess);
+    return true;
+}
+
+}  // namespace
+
+class CvRegistryTest : public SettingsTest {};
+
+TEST_F(CvRegistryTest, DataDirectoryIsStoredTrimmed) {
+    struct Case {
+        QString stored;
+        QString read;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\Almanor\\Data\\"), QStringLiteral("C:\\Almanor\\Data\\")},
+        {QStringLiteral("  /srv/almanor/data/   "), QStringLiteral("/srv/almanor/data/")},
+        {QStringLiteral("D:\\Data\\\tx"), QStringLiteral("D:\\Data\\\tx")},
+        {QStringLiteral("E:\\Data\\") + QChar(u'\0') + QStringLiteral("junk"),
+         QStringLiteral("E:\\Data\\")},
+        // An empty directory is a value too: it reads back as empty text, with success.
+        {QString(), QString()},
+        {QStringLiteral("   "), QString()},
+    };
+    cvregistry reg = almanor();
+    for (const Case& c : cases) {
+        ASSERT_EQ(reg.SetDataDirectory(c.stored), kRegSuccess) << c.stored.toStdString();
+        QString value = QStringLiteral("stale");
+        EXPECT_TRUE(reg.GetDataDirectory(value)) << c.stored.toStdString();
+        EXPECT_EQ(value, c.read);
+    }
+}
+
+TEST_F(CvRegistryTest, LongValuesReadBackIntact) {
+    // Longer than the 256-byte buffer of the earlier program, which lost such values.
+    const QString longPath = QStringLiteral("/srv/") + QString(600, u'd') + QStringLiteral("/");
+    cvregistry reg = almanor();
+    ASSERT_EQ(reg.SetDataDirectory(longPath), kRegSuccess);
+    QString value;
+    EXPECT_TRUE(reg.GetDataDirectory(value));
+    EXPECT_EQ(value, longPath);
+    ASSERT_EQ(reg.PutValueForKey(QStringLiteral("MWDirectory"), longPath), kRegSuccess);
+    EXPECT_TRUE(reg.GetValueForKey(QStringLiteral("MWDirectory"), value));
+    EXPECT_EQ(value, longPath);
+}
+
+TEST_F(CvRegistryTest, ReadingAMissingSettingCreatesItsKeyAndReportsAbsent) {
+    cvregistry reg = almanor();
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("DataDirectory")));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString value = QStringLiteral("stale");
+        EXPECT_FALSE(reg.GetDataDirectory(value));
+        EXPECT_TRUE(value.isEmpty());
+        EXPECT_TRUE(keyExists(reg, QStringLiteral("DataDirectory")));
+    }
+    QString tutor;
+    EXPECT_FALSE(reg.GetTutorDirectory(tutor));
+    EXPECT_TRUE(keyExists(reg, QStringLiteral("TutorialDirectory")));
+}
+
+TEST_F(CvRegistryTest, GetValueForKeyNeverCreatesItsKey) {
+    cvregistry reg = almanor();
+    const QString key = QStringLiteral("MWDirectory");
+    QString value;
+    EXPECT_FALSE(reg.GetValueForKey(key, value));
+    EXPECT_FALSE(keyExists(reg, key));
+
+    ASSERT_EQ(reg.PutValueForKey(key, QStringLiteral("C:\\MW\\")), kRegSuccess);
+    EXPECT_TRUE(reg.GetValueForKey(key, value));
+    EXPECT_EQ(value, QStringLiteral("C:\\MW\\"));
+
+    // The reference screen forgets a failing folder by deleting the key.
+    const long app = reg.RegOpenKey(QString(), false);
+    ASSERT_NE(app, kInvalidKey);
+    EXPECT_EQ(reg.RegDeleteKey(app, key), kRegSuccess);
+    reg.RegCloseKey(app);
+    EXPECT_FALSE(reg.GetValueForKey(key, value));
+    EXPECT_FALSE(keyExists(reg, key));
+}
+
+struct WindowPosCase {
+    int top, left, height, width;
+    const char* stored;
+};
+
+class WindowPosTest : public SettingsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowPosTest, StoresNonNegativePositionsUnderTheTrimmedName) {
+    const WindowPosCase cases[] = {
+        {10, 20, 300, 400, "10,20,300,400"},
+        {-5, -30, 300, 400, "0,0,300,400"},  // moved partly off the top and left edges
+        {0, 1920, -1, 0, "0,1920,0,0"},
+    };
+    cvregistry reg = almanor();
+    reg.UseInis = GetParam();
+    for (const WindowPosCase& c : cases) {
+        ASSERT_EQ(reg.SaveWindowPos(c.top, c.left, c.height, c.width, QStringLiteral(" CVNMAIN ")),
+                  kRegSuccess);
+        QString value;
+        EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
+        EXPECT_EQ(value, QLatin1String(c.stored));
+    }
+    QString other;
+    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("RDecs"), other));
+    EXPECT_TRUE(reg.RemoveWindowPos(QStringLiteral("CVNMAIN")));
+    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), other));
+    EXPECT_FALSE(reg.RemoveWindowPos(QStringLiteral("CVNMAIN")));
+}
+
+TEST_P(WindowPosTest, KeepsPositionsOnlyInTheChosenStore) {
+    cvregistry reg = almanor();
+    reg.UseInis = GetParam();
+    ASSERT_EQ(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("ndatatree")), kRegSuccess);
+    reg.UseInis = !GetParam();
+    QString value;
+    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("ndatatree"), value));
+    const QByteArray ini = readFile(path(QStringLiteral("ini/corvane.ini")));
+    EXPECT_EQ(ini.contains("ndatatree=1,2,3,4"), GetParam()) << ini.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RegistryAndIni, WindowPosTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Ini" : "Registry";
+                         });
+
+TEST_F(CvRegistryTest, WindowPosReadsAHandWrittenIniFile) {
+    writeFile(path(QStringLiteral("ini/corvane.ini")),
+              "; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
+              "  cvnmain = \"1,2,300,400\"  \r\nrecipeedit=5,6,7,8\r\n\r\n[Last]\r\nx=1\r\n");
+    cvregistry reg = almanor();
+    reg.UseInis = true;
+    QString value;
+    EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
+    EXPECT_EQ(value, QStringLiteral("1,2,300,400"));
+
+    ASSERT_EQ(reg.SaveWindowPos(10, 20, 30, 40, QStringLiteral("CVNMAIN")), kRegSuccess);
+    ASSERT_EQ(reg.SaveWindowPos(1, 1, 1, 1, QStringLiteral("RDecs")), kRegSuccess);
+    EXPECT_EQ(readFile(path(QStringLiteral("ini/corvane.ini"))),
+              QByteArray("; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
+                         "CVNMAIN=10,20,30,40\r\nrecipeedit=5,6,7,8\r\nRDecs=1,1,1,1\r\n\r\n"
+                         "[Last]\r\nx=1\r\n"));
+}
+
+TEST_F(CvRegistryTest, DefaultIdsAreNumbersPerFileName) {
+    cvregistry reg = almanor();
+    const QString file = QStringLiteral("C:\\Tessalin\\Data\\labels.dbf");
+    long id = -1;
+    EXPECT_FALSE(reg.GetDefaultId(file, id));
+    EXPECT_EQ(id, 0);
+    ASSERT_EQ(reg.SaveDefaultId(file, 4711), kRegSuccess);
+    ASSERT_EQ(reg.SaveDefaultId(QStringLiteral("labels.dbf"), 3), kRegSuccess);
+    EXPECT_TRUE(reg.GetDefaultId(file, id));
+    EXPECT_EQ(id, 4711);
+    EXPECT_TRUE(reg.RemoveDefaultId(file));
+    EXPECT_FALSE(reg.GetDefaultId(file, id));
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(reg.RemoveDefaultId(file));
+    EXPECT_TRUE(reg.GetDefaultId(QStringLiteral("labels.dbf"), id));
+    EXPECT_EQ(id, 3);
+}
+
+TEST_F(CvRegistryTest, PercentagesFallBackWithoutCreatingKeys) {
+    cvregistry reg = almanor();
+    EXPECT_EQ(reg.Percents(), QStringLiteral("TFT"));
+    EXPECT_EQ(reg.PreferencePercents(), QStringLiteral("TFT"));
+    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("TFT"));
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("Percents")));
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("Preferences")));
+
+    ASSERT_EQ(reg.SetPreferencePercents(QStringLiteral("FFT")), kRegSuccess);
+    EXPECT_EQ(reg.Percents(), QStringLiteral("FFT"));  // no Percents key: the preference
+    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("TFT"));
+
+    const long key = reg.RegOpenKey(QStringLiteral("Percents"), true);  // a key without value
+    ASSERT_NE(key, kInvalidKey);
+    reg.RegCloseKey(key);
+    EXPECT_EQ(reg.Percents(), QString());
+
+    ASSERT_EQ(reg.SetPercents(QStringLiteral("TTF")), kRegSuccess);
+    ASSERT_EQ(reg.SetTSPreferencePercents(QStringLiteral("FTF")), kRegSuccess);
+    EXPECT_EQ(reg.Percents(), QStringLiteral("TTF"));
+    EXPECT_EQ(reg.PreferencePercents(), QStringLiteral("FFT"));
+    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("FTF"));
+}
+
+TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
+    using Reader = bool (cvregistry::*)(QString&);
+    using Writer = long (cvregistry::*)(const QString&);
+    struct Setting {
+        const char* name;
+        Reader read;
+        Writer write;
+    };
+    const Setting settings[] = {
+        {"TutorialDirectory", &cvregistry::GetTutorDirectory, &cvregistry::SetTutorialDirectory},
+        {"DefaultImport", &cvregistry::ReadDefaultImport, &cvregistry::WriteDefaultImport},
+        {"PlistP", &cvregistry::ReadPlistPrinter, &cvregistry::WritePlistPrinter},
+        {"ProdP", &cvregistry::ReadProdPrinter, &cvregistry::WriteProdPrinter},
+        {"BFileLoc", &cvregistry::ReadBackupFileLocation, &cvregistry::WriteBackupFileLocation},
+        {"SARoute", &cvregistry::GetSaRoute, &cvregistry::SetSaRoute},
+    };
+    cvregistry reg = almanor();
+    for (const Setting& s : settings) {
+        ASSERT_EQ((reg.*s.write)(QStringLiteral("value of ") + QLatin1String(s.name)), kRegSuccess);
+    }
+    for (const Setting& s : settings) {
+        QString value;
+        EXPECT_TRUE((reg.*s.read)(value)) << s.name;
+        EXPECT_EQ(value, QStringLiteral("value of ") + QLatin1String(s.name));
+        // Each lives in the key the sibling program knows it by.
+        EXPECT_TRUE(reg.GetValueForKey(QLatin1String(s.name), value)) << s.name;
+    }
+    QString language;
+    EXPECT_FALSE(reg.ReadLanguage(language));
+    ASSERT_EQ(reg.PutValueForKey(QStringLiteral("LanguageFont"), QStringLiteral("Arial")),
+              kRegSuccess);
+    EXPECT_TRUE(reg.ReadLanguage(language));
+    EXPECT_EQ(language, QStringLiteral("Arial"));
+}
+
+TEST_F(CvRegistryTest, SortOrdersAndImportDefaultsPerFile) {
+    cvregistry reg = almanor();
+    EXPECT_TRUE(reg.ReadProdFileSortOrder(QStringLiteral("prod.dbf")).isNull());
+    ASSERT_EQ(reg.WriteProdFileSortOrder(QStringLiteral("prod.dbf"), QStringLiteral("descrip")),
+              kRegSuccess);
+    EXPECT_EQ(reg.ReadProdFileSortOrder(QStringLiteral("prod.dbf")), QStringLiteral("descrip"));
+
+    QByteArray blob(700, '\0');
+    for (int i = 0; i < blob.size(); ++i) {
+        blob[i] = static_cast<char>(i * 7);
+    }
+    QByteArray read;
+    EXPECT_FALSE(reg.RegGetImports(QStringLiteral("C:\\imports\\a.imp"), read));
+    ASSERT_EQ(reg.RegSaveImports(QStringLiteral("C:\\imports\\a.imp"), blob), kRegSuccess);
+    EXPECT_TRUE(reg.RegGetImports(QStringLiteral("C:\\imports\\a.imp"), read));
+    EXPECT_EQ(read, blob);
+}
+
+TEST_F(CvRegistryTest, PassPhraseDefaultsUnlessOneWasPutThere) {
+    cvregistry reg = almanor();
+    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("quentorbaskemilund"));
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("PassPhrase")));
+
+    const long key = reg.RegOpenKey(QStringLiteral("PassPhrase"), true);
+    ASSERT_NE(key, kInvalidKey);
+    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("quentorbaskemilund"));  // key without value
+    ASSERT_EQ(reg.RegSetValueEx(key, QString(), QStringLiteral("site phrase")), kRegSuccess);
+    reg.RegCloseKey(key);
+    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("site phrase"));
+
+    cvregistry sibling(location());  // the sibling's key has none
+    EXPECT_EQ(sibling.PassPhrase(), QStringLiteral("quentorbaskemilund"));
+}
+
+TEST_F(CvRegistryTest, ApplicationKeysAreSeparateAndSharedBetweenInstances) {
+    cvregistry tessaprint(location());
+    EXPECT_EQ(tessaprint.cAppKey, kTessaprintAppKey);
+    EXPECT_FALSE(tessaprint.UseInis);
+    ASSERT_EQ(tessaprint.SetDataDirectory(QStringLiteral("T:\\")), kRegSuccess);
+
+    cvregistry first = almanor();
+    ASSERT_EQ(first.SetDataDirectory(QStringLiteral("A:\\")), kRegSuccess);
+    cvregistry second = almanor();
+    second.cAppKey = QStringLiteral("Software\\Corvane\\Almabase\\1.0");  // no trailing separator
+    QString value;
+    EXPECT_TRUE(second.GetDataDirectory(value));
+    EXPECT_EQ(value, QStringLiteral("A:\\"));
+    EXPECT_TRUE(tessaprint.GetDataDirectory(value));
+    EXPECT_EQ(value, QStringLiteral("T:\\"));
+
+    // Two copies for the same user: the last writer wins.
+    ASSERT_EQ(second.SetDataDirectory(QStringLiteral("B:\\")), kRegSuccess);
+    EXPECT_TRUE(first.GetDataDirectory(value));
+    EXPECT_EQ(value, QStringLiteral("B:\\"));
+}
+
+TEST_F(CvRegistryTest, MachineKeyLiesBelowTheSiblingsFixedPath) {
+    cvregistry reg = almanor();
+    const long key = reg.OpenMachineKey(QStringLiteral("Licence"), true);
+    ASSERT_NE(key, kInvalidKey);
+    ASSERT_EQ(reg.RegSetValueEx(key, QStringLiteral("Seats"), QStringLiteral("5")), kRegSuccess);
+    reg.RegCloseKey(key);
+    const long direct = reg.RegOpenKey(
+        kHkeyLocalMachine, QStringLiteral("Software\\Corvane\\Tessaprint\\1.0\\Licence"), false);
+    ASSERT_NE(direct, kInvalidKey);
+    QString value;
+    EXPECT_EQ(reg.RegQueryValueEx(direct, QStringLiteral("Seats"), value), kRegSuccess);
+    EXPECT_EQ(value, QStringLiteral("5"));
+    reg.RegCloseKey(direct);
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("Licence")));  // not in the user's hive
+}
+
+TEST_F(CvRegistryTest, UnwritableStoreFailsWithoutPretending) {
+    QDir().mkpath(path(QStringLiteral("settings.ini")));  // a folder where the file should be
+    cvregistry reg = almanor();
+    EXPECT_NE(reg.SetDataDirectory(QStringLiteral("C:\\Data\\")), kRegSuccess);
+    QString value;
+    EXPECT_FALSE(reg.GetDataDirectory(value));
+    EXPECT_NE(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+}
+
+#ifndef Q_OS_WIN
+TEST_F(CvRegistryTest, NativeStoreIsTheApplicationsSettingsFile) {
+    cvregistry reg;
+    reg.cAppKey = kAlmanorAppKey;
+    ASSERT_EQ(reg.SetDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
+    const QByteArray file = readFile(path(QStringLiteral("user/Corvane/Almabase.conf")));
+    EXPECT_TRUE(file.contains("1.0")) << file.toStdString();
+    EXPECT_TRUE(file.contains("/srv/almanor/")) << file.toStdString();
+    QString value;
+    cvregistry sibling;  // the sibling's file is apart
+    EXPECT_FALSE(sibling.GetDataDirectory(value));
+    EXPECT_TRUE(reg.GetDataDirectory(value));
+    EXPECT_EQ(value, QStringLiteral("/srv/almanor/"));
+    // Paths outside "Software\<organisation>\<application>" have no native home.
+    EXPECT_EQ(reg.RegOpenKey(kHkeyCurrentUser, QStringLiteral("Software\\Corvane"), true),
+              kInvalidKey);
+}
+#endif
