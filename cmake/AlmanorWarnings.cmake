@@ -4,6 +4,10 @@ function(almanor_set_warnings target)
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                            -Wconversion -Wsign-conversion
                                            -Wformat=2 -Wimplicit-fallthrough)
+  # GCC 12 reports std::string concatenation at -O3 as overlapping memcpy (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ALMANOR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

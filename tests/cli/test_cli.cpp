@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/setup.h"
 #include "data/database.h"
+#include "data/nutrients.h"
 #include "data/workspace.h"
 
 using namespace almanor;
@@ -17,13 +19,13 @@ using almanor::testing::TempDir;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int code = 0;
     std::string out;
     std::string err;
 };
 
-Run runCli(std::vector<std::string> args) {
+CliRun runCli(std::vector<std::string> args) {
     args.insert(args.begin(), "almanor-cli");
     std::vector<char*> argv;
     for (auto& a : args) {
@@ -31,7 +33,7 @@ Run runCli(std::vector<std::string> args) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    Run run;
+    CliRun run;
     run.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
     run.out = out.str();
     run.err = err.str();
@@ -51,7 +53,7 @@ std::int64_t count(const std::filesystem::path& dir, const char* table) {
 TEST(CliInit, CreatesAnEncryptedDirectoryWithReferenceRows) {
     TempDir dir;
     auto target = dir.path() / "data";
-    Run init = runCli({"init", target.string()});
+    CliRun init = runCli({"init", target.string()});
     ASSERT_EQ(init.code, cli::kExitOk) << init.err;
     EXPECT_FALSE(data::isPlainDatabaseFile(target / data::kDatabaseFileName));
     EXPECT_EQ(count(target, "allergens"), 14);
@@ -72,14 +74,14 @@ TEST(CliInit, CreatesAnEncryptedDirectoryWithReferenceRows) {
     }
     EXPECT_GT(count(target, "allergenlookup"), 0);
 
-    Run again = runCli({"init", target.string()});
+    CliRun again = runCli({"init", target.string()});
     EXPECT_EQ(again.code, cli::kExitExists);
     EXPECT_NE(again.err.find("already exists"), std::string::npos);
 }
 
 TEST(CliInit, SampleDataIsCompleteAndMarked) {
     TempDir dir;
-    Run init = runCli({"init", dir.path().string(), "--sample", "--no-encrypt"});
+    CliRun init = runCli({"init", dir.path().string(), "--sample", "--no-encrypt"});
     ASSERT_EQ(init.code, cli::kExitOk) << init.err;
     EXPECT_TRUE(data::isPlainDatabaseFile(dir.path() / data::kDatabaseFileName));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / cli::kSampleMarkerFile));
@@ -87,7 +89,7 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
     EXPECT_GE(count(dir.path(), "recipelist"), 10);
     EXPECT_GT(count(dir.path(), "alookup"), 0);
 
-    Run info = runCli({"info", dir.path().string()});
+    CliRun info = runCli({"info", dir.path().string()});
     ASSERT_EQ(info.code, cli::kExitOk) << info.err;
     EXPECT_NE(info.out.find("Database version: 4.2"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Encryption: plain"), std::string::npos) << info.out;
@@ -96,29 +98,120 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
 
 TEST(CliErrors, BadInputGivesAClearMessageAndExitCode) {
     TempDir dir;
-    Run missing = runCli({"info", (dir.path() / "nowhere").string()});
+    CliRun missing = runCli({"info", (dir.path() / "nowhere").string()});
     EXPECT_EQ(missing.code, cli::kExitNotFound);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos);
 
-    Run noDatabase = runCli({"info", dir.path().string()});
+    CliRun noDatabase = runCli({"info", dir.path().string()});
     EXPECT_EQ(noDatabase.code, cli::kExitNotFound);
 
     {
         std::ofstream damaged(dir.path() / data::kDatabaseFileName, std::ios::binary);
         damaged << std::string(8192, '\x5a');
     }
-    Run damaged = runCli({"info", dir.path().string()});
+    CliRun damaged = runCli({"info", dir.path().string()});
     EXPECT_NE(damaged.code, cli::kExitOk);
     EXPECT_FALSE(damaged.err.empty());
 
     TempDir other;
     ASSERT_EQ(runCli({"init", other.path().string()}).code, cli::kExitOk);
     setenv("ALMANOR_PASS_PHRASE", "not the pass phrase", 1);
-    Run wrongKey = runCli({"info", other.path().string()});
+    CliRun wrongKey = runCli({"info", other.path().string()});
     unsetenv("ALMANOR_PASS_PHRASE");
     EXPECT_EQ(wrongKey.code, cli::kExitWrongKey);
     EXPECT_EQ(wrongKey.err.find("not the pass phrase"), std::string::npos);
 
-    Run usage = runCli({"frobnicate"});
+    CliRun usage = runCli({"frobnicate"});
     EXPECT_EQ(usage.code, cli::kExitUsage);
+}
+
+namespace {
+
+// A small directory written through the store: flour and sugar, a sponge
+// recipe of 300 g flour and 100 g sugar, and a cake using 2 portions of it.
+void writeBakery(const std::filesystem::path& dir) {
+    ASSERT_EQ(runCli({"init", dir.string(), "--no-encrypt"}).code, cli::kExitOk);
+    auto ws = data::Workspace::open(dir, std::nullopt);
+    ASSERT_TRUE(ws);
+    data::CursorOptions direct{false, data::Buffering::None, ""};
+    auto items = (*ws)->use("nutridat", "", direct);
+    auto recipes = (*ws)->use("recipegroup", "", direct);
+    auto lines = (*ws)->use("recipelist", "", direct);
+    ASSERT_TRUE(items && recipes && lines);
+    auto add = [](data::Cursor& c, std::vector<std::pair<std::string, data::Value>> fields) {
+        ASSERT_TRUE(c.append());
+        for (auto& [name, value] : fields) {
+            ASSERT_TRUE(c.replace(name, value)) << name;
+        }
+    };
+    add(**items, {{"id", std::int64_t{1}},
+                  {"name", std::string("Flour")},
+                  {"prot", std::string("10.0")},
+                  {"cho", std::string("(75.0)")},
+                  {"fat", std::string("1.3")},
+                  {"fulldec", std::string("Wheat ^flour^")},
+                  {"shortdec", std::string("flour")}});
+    add(**items, {{"id", std::int64_t{2}},
+                  {"name", std::string("Sugar")},
+                  {"cho", std::string("100")},
+                  {"prot", std::string("Tr")},
+                  {"fulldec", std::string("Sugar")}});
+    add(**recipes, {{"id", std::int64_t{10}}, {"name", std::string("Sponge")}, {"image", 2.0}});
+    add(**recipes, {{"id", std::int64_t{11}}, {"name", std::string("Cake")}, {"image", 2.0}});
+    add(**recipes, {{"id", std::int64_t{12}}, {"name", std::string(" Baking")}, {"image", 1.0}});
+    add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{1}}, {"quan", 300.0}});
+    add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{2}}, {"quan", 100.0}});
+    add(**lines, {{"recipeid", std::int64_t{11}},
+                  {"itemid", std::int64_t{10}},
+                  {"itemisrecipe", true},
+                  {"portion", true},
+                  {"quan", 2.0}});
+}
+
+}  // namespace
+
+TEST(CliCalc, PrintsTheRecipeAsTheEditorWouldShowIt) {
+    TempDir dir;
+    writeBakery(dir.path());
+    CliRun sponge = runCli({"calc", dir.path().string(), "10"});
+    ASSERT_EQ(sponge.code, cli::kExitOk) << sponge.err;
+    auto doc = nlohmann::json::parse(sponge.out);
+    EXPECT_EQ(doc["recipe"], 10);
+    EXPECT_EQ(doc["name"], "Sponge");
+    EXPECT_EQ(doc["weight"], 400);
+    EXPECT_EQ(doc["totals"]["prot"], "30.0");
+    EXPECT_EQ(doc["totals"]["cho"], "(325.0)");
+    EXPECT_EQ(doc["per100"]["prot"], "7.5");
+    EXPECT_EQ(doc["totals"].size(), static_cast<std::size_t>(data::NUTRIDATFIELDCOUNT));
+    ASSERT_EQ(doc["percentages"].size(), 2U);
+    EXPECT_EQ(doc["percentages"][0]["name"], "Flour");
+    EXPECT_EQ(doc["percentages"][0]["percent"], 75);
+    EXPECT_EQ(doc["percentages"][0]["declaration"], "Wheat ^flour^");
+    EXPECT_NE(doc["unquantified"].get<std::string>().find("Est: Carbohydrate"), std::string::npos);
+
+    CliRun cake = runCli({"calc", dir.path().string(), "11"});
+    ASSERT_EQ(cake.code, cli::kExitOk) << cake.err;
+    auto cakeDoc = nlohmann::json::parse(cake.out);
+    EXPECT_EQ(cakeDoc["weight"], 800);
+    ASSERT_EQ(cakeDoc["percentages"].size(), 1U);
+    EXPECT_EQ(cakeDoc["percentages"][0]["is_recipe"], true);
+
+    CliRun expanded = runCli({"calc", dir.path().string(), "11", "--expand", "--units"});
+    ASSERT_EQ(expanded.code, cli::kExitOk) << expanded.err;
+    auto expandedDoc = nlohmann::json::parse(expanded.out);
+    ASSERT_EQ(expandedDoc["percentages"].size(), 2U);
+    EXPECT_EQ(expandedDoc["percentages"][0]["weight"], 600);
+    EXPECT_EQ(expandedDoc["totals"]["prot"], "60.0g");
+}
+
+TEST(CliCalc, UnknownRecipeOrHeadingIsRefused) {
+    TempDir dir;
+    writeBakery(dir.path());
+    for (const char* id : {"99", "12"}) {
+        CliRun run = runCli({"calc", dir.path().string(), id});
+        EXPECT_EQ(run.code, cli::kExitNotFound) << id;
+        EXPECT_NE(run.err.find("no recipe"), std::string::npos) << run.err;
+    }
+    CliRun noDir = runCli({"calc", (dir.path() / "x").string(), "10"});
+    EXPECT_EQ(noDir.code, cli::kExitNotFound);
 }

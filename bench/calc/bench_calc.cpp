@@ -1,0 +1,283 @@
+// Recalculation speed of the recipe engine on a recipe of 40 lines whose
+// sub-recipes nest four levels deep and are reused, so that one CalcValues
+// visits over 2,000 lines. Compared with a bare loop that reads the same value
+// texts and adds them into arrays, the floor for an engine that reads texts.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calc/memory_data_source.h"
+#include "calc/recipe.h"
+#include "calc/value_text.h"
+
+namespace {
+
+using almanor::calc::Int128;
+using almanor::calc::kEdiblePosition;
+using almanor::calc::kFieldCount;
+using almanor::calc::MemoryDataSource;
+using almanor::calc::Recipe;
+using almanor::calc::RecipeLine;
+
+constexpr std::int64_t kTop = 1;
+constexpr int kIngredients = 200;
+// The summary takes the fastest repetition, the one least disturbed by other load.
+constexpr int kRepetitions = 5;
+
+// Deterministic pseudo-random numbers, so that every run measures the same data.
+class Lcg {
+  public:
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+  private:
+    std::uint64_t state_ = 42;
+};
+
+// A value text as food tables print them: mostly plain numbers, some markers.
+std::string valueText(Lcg& rng) {
+    const int kind = rng.below(100);
+    const int whole = rng.below(500);
+    const int tenths = rng.below(10);
+    std::string number = std::to_string(whole) + "." + std::to_string(tenths);
+    if (kind < 8) {
+        return "";
+    }
+    if (kind < 13) {
+        return "N";
+    }
+    if (kind < 18) {
+        return "Tr";
+    }
+    if (kind < 25) {
+        return "(" + number + ")";
+    }
+    if (kind < 28) {
+        return "<" + number + ">";
+    }
+    if (kind < 40) {
+        return "0." + std::to_string(rng.below(100));
+    }
+    return number;
+}
+
+struct Fixture {
+    MemoryDataSource source;
+    std::int64_t nextLine = 1000;
+
+    RecipeLine line(std::int64_t recipe, std::int64_t item, bool isRecipe, std::int64_t quan,
+                    bool portion = false, bool expand = false) {
+        RecipeLine l;
+        l.id = nextLine++;
+        l.recipeid = recipe;
+        l.itemid = item;
+        l.itemisrecipe = isRecipe;
+        l.quan = quan;
+        l.portion = portion;
+        l.expandthis = expand;
+        return l;
+    }
+
+    Fixture() {
+        Lcg rng;
+        for (int id = 1; id <= kIngredients; ++id) {
+            source.addIngredient(id, "Ingredient " + std::to_string(id), {}, "short", "full");
+            for (std::size_t x = 0; x < kFieldCount; ++x) {
+                const std::string text = x == kEdiblePosition
+                                             ? "0." + std::to_string(50 + rng.below(50))
+                                             : valueText(rng);
+                source.setIngredientValue(id, almanor::data::kNutrientFields[x].name, text);
+            }
+            source.addAllergen(id, "Allergen " + std::to_string(id % 14));
+            if (id % 3 == 0) {
+                source.linkAllergen(id % 14, id, false);
+            }
+        }
+        // Four levels of four recipes each; level n uses recipes of level n + 1.
+        // Level 4 (ids 40..43): 8 ingredient lines. Level 3 (30..33): 6 and 2
+        // sub-recipes. Level 2 (20..23): 5 and 3. Level 1 (10..13): 6 and 2.
+        const std::array<std::array<int, 2>, 4> shape = {{{6, 2}, {5, 3}, {6, 2}, {8, 0}}};
+        for (int level = 4; level >= 1; --level) {
+            const auto [ingredients, subs] = shape[static_cast<std::size_t>(level - 1)];
+            for (int r = 0; r < 4; ++r) {
+                const std::int64_t id = level * 10 + r;
+                source.addRecipe(id, "Recipe " + std::to_string(id), "short", "full");
+                for (int i = 0; i < ingredients; ++i) {
+                    source.addRecipeLine(
+                        line(id, 1 + rng.below(kIngredients), false, 100 + rng.below(50000)));
+                }
+                for (int s = 0; s < subs; ++s) {
+                    const std::int64_t sub = (level + 1) * 10 + rng.below(4);
+                    const bool portion = s % 2 == 0;
+                    source.addRecipeLine(
+                        line(id, sub, true, portion ? 50 + rng.below(200) : 1000 + rng.below(50000),
+                             portion, s == 0));
+                }
+            }
+        }
+        // The recipe in the editor: 28 ingredients and 12 level-1 sub-recipes.
+        std::vector<RecipeLine> top;
+        for (int i = 0; i < 40; ++i) {
+            if (i % 10 < 7) {
+                top.push_back(
+                    line(kTop, 1 + rng.below(kIngredients), false, 100 + rng.below(90000)));
+            } else {
+                top.push_back(line(kTop, 10 + rng.below(4), true, 100 + rng.below(900), i % 2 == 0,
+                                   i % 3 == 0));
+            }
+        }
+        source.setEditorLines(std::move(top));
+    }
+
+    // The ingredient lines one calculation visits, in order: what the bare loop reads.
+    std::vector<RecipeLine> visitedIngredientLines() {
+        Recipe recipe(source);
+        static_cast<void>(recipe.CalcValues(kTop, true));
+        std::vector<RecipeLine> lines;
+        for (const auto& row : recipe.TempList()) {
+            if (!row.line.itemisrecipe) {
+                lines.push_back(row.line);
+            }
+        }
+        return lines;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::size_t visitedLines() {
+    static const std::size_t count = [] {
+        Recipe recipe(fixture().source);
+        static_cast<void>(recipe.CalcValues(kTop, true));
+        return recipe.TempList().size();
+    }();
+    return count;
+}
+
+void BM_CalcValues(benchmark::State& state) {
+    Recipe recipe(fixture().source);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.FieldTotals().data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
+    state.counters["lines"] = static_cast<double>(recipe.TempList().size());
+}
+BENCHMARK(BM_CalcValues)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// The whole recalculation the recipe editor runs: totals, then the percentages.
+void BM_CalcValuesAndPercents(benchmark::State& state) {
+    Recipe recipe(fixture().source);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.CalcPercents(kTop, false).size());
+    }
+    state.counters["lines"] = static_cast<double>(recipe.TempList().size());
+}
+BENCHMARK(BM_CalcValuesAndPercents)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// Forced expansion walks every line of the tree again, as the full report does.
+void BM_CalcPercents(benchmark::State& state) {
+    Recipe recipe(fixture().source);
+    static_cast<void>(recipe.CalcValues(kTop, true));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(recipe.CalcPercents(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.TempWeights().data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
+    state.counters["lines"] = static_cast<double>(visitedLines());
+    state.counters["components"] = static_cast<double>(recipe.TempWeights().size());
+}
+BENCHMARK(BM_CalcPercents)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// The floor: fetch each visited ingredient, read its value texts and add them
+// into arrays, nothing else.
+void BM_BareLoop(benchmark::State& state) {
+    MemoryDataSource& source = fixture().source;
+    const std::vector<RecipeLine> lines = fixture().visitedIngredientLines();
+    for (auto _ : state) {
+        std::array<Int128, kFieldCount> sums{};
+        for (const RecipeLine& line : lines) {
+            const auto* ingredient = source.ingredient(line.itemid);
+            for (std::size_t x = 0; x < kFieldCount; ++x) {
+                std::uint64_t nano = 0;
+                almanor::calc::detail::exValNano(ingredient->values[x], nano);
+                sums[x] += static_cast<Int128>(nano) * line.quan;
+            }
+        }
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
+    state.counters["ingredient_lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// Keeps the fastest repetition of each benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                const double seconds =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const auto [it, added] = times.try_emplace(run.run_name.function_name, seconds);
+                if (!added && seconds < it->second) {
+                    it->second = seconds;
+                }
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto time = [&](const char* name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double calc = time("BM_CalcValues");
+    const double percents = time("BM_CalcPercents");
+    const double whole = time("BM_CalcValuesAndPercents");
+    const double bare = time("BM_BareLoop");
+    const auto lines = static_cast<double>(visitedLines());
+    std::printf("\nRecipe of 40 lines, 4 levels of reused sub-recipes: %.0f lines visited\n",
+                lines);
+    if (calc > 0) {
+        std::printf("CalcValues:   %12.0f lines/s  (%.3f ms per calculation)\n", lines / calc,
+                    calc * 1e3);
+    }
+    if (percents > 0) {
+        std::printf("CalcPercents: %12.0f lines/s  (%.3f ms, forced expansion)\n", lines / percents,
+                    percents * 1e3);
+    }
+    if (whole > 0) {
+        std::printf("Recalculation (CalcValues + CalcPercents): %.3f ms (goal: under 10 ms)\n",
+                    whole * 1e3);
+    }
+    if (calc > 0 && bare > 0) {
+        std::printf("CalcValues / bare loop: %.2f (goal: within 3)\n", calc / bare);
+    }
+    return 0;
+}

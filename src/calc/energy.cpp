@@ -1,0 +1,168 @@
+#include "calc/energy.h"
+
+#include <cstddef>
+
+#include "calc/value_text.h"
+#include "data/nutrients.h"
+
+namespace almanor::calc {
+
+namespace {
+
+// Running state of the reading rule over several inputs.
+struct Reading {
+    char qualifier = 0;
+    bool overflow = false;
+
+    Decimal read(std::string_view v) {
+        std::optional<Decimal> amount = leadingNumber(v);
+        if (amount && amount->isZero() && !v.empty() && (v.front() == '<' || v.front() == '(')) {
+            amount = leadingNumber(v.substr(1));
+            qualifier = v.front();
+        }
+        if (!amount) {
+            overflow = true;
+            return Decimal();
+        }
+        return *amount;
+    }
+
+    std::string write(Decimal whole, char closeForOther) const {
+        if (overflow) {
+            return std::string(kOverflowText);
+        }
+        std::string number = whole.toFixed(0);
+        if (qualifier == 0) {
+            return number;
+        }
+        const char close = qualifier == '<' ? '>' : closeForOther;
+        return std::string(1, qualifier) + number + close;
+    }
+};
+
+Decimal times(std::int64_t factor, Decimal d) {
+    return Decimal::fromRaw(d.raw() * factor);
+}
+
+Decimal sum(std::initializer_list<Decimal> terms) {
+    Int128 raw = 0;
+    for (Decimal t : terms) {
+        raw += t.raw();
+    }
+    return Decimal::fromRaw(raw);
+}
+
+Decimal whole(Decimal d) {
+    return Decimal::fromRaw(d.roundedInteger() * Decimal::kScale);
+}
+
+template <typename Text>
+std::string_view at(std::span<const Text> row, int position) {
+    const auto p = static_cast<std::size_t>(position);
+    return p < row.size() ? std::string_view(row[p]) : std::string_view();
+}
+
+template <typename Text>
+EnergyTexts energyOfRow(std::span<const Text> row) {
+    return energyRule(at(row, data::POS_PROT), at(row, data::POS_FAT), at(row, data::POS_CHO),
+                      at(row, data::POS_ALCO));
+}
+
+template <typename Text>
+EnergyTexts labellingOfRow(std::span<const Text> row) {
+    return labellingEnergyRule(at(row, data::POS_LPROT), at(row, data::POS_FAT),
+                               at(row, data::POS_LCHO), at(row, data::POS_ALCO),
+                               at(row, data::POS_AOACFIB));
+}
+
+template <typename Text>
+std::string phytosOfRow(std::span<const Text> row) {
+    static constexpr std::array<std::string_view, 6> kFields = {
+        "brasphyto", "camphyto", "stigphyto", "bsitphyto", "d5aven", "ocholphyto"};
+    std::array<std::string_view, 6> texts{};
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        texts[i] = at(row, data::nutrientPosition(kFields[i]));
+    }
+    return phytosterolTotal(texts);
+}
+
+}  // namespace
+
+Decimal energyKj(Decimal prot, Decimal fat, Decimal cho, Decimal alco) {
+    return whole(sum({times(17, prot), times(37, fat), times(16, cho), times(29, alco)}));
+}
+
+Decimal energyKcal(Decimal kj) {
+    // 1 kcal = 4.184 kJ; the quotient of whole kJ by 4.184 is never a half.
+    Int128 kcal = 0;
+    mulDivRaw(kj.roundedInteger(), 1000, 4184, kcal);
+    return Decimal::fromRaw(kcal * Decimal::kScale);
+}
+
+Decimal labellingKj(Decimal lprot, Decimal fat, Decimal lcho, Decimal alco, Decimal fibre) {
+    return whole(
+        sum({times(17, lprot), times(37, fat), times(17, lcho), times(29, alco), times(8, fibre)}));
+}
+
+Decimal labellingKcal(Decimal lprot, Decimal fat, Decimal lcho, Decimal alco, Decimal fibre) {
+    return whole(
+        sum({times(4, lprot), times(9, fat), times(4, lcho), times(7, alco), times(2, fibre)}));
+}
+
+EnergyTexts energyRule(std::string_view prot, std::string_view fat, std::string_view cho,
+                       std::string_view alco) {
+    Reading r;
+    const Decimal p = r.read(prot);
+    const Decimal f = r.read(fat);
+    const Decimal c = r.read(cho);
+    const Decimal a = r.read(alco);
+    if (r.overflow) {
+        return {r.write(Decimal(), ')'), r.write(Decimal(), ')')};
+    }
+    const Decimal kj = energyKj(p, f, c, a);
+    return {r.write(kj, ')'), r.write(energyKcal(kj), ')')};
+}
+
+EnergyTexts labellingEnergyRule(std::string_view lprot, std::string_view fat, std::string_view lcho,
+                                std::string_view alco, std::string_view fibre) {
+    Reading r;
+    const Decimal p = r.read(lprot);
+    const Decimal f = r.read(fat);
+    const Decimal c = r.read(lcho);
+    const Decimal a = r.read(alco);
+    const Decimal b = r.read(fibre);
+    if (r.overflow) {
+        return {r.write(Decimal(), ')'), r.write(Decimal(), ')')};
+    }
+    return {r.write(labellingKj(p, f, c, a, b), ')'), r.write(labellingKcal(p, f, c, a, b), ')')};
+}
+
+std::string phytosterolTotal(const std::array<std::string_view, 6>& phytos) {
+    Reading r;
+    Int128 raw = 0;
+    for (std::string_view v : phytos) {
+        raw += r.read(v).raw();
+    }
+    return r.write(whole(Decimal::fromRaw(raw)), ')');
+}
+
+EnergyTexts energyTexts(std::span<const std::string_view> row) {
+    return energyOfRow(row);
+}
+EnergyTexts energyTexts(std::span<const std::string> row) {
+    return energyOfRow(row);
+}
+EnergyTexts CalcLValues(std::span<const std::string_view> row) {
+    return labellingOfRow(row);
+}
+EnergyTexts CalcLValues(std::span<const std::string> row) {
+    return labellingOfRow(row);
+}
+std::string CalcTotPhytos(std::span<const std::string_view> row) {
+    return phytosOfRow(row);
+}
+std::string CalcTotPhytos(std::span<const std::string> row) {
+    return phytosOfRow(row);
+}
+
+}  // namespace almanor::calc

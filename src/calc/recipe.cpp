@@ -1,0 +1,386 @@
+#include "calc/recipe.h"
+
+#include <algorithm>
+
+#include "calc/messages.h"
+
+namespace almanor::calc {
+
+namespace {
+
+// Quantities beyond this many hundredths (10^13 g) cannot be multiplied into
+// the totals without leaving Decimal's range.
+constexpr std::int64_t kMaxQuantity = 1'000'000'000'000'000;
+
+constexpr Int128 kHundredth = Decimal::kScale / 100;
+
+bool inRange(Int128 raw) {
+    return raw <= Decimal::kMaxRaw && raw >= -Decimal::kMaxRaw;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// amount(x) += sub-amount(x) * mul / div, for one field.
+void addScaled(Totals& totals, std::size_t x, Decimal sub, Int128 mul, Int128 div) {
+    if (sub.isZero()) {
+        return;
+    }
+    Int128 part = 0;
+    Decimal sum;
+    if (!mulDivRaw(sub.raw(), mul, div, part) || !inRange(part) ||
+        !checkedAdd(totals.amount[x], Decimal::fromRaw(part), sum)) {
+        totals.overflow.set(x);
+        return;
+    }
+    totals.amount[x] = sum;
+}
+
+}  // namespace
+
+Recipe::Recipe(CalcDataSource& source) : source_(source) {}
+
+void Recipe::SetShowUnits(bool on) {
+    showUnits_ = on;
+    unitStrings_.assign(kFieldCount, std::string());
+    if (on) {
+        for (std::size_t x = 0; x < kFieldCount; ++x) {
+            unitStrings_[x] = source_.unitText(data::kNutrientFields[x].name);
+        }
+    }
+}
+
+std::vector<RecipeLine>& Recipe::linesAtDepth(std::size_t depth) {
+    while (linePool_.size() <= depth) {
+        linePool_.emplace_back();
+    }
+    return linePool_[depth];
+}
+
+const std::string& Recipe::caption(std::size_t position) {
+    if (captions_.empty()) {
+        captions_.reserve(kFieldCount);
+        for (const auto& field : data::kNutrientFields) {
+            captions_.push_back(source_.fieldCaption(field.name));
+        }
+    }
+    return captions_[position];
+}
+
+void Recipe::addWarning(std::vector<CalcWarning>& list, CalcWarning warning) {
+    if (std::find(list.begin(), list.end(), warning) == list.end()) {
+        list.push_back(std::move(warning));
+    }
+}
+
+void Recipe::overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field) {
+    addWarning(list, CalcWarning{CalcWarningCode::NumberTooLarge, RECIPE_NUMBERTOOLARGE, id, 0,
+                                 std::move(field)});
+}
+
+void Recipe::noteUnquantified(std::string& note, std::string_view text, std::size_t position) {
+    if (!text.empty() && text.front() == 'N') {
+        note.append("\t\t").append(kUnQuanHead).append(caption(position)).append("\r\n");
+    }
+    if (text.find('(') != std::string_view::npos) {
+        note.append("\t\t").append(kEstimateHead).append(caption(position)).append("\r\n");
+    }
+}
+
+const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool checkUnQuan) {
+    checkUnQuan_ = checkUnQuan;
+    if (unitStrings_.empty()) {
+        unitStrings_.assign(kFieldCount, std::string());
+    }
+    tempList_.clear();
+    allergenics_.clear();
+    valueWarnings_.clear();
+    unQuanList_.clear();
+    unQuanChecked_.clear();
+    topRows_.clear();
+    captions_.clear();
+    tempListIndexBuilt_ = false;
+    weightOverflow_ = false;
+
+    source_.allergenLinks(recipeId, true, allergenics_);
+
+    Totals totals;
+    Decimal weight;
+    path_.assign(1, recipeId);
+    source_.editorLines(editorLines_);
+    for (const RecipeLine& line : editorLines_) {
+        if (line.deleted) {
+            continue;
+        }
+        const std::size_t rowsBefore = tempList_.size();
+        if (line.itemisrecipe) {
+            const Decimal added = AddFactoredRecipe(totals, line);
+            if (!checkedAdd(weight, added, weight)) {
+                weightOverflow_ = true;
+            }
+        } else {
+            AddFactoredIngredient(totals, line, weight);
+        }
+        if (tempList_.size() > rowsBefore) {
+            topRows_.emplace(line.id, tempList_.size() - 1);
+        }
+    }
+    finishTotals(totals, weight);
+    buildAllergens();
+    totalWeight_ = weight;
+    return valueWarnings_;
+}
+
+bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight) {
+    source_.allergenLinks(line.itemid, false, allergenics_);
+    const IngredientRecord* ingredient = source_.ingredient(line.itemid);
+    if (ingredient == nullptr) {
+        return false;
+    }
+    const std::int64_t q = line.quan;
+    const bool quantityFits = q <= kMaxQuantity && q >= -kMaxQuantity;
+    if (!quantityFits) {
+        overflowed(valueWarnings_, line.itemid, "quan");
+    }
+    // An ingredient's texts do not change during a calculation: look at them once.
+    const bool noting = checkUnQuan_ && unQuanChecked_.insert(line.itemid).second;
+    std::string note;
+
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const std::string_view v = ingredient->values[x];
+        if (noting) {
+            noteUnquantified(note, v, x);
+        }
+        // ExVal(v) / 100 * q, exact: v at 9 places times q in hundredths is the
+        // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
+        // in range cannot overflow 128 bits; only the range needs checking.
+        std::uint64_t nano = 0;
+        if (quantityFits && detail::exValNano(v, nano)) {
+            const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(nano) * q;
+            if (inRange(sum)) {
+                totals.amount[x] = Decimal::fromRaw(sum);
+            } else {
+                totals.overflow.set(x);
+            }
+        } else {
+            totals.overflow.set(x);
+        }
+        totals.type[x] = SetType(totals.type[x], v, totals.amount[x].isZero());
+    }
+
+    if (!note.empty()) {
+        unQuanList_.append(trimmed(ingredient->name)).append(":\r\n").append(note);
+    }
+
+    // Edible proportion: a weighted mean, kept as edible weight over weight.
+    std::uint64_t edible = 0;
+    Int128 edibleSum = 0;
+    if (quantityFits && detail::exValNano(ingredient->values[kEdiblePosition], edible) &&
+        !__builtin_add_overflow(totals.edibleWeight.raw(), static_cast<Int128>(edible) * q,
+                                &edibleSum) &&
+        inRange(edibleSum)) {
+        totals.edibleWeight = Decimal::fromRaw(edibleSum);
+    } else {
+        totals.overflow.set(kEdiblePosition);
+    }
+    if (!quantityFits || !checkedAdd(weight, Decimal::fromHundredths(q), weight)) {
+        weightOverflow_ = true;
+    }
+
+    tempList_.push_back(TempListRow{line, Decimal::fromHundredths(quantityFits ? q : 0)});
+    return true;
+}
+
+Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
+    const std::int64_t s = line.itemid;
+    if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
+        addWarning(
+            valueWarnings_,
+            CalcWarning{
+                CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, s, line.id, {}});
+        return Decimal();
+    }
+    source_.allergenLinks(s, true, allergenics_);
+
+    path_.push_back(s);
+    Totals sub;
+    Decimal subWeight;
+    std::vector<RecipeLine>& lines = linesAtDepth(path_.size());
+    source_.recipeLines(s, lines);
+    for (const RecipeLine& l : lines) {
+        if (l.itemisrecipe) {
+            if (!checkedAdd(subWeight, AddFactoredRecipe(sub, l), subWeight)) {
+                weightOverflow_ = true;
+            }
+        } else {
+            AddFactoredIngredient(sub, l, subWeight);
+        }
+    }
+    path_.pop_back();
+
+    tempList_.push_back(TempListRow{line, subWeight});
+
+    const std::int64_t q = line.quan;
+    if (q > kMaxQuantity || q < -kMaxQuantity) {
+        overflowed(valueWarnings_, s, "quan");
+        weightOverflow_ = true;
+        totals.overflow.set();
+        return Decimal();
+    }
+    // Factor q (portions), q / sub-weight (grams), or 1 for a sub-recipe that
+    // weighs nothing, which then adds no weight.
+    Int128 mul = 1;
+    Int128 div = 1;
+    Decimal added;
+    if (line.portion) {
+        mul = q;
+        div = 100;
+        Int128 w = 0;
+        if (!mulDivRaw(subWeight.raw(), q, 100, w) || !inRange(w)) {
+            weightOverflow_ = true;
+        } else {
+            added = Decimal::fromRaw(w);
+        }
+    } else if (subWeight.sign() > 0) {
+        mul = Int128{q} * kHundredth;
+        div = subWeight.raw();
+        added = Decimal::fromHundredths(q);
+    }
+    totals.overflow |= sub.overflow;
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        addScaled(totals, x, sub.amount[x], mul, div);
+        totals.type[x] = SetType(totals.type[x], sub.type[x], totals.amount[x].isZero());
+    }
+    // The sub-recipe's edible proportion, weighted by the weight this line adds.
+    if (!added.isZero()) {
+        Int128 edible = 0;
+        Decimal sum;
+        if (!mulDivRaw(sub.edibleWeight.raw(), mul, div, edible) || !inRange(edible) ||
+            !checkedAdd(totals.edibleWeight, Decimal::fromRaw(edible), sum)) {
+            totals.overflow.set(kEdiblePosition);
+        } else {
+            totals.edibleWeight = sum;
+        }
+    }
+    return added;
+}
+
+void Recipe::finishTotals(Totals& totals, Decimal weight) {
+    using data::POS_ALCO;
+    using data::POS_AOACFIB;
+    using data::POS_CHO;
+    using data::POS_FAT;
+    using data::POS_KCALS;
+    using data::POS_KJ;
+    using data::POS_LCHO;
+    using data::POS_LKCALS;
+    using data::POS_LKJ;
+    using data::POS_LPROT;
+    using data::POS_PROT;
+
+    Decimal edible;
+    if (!weight.isZero() &&
+        !mulDiv(totals.edibleWeight, Decimal::fromInteger(100), weight, edible)) {
+        totals.overflow.set(kEdiblePosition);
+    }
+    totals.amount[kEdiblePosition] = edible;
+
+    for (Decimal& amount : totals.amount) {
+        amount = amount.rounded(1);
+    }
+
+    const auto a = [&](int position) { return totals.amount[static_cast<std::size_t>(position)]; };
+    const auto over = [&](std::initializer_list<int> positions) {
+        return std::any_of(positions.begin(), positions.end(), [&](int p) {
+            return totals.overflow.test(static_cast<std::size_t>(p));
+        });
+    };
+    const auto put = [&](int position, Decimal value, bool overflow) {
+        totals.amount[static_cast<std::size_t>(position)] = value;
+        totals.overflow.set(static_cast<std::size_t>(position), overflow);
+    };
+    const bool energyOver = over({POS_PROT, POS_FAT, POS_CHO, POS_ALCO});
+    const Decimal kj = energyKj(a(POS_PROT), a(POS_FAT), a(POS_CHO), a(POS_ALCO));
+    put(POS_KJ, kj, energyOver);
+    put(POS_KCALS, energyKcal(kj), energyOver);
+    const bool labelOver = over({POS_LPROT, POS_FAT, POS_LCHO, POS_ALCO, POS_AOACFIB});
+    put(POS_LKJ, labellingKj(a(POS_LPROT), a(POS_FAT), a(POS_LCHO), a(POS_ALCO), a(POS_AOACFIB)),
+        labelOver);
+    put(POS_LKCALS,
+        labellingKcal(a(POS_LPROT), a(POS_FAT), a(POS_LCHO), a(POS_ALCO), a(POS_AOACFIB)),
+        labelOver);
+
+    if (weightOverflow_) {
+        overflowed(valueWarnings_, 0, "weight");
+    }
+    fieldTotals_.assign(kFieldCount, std::string());
+    per100Totals_.assign(kFieldCount, std::string());
+    for (std::size_t x = 0; x < kFieldCount; ++x) {
+        const std::string_view field = data::kNutrientFields[x].name;
+        const std::string& unit = unitStrings_[x];
+        const char type = totals.type[x];
+        const Decimal amount = totals.amount[x];
+        if (totals.overflow.test(x)) {
+            fieldTotals_[x] = std::string(kOverflowText);
+            per100Totals_[x] = fieldTotals_[x];
+            overflowed(valueWarnings_, 0, std::string(field));
+            continue;
+        }
+        bool fits = true;
+        fieldTotals_[x] = writeAmount(amount, type, unit, &fits);
+        if (!fits) {
+            overflowed(valueWarnings_, 0, std::string(field));
+        }
+        // The edible proportion is a share of the weight, not an amount: per
+        // 100 g it is the same proportion.
+        if (amount.isZero() || weight.isZero() || x == kEdiblePosition) {
+            per100Totals_[x] = fieldTotals_[x];
+            continue;
+        }
+        // amount * 100 / weight, rounded once at the precision it is shown with.
+        const int places = isWholeNumberUnit(unit) ? 0 : 1;
+        const Int128 unitsPerOne = places == 0 ? 1 : 10;
+        const Int128 step = Decimal::kScale / unitsPerOne;
+        Int128 shown = 0;
+        if (weightOverflow_ || !mulDivRaw(amount.raw(), 100 * unitsPerOne, weight.raw(), shown) ||
+            shown > Decimal::kMaxRaw / step || shown < -Decimal::kMaxRaw / step) {
+            per100Totals_[x] = std::string(kOverflowText);
+            overflowed(valueWarnings_, 0, std::string(field));
+            continue;
+        }
+        per100Totals_[x] = writeAmount(Decimal::fromRaw(shown * step), type, unit, &fits);
+        if (!fits) {
+            overflowed(valueWarnings_, 0, std::string(field));
+        }
+    }
+}
+
+void Recipe::buildAllergens() {
+    std::vector<std::int64_t> ids = allergenics_;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::string> names;
+    names.reserve(ids.size());
+    for (std::int64_t id : ids) {
+        if (std::optional<std::string> name = source_.allergenName(id)) {
+            names.emplace_back(trimmed(*name));
+        }
+    }
+    // Character-code order (std::string compares as unsigned char).
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    allergens_.clear();
+    for (const std::string& name : names) {
+        if (!allergens_.empty()) {
+            allergens_.append(", ");
+        }
+        allergens_.append(name);
+    }
+}
+
+}  // namespace almanor::calc

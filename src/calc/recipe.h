@@ -1,0 +1,207 @@
+// The recipe calculation object: a recipe's nutrient totals and values per
+// 100 g, weight, allergens, unquantified values, and the ingredient
+// percentages, worked out from its lines through a CalcDataSource.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "calc/data_source.h"
+#include "calc/decimal.h"
+#include "calc/energy.h"
+#include "calc/value_text.h"
+
+namespace almanor::calc {
+
+// Position of the edible proportion, the last summed field.
+inline constexpr std::size_t kEdiblePosition = kFieldCount - 1;
+
+// Running totals: one amount and one value type per field.
+struct Totals {
+    std::array<Decimal, kFieldCount> amount{};
+    std::array<char, kFieldCount> type{};
+    // Sum of weight x edible proportion / 100 over the lines summed so far (the
+    // scale of the amounts, which are per 100 g); the proportion itself,
+    // amount[kEdiblePosition], is 100 x this over the weight, set when a
+    // calculation finishes.
+    Decimal edibleWeight;
+    std::bitset<kFieldCount> overflow;  // fields whose amount could not be held
+
+    Totals() { type.fill(kTypePlain); }
+};
+
+// A line visited by the last CalcValues.
+struct TempListRow {
+    RecipeLine line;
+    // The line's quantity in grams for an ingredient; for a sub-recipe line the
+    // sub-recipe's own weight, before the line's factor.
+    Decimal compWeight;
+};
+
+// A component of the ingredient percentages.
+struct TempWeightRow {
+    std::int64_t id = 0;
+    bool itemIsRecipe = false;
+    std::string name;
+    Decimal exactWeight;    // grams as summed
+    Decimal weight;         // whole grams, adjusted to add up to the rounded total
+    Decimal percent;        // whole percent, adjusted to add up to 100
+    std::string declare;    // the declaration chosen for the percent
+    std::size_t order = 0;  // position in which the component was added
+};
+
+// A row handed out by GiveWeights.
+struct GivenWeight {
+    std::string name;
+    Decimal weight;
+    Decimal percent;
+    std::string declaration;  // without surrounding blanks
+
+    friend bool operator==(const GivenWeight&, const GivenWeight&) = default;
+};
+
+enum class CalcWarningCode {
+    NumberTooLarge,        // RECIPE_NUMBERTOOLARGE
+    RecipeContainsItself,  // RECIPE_CONTAINSITSELF
+};
+
+// Something the caller must tell the user about; the calculation went on.
+struct CalcWarning {
+    CalcWarningCode code = CalcWarningCode::NumberTooLarge;
+    std::string_view message;   // the text constant for the code
+    std::int64_t recipeId = 0;  // the repeated recipe, or the component's id
+    std::int64_t lineId = 0;    // the line that refers to the repeated recipe
+    std::string field;          // the field or quantity that did not fit
+
+    friend bool operator==(const CalcWarning&, const CalcWarning&) = default;
+};
+
+class Recipe {
+  public:
+    explicit Recipe(CalcDataSource& source);
+
+    // Computes every result from the source's editor lines. The recipe id only
+    // finds the allergens assigned to the recipe itself and roots the guard
+    // against sub-recipe cycles. Returns the warnings of this calculation.
+    const std::vector<CalcWarning>& CalcValues(std::int64_t recipeId, bool checkUnQuan);
+
+    // Adds a sub-recipe line to `totals`; returns the weight in grams it adds.
+    Decimal AddFactoredRecipe(Totals& totals, const RecipeLine& line);
+    // Adds an ingredient line to `totals` and `weight`; false when the
+    // ingredient does not exist (nothing is added but its allergens).
+    bool AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight);
+
+    bool ShowUnits() const { return showUnits_; }
+    // Rebuilds UnitStrings: the fields' unit texts when on, empty texts when off.
+    void SetShowUnits(bool on);
+    // Empty until built by SetShowUnits or the first CalcValues.
+    const std::vector<std::string>& UnitStrings() const { return unitStrings_; }
+
+    int ElementCount() const { return data::NUTRIDATFIELDCOUNT; }
+    const std::vector<std::string>& FieldTotals() const { return fieldTotals_; }
+    const std::vector<std::string>& Per100Totals() const { return per100Totals_; }
+    Decimal TotalWeight() const { return totalWeight_; }
+    const std::string& Allergens() const { return allergens_; }
+    bool CheckUnQuan() const { return checkUnQuan_; }
+    const std::string& UnQuanList() const { return unQuanList_; }
+    const std::vector<TempListRow>& TempList() const { return tempList_; }
+    const std::vector<std::int64_t>& Allergenics() const { return allergenics_; }
+    const std::vector<CalcWarning>& ValueWarnings() const { return valueWarnings_; }
+
+    // Energy texts by the energy rule from a row's value texts (the caller's
+    // current `nutridat` record, e.g. the totals row).
+    static EnergyTexts AdjustCals(std::span<const std::string_view> row) {
+        return energyTexts(row);
+    }
+    static EnergyTexts AdjustCals(std::span<const std::string> row) { return energyTexts(row); }
+
+    // Fills TempWeights from the lines of the last CalcValues. With
+    // `forceExpansion` every sub-recipe is expanded into its components.
+    // The recipe id roots the cycle guard. Returns the warnings of this run.
+    const std::vector<CalcWarning>& CalcPercents(std::int64_t recipeId, bool forceExpansion);
+    // Adds the components of a sub-recipe, as the last CalcValues visited it,
+    // scaled by `factor`.
+    void ExpandRecipe(std::int64_t subRecipeId, Decimal factor);
+    // Adds grams to a component; an ingredient and a sub-recipe of the same id
+    // are different components.
+    void AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe);
+    // TempWeights as (name, weight, percent, declaration) rows in table order;
+    // empty when there are none.
+    void GiveWeights(std::vector<GivenWeight>& out) const;
+
+    Decimal ShortDecPercent() const { return shortDecPercent_; }
+    void SetShortDecPercent(Decimal percent) { shortDecPercent_ = percent; }
+    Decimal ITotalWeight() const { return iTotalWeight_; }
+    // In descending weight order, equal weights in the order they were added.
+    const std::vector<TempWeightRow>& TempWeights() const { return tempWeights_; }
+    const std::vector<CalcWarning>& PercentWarnings() const { return percentWarnings_; }
+
+  private:
+    // A scale factor num / den, kept apart so that each weight is divided once.
+    struct Factor {
+        Decimal num;
+        Decimal den;
+    };
+
+    void expand(std::int64_t subRecipeId, Factor factor);
+    void finishPercents();
+    void buildTempListIndex();
+    void finishTotals(Totals& totals, Decimal weight);
+    void buildAllergens();
+    void noteUnquantified(std::string& note, std::string_view text, std::size_t position);
+    const std::string& caption(std::size_t position);
+    static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
+    static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
+    std::vector<RecipeLine>& linesAtDepth(std::size_t depth);
+
+    CalcDataSource& source_;
+
+    // Results of CalcValues.
+    Decimal totalWeight_;
+    std::vector<std::string> unitStrings_;
+    std::vector<std::string> fieldTotals_;
+    std::vector<std::string> per100Totals_;
+    std::string allergens_;
+    std::string unQuanList_;
+    std::unordered_set<std::int64_t> unQuanChecked_;  // ingredients looked at for UnQuanList
+    std::vector<TempListRow> tempList_;
+    std::vector<std::int64_t> allergenics_;
+    std::vector<CalcWarning> valueWarnings_;
+
+    std::vector<std::int64_t> path_;                // recipes being walked, outermost first
+    std::deque<std::vector<RecipeLine>> linePool_;  // line buffers by depth
+    std::vector<RecipeLine> editorLines_;
+    std::unordered_map<std::int64_t, std::size_t> topRows_;  // editor line id -> TempList row
+    std::vector<std::string> captions_;                      // loaded when first needed
+    // TempList rows of each sub-recipe, each line once.
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
+
+    // Results of CalcPercents.
+    Decimal shortDecPercent_ = Decimal::fromInteger(25);
+    Decimal iTotalWeight_;
+    std::vector<TempWeightRow> tempWeights_;
+    std::unordered_map<std::int64_t, std::size_t> weightRows_;  // component key -> row
+    std::vector<std::int64_t> expandPath_;
+    std::vector<CalcWarning> percentWarnings_;
+
+    bool showUnits_ = false;
+    bool checkUnQuan_ = false;
+    bool weightOverflow_ = false;
+    bool tempListIndexBuilt_ = false;
+    bool forceExpansion_ = false;
+};
+
+// The percentage window's text: per component its name, " (", the percent or
+// "<1" for 0, "%) (", the weight, "g)" and the declaration, each line ended by
+// CR LF; "No Ingredients specified" without components.
+std::string percentDisplayText(std::span<const TempWeightRow> rows);
+
+}  // namespace almanor::calc

@@ -1,0 +1,122 @@
+#include "calc/value_text.h"
+
+#include "calc/messages.h"
+
+namespace almanor::calc {
+
+namespace {
+
+constexpr std::size_t kNumberFieldWidth = 12;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool onlyDigitsAndPoints(std::string_view text) {
+    for (char c : text) {
+        if (!isDigit(c) && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::optional<Decimal> leadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+        }
+    }
+    const std::string_view number = text.substr(start, i - start);
+    if (number.find_first_of("0123456789") == std::string_view::npos) {
+        return Decimal();
+    }
+    return Decimal::parse(number);
+}
+
+std::optional<Decimal> ExVal(std::string_view text) {
+    const std::optional<Decimal> lead = leadingNumber(text);
+    if (!lead || lead->sign() > 0 || text.empty() || text.front() == '0') {
+        return lead;
+    }
+    return leadingNumber(text.substr(1));
+}
+
+std::string writeAmount(Decimal amount, char type, std::string_view unit, bool* fits) {
+    if (fits != nullptr) {
+        *fits = true;
+    }
+    if (type == kTypeTrace) {
+        return "Tr";
+    }
+    const std::string number = amount.toFixed(isWholeNumberUnit(unit) ? 0 : 1);
+    if (number.size() > kNumberFieldWidth) {
+        if (fits != nullptr) {
+            *fits = false;
+        }
+        return std::string(kOverflowText);
+    }
+    std::string text;
+    text.reserve(number.size() + unit.size() + 2);
+    switch (type) {
+        case kTypeNotDetermined:
+            text.append(number).append(unit).push_back('*');
+            break;
+        case kTypeEstimated:
+            text.append("(").append(number).append(unit).push_back(')');
+            break;
+        case kTypeBracketed:
+            text.append("<").append(number).append(unit).push_back('>');
+            break;
+        default:
+            text.append(number).append(unit);
+            break;
+    }
+    return text;
+}
+
+NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption) {
+    NutriValueCheck result;
+    const std::size_t first = entry.find_first_not_of(' ');
+    result.text =
+        first == std::string_view::npos ? std::string() : std::string(entry.substr(first));
+
+    const std::string_view t = trimBlanks(entry);
+    bool ok = false;
+    if (t == "N" || t == "Tr") {
+        ok = true;
+    } else if (!t.empty() && t.front() == '(') {
+        ok = t.size() >= 2 && t.back() == ')' && onlyDigitsAndPoints(t.substr(1, t.size() - 2));
+    } else if (!t.empty() && t.front() == '<') {
+        ok = t.size() >= 2 && t.back() == '>' && onlyDigitsAndPoints(t.substr(1, t.size() - 2));
+    } else {
+        ok = onlyDigitsAndPoints(t);
+    }
+    result.accepted = ok;
+    if (!ok) {
+        result.message = std::string(kInvalidValueFor) + std::string(caption);
+    }
+    return result;
+}
+
+}  // namespace almanor::calc

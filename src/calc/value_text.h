@@ -1,0 +1,152 @@
+// Nutrient value texts: reading an amount out of a text, the value type that a
+// running total carries, writing a computed amount, and the entry check of a
+// nutrient entry box.
+//
+// A value text is empty, a plain number (digits and a point), "N" (not
+// determined), "Tr" (trace), a number in parentheses (estimated) or a number in
+// angle brackets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/decimal.h"
+
+namespace almanor::calc {
+
+// Value types of a running total.
+inline constexpr char kTypePlain = ' ';
+inline constexpr char kTypeNotDetermined = 'N';
+inline constexpr char kTypeTrace = 'T';
+inline constexpr char kTypeEstimated = '(';
+inline constexpr char kTypeBracketed = '<';
+
+// Shown in place of a number that does not fit the 12-character number field.
+inline constexpr std::string_view kOverflowText = "************";
+
+// Leading number: leading blanks skipped, then the longest run of digits with
+// at most one point; everything after it is ignored. No digits give 0.
+// nullopt only when the number is too large to hold.
+std::optional<Decimal> leadingNumber(std::string_view text);
+
+// The amount of a value text: "N", "Tr" and "" give 0, "(2.5)" gives 2.5.
+std::optional<Decimal> ExVal(std::string_view text);
+
+// The first character of a value text; an empty text counts as the blank that
+// the fixed-width field stores.
+constexpr char firstChar(std::string_view text) {
+    return text.empty() ? ' ' : text.front();
+}
+
+// New value type of a running total after `added` (a value text, or the
+// one-character type of a sub-recipe's total) was summed into it.
+// `totalIsZero`: the total's amount after the addition is 0.
+constexpr char SetType(char current, std::string_view added, bool totalIsZero) {
+    const char first = firstChar(added);
+    if (first == '0' || first == current) {
+        return current;
+    }
+    if (first == kTypeNotDetermined || first == kTypeEstimated || first == kTypeBracketed) {
+        return first;
+    }
+    if (first == kTypeTrace) {
+        return totalIsZero && current == kTypePlain ? kTypeTrace : current;
+    }
+    if (!totalIsZero && current == kTypeTrace) {
+        return kTypePlain;
+    }
+    return current;
+}
+
+constexpr char SetType(char current, char addedType, bool totalIsZero) {
+    return SetType(current, std::string_view(&addedType, 1), totalIsZero);
+}
+
+// The writing rule of a computed amount: a whole number when the unit text
+// begins with "k", else one decimal (halves away from zero), then decorated by
+// the type: "N" number+unit+"*", "T" "Tr", "(" "(number+unit)", "<"
+// "<number+unit>", " " number+unit. A number longer than 12 characters gives
+// kOverflowText and sets *fits to false.
+std::string writeAmount(Decimal amount, char type, std::string_view unit, bool* fits = nullptr);
+
+// Whether amounts of a field with this unit text are written as whole numbers.
+constexpr bool isWholeNumberUnit(std::string_view unit) {
+    return !unit.empty() && unit.front() == 'k';
+}
+
+// Entry check of a nutrient entry box (`nutrivalue`), run when the user leaves
+// the box.
+struct NutriValueCheck {
+    bool accepted = false;
+    std::string text;     // the entry as it is kept: leading blanks removed
+    std::string message;  // when refused: "Invalid Value for " + the field's caption
+};
+NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption);
+
+namespace detail {
+
+inline constexpr std::uint64_t kNano = 1'000'000'000;  // scale of the fast reader
+
+// Leading number at 9 decimal places (further digits rounded half away from
+// zero). False when it does not fit 64 bits (about 1.8e10).
+inline bool leadingNano(std::string_view text, std::uint64_t& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10U; };
+    while (p < end && *p == ' ') {
+        ++p;
+    }
+    while (p < end && *p == '0') {
+        ++p;
+    }
+    // At most 11 significant digits can fit; fewer than 20 never overflow here.
+    const char* const start = p;
+    std::uint64_t whole = 0;
+    while (p < end && digit(*p)) {
+        if (p - start >= 11) {
+            return false;
+        }
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++p;
+    }
+    std::uint64_t fraction = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        int places = 0;
+        while (p < end && digit(*p) && places < 9) {
+            fraction = fraction * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++p;
+            ++places;
+        }
+        for (int i = places; i < 9; ++i) {
+            fraction *= 10;
+        }
+        if (p < end && digit(*p) && *p >= '5') {
+            ++fraction;  // half away from zero: only the first dropped digit counts
+        }
+    }
+    std::uint64_t value = 0;
+    if (__builtin_mul_overflow(whole, kNano, &value) ||
+        __builtin_add_overflow(value, fraction, &value)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// ExVal at 9 decimal places, as the calculation's inner loop reads it.
+inline bool exValNano(std::string_view text, std::uint64_t& out) {
+    if (!leadingNano(text, out)) {
+        return false;
+    }
+    if (out > 0 || text.empty() || text.front() == '0') {
+        return true;
+    }
+    return leadingNano(text.substr(1), out);
+}
+
+}  // namespace detail
+
+}  // namespace almanor::calc

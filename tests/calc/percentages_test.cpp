@@ -1,0 +1,268 @@
+// Ingredient percentages: components, rounding to whole numbers, declarations.
+#include <gtest/gtest.h>
+
+#include "calc/messages.h"
+#include "calc/recipe.h"
+#include "calc_test_support.h"
+
+namespace almanor::calc {
+namespace {
+
+using testing::D;
+using testing::ingredientLine;
+using testing::subRecipeLine;
+
+constexpr std::int64_t kLoaded = 1;
+
+// A component as expected in table order.
+struct Row {
+    std::int64_t id;
+    bool isRecipe;
+    std::string name;
+    int weight;
+    int percent;
+    std::string declare;
+};
+
+class PercentagesTest : public ::testing::Test {
+  protected:
+    void run(std::vector<RecipeLine> lines, bool force = false) {
+        source.setEditorLines(std::move(lines));
+        const std::vector<CalcWarning>& valueWarnings = recipe.CalcValues(kLoaded, true);
+        EXPECT_TRUE(valueWarnings.empty());
+        const std::vector<CalcWarning>& warnings = recipe.CalcPercents(kLoaded, force);
+        EXPECT_TRUE(warnings.empty());
+    }
+
+    void expectRows(const std::vector<Row>& expected) {
+        const std::vector<TempWeightRow>& rows = recipe.TempWeights();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].id, expected[i].id) << "row " << i;
+            EXPECT_EQ(rows[i].itemIsRecipe, expected[i].isRecipe) << "row " << i;
+            EXPECT_EQ(rows[i].name, expected[i].name) << "row " << i;
+            EXPECT_EQ(rows[i].weight, Decimal::fromInteger(expected[i].weight)) << "row " << i;
+            EXPECT_EQ(rows[i].percent, Decimal::fromInteger(expected[i].percent)) << "row " << i;
+            EXPECT_EQ(rows[i].declare, expected[i].declare) << "row " << i;
+        }
+    }
+
+    MemoryDataSource source;
+    Recipe recipe{source};
+};
+
+TEST_F(PercentagesTest, TwoIngredientsAndTheThreshold) {
+    source.addIngredient(10, "Flour", {}, "flour", "wheat flour");
+    source.addIngredient(11, "Sugar", {}, "sugar", "cane sugar");
+    run({ingredientLine(100, kLoaded, 10, 300), ingredientLine(101, kLoaded, 11, 100)});
+    // 25 % is not below the threshold of 25: both take their full declaration.
+    expectRows({{10, false, "Flour", 300, 75, "wheat flour"},
+                {11, false, "Sugar", 100, 25, "cane sugar"}});
+    EXPECT_EQ(recipe.ITotalWeight(), D("400"));
+
+    recipe.SetShortDecPercent(D("25.5"));
+    ASSERT_TRUE(recipe.CalcPercents(kLoaded, false).empty());
+    expectRows(
+        {{10, false, "Flour", 300, 75, "wheat flour"}, {11, false, "Sugar", 100, 25, "sugar"}});
+}
+
+TEST_F(PercentagesTest, RoundedWeightsAndPercentsAddUp) {
+    source.addIngredient(10, "A", {});
+    source.addIngredient(11, "B", {});
+    source.addIngredient(12, "C", {});
+    struct Case {
+        std::string what;
+        std::vector<RecipeLine> lines;
+        std::vector<Row> rows;
+        int total;
+    };
+    const std::vector<Case> cases = {
+        {"33.4, 33.3, 33.3: percents 34, 33, 33",
+         {ingredientLine(100, kLoaded, 10, 33.4), ingredientLine(101, kLoaded, 11, 33.3),
+          ingredientLine(102, kLoaded, 12, 33.3)},
+         {{10, false, "A", 34, 34, ""}, {11, false, "B", 33, 33, ""}, {12, false, "C", 33, 33, ""}},
+         100},
+        {"0.4 and 0.4: total 1, the first row takes it",
+         {ingredientLine(100, kLoaded, 10, 0.4), ingredientLine(101, kLoaded, 11, 0.4)},
+         {{10, false, "A", 1, 50, ""}, {11, false, "B", 0, 50, ""}},
+         1},
+        {"0.6 three times: total 2, the first row gives one back and moves down",
+         {ingredientLine(100, kLoaded, 10, 0.6), ingredientLine(101, kLoaded, 11, 0.6),
+          ingredientLine(102, kLoaded, 12, 0.6)},
+         {{11, false, "B", 1, 34, ""}, {12, false, "C", 1, 33, ""}, {10, false, "A", 0, 33, ""}},
+         2},
+        {"all lines 0 g: the first row takes the whole 100 %",
+         {ingredientLine(100, kLoaded, 10, 0), ingredientLine(101, kLoaded, 11, 0)},
+         {{10, false, "A", 0, 100, ""}, {11, false, "B", 0, 0, ""}},
+         0},
+        {"halves round away from zero: 87.5 and 12.5 give 88 and 13, the largest gives one back",
+         {ingredientLine(100, kLoaded, 10, 175), ingredientLine(101, kLoaded, 11, 25)},
+         {{10, false, "A", 175, 87, ""}, {11, false, "B", 25, 13, ""}},
+         200},
+        {"equal rounded weights stay in the order added; the first takes the difference",
+         {ingredientLine(100, kLoaded, 11, 10.2), ingredientLine(101, kLoaded, 10, 10.4)},
+         {{11, false, "B", 11, 50, ""}, {10, false, "A", 10, 50, ""}},
+         21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c.lines);
+        expectRows(c.rows);
+        EXPECT_EQ(recipe.ITotalWeight(), Decimal::fromInteger(c.total));
+    }
+}
+
+TEST_F(PercentagesTest, RepeatedComponentsMergeButKindsStayApart) {
+    source.addIngredient(5, "Salt", {}, "salt", "sea salt");
+    source.addIngredient(10, "Flour", {});
+    source.addRecipe(5, "Sauce five", "sauce", "sauce (salt)");
+    source.addRecipeLine(ingredientLine(50, 5, 10, 80));
+    source.addRecipeLine(ingredientLine(51, 5, 5, 20));
+    source.addRecipe(6, "Dough");
+    source.addRecipeLine(ingredientLine(60, 6, 10, 100));
+    // Salt directly, inside the expanded Dough... and the sauce whose id is also 5.
+    run({ingredientLine(100, kLoaded, 5, 10), subRecipeLine(101, kLoaded, 6, 100, false, true),
+         ingredientLine(102, kLoaded, 10, 40), subRecipeLine(103, kLoaded, 5, 50)});
+    expectRows({{10, false, "Flour", 140, 70, ""},
+                {5, true, "Sauce five", 50, 25, "sauce (salt)"},
+                {5, false, "Salt", 10, 5, "salt"}});
+}
+
+TEST_F(PercentagesTest, PortionLinesExpandedOrNot) {
+    source.addIngredient(10, "Tomato", {}, "tomato", "tomato");
+    source.addIngredient(11, "Oil", {}, "oil", "olive oil");
+    source.addRecipe(2, "Sauce", "sauce", "tomato sauce");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 200));
+    source.addRecipeLine(ingredientLine(21, 2, 11, 50));
+
+    run({subRecipeLine(100, kLoaded, 2, 2, true)});
+    expectRows({{2, true, "Sauce", 500, 100, "tomato sauce"}});
+
+    run({subRecipeLine(100, kLoaded, 2, 2, true, true)});
+    expectRows({{10, false, "Tomato", 400, 80, "tomato"}, {11, false, "Oil", 100, 20, "oil"}});
+
+    // Not marked, but forced.
+    run({subRecipeLine(100, kLoaded, 2, 2, true)}, true);
+    expectRows({{10, false, "Tomato", 400, 80, "tomato"}, {11, false, "Oil", 100, 20, "oil"}});
+}
+
+TEST_F(PercentagesTest, ForcedExpansionReachesEveryLevel) {
+    source.addIngredient(10, "A", {});
+    source.addIngredient(11, "B", {});
+    source.addIngredient(12, "C", {});
+    source.addRecipe(2, "Outer");
+    source.addRecipe(3, "Inner");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 100));
+    source.addRecipeLine(subRecipeLine(21, 2, 3, 1, true));  // one whole Inner, 300 g
+    source.addRecipeLine(ingredientLine(30, 3, 11, 100));
+    source.addRecipeLine(ingredientLine(31, 3, 12, 200));
+    // Outer weighs 400 g; the line takes 200 g of it.
+    run({subRecipeLine(100, kLoaded, 2, 200, false, true)});
+    expectRows({{3, true, "Inner", 150, 75, ""}, {10, false, "A", 50, 25, ""}});
+
+    run({subRecipeLine(100, kLoaded, 2, 200)}, true);
+    expectRows({{12, false, "C", 100, 50, ""},
+                {10, false, "A", 50, 25, ""},
+                {11, false, "B", 50, 25, ""}});
+}
+
+TEST_F(PercentagesTest, ExpandedWeightsAreDividedOnceAfterMultiplying) {
+    source.addIngredient(10, "A", {});
+    source.addIngredient(11, "B", {});
+    source.addRecipe(2, "Three grams");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 1.5));
+    source.addRecipeLine(ingredientLine(21, 2, 11, 1.5));
+    // 1 g of a 3 g sub-recipe: 0.5 g of each. A factor of 0.333... taken first
+    // would give 2.4999... and 0.4999..., rounded 2 and 0, and A would take the
+    // missing gram: 3 and 0. Exactly, 3 and 1 give one back: 2 and 1.
+    run({subRecipeLine(100, kLoaded, 2, 1, false, true), ingredientLine(101, kLoaded, 10, 2)});
+    ASSERT_EQ(recipe.TempWeights().size(), 2U);
+    EXPECT_EQ(recipe.TempWeights()[0].exactWeight, D("2.5"));
+    EXPECT_EQ(recipe.TempWeights()[1].exactWeight, D("0.5"));
+    expectRows({{10, false, "A", 2, 83, ""}, {11, false, "B", 1, 17, ""}});
+}
+
+TEST_F(PercentagesTest, ExpandedSubRecipeThatWeighsNothingContributesNothing) {
+    source.addIngredient(10, "A", {});
+    source.addRecipe(2, "Empty");
+    source.addRecipe(3, "Zero lines");
+    source.addRecipeLine(ingredientLine(30, 3, 10, 0));
+    run({ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, 2, 50, false, true),
+         subRecipeLine(102, kLoaded, 3, 2, true, true)});
+    expectRows({{10, false, "A", 100, 100, ""}});
+
+    // Not expanded, its line's grams still count as that component.
+    run({ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, 2, 50)});
+    expectRows({{10, false, "A", 100, 67, ""}, {2, true, "Empty", 50, 33, ""}});
+}
+
+TEST_F(PercentagesTest, LinesWithoutACalculationRowAddNothing) {
+    source.addIngredient(10, "A", {});
+    run({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 99, 100)});
+    expectRows({{10, false, "A", 100, 100, ""}});
+}
+
+TEST_F(PercentagesTest, RecipeWithoutLines) {
+    run({});
+    EXPECT_TRUE(recipe.TempWeights().empty());
+    EXPECT_EQ(recipe.ITotalWeight(), Decimal());
+    EXPECT_EQ(percentDisplayText(recipe.TempWeights()), "No Ingredients specified");
+    std::vector<GivenWeight> given{GivenWeight{}};
+    recipe.GiveWeights(given);
+    EXPECT_TRUE(given.empty());
+}
+
+TEST_F(PercentagesTest, ExpansionStopsAtACycleInTheStoredData) {
+    source.addIngredient(10, "A", {});
+    source.addIngredient(11, "B", {});
+    source.addRecipe(2, "Two");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 100));
+    source.addRecipeLine(subRecipeLine(21, 2, 3, 100));
+    source.addRecipe(3, "Three");
+    source.addRecipeLine(ingredientLine(30, 3, 11, 100));
+    source.addRecipeLine(subRecipeLine(31, 3, 2, 100));
+    source.setEditorLines(
+        {subRecipeLine(100, kLoaded, 2, 100), subRecipeLine(101, kLoaded, 3, 100)});
+    EXPECT_EQ(recipe.CalcValues(kLoaded, true).size(), 2U);
+    const std::vector<CalcWarning>& warnings = recipe.CalcPercents(kLoaded, true);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0].code, CalcWarningCode::RecipeContainsItself);
+    EXPECT_FALSE(recipe.TempWeights().empty());
+    EXPECT_EQ(recipe.ITotalWeight(), D("200"));
+}
+
+TEST(PercentDisplayTextTest, OneLinePerRow) {
+    std::vector<TempWeightRow> rows(3);
+    rows[0].name = "Flour  ";
+    rows[0].weight = D("300");
+    rows[0].percent = D("75");
+    rows[0].declare = "  ^wheat^ flour ";
+    rows[1].name = "Salt";
+    rows[1].weight = D("1");
+    rows[1].percent = D("0");
+    rows[2].name = " Sauce";
+    rows[2].weight = D("99");
+    rows[2].percent = D("25");
+    rows[2].declare = "sauce";
+    EXPECT_EQ(percentDisplayText(rows),
+              "Flour (75%) (300g)^wheat^ flour\r\n"
+              "Salt (<1%) (1g)\r\n"
+              " Sauce (25%) (99g)sauce\r\n");
+}
+
+TEST_F(PercentagesTest, GiveWeightsCopiesTheTableInOrder) {
+    source.addIngredient(10, "Flour", {}, " short ", "  ^wheat^ flour  ");
+    source.addIngredient(11, "Salt", {}, " salt ", "sea salt");
+    run({ingredientLine(100, kLoaded, 11, 1), ingredientLine(101, kLoaded, 10, 300)});
+    std::vector<GivenWeight> given;
+    recipe.GiveWeights(given);
+    const std::vector<GivenWeight> expected = {{"Flour", D("300"), D("100"), "^wheat^ flour"},
+                                               {"Salt", D("1"), D("0"), "salt"}};
+    EXPECT_EQ(given, expected);
+    EXPECT_EQ(percentDisplayText(recipe.TempWeights()),
+              "Flour (100%) (300g)^wheat^ flour\r\n"
+              "Salt (<1%) (1g)salt\r\n");
+}
+
+}  // namespace
+}  // namespace almanor::calc

@@ -1,0 +1,171 @@
+#include "calc/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include "calc/messages.h"
+#include "calc_test_support.h"
+
+namespace almanor::calc {
+namespace {
+
+using testing::D;
+
+struct TextAmount {
+    std::string_view text;
+    std::string_view amount;
+};
+
+TEST(ValueTextTest, LeadingNumber) {
+    const TextAmount cases[] = {
+        {"12.3", "12.3"}, {"0.4", "0.4"}, {"2.5)", "2.5"}, {"12.3g*", "12.3"},
+        {"1.2.3", "1.2"}, {"r", "0"},     {"", "0"},       {"  7", "7"},
+        {".5", "0.5"},    {".", "0"},     {"12.", "12"},   {"(2.5)", "0"},
+    };
+    for (const TextAmount& c : cases) {
+        EXPECT_EQ(leadingNumber(c.text), D(c.amount)) << '"' << c.text << '"';
+    }
+}
+
+TEST(ValueTextTest, ExVal) {
+    const TextAmount cases[] = {
+        {"N", "0"},       {"Tr", "0"},      {"", "0"},        {"()", "0"},
+        {"<>", "0"},      {"(0.3)", "0.3"}, {"0", "0"},       {".5", "0.5"},
+        {"(2.5)", "2.5"}, {"<0.1>", "0.1"}, {"12.3", "12.3"}, {"12.3*", "12.3"},
+        {"0.0", "0"},     {" 5", "5"},      {"((3))", "0"},   {"x1.5", "1.5"},
+    };
+    for (const TextAmount& c : cases) {
+        EXPECT_EQ(ExVal(c.text), D(c.amount)) << '"' << c.text << '"';
+        // The calculation's fast reader agrees.
+        std::uint64_t nano = 0;
+        ASSERT_TRUE(detail::exValNano(c.text, nano)) << c.text;
+        EXPECT_EQ(Decimal::fromRaw(static_cast<Int128>(nano) * 10'000), D(c.amount)) << c.text;
+    }
+}
+
+TEST(ValueTextTest, FastReaderLimits) {
+    std::uint64_t nano = 0;
+    ASSERT_TRUE(detail::exValNano("9999999999", nano));  // widest text of a 10-character field
+    EXPECT_EQ(nano, 9'999'999'999'000'000'000U);
+    ASSERT_TRUE(detail::exValNano(".1234567895", nano));  // tenth decimal rounds
+    EXPECT_EQ(nano, 123'456'790U);
+    EXPECT_FALSE(detail::exValNano("99999999999", nano));
+}
+
+TEST(ValueTextTest, SetTypeFollowsTheFirstRuleThatApplies) {
+    struct Case {
+        char current;
+        std::string_view added;
+        bool zero;
+        char expected;
+    };
+    const Case cases[] = {
+        {' ', "Tr", true, 'T'},
+        {' ', "Tr", false, ' '},
+        {'T', "1.4", false, ' '},
+        {'T', "0.4", false, 'T'},
+        {'N', "(2)", false, '('},
+        {'(', "N", false, 'N'},
+        {'N', "Tr", true, 'N'},
+        {'<', "12", false, '<'},
+        {' ', "N", true, 'N'},
+        {' ', "<0.1>", false, '<'},
+        {'(', "(3)", false, '('},
+        {'T', "Tr", true, 'T'},
+        {' ', "", true, ' '},
+        {'T', "", false, ' '},
+        {'T', "", true, 'T'},
+        {'(', "12", false, '('},
+        {'N', "0.5", false, 'N'},
+        {'T', "5", true, 'T'},
+        // A sub-recipe's one-character type in place of a text.
+        {' ', "T", true, 'T'},
+        {'T', " ", false, ' '},
+        {'(', "<", false, '<'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetType(c.current, c.added, c.zero), c.expected)
+            << "'" << c.current << "' + \"" << c.added << "\" zero=" << c.zero;
+    }
+}
+
+TEST(ValueTextTest, LastOfNEstimateAndBracketWins) {
+    char type = kTypePlain;
+    type = SetType(type, "N", false);
+    type = SetType(type, "(2.0)", false);
+    EXPECT_EQ(type, kTypeEstimated);
+    type = kTypePlain;
+    type = SetType(type, "(2.0)", false);
+    type = SetType(type, "N", false);
+    EXPECT_EQ(type, kTypeNotDetermined);
+    // A plain number never removes them.
+    EXPECT_EQ(SetType(type, "12", false), kTypeNotDetermined);
+}
+
+TEST(ValueTextTest, WritesComputedAmounts) {
+    struct Case {
+        std::string_view amount;
+        char type;
+        std::string_view unit;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"12.25", ' ', "", "12.3"},
+        {"3", 'N', "", "3.0*"},
+        {"0", 'T', "", "Tr"},
+        {"1.04", '(', "", "(1.0)"},
+        {"5", '<', "", "<5.0>"},
+        {"1234.4", ' ', "kJ", "1234kJ"},
+        {"12.3", 'T', "g", "Tr"},
+        {"0.35", ' ', "", "0.4"},
+        {"2.5", '(', "kcal", "(3kcal)"},
+        {"0.05", 'N', "mg", "0.1mg*"},
+        {"7", '<', "g", "<7.0g>"},
+        {"-0.04", ' ', "", "0.0"},
+        {"9999999999.9", ' ', "", "9999999999.9"},
+        {"999999999999", ' ', "kJ", "999999999999kJ"},
+    };
+    for (const Case& c : cases) {
+        bool fits = false;
+        EXPECT_EQ(writeAmount(D(c.amount), c.type, c.unit, &fits), c.text) << c.amount;
+        EXPECT_TRUE(fits);
+    }
+}
+
+TEST(ValueTextTest, NumberWiderThanTheFieldIsShownAsOverflow) {
+    bool fits = true;
+    EXPECT_EQ(writeAmount(D("10000000000"), ' ', "", &fits), kOverflowText);
+    EXPECT_FALSE(fits);
+    EXPECT_EQ(writeAmount(D("1000000000000"), 'N', "kJ", &fits), kOverflowText);
+    EXPECT_FALSE(fits);
+    // A trace shows no number, so it always fits.
+    EXPECT_EQ(writeAmount(D("10000000000"), 'T', "", &fits), "Tr");
+    EXPECT_TRUE(fits);
+}
+
+TEST(ValueTextTest, EntryCheckAccepts) {
+    for (std::string_view entry :
+         {"N", "Tr", "12", "12.5", "(3)", "<0.1>", "()", "1.2.3", "", "<>", ".5", "  ", " N "}) {
+        const NutriValueCheck check = checkNutriValue(entry, "Protein");
+        EXPECT_TRUE(check.accepted) << '"' << entry << '"';
+        EXPECT_TRUE(check.message.empty());
+    }
+}
+
+TEST(ValueTextTest, EntryCheckRefusesWithTheCaption) {
+    for (std::string_view entry :
+         {"n", "tr", "Trace", "(3", "<3", "-1", "1,5", "12g", "(", "<", "(3>", "(1 2)", "3)"}) {
+        const NutriValueCheck check = checkNutriValue(entry, "Total Fat");
+        EXPECT_FALSE(check.accepted) << '"' << entry << '"';
+        EXPECT_EQ(check.message, "Invalid Value for Total Fat") << entry;
+    }
+}
+
+TEST(ValueTextTest, EntryCheckRemovesLeadingBlanksOnly) {
+    EXPECT_EQ(checkNutriValue("   12.5", "Protein").text, "12.5");
+    EXPECT_EQ(checkNutriValue("  (3) ", "Protein").text, "(3) ");
+    EXPECT_EQ(checkNutriValue("    ", "Protein").text, "");
+    EXPECT_EQ(checkNutriValue("Tr", "Protein").text, "Tr");
+}
+
+}  // namespace
+}  // namespace almanor::calc
