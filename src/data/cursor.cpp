@@ -1,7 +1,6 @@
 #include "data/cursor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 #include "data/uselock.h"
@@ -12,6 +11,7 @@ namespace almanor::data {
 class UseLockHolder {
   public:
     explicit UseLockHolder(UseLock lock) : lock_(std::move(lock)) {}
+    UseMode mode() const { return lock_.mode(); }
 
   private:
     UseLock lock_;
@@ -28,13 +28,18 @@ std::string_view rightTrimmed(std::string_view text) {
     return text;
 }
 
+unsigned char foldCase(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
 int compareText(std::string_view a, std::string_view b) {
     a = rightTrimmed(a);
     b = rightTrimmed(b);
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        int x = std::tolower(static_cast<unsigned char>(a[i]));
-        int y = std::tolower(static_cast<unsigned char>(b[i]));
+        unsigned char x = foldCase(a[i]);
+        unsigned char y = foldCase(b[i]);
         if (x != y) {
             return x < y ? -1 : 1;
         }
@@ -46,15 +51,35 @@ int compareText(std::string_view a, std::string_view b) {
 }
 
 int compareValues(const Value& a, const Value& b) {
-    if (std::holds_alternative<std::string>(a) || std::holds_alternative<std::string>(b)) {
+    const auto* x = std::get_if<std::string>(&a);
+    const auto* y = std::get_if<std::string>(&b);
+    if (x != nullptr && y != nullptr) {
+        return compareText(*x, *y);
+    }
+    if (x != nullptr || y != nullptr) {
         return compareText(valueText(a), valueText(b));
     }
-    double x = valueNumber(a);
-    double y = valueNumber(b);
-    if (x < y) {
+    double m = valueNumber(a);
+    double n = valueNumber(b);
+    if (m < n) {
         return -1;
     }
-    return x > y ? 1 : 0;
+    return m > n ? 1 : 0;
+}
+
+// A seek key as the ordering field holds its values.
+Value keyOfType(FieldType type, const Value& key) {
+    switch (type) {
+        case FieldType::Character:
+        case FieldType::Memo:
+            return valueText(key);
+        case FieldType::Logical:
+            return valueLogical(key);
+        case FieldType::Numeric:
+        case FieldType::Integer:
+            break;
+    }
+    return valueNumber(key);
 }
 
 const Value& blankFor(FieldType type) {
@@ -76,6 +101,15 @@ const Value& blankFor(FieldType type) {
     return text;
 }
 
+// Empty as the table engine saw it: a text of nothing but white space counts.
+bool isEmptyValue(const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return std::all_of(text->begin(), text->end(),
+                           [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    }
+    return isBlank(value);
+}
+
 }  // namespace
 
 Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
@@ -83,17 +117,40 @@ Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, cons
     : workspace_(workspace),
       alias_(std::move(alias)),
       source_(std::move(source)),
-      table_(table),
       view_(view),
       fields_(view != nullptr ? view->columns : table->fields),
       buffering_(options.buffering),
-      exclusive_(options.exclusive) {}
+      exclusive_(options.exclusive) {
+    if (table != nullptr) {
+        tags_ = table->tags;
+    }
+    auto target = std::make_shared<detail::WriteTarget>();
+    target->table = view != nullptr ? view->baseTable : table->name;
+    target->view = view != nullptr;
+    target->fields = fields_;
+    target->isWritten.assign(fields_.size(), false);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        // A view writes its updatable columns that the base table has.
+        bool written =
+            view == nullptr || (view->isUpdatable(fields_[i].name) &&
+                                (table == nullptr || table->field(fields_[i].name) != nullptr));
+        if (written) {
+            target->written.push_back(i);
+            target->isWritten[i] = true;
+        }
+    }
+    if (view != nullptr) {
+        target->keyField = view->keyField;
+        target->keyIndex = fieldIndex(view->keyField);
+    }
+    target_ = std::move(target);
+    int id = fieldIndex("id");
+    if (id >= 0 && fields_[static_cast<std::size_t>(id)].type == FieldType::Integer) {
+        idField_ = id;
+    }
+}
 
 Cursor::~Cursor() = default;
-
-const std::string& Cursor::baseTable() const {
-    return view_ != nullptr ? view_->baseTable : table_->name;
-}
 
 int Cursor::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -104,14 +161,23 @@ int Cursor::fieldIndex(std::string_view name) const {
     return -1;
 }
 
-int Cursor::keyFieldIndex() const {
-    return view_ != nullptr ? fieldIndex(view_->keyField) : fieldIndex("id");
+Status Cursor::setBuffering(Buffering buffering) {
+    if (buffering == buffering_) {
+        return {};
+    }
+    if (hasPendingChanges()) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the buffer of " + alias_ + " holds changes that are not stored");
+    }
+    buffering_ = buffering;
+    return {};
 }
 
 // ---------------------------------------------------------------- loading
 
 Status Cursor::loadRows(std::vector<Row>& rows) {
     Connection& c = workspace_.database().connection();
+    rows.reserve(rows_.size());
     if (view_ != nullptr) {
         auto stmt = c.prepare(view_->selectSql);
         if (!stmt) {
@@ -119,7 +185,7 @@ Status Cursor::loadRows(std::vector<Row>& rows) {
         }
         auto param = workspace_.parameter(view_->parameter);
         ALMANOR_TRY(stmt->bind(":" + view_->parameter, param ? *param : Value(std::int64_t{0})));
-        int key = keyFieldIndex();
+        int key = target_->keyIndex;
         std::int64_t recno = 0;
         while (true) {
             auto more = stmt->step();
@@ -129,18 +195,17 @@ Status Cursor::loadRows(std::vector<Row>& rows) {
             if (!*more) {
                 break;
             }
-            Row row;
+            Row& row = rows.emplace_back();
             row.recno = ++recno;
             row.values.reserve(fields_.size());
             for (std::size_t i = 0; i < fields_.size(); ++i) {
                 row.values.push_back(stmt->columnValue(static_cast<int>(i), fields_[i].type));
             }
             row.key = key >= 0 ? valueInteger(row.values[static_cast<std::size_t>(key)]) : 0;
-            rows.push_back(std::move(row));
         }
         return {};
     }
-    auto tableName = quoteIdentifier(table_->name);
+    auto tableName = quoteIdentifier(target_->table);
     if (!tableName) {
         return tableName.error();
     }
@@ -165,30 +230,81 @@ Status Cursor::loadRows(std::vector<Row>& rows) {
         if (!*more) {
             break;
         }
-        Row row;
+        Row& row = rows.emplace_back();
         row.recno = stmt->columnInt64(0);
         row.deleted = stmt->columnInt64(1) != 0;
         row.values.reserve(fields_.size());
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             row.values.push_back(stmt->columnValue(static_cast<int>(i) + 2, fields_[i].type));
         }
-        rows.push_back(std::move(row));
     }
     return {};
 }
 
-Status Cursor::load() {
-    if (!lock_) {
-        auto lock = UseLock::acquire(workspace_.database().directory(), baseTable(),
-                                     exclusive_ ? UseMode::Exclusive : UseMode::Shared);
-        if (!lock) {
-            return lock.error();
-        }
-        lock_ = std::make_unique<UseLockHolder>(std::move(*lock));
+Result<std::optional<Cursor::Row>> Cursor::readStoredRow(std::int64_t recno) {
+    auto tableName = quoteIdentifier(target_->table);
+    if (!tableName) {
+        return tableName.error();
     }
+    std::string sql = "SELECT " + std::string(kDeletedColumn);
+    for (const auto& field : fields_) {
+        auto name = quoteIdentifier(field.name);
+        if (!name) {
+            return name.error();
+        }
+        sql += ", " + *name;
+    }
+    sql += " FROM " + *tableName + " WHERE " + std::string(kRecnoColumn) + " = ?";
+    auto stmt = workspace_.database().connection().prepare(sql);
+    if (!stmt) {
+        return stmt.error();
+    }
+    ALMANOR_TRY(stmt->bind(1, recno));
+    auto found = stmt->step();
+    if (!found) {
+        return found.error();
+    }
+    if (!*found) {
+        return std::optional<Row>();
+    }
+    Row row;
+    row.recno = recno;
+    row.deleted = stmt->columnInt64(0) != 0;
+    row.values.reserve(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        row.values.push_back(stmt->columnValue(static_cast<int>(i) + 1, fields_[i].type));
+    }
+    return std::optional<Row>(std::move(row));
+}
+
+Status Cursor::acquireUse() {
+    if (lock_) {
+        return {};
+    }
+    // Cursors of one workspace share its use of a table: a table this
+    // workspace holds exclusively can be opened again under another alias.
+    for (Cursor* other : workspace_.cursors()) {
+        if (other != this && other->lock_ && other->lock_->mode() == UseMode::Exclusive &&
+            sameName(other->baseTable(), baseTable())) {
+            lock_ = other->lock_;
+            return {};
+        }
+    }
+    auto lock = UseLock::acquire(workspace_.database().directory(), baseTable(),
+                                 exclusive_ ? UseMode::Exclusive : UseMode::Shared);
+    if (!lock) {
+        return lock.error();
+    }
+    lock_ = std::make_shared<UseLockHolder>(std::move(*lock));
+    return {};
+}
+
+Status Cursor::load() {
+    ALMANOR_TRY(acquireUse());
     std::vector<Row> rows;
     ALMANOR_TRY(loadRows(rows));
     rows_ = std::move(rows);
+    lastViewRecno_ = view_ != nullptr ? static_cast<std::int64_t>(rows_.size()) : 0;
     invalidateOrder();
     current_.reset();
     goTop();
@@ -209,24 +325,37 @@ Status Cursor::requery() {
     if (const Row* row = currentRow()) {
         keep = row->recno;
     }
-    // Rows with pending changes keep them; every other row takes the stored state.
-    std::vector<Row> merged;
-    merged.reserve(fresh.size() + 8);
-    std::size_t old = 0;
-    for (auto& row : fresh) {
-        while (old < rows_.size() && !rows_[old].isNew && rows_[old].recno < row.recno) {
-            ++old;
+    // Rows with pending changes keep them and take their place by record
+    // number; every other stored row takes the stored state.
+    std::vector<Row> pending;
+    std::vector<Row> added;
+    for (auto& row : rows_) {
+        if (row.isNew) {
+            added.push_back(std::move(row));
+        } else if (row.original) {
+            pending.push_back(std::move(row));
         }
-        if (old < rows_.size() && rows_[old].recno == row.recno && rows_[old].original) {
-            merged.push_back(std::move(rows_[old]));
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const Row& a, const Row& b) { return a.recno < b.recno; });
+    std::vector<Row> merged;
+    merged.reserve(fresh.size() + added.size() + pending.size());
+    auto next = pending.begin();
+    for (auto& row : fresh) {
+        while (next != pending.end() && next->recno < row.recno) {
+            merged.push_back(std::move(*next++));  // gone from the table
+        }
+        if (next != pending.end() && next->recno == row.recno) {
+            merged.push_back(std::move(*next++));
         } else {
             merged.push_back(std::move(row));
         }
     }
-    for (auto& row : rows_) {
-        if (row.isNew) {
-            merged.push_back(std::move(row));
-        }
+    for (; next != pending.end(); ++next) {
+        merged.push_back(std::move(*next));
+    }
+    for (auto& row : added) {
+        merged.push_back(std::move(row));
     }
     rows_ = std::move(merged);
     invalidateOrder();
@@ -238,28 +367,86 @@ Status Cursor::requery() {
     return {};
 }
 
+Status Cursor::pack() {
+    if (view_ != nullptr) {
+        return makeError(ErrorCode::InvalidArgument, "the view " + alias_ + " cannot be packed");
+    }
+    if (!lock_ || lock_->mode() != UseMode::Exclusive) {
+        return makeError(ErrorCode::InUse, "packing " + alias_ + " needs exclusive use");
+    }
+    if (hasPendingChanges() || workspace_.inTransaction()) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the buffer of " + alias_ + " holds changes that are not stored");
+    }
+    auto tableName = quoteIdentifier(target_->table);
+    if (!tableName) {
+        return tableName.error();
+    }
+    Connection& c = workspace_.database().connection();
+    auto stmt =
+        c.prepare("DELETE FROM " + *tableName + " WHERE " + std::string(kDeletedColumn) + " <> 0");
+    if (!stmt) {
+        return stmt.error();
+    }
+    ALMANOR_TRY(stmt->run());
+    return load();
+}
+
 // ---------------------------------------------------------------- order
 
 Status Cursor::setOrder(std::string_view tag) {
-    std::optional<std::size_t> keep = current_;
     if (tag.empty()) {
         order_.clear();
         orderField_ = -1;
         orderDescending_ = false;
-    } else {
-        const TagDef* def = table_ != nullptr ? table_->tag(tag) : nullptr;
-        int field = def != nullptr ? fieldIndex(def->field) : fieldIndex(tag);
-        bool deletedTag = def != nullptr && def->field == kDeletedColumn;
-        if (field < 0 && !deletedTag) {
-            return makeError(ErrorCode::NotFound, "no tag " + std::string(tag) + " for " + alias_);
-        }
-        order_ = def != nullptr ? def->name : std::string(tag);
-        orderField_ = deletedTag ? -2 : field;
-        orderDescending_ = def != nullptr && def->descending;
+        invalidateOrder();
+        return {};
     }
+    const TagDef* def = nullptr;
+    for (const auto& each : tags_) {
+        if (sameName(each.name, tag)) {
+            def = &each;
+            break;
+        }
+    }
+    int field = def != nullptr ? fieldIndex(def->field) : fieldIndex(tag);
+    bool deletedTag = def != nullptr && def->field == kDeletedColumn;
+    if (field < 0 && !deletedTag) {
+        return makeError(ErrorCode::NotFound, "no tag " + std::string(tag) + " for " + alias_);
+    }
+    order_ = def != nullptr ? def->name : std::string(tag);
+    orderField_ = deletedTag ? -2 : field;
+    orderDescending_ = def != nullptr && def->descending;
     invalidateOrder();
-    current_ = keep;
     return {};
+}
+
+int Cursor::compareKeys(const Row& a, const Row& b) const {
+    if (orderField_ == -2) {
+        return a.deleted == b.deleted ? 0 : (a.deleted ? -1 : 1);
+    }
+    auto field = static_cast<std::size_t>(orderField_);
+    int c = compareValues(a.values[field], b.values[field]);
+    return orderDescending_ ? -c : c;
+}
+
+int Cursor::compareToKey(const Row& row, const Value& key) const {
+    if (orderField_ == -2) {
+        bool deleted = std::get<bool>(key);
+        return row.deleted == deleted ? 0 : (row.deleted ? -1 : 1);
+    }
+    int c = compareValues(row.values[static_cast<std::size_t>(orderField_)], key);
+    return orderDescending_ ? -c : c;
+}
+
+bool Cursor::rowBefore(std::size_t a, std::size_t b) const {
+    if (orderField_ != -1) {
+        int c = compareKeys(rows_[a], rows_[b]);
+        if (c != 0) {
+            return c < 0;
+        }
+    }
+    return a < b;
 }
 
 void Cursor::ensureOrder() const {
@@ -270,31 +457,63 @@ void Cursor::ensureOrder() const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         ordered_[i] = i;
     }
-    if (orderField_ == -2) {
-        std::stable_sort(ordered_.begin(), ordered_.end(), [this](std::size_t a, std::size_t b) {
-            return rows_[a].deleted && !rows_[b].deleted;
-        });
-    } else if (orderField_ >= 0) {
-        auto field = static_cast<std::size_t>(orderField_);
-        bool descending = orderDescending_;
-        std::stable_sort(ordered_.begin(), ordered_.end(), [&](std::size_t a, std::size_t b) {
-            int c = compareValues(rows_[a].values[field], rows_[b].values[field]);
-            return descending ? c > 0 : c < 0;
-        });
+    if (orderField_ != -1) {
+        std::sort(ordered_.begin(), ordered_.end(),
+                  [this](std::size_t a, std::size_t b) { return rowBefore(a, b); });
     }
     orderValid_ = true;
+    positionsValid_ = false;
+}
+
+void Cursor::ensurePositions() const {
+    ensureOrder();
+    if (positionsValid_) {
+        return;
+    }
+    positions_.resize(rows_.size());
+    for (std::size_t p = 0; p < ordered_.size(); ++p) {
+        positions_[ordered_[p]] = p;
+    }
+    positionsValid_ = true;
 }
 
 std::size_t Cursor::positionOf(std::size_t rowIndex) const {
-    ensureOrder();
-    if (positions_.size() != rows_.size() || !positionsValid_) {
-        positions_.resize(rows_.size());
-        for (std::size_t p = 0; p < ordered_.size(); ++p) {
-            positions_[ordered_[p]] = p;
-        }
-        positionsValid_ = true;
-    }
+    ensurePositions();
     return positions_[rowIndex];
+}
+
+void Cursor::reposition(std::size_t rowIndex) {
+    if (!orderValid_) {
+        return;
+    }
+    if (ordered_.size() == rows_.size()) {
+        if (orderField_ == -1) {
+            return;  // record order does not depend on values
+        }
+        auto at = positionsValid_
+                      ? ordered_.begin() + static_cast<std::ptrdiff_t>(positions_[rowIndex])
+                      : std::find(ordered_.begin(), ordered_.end(), rowIndex);
+        ordered_.erase(at);
+    } else if (ordered_.size() + 1 != rows_.size() || rowIndex + 1 != rows_.size()) {
+        invalidateOrder();
+        return;
+    }
+    auto place = std::lower_bound(ordered_.begin(), ordered_.end(), rowIndex,
+                                  [this](std::size_t a, std::size_t b) { return rowBefore(a, b); });
+    ordered_.insert(place, rowIndex);
+    positionsValid_ = false;
+}
+
+void Cursor::eraseRow(std::size_t rowIndex) {
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
+    if (current_) {
+        if (*current_ == rowIndex) {
+            current_.reset();
+        } else if (*current_ > rowIndex) {
+            --*current_;
+        }
+    }
+    invalidateOrder();
 }
 
 void Cursor::setShowDeleted(bool show) {
@@ -336,34 +555,29 @@ bool Cursor::moveToVisibleFrom(std::size_t position, int direction) {
 }
 
 bool Cursor::goTop() {
-    bof_ = false;
     current_.reset();
     ensureOrder();
-    if (ordered_.empty()) {
-        return false;
-    }
-    return moveToVisibleFrom(0, 1);
+    bool found = !ordered_.empty() && moveToVisibleFrom(0, 1);
+    bof_ = !found;
+    return found;
 }
 
 bool Cursor::goBottom() {
-    bof_ = false;
     current_.reset();
     ensureOrder();
-    if (ordered_.empty()) {
-        return false;
-    }
-    return moveToVisibleFrom(ordered_.size() - 1, -1);
+    bool found = !ordered_.empty() && moveToVisibleFrom(ordered_.size() - 1, -1);
+    bof_ = !found;
+    return found;
 }
 
 bool Cursor::goRecord(std::int64_t recno) {
-    bof_ = false;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].recno == recno) {
-            current_ = i;
-            return true;
-        }
+    auto index = rowIndexOf(recno, 0);
+    if (!index) {
+        return false;
     }
-    return false;
+    bof_ = false;
+    current_ = *index;
+    return true;
 }
 
 bool Cursor::skip(int count) {
@@ -391,9 +605,10 @@ bool Cursor::skip(int count) {
         current_ = ordered_[p];
         return true;
     }
-    // Backwards; from end of file the last row is the first step.
+    // Backwards; from end of file the last row is the first step. Running
+    // past the first row leaves the pointer on it with bof() true.
     std::size_t p = current_ ? positionOf(*current_) : ordered_.size();
-    for (int n = 0; n < -count; ++n) {
+    for (std::int64_t n = count; n < 0; ++n) {
         bool found = false;
         while (p > 0) {
             --p;
@@ -403,7 +618,6 @@ bool Cursor::skip(int count) {
             }
         }
         if (!found) {
-            bof_ = true;
             goTop();
             bof_ = true;
             return false;
@@ -430,20 +644,19 @@ std::size_t Cursor::visibleCount() const {
 bool Cursor::seek(const Value& key) {
     bof_ = false;
     current_.reset();
-    if (orderField_ < 0) {
+    if (orderField_ == -1) {
         return false;
     }
     ensureOrder();
-    auto field = static_cast<std::size_t>(orderField_);
-    bool descending = orderDescending_;
-    auto it = std::lower_bound(ordered_.begin(), ordered_.end(), key,
-                               [&](std::size_t row, const Value& k) {
-                                   int c = compareValues(rows_[row].values[field], k);
-                                   return descending ? c > 0 : c < 0;
-                               });
+    Value probe = orderField_ == -2
+                      ? Value(valueLogical(key))
+                      : keyOfType(fields_[static_cast<std::size_t>(orderField_)].type, key);
+    auto it = std::lower_bound(
+        ordered_.begin(), ordered_.end(), probe,
+        [this](std::size_t row, const Value& k) { return compareToKey(rows_[row], k) < 0; });
     for (; it != ordered_.end(); ++it) {
         const Row& row = rows_[*it];
-        if (compareValues(row.values[field], key) != 0) {
+        if (compareToKey(row, probe) != 0) {
             break;
         }
         if (isVisible(row)) {
@@ -483,6 +696,18 @@ Cursor::Row* Cursor::currentRow() {
 
 const Cursor::Row* Cursor::currentRow() const {
     return current_ ? &rows_[*current_] : nullptr;
+}
+
+std::optional<std::size_t> Cursor::rowIndexOf(std::int64_t recno, std::size_t hint) const {
+    if (hint < rows_.size() && rows_[hint].recno == recno) {
+        return hint;
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].recno == recno) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 const Value& Cursor::value(int field) const {
@@ -536,12 +761,20 @@ void Cursor::settle(Row& row) {
     }
 }
 
-Status Cursor::replace(std::string_view field, Value newValue) {
+void Cursor::restoreOriginal(Row& row) {
+    if (row.original) {
+        row.values = std::move(*row.original);
+        row.deleted = row.originalDeleted;
+        row.original.reset();
+    }
+}
+
+Status Cursor::replace(std::string_view field, Value value) {
     int index = fieldIndex(field);
     if (index < 0) {
         return makeError(ErrorCode::NotFound, "no field " + std::string(field) + " in " + alias_);
     }
-    return replace(index, std::move(newValue));
+    return replace(index, std::move(value));
 }
 
 Status Cursor::replace(int field, Value newValue) {
@@ -560,13 +793,35 @@ Status Cursor::replace(int field, Value newValue) {
     if (row->values[index] == *conformed) {
         return {};
     }
+    const std::size_t rowIndex = *current_;
+    if (!target_->isWritten[index]) {
+        // Shown, never stored: the value as read changes with it.
+        if (row->original) {
+            (*row->original)[index] = *conformed;
+        }
+        row->values[index] = std::move(*conformed);
+        if (field == orderField_) {
+            reposition(rowIndex);
+        }
+        return {};
+    }
+    Value previous = row->values[index];
     markChanged(*row);
     row->values[index] = std::move(*conformed);
     settle(*row);
     if (field == orderField_) {
-        invalidateOrder();
+        reposition(rowIndex);
     }
-    return autoStore();
+    auto stored = autoStore();
+    if (!stored) {
+        Row& same = rows_[rowIndex];
+        same.values[index] = std::move(previous);
+        settle(same);
+        if (field == orderField_) {
+            reposition(rowIndex);
+        }
+    }
+    return stored;
 }
 
 Status Cursor::autoStore() {
@@ -576,7 +831,24 @@ Status Cursor::autoStore() {
     return storeRow(*current_, true);
 }
 
+Result<std::int64_t> Cursor::newId() {
+    if (idField_ < 0) {
+        return std::int64_t{0};
+    }
+    return workspace_.nextid(baseTable());
+}
+
 Status Cursor::append() {
+    if (view_ != nullptr && (target_->keyIndex < 0 ||
+                             !target_->isWritten[static_cast<std::size_t>(target_->keyIndex)])) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the view " + alias_ + " does not write its key and takes no new rows");
+    }
+    // The id first, so that a failure leaves the cursor as it was.
+    auto id = newId();
+    if (!id) {
+        return id.error();
+    }
     Row row;
     row.recno = nextNewRecno_--;
     row.isNew = true;
@@ -584,21 +856,23 @@ Status Cursor::append() {
     for (const auto& field : fields_) {
         row.values.push_back(blankValue(field.type));
     }
+    if (idField_ >= 0) {
+        row.values[static_cast<std::size_t>(idField_)] = Value(*id);
+    }
+    std::optional<std::size_t> previous = current_;
+    bool previousBof = bof_;
     rows_.push_back(std::move(row));
-    invalidateOrder();
+    reposition(rows_.size() - 1);
     current_ = rows_.size() - 1;
     bof_ = false;
-    int id = fieldIndex("id");
-    if (id >= 0 && fields_[static_cast<std::size_t>(id)].type == FieldType::Integer) {
-        auto next = workspace_.nextid(baseTable());
-        if (!next) {
-            rows_.pop_back();
-            current_.reset();
-            return next.error();
-        }
-        rows_.back().values[static_cast<std::size_t>(id)] = Value(*next);
+    auto stored = autoStore();
+    if (!stored) {
+        rows_.pop_back();
+        invalidateOrder();
+        current_ = previous;
+        bof_ = previousBof;
     }
-    return autoStore();
+    return stored;
 }
 
 Status Cursor::deleteRow() {
@@ -609,13 +883,22 @@ Status Cursor::deleteRow() {
     if (row->deleted) {
         return {};
     }
-    markChanged(*row);
-    row->deleted = true;
-    settle(*row);
-    if (orderField_ == -2) {
-        invalidateOrder();
+    const std::size_t rowIndex = *current_;
+    auto mark = [&](bool deleted) {
+        Row& r = rows_[rowIndex];
+        markChanged(r);
+        r.deleted = deleted;
+        settle(r);
+        if (orderField_ == -2) {
+            reposition(rowIndex);
+        }
+    };
+    mark(true);
+    auto stored = autoStore();
+    if (!stored) {
+        mark(false);
     }
-    return autoStore();
+    return stored;
 }
 
 Status Cursor::recall() {
@@ -626,47 +909,107 @@ Status Cursor::recall() {
     if (!row->deleted) {
         return {};
     }
-    markChanged(*row);
-    row->deleted = false;
-    settle(*row);
-    if (orderField_ == -2) {
-        invalidateOrder();
+    const std::size_t rowIndex = *current_;
+    auto mark = [&](bool deleted) {
+        Row& r = rows_[rowIndex];
+        markChanged(r);
+        r.deleted = deleted;
+        settle(r);
+        if (orderField_ == -2) {
+            reposition(rowIndex);
+        }
+    };
+    mark(false);
+    auto stored = autoStore();
+    if (!stored) {
+        mark(true);
     }
-    return autoStore();
+    return stored;
 }
 
 Result<bool> Cursor::recycle() {
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].deleted) {
-            found = i;
-            break;
-        }
-    }
-    if (!found) {
+    if (view_ != nullptr) {
         ALMANOR_TRY(append());
         return false;
     }
-    current_ = *found;
-    bof_ = false;
-    Row& row = rows_[*found];
+    std::optional<std::int64_t> id;
+    std::size_t i = 0;
+    while (i < rows_.size()) {
+        if (!rows_[i].deleted) {
+            ++i;
+            continue;
+        }
+        if (!id) {
+            auto next = newId();  // drawn once, before any row changes
+            if (!next) {
+                return next.error();
+            }
+            id = *next;
+        }
+        std::size_t count = rows_.size();
+        auto reused = reuseRow(i, *id);
+        if (!reused) {
+            return reused.error();
+        }
+        if (*reused) {
+            return true;
+        }
+        // Another user took that row: it now holds what is stored, or is gone.
+        if (rows_.size() == count) {
+            ++i;
+        }
+    }
+    ALMANOR_TRY(append());
+    return false;
+}
+
+Result<bool> Cursor::reuseRow(std::size_t rowIndex, std::int64_t id) {
+    std::optional<std::size_t> previous = current_;
+    bool previousBof = bof_;
+    Row& row = rows_[rowIndex];
+    std::vector<Value> before = row.values;
     markChanged(row);
     row.deleted = false;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        row.values[i] = blankValue(fields_[i].type);
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        row.values[f] = blankValue(fields_[f].type);
     }
-    invalidateOrder();
-    int id = fieldIndex("id");
-    if (id >= 0 && fields_[static_cast<std::size_t>(id)].type == FieldType::Integer) {
-        auto next = workspace_.nextid(baseTable());
-        if (!next) {
-            return next.error();
-        }
-        row.values[static_cast<std::size_t>(id)] = Value(*next);
+    if (idField_ >= 0) {
+        row.values[static_cast<std::size_t>(idField_)] = Value(id);
     }
     settle(row);
-    ALMANOR_TRY(autoStore());
-    return true;
+    invalidateOrder();
+    current_ = rowIndex;
+    bof_ = false;
+    if (buffering_ != Buffering::None) {
+        return true;
+    }
+    // Written at once, but only over a row that is still the deleted one this
+    // cursor read: another user may have reused it meanwhile.
+    auto stored = storeRow(rowIndex, false);
+    if (stored) {
+        return true;
+    }
+    Row& failed = rows_[rowIndex];
+    failed.values = std::move(before);
+    failed.deleted = true;
+    settle(failed);
+    current_ = previous;
+    bof_ = previousBof;
+    if (stored.error().code != ErrorCode::Conflict) {
+        return stored.error();
+    }
+    auto fresh = readStoredRow(failed.recno);
+    if (!fresh) {
+        return fresh.error();
+    }
+    if (*fresh) {
+        failed.values = std::move((*fresh)->values);
+        failed.deleted = (*fresh)->deleted;
+        failed.original.reset();
+    } else {
+        eraseRow(rowIndex);
+    }
+    return false;
 }
 
 bool Cursor::RecordIsBlank() const {
@@ -675,7 +1018,7 @@ bool Cursor::RecordIsBlank() const {
         return true;
     }
     for (std::size_t i = 1; i < row->values.size(); ++i) {
-        if (!isBlank(row->values[i])) {
+        if (!isEmptyValue(row->values[i])) {
             return false;
         }
     }
@@ -714,6 +1057,18 @@ FieldState Cursor::fieldState(int field) const {
     return FieldState::Unchanged;
 }
 
+FieldState Cursor::deletionState() const {
+    const Row* row = currentRow();
+    if (row == nullptr) {
+        return FieldState::Unchanged;
+    }
+    if (row->isNew) {
+        return row->deleted ? FieldState::NewChanged : FieldState::NewUnchanged;
+    }
+    return row->original && row->originalDeleted != row->deleted ? FieldState::Changed
+                                                                 : FieldState::Unchanged;
+}
+
 const Value& Cursor::oldValue(std::string_view field) const {
     const Row* row = currentRow();
     int index = fieldIndex(field);
@@ -729,7 +1084,8 @@ const Value& Cursor::oldValue(std::string_view field) const {
 }
 
 bool Cursor::hasPendingChanges() const {
-    return pendingCount() > 0;
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const Row& row) { return row.isNew || row.original != nullptr; });
 }
 
 std::size_t Cursor::pendingCount() const {
@@ -749,28 +1105,23 @@ std::vector<std::int64_t> Cursor::pendingRecords() const {
 }
 
 void Cursor::revert(bool allRows) {
-    auto revertRow = [](Row& row) {
-        if (row.original) {
-            row.values = std::move(*row.original);
-            row.deleted = row.originalDeleted;
-            row.original.reset();
-        }
-    };
     std::optional<std::int64_t> keep;
     if (const Row* row = currentRow()) {
         keep = row->recno;
     }
     bool removedNew = false;
     if (allRows) {
+        workspace_.unstage(*this, std::nullopt);
         for (auto& row : rows_) {
-            revertRow(row);
+            restoreOriginal(row);
         }
         auto newEnd =
             std::remove_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.isNew; });
         removedNew = newEnd != rows_.end();
         rows_.erase(newEnd, rows_.end());
     } else if (Row* row = currentRow()) {
-        revertRow(*row);
+        workspace_.unstage(*this, row->recno);
+        restoreOriginal(*row);
         if (row->isNew) {
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*current_));
             removedNew = true;
@@ -784,6 +1135,49 @@ void Cursor::revert(bool allRows) {
     if (removedNew) {
         goTop();
     }
+}
+
+void Cursor::restoreStored(std::int64_t recno) {
+    auto index = rowIndexOf(recno, 0);
+    if (!index) {
+        return;
+    }
+    Row& row = rows_[*index];
+    if (row.isNew) {
+        eraseRow(*index);
+        return;
+    }
+    restoreOriginal(row);
+    invalidateOrder();
+}
+
+void Cursor::settleStored(std::int64_t recno, std::size_t hint, std::int64_t newRecno,
+                          const std::vector<Value>& written, bool writtenDeleted) {
+    auto index = rowIndexOf(recno, hint);
+    if (!index) {
+        return;  // reverted since it was stored in the transaction
+    }
+    Row& row = rows_[*index];
+    if (row.isNew) {
+        if (view_ != nullptr && writtenDeleted) {
+            eraseRow(*index);  // it never reached the table
+            return;
+        }
+        row.recno = view_ != nullptr ? ++lastViewRecno_ : newRecno;
+        row.isNew = false;
+    }
+    if (view_ != nullptr && target_->keyIndex >= 0) {
+        row.key = valueInteger(written[static_cast<std::size_t>(target_->keyIndex)]);
+    }
+    // What was written is now the stored state; later edits stay pending.
+    row.original = std::make_unique<std::vector<Value>>(written);
+    row.originalDeleted = writtenDeleted;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (!target_->isWritten[i]) {
+            (*row.original)[i] = row.values[i];
+        }
+    }
+    settle(row);
 }
 
 Status Cursor::tableUpdate(bool allRows, bool force) {

@@ -3,6 +3,7 @@
 // visibility of deleted rows, and (optionally) buffered changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,22 @@
 namespace almanor::data {
 
 class Workspace;
+
+namespace detail {
+
+// What a store of a cursor's rows writes, kept apart from the cursor so that
+// stores held by a transaction outlive it.
+struct WriteTarget {
+    std::string table;  // the table written (a view's base table)
+    bool view = false;
+    std::string keyField;              // views: the base table key
+    int keyIndex = -1;                 // its index among the cursor's fields
+    std::vector<FieldDef> fields;      // the cursor's fields
+    std::vector<std::size_t> written;  // indexes of the fields written
+    std::vector<bool> isWritten;       // by field index
+};
+
+}  // namespace detail
 
 enum class Buffering {
     None,             // every change is written at once
@@ -55,20 +72,27 @@ class Cursor {
     const std::string& source() const { return source_; }  // table or view name
     bool isView() const { return view_ != nullptr; }
     // The table that stores this cursor's rows (the view's base table).
-    const std::string& baseTable() const;
+    const std::string& baseTable() const { return target_->table; }
     const std::vector<FieldDef>& fields() const { return fields_; }
     int fieldIndex(std::string_view name) const;  // -1 when absent
     Buffering buffering() const { return buffering_; }
     bool exclusive() const { return exclusive_; }
 
+    // Switching buffering is refused while rows have pending changes.
+    Status setBuffering(Buffering buffering);
+
     // ------------------------------------------------------------ order and visibility
-    Status setOrder(std::string_view tag);  // "" = record order; keeps the current row
+    // "" = record order; keeps the current row. Rows with equal keys follow
+    // record order, in descending tags too. The `deleted` tag puts deleted
+    // rows first.
+    Status setOrder(std::string_view tag);
     const std::string& order() const { return order_; }
     void setShowDeleted(bool show);  // keeps the current row if it stays visible
     bool showDeleted() const { return showDeleted_; }
 
     // ------------------------------------------------------------ navigation
     // Each returns false when it ends at end of file (or before the first row).
+    // With no visible row, goTop and goBottom leave both eof() and bof() true.
     bool goTop();
     bool goBottom();
     bool goRecord(std::int64_t recno);  // by record number, visible or not
@@ -81,7 +105,9 @@ class Cursor {
     // Number of rows visible under the current deletion setting.
     std::size_t visibleCount() const;
     // Exact match on the current tag's field (texts ignore trailing blanks and
-    // letter case). Positions on the first match in tag order, else at eof.
+    // letter case); the key is taken as the field's type, so "12" finds id 12.
+    // On the `deleted` tag the key is the deletion mark. Positions on the first
+    // visible match in tag order, else at eof.
     bool seek(const Value& key);
     // The first visible row from the top (or, for continueLocate, after the
     // current row) that satisfies the condition.
@@ -97,44 +123,64 @@ class Cursor {
     bool logical(std::string_view field) const;
     bool deleted() const;  // deletion mark of the current row
     // Writes a field of the current row (text cut to width; a number that does
-    // not fit is refused). Without buffering the change is stored at once.
+    // not fit is refused). Without buffering the change is stored at once; if
+    // that fails the row keeps its stored value. A view column that is never
+    // written to the base table (recipeedit's `name`) changes without becoming
+    // a pending change.
     Status replace(std::string_view field, Value value);
     Status replace(int field, Value value);
 
     // Appends a blank row and makes it current; a table with an `id` field has
-    // its new id at once.
+    // its new id at once. A view takes new rows only when its key is written.
     Status append();
     Status deleteRow();
     Status recall();
     // Reuses a deleted row if there is one (recalls it, blanks every field and
     // gives it a new id) and makes it current; else appends. True when a row
-    // was recycled.
+    // was recycled. Without buffering, a row that another user has reused
+    // meanwhile is left alone and the next one is tried. Views only append.
     Result<bool> recycle();
-    // Every field of the current row from the second on is blank.
+    // Every field of the current row from the second on is blank (0, false,
+    // or a text of nothing but blanks); true at end of file.
     bool RecordIsBlank() const;
 
     // ------------------------------------------------------------ buffering
     RowState rowState() const;
     FieldState fieldState(std::string_view field) const;
     FieldState fieldState(int field) const;
+    // The change state of the current row's deletion mark: Changed when it
+    // differs from the stored one; for new rows NewChanged when deleted.
+    FieldState deletionState() const;
     const Value& oldValue(std::string_view field) const;  // as read from the store
     bool hasPendingChanges() const;                       // any row
     std::size_t pendingCount() const;
     // Record numbers of all rows with pending changes, in record order.
     std::vector<std::int64_t> pendingRecords() const;
-    // Drops pending changes of the current row, or of every row.
+    // Drops pending changes of the current row, or of every row; a row stored
+    // in the running workspace transaction is taken out of it. A reverted new
+    // row is removed (the pointer then goes to the top).
     void revert(bool allRows = false);
     // Stores pending changes of the current row, or of every row. With `force`
     // the changed fields overwrite whatever is stored; without it, a row that
     // another user changed since it was read is refused: nothing is written
-    // (ErrorCode::Conflict) and the changes stay pending. Inside a workspace
-    // transaction the writes are held until the transaction ends.
+    // (ErrorCode::Conflict) and the changes stay pending. A row that is no
+    // longer in the table is refused either way. Inside a workspace
+    // transaction the writes are held until the transaction ends. A new view
+    // row deleted before its store never reaches the table and leaves the
+    // cursor; a new table row is written with its deletion mark.
     Status tableUpdate(bool allRows = false, bool force = false);
 
     // Re-reads rows without pending changes from the store, so that changes by
-    // others become visible. Views are queried again with the workspace's
-    // current parameter; a view with pending changes is refused.
+    // others become visible; rows with pending changes (new ones too) keep
+    // them, also when the row has gone from the table. The record pointer
+    // stays on its row while that is visible, else goes to the top. Views are
+    // queried again with the workspace's current parameter; a view with
+    // pending changes is refused.
     Status requery();
+
+    // Removes the table's deleted rows for good. Needs exclusive use, no
+    // pending changes and no running workspace transaction.
+    Status pack();
 
     // A short description for error logs (alias, source, pointer, pending count).
     std::string describe() const;
@@ -145,46 +191,71 @@ class Cursor {
     struct Row {
         std::int64_t recno = 0;  // record number in the store; < 0 for new rows
         bool deleted = false;
-        std::vector<Value> values;
         bool isNew = false;
+        bool originalDeleted = false;
+        std::vector<Value> values;
         // Present while the row has pending changes: the values and deletion
         // mark as read from the store.
         std::unique_ptr<std::vector<Value>> original;
-        bool originalDeleted = false;
         std::int64_t key = 0;  // view rows: the base table key as read
     };
 
     Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
            const ViewDef* view, CursorOptions options);
 
+    Status acquireUse();
     Status load();
     Status loadRows(std::vector<Row>& rows);
+    Result<std::optional<Row>> readStoredRow(std::int64_t recno);
     Row* currentRow();
     const Row* currentRow() const;
+    std::optional<std::size_t> rowIndexOf(std::int64_t recno, std::size_t hint) const;
     bool isVisible(const Row& row) const;
+
+    // Tag order: `ordered_` holds row indexes sorted by key, then row index.
+    int compareKeys(const Row& a, const Row& b) const;
+    int compareToKey(const Row& row, const Value& key) const;  // key as keyOfType made it
+    bool rowBefore(std::size_t a, std::size_t b) const;
     void ensureOrder() const;
+    void ensurePositions() const;
     std::size_t positionOf(std::size_t rowIndex) const;
     void invalidateOrder() {
         orderValid_ = false;
         positionsValid_ = false;
     }
+    // Moves one row to its place after its key changed (or after it was added
+    // as the last row), without sorting again.
+    void reposition(std::size_t rowIndex);
+    void eraseRow(std::size_t rowIndex);
     bool moveToVisibleFrom(std::size_t position, int direction);
+
     void markChanged(Row& row);
     void settle(Row& row);  // drops the original when values equal it again
-    int keyFieldIndex() const;
+    void restoreOriginal(Row& row);
+    // Puts a row back to what is stored (a new row is removed); used when a
+    // write without buffering fails or its transaction is rolled back.
+    void restoreStored(std::int64_t recno);
+    void settleStored(std::int64_t recno, std::size_t hint, std::int64_t newRecno,
+                      const std::vector<Value>& written, bool writtenDeleted);
+    Result<std::int64_t> newId();
+    // Recalls and blanks a deleted row under a new id. False when, without
+    // buffering, another user had reused it (the row then shows the store).
+    Result<bool> reuseRow(std::size_t rowIndex, std::int64_t id);
     Status storeRow(std::size_t rowIndex, bool force);
     Status autoStore();
 
     Workspace& workspace_;
     std::string alias_;
     std::string source_;
-    const TableDef* table_ = nullptr;
-    const ViewDef* view_ = nullptr;
+    const ViewDef* view_ = nullptr;  // from the build's schema, never freed
+    std::vector<TagDef> tags_;       // copied: the catalog may be reloaded
     std::vector<FieldDef> fields_;
+    std::shared_ptr<const detail::WriteTarget> target_;
+    int idField_ = -1;  // integer `id` field, drawn from nextid on append
     Buffering buffering_;
     bool exclusive_;
     std::string order_;
-    int orderField_ = -1;
+    int orderField_ = -1;  // -1 record order, -2 the deletion mark
     bool orderDescending_ = false;
     bool showDeleted_ = false;
 
@@ -196,8 +267,8 @@ class Cursor {
     std::optional<std::size_t> current_;  // row index of the current row
     bool bof_ = false;
     std::int64_t nextNewRecno_ = -1;
-    std::int64_t dataVersion_ = -1;
-    std::unique_ptr<class UseLockHolder> lock_;
+    std::int64_t lastViewRecno_ = 0;  // views number their stored rows 1, 2, ...
+    std::shared_ptr<class UseLockHolder> lock_;
 };
 
 }  // namespace almanor::data

@@ -57,14 +57,18 @@ void Workspace::close(std::string_view alias) {
         return;
     }
     Cursor* gone = it->get();
-    staged_.erase(std::remove_if(staged_.begin(), staged_.end(),
-                                 [&](const Write& w) { return w.cursor == gone; }),
-                  staged_.end());
+    for (auto& write : staged_) {
+        if (write.cursor == gone) {
+            write.cursor = nullptr;
+        }
+    }
     cursors_.erase(it);
 }
 
 void Workspace::closeAll() {
-    staged_.clear();
+    for (auto& write : staged_) {
+        write.cursor = nullptr;
+    }
     cursors_.clear();
 }
 
@@ -159,9 +163,8 @@ Status Workspace::endTransaction() {
     }
     auto status = apply(staged_);
     if (!status) {
-        // All or nothing: the transaction is over, the changes stay pending.
-        staged_.clear();
-        transactionLevel_ = 0;
+        // All or nothing: the transaction is over, buffered changes stay pending.
+        dropStaged();
         return status;
     }
     staged_.clear();
@@ -170,8 +173,27 @@ Status Workspace::endTransaction() {
 }
 
 void Workspace::rollback() {
+    dropStaged();
+}
+
+void Workspace::dropStaged() {
+    std::vector<Write> dropped = std::move(staged_);
     staged_.clear();
     transactionLevel_ = 0;
+    // Changes without buffering count as written; undone, the rows show the store.
+    for (const auto& write : dropped) {
+        if (write.unbuffered && write.cursor != nullptr) {
+            write.cursor->restoreStored(write.recno);
+        }
+    }
+}
+
+void Workspace::unstage(const Cursor& cursor, std::optional<std::int64_t> recno) {
+    staged_.erase(std::remove_if(staged_.begin(), staged_.end(),
+                                 [&](const Write& w) {
+                                     return w.cursor == &cursor && (!recno || w.recno == *recno);
+                                 }),
+                  staged_.end());
 }
 
 Status Workspace::store(Cursor& cursor, const std::vector<std::size_t>& rows, bool force) {
@@ -179,13 +201,24 @@ Status Workspace::store(Cursor& cursor, const std::vector<std::size_t>& rows, bo
     writes.reserve(rows.size());
     for (std::size_t rowIndex : rows) {
         const Cursor::Row& row = cursor.rows_[rowIndex];
-        Write write;
+        Write& write = writes.emplace_back();
+        write.target = cursor.target_;
         write.cursor = &cursor;
         write.recno = row.recno;
+        write.rowHint = rowIndex;
+        write.isNew = row.isNew;
         write.force = force;
+        write.unbuffered = cursor.buffering() == Buffering::None;
+        write.key = row.key;
         write.values = row.values;
         write.deleted = row.deleted;
-        writes.push_back(std::move(write));
+        if (row.original) {
+            write.original = *row.original;
+            write.originalDeleted = row.originalDeleted;
+        } else {
+            write.original = row.values;
+            write.originalDeleted = row.deleted;
+        }
     }
     if (transactionLevel_ == 0) {
         return apply(writes);
@@ -197,12 +230,16 @@ Status Workspace::store(Cursor& cursor, const std::vector<std::size_t>& rows, bo
             ALMANOR_TRY(checkConflict(write));
         }
     }
+    std::map<std::pair<const Cursor*, std::int64_t>, std::size_t> known;
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        if (staged_[i].cursor != nullptr) {
+            known.emplace(std::make_pair(staged_[i].cursor, staged_[i].recno), i);
+        }
+    }
     for (auto& write : writes) {
-        auto it = std::find_if(staged_.begin(), staged_.end(), [&](const Write& w) {
-            return w.cursor == &cursor && w.recno == write.recno;
-        });
-        if (it != staged_.end()) {
-            *it = std::move(write);
+        auto it = known.find(std::make_pair(write.cursor, write.recno));
+        if (it != known.end()) {
+            staged_[it->second] = std::move(write);
         } else {
             staged_.push_back(std::move(write));
         }
@@ -210,50 +247,67 @@ Status Workspace::store(Cursor& cursor, const std::vector<std::size_t>& rows, bo
     return {};
 }
 
-Status Workspace::checkConflict(const Write& write) {
-    Cursor& c = *write.cursor;
-    Cursor::Row* row = nullptr;
-    for (auto& r : c.rows_) {
-        if (r.recno == write.recno) {
-            row = &r;
-            break;
-        }
+namespace {
+
+// The quoted names of a row store's statements.
+struct WriteSql {
+    std::string table;
+    std::string key;                   // views: the base table key
+    std::vector<std::string> columns;  // by field index; "" for fields not written
+};
+
+Result<WriteSql> writeSql(const detail::WriteTarget& target) {
+    WriteSql sql;
+    auto table = quoteIdentifier(target.table);
+    if (!table) {
+        return table.error();
     }
-    if (row == nullptr || row->isNew || !row->original) {
-        return {};
-    }
-    const TableDef* table = database_->table(c.baseTable());
-    if (table == nullptr) {
-        return makeError(ErrorCode::NotFound, "no table " + c.baseTable());
-    }
-    auto tableName = quoteIdentifier(table->name);
-    if (!tableName) {
-        return tableName.error();
-    }
-    // Compare what is stored now with what this row read.
-    std::vector<std::size_t> columns;
-    std::string sql = "SELECT " + std::string(kDeletedColumn);
-    for (std::size_t i = 0; i < c.fields_.size(); ++i) {
-        if (c.isView() && table->field(c.fields_[i].name) == nullptr) {
-            continue;
-        }
-        if (c.isView() && !c.view_->isUpdatable(c.fields_[i].name)) {
-            continue;
-        }
-        auto name = quoteIdentifier(c.fields_[i].name);
-        if (!name) {
-            return name.error();
-        }
-        sql += ", " + *name;
-        columns.push_back(i);
-    }
-    sql += " FROM " + *tableName + " WHERE ";
-    if (c.isView()) {
-        auto key = quoteIdentifier(c.view_->keyField);
+    sql.table = std::move(*table);
+    if (target.view) {
+        auto key = quoteIdentifier(target.keyField);
         if (!key) {
             return key.error();
         }
-        sql += *key + " = ? AND " + std::string(kDeletedColumn) + " = 0";
+        sql.key = std::move(*key);
+    }
+    sql.columns.resize(target.fields.size());
+    for (std::size_t i : target.written) {
+        auto name = quoteIdentifier(target.fields[i].name);
+        if (!name) {
+            return name.error();
+        }
+        sql.columns[i] = std::move(*name);
+    }
+    return sql;
+}
+
+Error changedByOther(const detail::WriteTarget& target, std::int64_t recno, std::int64_t key,
+                     const char* why) {
+    return makeError(ErrorCode::Conflict,
+                     "record " + std::to_string(recno) + " of " + target.table +
+                         (target.view ? " (key " + std::to_string(key) + ")" : "") + " " + why);
+}
+
+}  // namespace
+
+Status Workspace::checkConflict(const Write& write) {
+    if (write.isNew) {
+        return {};
+    }
+    const detail::WriteTarget& target = *write.target;
+    auto names = writeSql(target);
+    if (!names) {
+        return names.error();
+    }
+    // Compare what is stored now with what the row read: a table row as a
+    // whole, a view row by the columns it writes.
+    std::string sql = "SELECT " + std::string(kDeletedColumn);
+    for (std::size_t i : target.written) {
+        sql += ", " + names->columns[i];
+    }
+    sql += " FROM " + names->table + " WHERE ";
+    if (target.view) {
+        sql += names->key + " = ? AND " + std::string(kDeletedColumn) + " = ?";
     } else {
         sql += std::string(kRecnoColumn) + " = ?";
     }
@@ -261,80 +315,51 @@ Status Workspace::checkConflict(const Write& write) {
     if (!stmt) {
         return stmt.error();
     }
-    ALMANOR_TRY(stmt->bind(1, c.isView() ? row->key : row->recno));
+    if (target.view) {
+        ALMANOR_TRY(stmt->bind(1, write.key));
+        ALMANOR_TRY(stmt->bind(2, std::int64_t{write.originalDeleted ? 1 : 0}));
+    } else {
+        ALMANOR_TRY(stmt->bind(1, write.recno));
+    }
     auto found = stmt->step();
     if (!found) {
         return found.error();
     }
-    auto conflict = [&](const std::string& why) {
-        return makeError(ErrorCode::Conflict,
-                         "record " + std::to_string(row->recno) + " of " + c.alias() + " " + why);
-    };
     if (!*found) {
-        return conflict("was removed by another user");
+        return changedByOther(target, write.recno, write.key, "was removed by another user");
     }
-    if (!c.isView() && (stmt->columnInt64(0) != 0) != row->originalDeleted) {
-        return conflict("was changed by another user");
+    if ((stmt->columnInt64(0) != 0) != write.originalDeleted) {
+        return changedByOther(target, write.recno, write.key, "was changed by another user");
     }
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        std::size_t i = columns[k];
-        Value stored = stmt->columnValue(static_cast<int>(k) + 1, c.fields_[i].type);
-        if (stored != (*row->original)[i]) {
-            return conflict("was changed by another user");
+    int column = 1;
+    for (std::size_t i : target.written) {
+        Value stored = stmt->columnValue(column++, target.fields[i].type);
+        if (stored != write.original[i]) {
+            return changedByOther(target, write.recno, write.key, "was changed by another user");
         }
     }
     return {};
 }
 
-Status Workspace::applyOne(Write& write, std::int64_t& newRecno) {
-    Cursor& c = *write.cursor;
-    Cursor::Row* row = nullptr;
-    for (auto& r : c.rows_) {
-        if (r.recno == write.recno) {
-            row = &r;
-            break;
-        }
-    }
-    if (row == nullptr) {
-        return {};  // reverted since it was stored in the transaction
-    }
-    const TableDef* table = database_->table(c.baseTable());
-    if (table == nullptr) {
-        return makeError(ErrorCode::NotFound, "no table " + c.baseTable());
-    }
-    auto tableName = quoteIdentifier(table->name);
-    if (!tableName) {
-        return tableName.error();
+Status Workspace::applyOne(const Write& write, std::int64_t& newRecno) {
+    const detail::WriteTarget& target = *write.target;
+    auto names = writeSql(target);
+    if (!names) {
+        return names.error();
     }
     if (!write.force) {
         ALMANOR_TRY(checkConflict(write));
     }
     Connection& conn = database_->connection();
 
-    // Columns this cursor writes to its table.
-    std::vector<std::size_t> writable;
-    for (std::size_t i = 0; i < c.fields_.size(); ++i) {
-        if (c.isView()) {
-            if (!c.view_->isUpdatable(c.fields_[i].name) ||
-                table->field(c.fields_[i].name) == nullptr) {
-                continue;
-            }
-        }
-        writable.push_back(i);
-    }
-
-    if (row->isNew) {
-        if (write.deleted && c.isView()) {
+    if (write.isNew) {
+        if (write.deleted && target.view) {
             return {};  // a new view row deleted again never reaches the table
         }
-        std::string sql = "INSERT INTO " + *tableName + " (" + std::string(kDeletedColumn);
+        std::string sql = "INSERT INTO " + names->table + " (" + std::string(kDeletedColumn);
         std::string marks = "?";
-        for (std::size_t i : writable) {
-            auto name = quoteIdentifier(c.fields_[i].name);
-            if (!name) {
-                return name.error();
-            }
-            sql += ", " + *name;
+        for (std::size_t i : target.written) {
+            sql += ", " + names->columns[i];
             marks += ", ?";
         }
         sql += ") VALUES (" + marks + ")";
@@ -344,7 +369,7 @@ Status Workspace::applyOne(Write& write, std::int64_t& newRecno) {
         }
         ALMANOR_TRY(stmt->bind(1, std::int64_t{write.deleted ? 1 : 0}));
         int index = 2;
-        for (std::size_t i : writable) {
+        for (std::size_t i : target.written) {
             ALMANOR_TRY(stmt->bind(index++, write.values[i]));
         }
         ALMANOR_TRY(stmt->run());
@@ -352,38 +377,32 @@ Status Workspace::applyOne(Write& write, std::int64_t& newRecno) {
         return {};
     }
 
-    // A stored row: write the deletion mark and the fields that changed (all
-    // of them when not forced, since the row was checked as a whole).
+    // A stored row: write the deletion mark and the fields that changed.
     std::vector<std::size_t> changed;
-    for (std::size_t i : writable) {
-        if (!row->original || (*row->original)[i] != write.values[i]) {
+    for (std::size_t i : target.written) {
+        if (write.original[i] != write.values[i]) {
             changed.push_back(i);
         }
     }
-    bool deletionChanged = !row->original || row->originalDeleted != write.deleted;
+    bool deletionChanged = write.originalDeleted != write.deleted;
     if (changed.empty() && !deletionChanged) {
         return {};
     }
-    std::string sql = "UPDATE " + *tableName + " SET ";
+    std::string sql = "UPDATE " + names->table + " SET ";
     bool first = true;
     if (deletionChanged) {
         sql += std::string(kDeletedColumn) + " = ?";
         first = false;
     }
     for (std::size_t i : changed) {
-        auto name = quoteIdentifier(c.fields_[i].name);
-        if (!name) {
-            return name.error();
-        }
-        sql += (first ? "" : ", ") + *name + " = ?";
+        sql += (first ? "" : ", ") + names->columns[i] + " = ?";
         first = false;
     }
-    if (c.isView()) {
-        auto key = quoteIdentifier(c.view_->keyField);
-        if (!key) {
-            return key.error();
+    if (target.view) {
+        sql += " WHERE " + names->key + " = ?";
+        if (!write.force) {
+            sql += " AND " + std::string(kDeletedColumn) + " = ?";
         }
-        sql += " WHERE " + *key + " = ? AND " + std::string(kDeletedColumn) + " = 0";
     } else {
         sql += " WHERE " + std::string(kRecnoColumn) + " = ?";
     }
@@ -398,39 +417,16 @@ Status Workspace::applyOne(Write& write, std::int64_t& newRecno) {
     for (std::size_t i : changed) {
         ALMANOR_TRY(stmt->bind(index++, write.values[i]));
     }
-    ALMANOR_TRY(stmt->bind(index, c.isView() ? row->key : row->recno));
+    ALMANOR_TRY(stmt->bind(index++, target.view ? write.key : write.recno));
+    if (target.view && !write.force) {
+        ALMANOR_TRY(stmt->bind(index, std::int64_t{write.originalDeleted ? 1 : 0}));
+    }
     ALMANOR_TRY(stmt->run());
-    if (conn.changes() == 0 && !write.force) {
-        return makeError(ErrorCode::Conflict, "record " + std::to_string(row->recno) + " of " +
-                                                  c.alias() + " was removed by another user");
+    if (conn.changes() == 0) {
+        // Forced or not, a row that is gone cannot take the change.
+        return changedByOther(target, write.recno, write.key, "is no longer in the table");
     }
     return {};
-}
-
-void Workspace::settleWrite(const Write& write, std::int64_t newRecno) {
-    Cursor& c = *write.cursor;
-    for (std::size_t i = 0; i < c.rows_.size(); ++i) {
-        Cursor::Row& row = c.rows_[i];
-        if (row.recno != write.recno) {
-            continue;
-        }
-        if (row.isNew && !c.isView()) {
-            row.recno = newRecno;
-        }
-        row.isNew = false;
-        if (c.isView()) {
-            int key = c.keyFieldIndex();
-            row.key = key >= 0 ? valueInteger(write.values[static_cast<std::size_t>(key)]) : 0;
-        }
-        // What was written is now the stored state; later edits stay pending.
-        row.original.reset();
-        if (row.values != write.values || row.deleted != write.deleted) {
-            row.original = std::make_unique<std::vector<Value>>(write.values);
-            row.originalDeleted = write.deleted;
-        }
-        c.invalidateOrder();
-        return;
-    }
 }
 
 Status Workspace::apply(std::vector<Write>& writes) {
@@ -451,7 +447,11 @@ Status Workspace::apply(std::vector<Write>& writes) {
     }
     ALMANOR_TRY(tx->commit());
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        settleWrite(writes[i], newRecnos[i]);
+        const Write& write = writes[i];
+        if (write.cursor != nullptr) {
+            write.cursor->settleStored(write.recno, write.rowHint, newRecnos[i], write.values,
+                                       write.deleted);
+        }
     }
     return {};
 }

@@ -32,9 +32,12 @@ class Workspace {
     const Database& database() const { return *database_; }
 
     // Opens a table or view under an alias (the source name when empty).
-    // Opening an alias that is already open is refused.
+    // Opening an alias that is already open is refused. A table that this
+    // workspace already uses exclusively opens again under another alias.
     Result<Cursor*> use(std::string_view source, std::string_view alias = {},
                         CursorOptions options = {});
+    // Closing drops the cursor's pending changes; its stores already made in
+    // the running transaction stay part of it.
     void close(std::string_view alias);
     void closeAll();
     Cursor* cursor(std::string_view alias) const;
@@ -45,8 +48,10 @@ class Workspace {
     std::optional<Value> parameter(std::string_view name) const;
 
     // Transactions over every cursor of the workspace. Stores made while a
-    // transaction runs are written when it ends, all together or not at all.
-    // A rollback keeps every cursor's pending changes.
+    // transaction runs are checked at once and written when it ends, all
+    // together or not at all; a row stored twice is written as last stored.
+    // A rollback, or an end that fails, keeps every buffered cursor's pending
+    // changes; rows of unbuffered cursors go back to what is stored.
     Status beginTransaction();
     Status endTransaction();
     void rollback();
@@ -71,23 +76,34 @@ class Workspace {
   private:
     friend class Cursor;
 
+    // One row's store, complete in itself so that a transaction can write it
+    // after its cursor was closed.
     struct Write {
-        enum class Kind { Insert, Update, Delete, Recall };
-        Cursor* cursor = nullptr;
-        std::int64_t recno = 0;  // the row, by its record number when stored
+        std::shared_ptr<const detail::WriteTarget> target;
+        Cursor* cursor = nullptr;  // null once the cursor is closed
+        std::int64_t recno = 0;    // the row's record number in the cursor when stored
+        std::size_t rowHint = 0;   // and its index there, to find it again quickly
+        bool isNew = false;
         bool force = false;
-        std::vector<Value> values;  // the row's values when it was stored
-        bool deleted = false;       // the row's deletion mark when it was stored
+        bool unbuffered = false;
+        std::int64_t key = 0;         // views: the base table key as read
+        std::vector<Value> values;    // the row's values when it was stored
+        bool deleted = false;         // the row's deletion mark when it was stored
+        std::vector<Value> original;  // stored rows: the values as read
+        bool originalDeleted = false;
     };
 
     // Writes a set of row stores in one database transaction; on any failure
     // nothing is written. Successful writes settle their rows.
     Status apply(std::vector<Write>& writes);
-    Status applyOne(Write& write, std::int64_t& newRecno);
+    Status applyOne(const Write& write, std::int64_t& newRecno);
     Status checkConflict(const Write& write);
-    void settleWrite(const Write& write, std::int64_t newRecno);
     // Queues (in a transaction) or applies, all or nothing, the store of rows.
     Status store(Cursor& cursor, const std::vector<std::size_t>& rows, bool force);
+    // Takes a cursor's row (every row when none) out of the running transaction.
+    void unstage(const Cursor& cursor, std::optional<std::int64_t> recno);
+    // Ends the transaction without writing: unbuffered rows show the store again.
+    void dropStaged();
 
     std::unique_ptr<Database> database_;
     std::vector<std::unique_ptr<Cursor>> cursors_;

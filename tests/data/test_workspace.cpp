@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include "data/database.h"
+#include "data/sql.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
@@ -49,8 +51,43 @@ class WorkspaceTest : public ::testing::Test {
         return (*c)->text("name");
     }
 
+    // Stored food group rows, deleted ones included.
+    std::size_t storedCount() {
+        auto ws = openWorkspace();
+        auto c = ws->use("foodgroups");
+        EXPECT_TRUE(c);
+        (*c)->setShowDeleted(true);
+        return (*c)->visibleCount();
+    }
+
+    // Another user changes the stored food groups, without buffering.
+    void asOtherUser(const std::function<void(Cursor&)>& change) {
+        auto ws = openWorkspace();
+        auto c = ws->use("foodgroups", "other", {false, Buffering::None, ""});
+        ASSERT_TRUE(c) << c.error().describe();
+        change(**c);
+    }
+
+    // Another program writing the file directly (e.g. removing rows for good).
+    void asOtherProgram(std::string_view sql) {
+        auto c = Connection::open(dir.path() / kDatabaseFileName, {});
+        ASSERT_TRUE(c) << c.error().describe();
+        ASSERT_TRUE(c->exec(sql));
+    }
+
     TempDir dir;
 };
+
+// The names of the visible rows in the cursor's order (moves the pointer).
+std::vector<std::string> walk(Cursor& c) {
+    std::vector<std::string> names;
+    for (bool more = c.goTop(); more; more = c.skip()) {
+        names.push_back(c.text("name"));
+    }
+    return names;
+}
+
+using Names = std::vector<std::string>;
 
 }  // namespace
 
@@ -437,4 +474,925 @@ TEST_F(WorkspaceTest, WriterKilledInTheMiddleLeavesTheDatabaseAsBefore) {
         ++count;
     }
     EXPECT_EQ(count, 50);
+}
+
+// ---------------------------------------------------------------- navigation
+
+TEST_F(WorkspaceTest, EmptyOrAllDeletedLeavesEveryMoveAtEofAndBof) {
+    struct Case {
+        const char* what;
+        Names names;
+        bool deleteAll;
+    };
+    for (const Case& c : {Case{"empty table", {}, false}, Case{"all deleted", {"A", "B"}, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir own;
+        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
+        auto ws = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(ws);
+        addGroups(**ws, c.names);
+        auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::None, "name"});
+        ASSERT_TRUE(opened);
+        Cursor& g = **opened;
+        if (c.deleteAll) {
+            for (bool more = g.goTop(); more; more = g.goTop()) {
+                ASSERT_TRUE(g.deleteRow());
+            }
+        }
+        EXPECT_FALSE(g.goTop());
+        EXPECT_TRUE(g.eof() && g.bof());
+        EXPECT_FALSE(g.goBottom());
+        EXPECT_TRUE(g.eof() && g.bof());
+        EXPECT_FALSE(g.skip(1));
+        EXPECT_FALSE(g.skip(-1));
+        EXPECT_TRUE(g.eof() && g.bof());
+        EXPECT_EQ(g.recno(), 0);
+        EXPECT_FALSE(g.seek(Value(std::string("A"))));
+        EXPECT_FALSE(g.locate([](const Cursor&) { return true; }));
+        EXPECT_EQ(g.visibleCount(), 0U);
+        EXPECT_TRUE(g.RecordIsBlank());
+        EXPECT_EQ(g.text("name"), "");
+        g.setShowDeleted(true);
+        EXPECT_EQ(g.goTop(), c.deleteAll);
+        EXPECT_FALSE(g.bof());
+    }
+}
+
+TEST_F(WorkspaceTest, SkipBackwardsPassesHiddenRowsAndStopsOnTheFirst) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"E", "A", "D", "B", "C"});  // recnos 1..5
+    auto opened = ws->use("foodgroups", "g", {false, Buffering::None, "name"});
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    for (std::int64_t recno : {3, 4}) {  // D and B
+        ASSERT_TRUE(g.goRecord(recno));
+        ASSERT_TRUE(g.deleteRow());
+    }
+    EXPECT_EQ(walk(g), (Names{"A", "C", "E"}));
+    ASSERT_TRUE(g.eof());
+    ASSERT_TRUE(g.skip(-1));  // from end of file: the last row
+    EXPECT_EQ(g.text("name"), "E");
+    ASSERT_TRUE(g.skip(-1));
+    EXPECT_EQ(g.text("name"), "C");
+    EXPECT_FALSE(g.skip(-2));  // past the top: on the first row, bof
+    EXPECT_TRUE(g.bof());
+    EXPECT_EQ(g.text("name"), "A");
+    ASSERT_TRUE(g.skip(1));
+    EXPECT_FALSE(g.bof());
+    EXPECT_EQ(g.text("name"), "C");
+    ASSERT_TRUE(g.skip(0));
+    EXPECT_EQ(g.text("name"), "C");
+    ASSERT_TRUE(g.goBottom());
+    EXPECT_FALSE(g.skip(1));
+    ASSERT_TRUE(g.skip(-3));
+    EXPECT_EQ(g.text("name"), "A");
+    // A hidden current row (the pointer stays on a row deleted here) still
+    // skips to its neighbours in tag order.
+    ASSERT_TRUE(g.goRecord(3));
+    ASSERT_TRUE(g.skip(1));
+    EXPECT_EQ(g.text("name"), "E");
+    ASSERT_TRUE(g.goRecord(3));
+    ASSERT_TRUE(g.skip(-1));
+    EXPECT_EQ(g.text("name"), "C");
+}
+
+TEST_F(WorkspaceTest, SeekFindsTheFirstVisibleOfEqualKeys) {
+    struct Case {
+        std::vector<std::int64_t> deleted;
+        bool showDeleted;
+        std::int64_t found;  // record number, 0 for none
+    };
+    // Record 2..4 hold the same key in different case and trailing blanks.
+    const Names names{"pear", "Apple", "apple ", "APPLE", "fig"};
+    for (const Case& c : {Case{{}, false, 2}, Case{{2}, false, 3}, Case{{2, 3, 4}, false, 0},
+                          Case{{2, 3, 4}, true, 2}, Case{{3}, false, 2}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.deleted));
+        TempDir own;
+        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
+        auto ws = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(ws);
+        addGroups(**ws, names);
+        auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, "name"});
+        ASSERT_TRUE(opened);
+        Cursor& g = **opened;
+        for (std::int64_t recno : c.deleted) {
+            ASSERT_TRUE(g.goRecord(recno));
+            ASSERT_TRUE(g.deleteRow());
+        }
+        g.setShowDeleted(c.showDeleted);
+        EXPECT_EQ(g.seek(Value(std::string("aPPle"))), c.found != 0);
+        EXPECT_EQ(g.recno(), c.found);
+        if (c.found != 0) {
+            // The equal keys follow in record order, then the next key.
+            std::vector<std::int64_t> after;
+            while (g.skip()) {
+                after.push_back(g.recno());
+            }
+            EXPECT_EQ(after.back(), 1);  // pear last
+        }
+    }
+}
+
+TEST_F(WorkspaceTest, SeekTakesTheKeyAsTheTagFieldHoldsIt) {
+    auto ws = openWorkspace();
+    Names names;
+    for (int i = 1; i <= 12; ++i) {
+        names.push_back("G" + std::to_string(i));
+    }
+    addGroups(*ws, names);
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    struct Case {
+        const char* tag;
+        Value key;
+        std::int64_t id;  // 0 for none
+    };
+    const std::vector<Case> cases{
+        {"id", Value(std::string("11")), 11},  // text key on an integer tag
+        {"id", Value(std::string(" 3")), 3},     {"id", Value(11.0), 11},
+        {"id", Value(std::int64_t{13}), 0},      {"parentid", Value(std::int64_t{0}), 1},
+        {"name", Value(std::string("g12")), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + valueText(c.key));
+        ASSERT_TRUE(g.setOrder(c.tag));
+        EXPECT_EQ(g.seek(c.key), c.id != 0);
+        EXPECT_EQ(g.integer("id"), c.id);
+    }
+    ASSERT_TRUE(g.setOrder(""));
+    EXPECT_FALSE(g.seek(Value(std::int64_t{1})));  // no tag, nothing to seek in
+    EXPECT_TRUE(g.eof());
+}
+
+TEST_F(WorkspaceTest, DescendingTagOrdersAndSeeksFromTheHighestKey) {
+    SchemaDef schema = currentSchema();
+    for (auto& table : schema.tables) {
+        if (table.name == "foodgroups") {
+            table.tags.push_back({"namedown", "name", true});
+        }
+    }
+    TempDir own;
+    ASSERT_TRUE(Database::create(own.path(), std::nullopt, schema));
+    auto ws = Workspace::open(own.path(), std::nullopt);
+    ASSERT_TRUE(ws);
+    addGroups(**ws, {"b", "a", "c", "B", "d"});
+    auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, "namedown"});
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    EXPECT_EQ(walk(g), (Names{"d", "c", "b", "B", "a"}));  // equal keys in record order
+    ASSERT_TRUE(g.goRecord(5));
+    ASSERT_TRUE(g.deleteRow());
+    for (auto [key, recno] : {std::pair{"B", 1}, std::pair{"a", 2}, std::pair{"C", 3},
+                              std::pair{"d", 0}, std::pair{"bb", 0}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(g.seek(Value(std::string(key))), recno != 0);
+        EXPECT_EQ(g.recno(), recno);
+    }
+    ASSERT_TRUE(g.goBottom());
+    EXPECT_EQ(g.text("name"), "a");
+    ASSERT_TRUE(g.skip(-1));
+    EXPECT_EQ(g.recno(), 4);
+    ASSERT_TRUE(g.goTop());
+    EXPECT_EQ(g.text("name"), "c");  // d is deleted
+}
+
+TEST_F(WorkspaceTest, DeletedTagPutsDeletedRowsFirstAndSeeksTheMark) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A", "B", "C", "D"});
+    auto opened = ws->use("foodgroups", "g", {false, Buffering::OptimisticTable, "deleted"});
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    EXPECT_FALSE(g.seek(Value(true)));
+    for (std::int64_t recno : {3, 2}) {
+        ASSERT_TRUE(g.goRecord(recno));
+        ASSERT_TRUE(g.deleteRow());
+    }
+    g.setShowDeleted(true);
+    EXPECT_EQ(walk(g), (Names{"B", "C", "A", "D"}));
+    ASSERT_TRUE(g.seek(Value(true)));
+    EXPECT_EQ(g.text("name"), "B");
+    ASSERT_TRUE(g.seek(Value(false)));
+    EXPECT_EQ(g.text("name"), "A");
+    ASSERT_TRUE(g.recall());  // moves to the live rows
+    EXPECT_EQ(walk(g), (Names{"C", "A", "B", "D"}));
+    g.setShowDeleted(false);
+    EXPECT_FALSE(g.seek(Value(true)));
+}
+
+// ---------------------------------------------------------------- order and pointer
+
+TEST_F(WorkspaceTest, TagOrderFollowsReplaceAppendRevertAndRequery) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"b", "d", "f"});
+    auto opened = ws->use("foodgroups", "g", {false, Buffering::OptimisticTable, "name"});
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goTop());
+    ASSERT_TRUE(g.replace("name", std::string("e")));  // b moves between d and f
+    EXPECT_EQ(g.recno(), 1);
+    ASSERT_TRUE(g.skip());
+    EXPECT_EQ(g.text("name"), "f");
+    ASSERT_TRUE(g.skip(-2));
+    EXPECT_EQ(g.text("name"), "d");
+    EXPECT_EQ(walk(g), (Names{"d", "e", "f"}));
+
+    ASSERT_TRUE(g.append());  // blank name: first
+    EXPECT_EQ(walk(g), (Names{"", "d", "e", "f"}));
+    ASSERT_TRUE(g.goTop());
+    ASSERT_TRUE(g.replace("name", std::string("z")));
+    EXPECT_EQ(walk(g), (Names{"d", "e", "f", "z"}));
+    ASSERT_TRUE(g.goBottom());
+    g.revert();  // the new row goes
+    EXPECT_EQ(walk(g), (Names{"d", "e", "f"}));
+    ASSERT_TRUE(g.goRecord(1));
+    g.revert();
+    EXPECT_EQ(g.text("name"), "b");
+    EXPECT_EQ(walk(g), (Names{"b", "d", "f"}));
+
+    asOtherUser([](Cursor& other) {
+        ASSERT_TRUE(other.goRecord(2));
+        ASSERT_TRUE(other.replace("name", std::string("a")));
+    });
+    ASSERT_TRUE(g.requery());
+    EXPECT_EQ(walk(g), (Names{"a", "b", "f"}));
+}
+
+TEST_F(WorkspaceTest, RecordPointerStaysOnItsRowWhereItCan) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"c", "a", "b", "d"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goRecord(3));
+    ASSERT_TRUE(g.setOrder("name"));
+    EXPECT_EQ(g.recno(), 3);
+    ASSERT_TRUE(g.requery());
+    EXPECT_EQ(g.recno(), 3);
+    ASSERT_TRUE(g.replace("image", 5.0));
+    ASSERT_TRUE(g.goRecord(4));
+    ASSERT_TRUE(g.replace("image", 5.0));
+    g.revert(true);
+    EXPECT_EQ(g.recno(), 4);
+
+    // Hiding deleted rows moves off a deleted current row to the next in order.
+    g.setShowDeleted(true);
+    ASSERT_TRUE(g.goRecord(3));  // b
+    ASSERT_TRUE(g.deleteRow());
+    g.setShowDeleted(false);
+    EXPECT_EQ(g.text("name"), "c");
+    g.revert();
+    // A row deleted by another user is left at requery: the pointer goes to the top.
+    asOtherUser([](Cursor& other) {
+        ASSERT_TRUE(other.goRecord(1));
+        ASSERT_TRUE(other.deleteRow());
+    });
+    ASSERT_TRUE(g.goRecord(1));
+    ASSERT_TRUE(g.requery());
+    EXPECT_EQ(g.text("name"), "a");
+    // A reverted new row: top as well.
+    ASSERT_TRUE(g.goBottom());
+    ASSERT_TRUE(g.append());
+    g.revert();
+    EXPECT_EQ(g.text("name"), "a");
+}
+
+// ---------------------------------------------------------------- requery
+
+TEST_F(WorkspaceTest, RequeryRefreshesStoredRowsAndKeepsPendingOnes) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"one", "two", "three", "four", "five"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goRecord(2));
+    ASSERT_TRUE(g.replace("name", std::string("two mine")));
+    ASSERT_TRUE(g.goRecord(5));
+    ASSERT_TRUE(g.replace("name", std::string("five mine")));
+    ASSERT_TRUE(g.append());  // stays new
+    ASSERT_TRUE(g.replace("name", std::string("new")));
+    ASSERT_TRUE(g.append());  // stored, then changed again
+    ASSERT_TRUE(g.replace("name", std::string("stored")));
+    ASSERT_TRUE(g.tableUpdate());
+    std::int64_t storedRecno = g.recno();
+    ASSERT_TRUE(g.replace("name", std::string("stored again")));
+
+    asOtherUser([](Cursor& other) {
+        ASSERT_TRUE(other.goRecord(1));
+        ASSERT_TRUE(other.replace("name", std::string("one theirs")));
+        ASSERT_TRUE(other.goRecord(2));
+        ASSERT_TRUE(other.replace("name", std::string("two theirs")));
+        ASSERT_TRUE(other.goRecord(3));
+        ASSERT_TRUE(other.deleteRow());
+        ASSERT_TRUE(other.append());
+        ASSERT_TRUE(other.replace("name", std::string("added")));
+    });
+    asOtherProgram("DELETE FROM foodgroups WHERE _recno = 5");
+
+    ASSERT_TRUE(g.requery());
+    EXPECT_EQ(walk(g), (Names{"one theirs", "two mine", "four", "five mine", "stored again",
+                              "added", "new"}));
+    EXPECT_EQ(g.pendingCount(), 4U);
+    ASSERT_TRUE(g.goRecord(storedRecno));
+    EXPECT_EQ(valueText(g.oldValue("name")), "stored");
+    // The kept rows still know what they read: stores of rows others changed
+    // or removed are refused.
+    ASSERT_TRUE(g.goRecord(2));
+    auto changed = g.tableUpdate();
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error().code, ErrorCode::Conflict);
+    ASSERT_TRUE(g.goRecord(5));
+    auto removed = g.tableUpdate(false, true);
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().code, ErrorCode::Conflict);
+    EXPECT_EQ(g.rowState(), RowState::Changed);
+}
+
+TEST_F(WorkspaceTest, ChangeToARowRemovedByAnotherProgramIsRefused) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A", "B"});
+    auto direct = ws->use("foodgroups", "direct", {false, Buffering::None, ""});
+    auto buffered = ws->use("foodgroups", "buffered");
+    ASSERT_TRUE(direct && buffered);
+    asOtherProgram("DELETE FROM foodgroups WHERE _recno = 1");
+
+    // Unbuffered: the change is refused and the row keeps what it read.
+    ASSERT_TRUE((*direct)->goRecord(1));
+    for (const std::function<Status(Cursor&)>& change :
+         {std::function<Status(Cursor&)>([](Cursor& c) { return c.replace("name", "X"); }),
+          std::function<Status(Cursor&)>([](Cursor& c) { return c.deleteRow(); })}) {
+        auto status = change(**direct);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().code, ErrorCode::Conflict);
+        EXPECT_EQ((*direct)->text("name"), "A");
+        EXPECT_FALSE((*direct)->deleted());
+        EXPECT_FALSE((*direct)->hasPendingChanges());
+    }
+    // Buffered, even forced: refused, still pending, nothing else written.
+    ASSERT_TRUE((*buffered)->goRecord(2));
+    ASSERT_TRUE((*buffered)->replace("name", std::string("B2")));
+    ASSERT_TRUE((*buffered)->goRecord(1));
+    ASSERT_TRUE((*buffered)->replace("name", std::string("A2")));
+    auto forced = (*buffered)->tableUpdate(true, true);
+    ASSERT_FALSE(forced);
+    EXPECT_EQ(forced.error().code, ErrorCode::Conflict);
+    EXPECT_EQ((*buffered)->pendingCount(), 2U);
+    EXPECT_EQ(storedName(2), "B");
+}
+
+// ---------------------------------------------------------------- transactions
+
+TEST_F(WorkspaceTest, StoresInATransactionAreWrittenAsLastStoredAtTheEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(Workspace&, Cursor&)> during;  // inside the transaction
+        std::string stored;                               // name of row 1 afterwards
+        std::size_t rows;                                 // stored rows afterwards
+        std::size_t pending;
+    };
+    auto rename = [](Cursor& g, const char* name) {
+        ASSERT_TRUE(g.goRecord(1));
+        ASSERT_TRUE(g.replace("name", std::string(name)));
+    };
+    const std::vector<Case> cases{
+        {"stored twice",
+         [&](Workspace&, Cursor& g) {
+             rename(g, "one");
+             ASSERT_TRUE(g.tableUpdate());
+             rename(g, "two");
+             ASSERT_TRUE(g.tableUpdate());
+         },
+         "two", 1, 0},
+        {"changed again after its store",
+         [&](Workspace&, Cursor& g) {
+             rename(g, "one");
+             ASSERT_TRUE(g.tableUpdate());
+             rename(g, "two");
+         },
+         "one", 1, 1},
+        {"reverted after its store",
+         [&](Workspace&, Cursor& g) {
+             rename(g, "one");
+             ASSERT_TRUE(g.tableUpdate());
+             g.revert();
+         },
+         "A", 1, 0},
+        {"new row reverted after its store",
+         [&](Workspace&, Cursor& g) {
+             ASSERT_TRUE(g.append());
+             ASSERT_TRUE(g.tableUpdate());
+             g.revert(true);
+         },
+         "A", 1, 0},
+        {"new and deleted",
+         [&](Workspace&, Cursor& g) {
+             ASSERT_TRUE(g.append());
+             ASSERT_TRUE(g.deleteRow());
+             ASSERT_TRUE(g.tableUpdate(true));
+         },
+         "A", 2, 0},
+        {"cursor closed after its store",
+         [&](Workspace& ws, Cursor& g) {
+             rename(g, "one");
+             ASSERT_TRUE(g.tableUpdate());
+             rename(g, "not stored");
+             ws.close("g");
+         },
+         "one", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir own;
+        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
+        auto ws = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(ws);
+        addGroups(**ws, {"A"});
+        auto opened = (*ws)->use("foodgroups", "g");
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE((*ws)->beginTransaction());
+        c.during(**ws, **opened);
+        ASSERT_TRUE((*ws)->endTransaction());
+        if (Cursor* g = (*ws)->cursor("g")) {
+            EXPECT_EQ(g->pendingCount(), c.pending);
+        }
+        auto check = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(check);
+        auto stored = (*check)->use("foodgroups");
+        ASSERT_TRUE(stored);
+        (*stored)->setShowDeleted(true);
+        EXPECT_EQ((*stored)->visibleCount(), c.rows);
+        ASSERT_TRUE((*stored)->goRecord(1));
+        EXPECT_EQ((*stored)->text("name"), c.stored);
+        if (c.rows == 2) {
+            ASSERT_TRUE((*stored)->goRecord(2));
+            EXPECT_TRUE((*stored)->deleted());  // a new table row keeps its mark
+        }
+    }
+}
+
+TEST_F(WorkspaceTest, ConflictInATransactionIsRefusedAtTheStoreAndTheRestGoesOn) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A", "B"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goRecord(1));
+    ASSERT_TRUE(g.replace("name", std::string("A mine")));
+    ASSERT_TRUE(g.goRecord(2));
+    ASSERT_TRUE(g.replace("name", std::string("B mine")));
+    asOtherUser([](Cursor& other) {
+        ASSERT_TRUE(other.goRecord(1));
+        ASSERT_TRUE(other.replace("image", 4.0));
+    });
+    ASSERT_TRUE(ws->beginTransaction());
+    ASSERT_TRUE(g.goRecord(1));
+    auto refused = g.tableUpdate();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::Conflict);
+    EXPECT_TRUE(ws->inTransaction());
+    ASSERT_TRUE(g.goRecord(2));
+    ASSERT_TRUE(g.tableUpdate());
+    ASSERT_TRUE(ws->endTransaction());
+    EXPECT_EQ(storedName(1), "A");
+    EXPECT_EQ(storedName(2), "B mine");
+    EXPECT_EQ(g.pendingRecords(), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreUndoneByRollback) {
+    struct Case {
+        const char* what;
+        bool conflictAtEnd;  // else rolled back
+    };
+    for (const Case& c : {Case{"rollback", false}, Case{"failed end", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir own;
+        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
+        auto ws = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(ws);
+        addGroups(**ws, {"A", "B"});
+        auto direct = (*ws)->use("foodgroups", "direct", {false, Buffering::None, ""});
+        auto buffered = (*ws)->use("recipegroup", "buffered");
+        ASSERT_TRUE(direct && buffered);
+        ASSERT_TRUE((*buffered)->append());
+        ASSERT_TRUE((*buffered)->tableUpdate());
+        ASSERT_TRUE((*buffered)->replace("name", std::string("Recipe")));
+
+        ASSERT_TRUE((*ws)->beginTransaction());
+        ASSERT_TRUE((*direct)->goRecord(1));
+        ASSERT_TRUE((*direct)->replace("name", std::string("A changed")));
+        ASSERT_TRUE((*direct)->goRecord(2));
+        ASSERT_TRUE((*direct)->deleteRow());
+        ASSERT_TRUE((*direct)->append());
+        ASSERT_TRUE((*direct)->replace("name", std::string("C")));
+        ASSERT_TRUE((*buffered)->tableUpdate());
+        if (c.conflictAtEnd) {
+            auto other = Workspace::open(own.path(), std::nullopt);
+            ASSERT_TRUE(other);
+            auto theirs = (*other)->use("recipegroup", "r", {false, Buffering::None, ""});
+            ASSERT_TRUE(theirs && (*theirs)->goTop());
+            ASSERT_TRUE((*theirs)->replace("image", 2.0));
+            ASSERT_FALSE((*ws)->endTransaction());
+        } else {
+            (*ws)->rollback();
+        }
+        EXPECT_FALSE((*ws)->inTransaction());
+        // The unbuffered cursor shows the store again; the buffered one keeps its change.
+        EXPECT_FALSE((*direct)->hasPendingChanges());
+        (*direct)->setShowDeleted(true);
+        EXPECT_EQ(walk(**direct), (Names{"A", "B"}));
+        ASSERT_TRUE((*direct)->goRecord(2));
+        EXPECT_FALSE((*direct)->deleted());
+        EXPECT_EQ((*buffered)->pendingCount(), 1U);
+        EXPECT_EQ((*buffered)->text("name"), "Recipe");
+
+        auto check = Workspace::open(own.path(), std::nullopt);
+        ASSERT_TRUE(check);
+        auto stored = (*check)->use("foodgroups");
+        ASSERT_TRUE(stored);
+        (*stored)->setShowDeleted(true);
+        EXPECT_EQ(walk(**stored), (Names{"A", "B"}));
+        ASSERT_TRUE((*stored)->goRecord(2));
+        EXPECT_FALSE((*stored)->deleted());
+    }
+}
+
+TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreWrittenAtTheEnd) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A"});
+    auto direct = ws->use("foodgroups", "direct", {false, Buffering::None, ""});
+    ASSERT_TRUE(direct);
+    ASSERT_TRUE(ws->beginTransaction());
+    ASSERT_TRUE((*direct)->goTop());
+    ASSERT_TRUE((*direct)->replace("name", std::string("A1")));
+    ASSERT_TRUE((*direct)->replace("image", 4.0));  // the same row again
+    ASSERT_TRUE((*direct)->append());
+    ASSERT_TRUE((*direct)->replace("name", std::string("B")));
+    EXPECT_EQ(storedName(1), "A");
+    ASSERT_TRUE(ws->endTransaction());
+    EXPECT_FALSE((*direct)->hasPendingChanges());
+    EXPECT_GT((*direct)->recno(), 0);
+    EXPECT_EQ(storedName(1), "A1");
+    EXPECT_EQ(storedName(2), "B");
+}
+
+// ---------------------------------------------------------------- views
+
+class ViewTest : public WorkspaceTest {
+  protected:
+    // Recipe 1 with lines 1 (ingredient Flour) and 2 (ingredient Sugar).
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        auto ws = openWorkspace();
+        auto recipes = ws->use("recipegroup", "r", {false, Buffering::None, ""});
+        auto items = ws->use("nutridat", "n", {false, Buffering::None, ""});
+        auto lines = ws->use("recipelist", "l", {false, Buffering::None, ""});
+        ASSERT_TRUE(recipes && items && lines);
+        ASSERT_TRUE((*recipes)->append());
+        ASSERT_TRUE((*recipes)->replace("name", std::string("Pastry")));
+        for (const char* name : {"Flour", "Sugar"}) {
+            ASSERT_TRUE((*items)->append());
+            ASSERT_TRUE((*items)->replace("name", std::string(name)));
+            ASSERT_TRUE((*lines)->append());
+            ASSERT_TRUE((*lines)->replace("recipeid", std::int64_t{1}));
+            ASSERT_TRUE((*lines)->replace("itemid", (*items)->integer("id")));
+            ASSERT_TRUE((*lines)->replace("quan", 100.0));
+        }
+    }
+
+    Cursor* openLines(Workspace& ws) {
+        ws.setParameter("theid", Value(std::int64_t{1}));
+        auto view = ws.use("recipeedit");
+        EXPECT_TRUE(view) << view.error().describe();
+        return view ? *view : nullptr;
+    }
+
+    std::size_t storedLines() {
+        auto ws = openWorkspace();
+        auto c = ws->use("recipelist");
+        EXPECT_TRUE(c);
+        (*c)->setShowDeleted(true);
+        return (*c)->visibleCount();
+    }
+};
+
+TEST_F(ViewTest, NameChangesAreShownButNeverPending) {
+    auto ws = openWorkspace();
+    Cursor* lines = openLines(*ws);
+    ASSERT_TRUE(lines && lines->goTop());
+    ASSERT_TRUE(lines->replace("name", std::string("Plain flour")));
+    EXPECT_EQ(lines->text("name"), "Plain flour");
+    EXPECT_EQ(lines->rowState(), RowState::Unchanged);
+    EXPECT_FALSE(lines->hasPendingChanges());
+    // Alongside a real change it survives a revert of that change.
+    ASSERT_TRUE(lines->replace("quan", 150.0));
+    ASSERT_TRUE(lines->replace("name", std::string("Strong flour")));
+    EXPECT_EQ(lines->fieldState("name"), FieldState::Unchanged);
+    EXPECT_EQ(lines->fieldState("quan"), FieldState::Changed);
+    lines->revert();
+    EXPECT_EQ(lines->text("name"), "Strong flour");
+    EXPECT_EQ(lines->number("quan"), 100.0);
+    // Stored with a change: the name is not written and stays as shown.
+    ASSERT_TRUE(lines->replace("quan", 150.0));
+    ASSERT_TRUE(lines->tableUpdate());
+    ASSERT_TRUE(ws->beginTransaction());
+    ASSERT_TRUE(lines->replace("quan", 175.0));
+    ASSERT_TRUE(lines->tableUpdate());
+    ASSERT_TRUE(lines->replace("name", std::string("Flour again")));
+    ASSERT_TRUE(ws->endTransaction());
+    EXPECT_FALSE(lines->hasPendingChanges());
+    EXPECT_EQ(lines->text("name"), "Flour again");
+    auto check = openWorkspace();
+    auto items = check->use("nutridat", "n", {false, Buffering::None, "id"});
+    ASSERT_TRUE(items && (*items)->seek(Value(std::int64_t{1})));
+    EXPECT_EQ((*items)->text("name"), "Flour");
+}
+
+TEST_F(ViewTest, NewRowsAreInsertedByKeyAndDeletedNewRowsLeave) {
+    auto ws = openWorkspace();
+    Cursor* lines = openLines(*ws);
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(lines->append());
+    std::int64_t id = lines->integer("id");
+    EXPECT_GT(id, 2);
+    ASSERT_TRUE(lines->replace("recipeid", std::int64_t{1}));
+    ASSERT_TRUE(lines->replace("itemid", std::int64_t{2}));
+    ASSERT_TRUE(lines->append());
+    ASSERT_TRUE(lines->replace("recipeid", std::int64_t{1}));
+    ASSERT_TRUE(lines->deleteRow());
+    ASSERT_TRUE(lines->tableUpdate(true));
+    EXPECT_EQ(storedLines(), 3U);  // the deleted new line was never written
+    EXPECT_FALSE(lines->hasPendingChanges());
+    lines->setShowDeleted(true);
+    EXPECT_EQ(lines->visibleCount(), 3U);
+    // The stored line is a stored row now, numbered after the loaded ones.
+    ASSERT_TRUE(lines->goBottom());
+    EXPECT_EQ(lines->integer("id"), id);
+    EXPECT_EQ(lines->recno(), 3);
+    EXPECT_EQ(lines->rowState(), RowState::Unchanged);
+    // ... and takes later changes by its key.
+    ASSERT_TRUE(lines->replace("quan", 12.0));
+    ASSERT_TRUE(lines->tableUpdate());
+    auto check = openWorkspace();
+    auto stored = check->use("recipelist", "l", {false, Buffering::None, "id"});
+    ASSERT_TRUE(stored && (*stored)->seek(Value(id)));
+    EXPECT_EQ((*stored)->number("quan"), 12.0);
+}
+
+TEST_F(ViewTest, ChangesByOthersToTheBaseRowAreConflicts) {
+    auto ws = openWorkspace();
+    Cursor* lines = openLines(*ws);
+    ASSERT_TRUE(lines && lines->goTop());
+    ASSERT_TRUE(lines->replace("quan", 111.0));
+    ASSERT_TRUE(lines->skip());
+    ASSERT_TRUE(lines->deleteRow());
+    {
+        auto other = openWorkspace();
+        auto theirs = other->use("recipelist", "l", {false, Buffering::None, "id"});
+        ASSERT_TRUE(theirs);
+        for (std::int64_t id : {1, 2}) {
+            ASSERT_TRUE((*theirs)->seek(Value(id)));
+            ASSERT_TRUE((*theirs)->replace("portion", true));
+        }
+    }
+    for (bool allRows : {false, true}) {
+        auto refused = lines->tableUpdate(allRows);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, ErrorCode::Conflict);
+    }
+    EXPECT_EQ(lines->pendingCount(), 2U);
+    ASSERT_TRUE(lines->tableUpdate(true, true));  // forced: our fields only
+    auto check = openWorkspace();
+    auto stored = check->use("recipelist", "l", {false, Buffering::None, "id"});
+    ASSERT_TRUE(stored);
+    (*stored)->setShowDeleted(true);
+    ASSERT_TRUE((*stored)->seek(Value(std::int64_t{1})));
+    EXPECT_EQ((*stored)->number("quan"), 111.0);
+    EXPECT_TRUE((*stored)->logical("portion"));
+    ASSERT_TRUE((*stored)->seek(Value(std::int64_t{2})));
+    EXPECT_TRUE((*stored)->deleted());
+}
+
+TEST_F(ViewTest, DeclarationViewsWriteTheirColumnsAndTakeNoNewRows) {
+    auto ws = openWorkspace();
+    ws->setParameter("theid", Value(std::int64_t{2}));
+    auto decs = ws->use("ndecview");
+    ASSERT_TRUE(decs);
+    ASSERT_EQ((*decs)->visibleCount(), 1U);
+    ASSERT_TRUE((*decs)->goTop());
+    ASSERT_TRUE((*decs)->replace("shortdec", std::string("sugar")));
+    ASSERT_TRUE((*decs)->replace("name", std::string("not written")));
+    ASSERT_TRUE((*decs)->tableUpdate());
+    auto added = (*decs)->append();
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().code, ErrorCode::InvalidArgument);
+    EXPECT_EQ((*decs)->text("shortdec"), "sugar");  // still on its row
+    auto check = openWorkspace();
+    auto items = check->use("nutridat", "n", {false, Buffering::None, "id"});
+    ASSERT_TRUE(items && (*items)->seek(Value(std::int64_t{2})));
+    EXPECT_EQ((*items)->text("shortdec"), "sugar");
+    EXPECT_EQ((*items)->text("name"), "Sugar");
+    EXPECT_EQ((*items)->visibleCount(), 2U);
+}
+
+// ---------------------------------------------------------------- rows
+
+TEST_F(WorkspaceTest, RecycleWithoutBufferingLeavesARowAnotherUserReusedAlone) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A", "B", "C"});
+    auto seed = ws->use("foodgroups", "seed", {false, Buffering::None, ""});
+    ASSERT_TRUE(seed);
+    for (std::int64_t recno : {1, 2}) {
+        ASSERT_TRUE((*seed)->goRecord(recno));
+        ASSERT_TRUE((*seed)->deleteRow());
+    }
+    ws->close("seed");
+    auto mine = ws->use("foodgroups", "mine", {false, Buffering::None, ""});
+    ASSERT_TRUE(mine);
+    asOtherUser([](Cursor& other) {
+        auto reused = other.recycle();
+        ASSERT_TRUE(reused && *reused);
+        ASSERT_EQ(other.recno(), 1);
+        ASSERT_TRUE(other.replace("name", std::string("Theirs")));
+    });
+    auto reused = (*mine)->recycle();  // row 1 as read is gone: row 2 is taken
+    ASSERT_TRUE(reused);
+    EXPECT_TRUE(*reused);
+    EXPECT_EQ((*mine)->recno(), 2);
+    ASSERT_TRUE((*mine)->replace("name", std::string("Mine")));
+    EXPECT_EQ(storedName(1), "Theirs");
+    EXPECT_EQ(storedName(2), "Mine");
+    ASSERT_TRUE((*mine)->goRecord(1));
+    EXPECT_EQ((*mine)->text("name"), "Theirs");  // read again
+    EXPECT_FALSE((*mine)->hasPendingChanges());
+    auto appended = (*mine)->recycle();
+    ASSERT_TRUE(appended);
+    EXPECT_FALSE(*appended);
+    EXPECT_EQ(storedCount(), 4U);
+}
+
+TEST_F(WorkspaceTest, RevertOfARecycledRowGivesTheDeletedRowBack) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goTop());
+    ASSERT_TRUE(g.deleteRow());
+    ASSERT_TRUE(g.tableUpdate());
+    auto reused = g.recycle();
+    ASSERT_TRUE(reused && *reused);
+    EXPECT_EQ(g.fieldState("name"), FieldState::Changed);
+    EXPECT_EQ(g.deletionState(), FieldState::Changed);
+    EXPECT_EQ(g.visibleCount(), 1U);
+    g.revert();
+    EXPECT_TRUE(g.deleted());
+    EXPECT_EQ(g.text("name"), "A");
+    EXPECT_EQ(g.integer("id"), 1);
+    EXPECT_EQ(g.visibleCount(), 0U);
+}
+
+TEST_F(WorkspaceTest, RecordIsBlankLooksAtEveryFieldButTheFirst) {
+    struct Case {
+        const char* table;
+        const char* field;  // "" for a freshly blanked row
+        Value value;
+        bool blank;
+    };
+    const std::vector<Case> cases{
+        {"foodgroups", "", Value(std::string()), true},
+        {"foodgroups", "id", Value(std::int64_t{99}), true},  // the first field
+        {"foodgroups", "name", Value(std::string("   ")), true},
+        {"foodgroups", "name", Value(std::string(" x")), false},
+        {"foodgroups", "parentid", Value(1.0), false},
+        {"foodgroups", "image", Value(0.0), true},
+        {"recipelist", "recipeid", Value(std::int64_t{3}), false},
+        {"recipelist", "itemisrecipe", Value(true), false},
+        {"recipelist", "quan", Value(0.004), true},  // rounds to 0.00
+        {"recipelist", "quan", Value(0.01), false},
+        {"recipegroup", "shortdec", Value(std::string("\r\n")), true},
+        {"recipegroup", "shortdec", Value(std::string(".")), false},
+    };
+    auto ws = openWorkspace();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field + " = " + valueText(c.value));
+        auto opened = ws->use(c.table, "t");
+        ASSERT_TRUE(opened);
+        Cursor& t = **opened;
+        ASSERT_TRUE(t.append());
+        ASSERT_TRUE(t.replace(0, blankValue(t.fields()[0].type)));  // the new id, taken away
+        if (*c.field != '\0') {
+            ASSERT_TRUE(t.replace(c.field, c.value));
+        }
+        EXPECT_EQ(t.RecordIsBlank(), c.blank);
+        ws->close("t");
+    }
+    // The first field of nutridat is a value field, so a new row's id counts.
+    auto items = ws->use("nutridat");
+    ASSERT_TRUE(items && (*items)->append());
+    EXPECT_FALSE((*items)->RecordIsBlank());
+    ASSERT_TRUE((*items)->replace("id", std::int64_t{0}));
+    EXPECT_TRUE((*items)->RecordIsBlank());
+}
+
+TEST_F(WorkspaceTest, DeletionStateFollowsTheMarkAlone) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goTop());
+    EXPECT_EQ(g.deletionState(), FieldState::Unchanged);
+    ASSERT_TRUE(g.replace("name", std::string("B")));
+    EXPECT_EQ(g.deletionState(), FieldState::Unchanged);
+    ASSERT_TRUE(g.deleteRow());
+    EXPECT_EQ(g.deletionState(), FieldState::Changed);
+    ASSERT_TRUE(g.recall());
+    EXPECT_EQ(g.deletionState(), FieldState::Unchanged);
+    EXPECT_EQ(g.rowState(), RowState::Changed);
+    ASSERT_TRUE(g.append());
+    EXPECT_EQ(g.deletionState(), FieldState::NewUnchanged);
+    ASSERT_TRUE(g.deleteRow());
+    EXPECT_EQ(g.deletionState(), FieldState::NewChanged);
+}
+
+// ---------------------------------------------------------------- use and structure
+
+TEST_F(WorkspaceTest, BufferingSwitchesOnlyWithoutPendingChanges) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.goTop());
+    ASSERT_TRUE(g.replace("name", std::string("B")));
+    auto refused = g.setBuffering(Buffering::None);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::InvalidArgument);
+    ASSERT_TRUE(g.tableUpdate());
+    ASSERT_TRUE(g.setBuffering(Buffering::None));
+    ASSERT_TRUE(g.replace("name", std::string("C")));  // written at once now
+    EXPECT_EQ(storedName(1), "C");
+}
+
+TEST_F(WorkspaceTest, PackRemovesDeletedRowsUnderExclusiveUseOnly) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"A", "B", "C"});
+    auto shared = ws->use("foodgroups", "shared");
+    ASSERT_TRUE(shared);
+    auto refused = (*shared)->pack();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::InUse);
+    ws->close("shared");
+
+    auto opened = ws->use("foodgroups", "g", {true, Buffering::OptimisticTable, "id"});
+    ASSERT_TRUE(opened);
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.seek(Value(std::int64_t{2})));
+    ASSERT_TRUE(g.deleteRow());
+    EXPECT_FALSE(g.pack());  // pending changes first
+    ASSERT_TRUE(g.tableUpdate());
+    ASSERT_TRUE(g.pack());
+    g.setShowDeleted(true);
+    EXPECT_EQ(walk(g), (Names{"A", "C"}));
+    ws->close("g");
+    EXPECT_EQ(storedCount(), 2U);
+    EXPECT_EQ(storedName(3), "C");
+}
+
+TEST_F(WorkspaceTest, ExclusiveUseIsSharedByTheCursorsOfItsWorkspace) {
+    auto first = openWorkspace();
+    auto second = openWorkspace();
+    ASSERT_TRUE(first->use("nutridat", "a", {true, Buffering::None, ""}));
+    auto again = first->use("nutridat", "b");
+    ASSERT_TRUE(again) << again.error().describe();
+    first->setParameter("theid", Value(std::int64_t{1}));
+    ASSERT_TRUE(first->use("ndecview"));
+    for (const char* source : {"nutridat", "ndecview"}) {
+        SCOPED_TRACE(source);
+        second->setParameter("theid", Value(std::int64_t{1}));
+        auto refused = second->use(source);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, ErrorCode::InUse);
+    }
+    first->close("a");  // the others still hold it
+    EXPECT_FALSE(second->use("nutridat"));
+    first->close("b");
+    first->close("ndecview");
+    EXPECT_TRUE(second->use("nutridat"));
+}
+
+TEST_F(WorkspaceTest, CursorsOutliveACatalogReload) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"b", "a"});
+    auto opened = ws->use("foodgroups");
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(ws->database().reloadCatalog());
+    Cursor& g = **opened;
+    ASSERT_TRUE(g.setOrder("name"));
+    EXPECT_EQ(walk(g), (Names{"a", "b"}));
+    EXPECT_EQ(g.baseTable(), "foodgroups");
+    ASSERT_TRUE(g.goTop());
+    ASSERT_TRUE(g.replace("name", std::string("c")));
+    ASSERT_TRUE(g.tableUpdate());
+    EXPECT_EQ(storedName(2), "c");
 }

@@ -1,0 +1,208 @@
+#include "app/cvbaseform.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "app/cvnapplication.h"
+#include "app/cvnmain.h"
+#include "app/errorreport.h"
+#include "app/interaction.h"
+#include "app/texts.h"
+
+namespace almanor::app {
+
+cvbaseform::cvbaseform(cvbaseform* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+cvbaseform::~cvbaseform() {
+    Release();
+}
+
+bool cvbaseform::Load() {
+    if (oApp == nullptr) {
+        return false;
+    }
+    MainDatabase = oApp->StdDatabaseName;
+    if (!PrivateDataSession()) {
+        return true;  // works on what the owner has opened
+    }
+    if (oApp->DataDirectory.isEmpty()) {
+        ui().ask(
+            {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
+        return false;
+    }
+    DataError error;
+    database_ = oApp->gateway().openDatabase(oApp->DataDirectory, error);
+    if (!database_) {
+        OpenTablesFailed = true;
+        ui().warning(CS_DATAERROR,
+                     CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
+        return false;
+    }
+    // Tables are opened here after the check rather than automatically, so
+    // no cursor needs closing first.
+    SetUpDe();
+    if (!DataEnv.isEmpty()) {
+        oApp->SetDataDirectory(DataEnv, MainDatabase);
+        if (allfilesexist()) {
+            DataError openError;
+            workspace_ = database_->openWorkspace(DataEnv, openError);
+            if (!workspace_) {
+                Error(openError.number, QStringLiteral("dataenvironment.opentables"), 0);
+            }
+        }
+    }
+    if (OpenTablesFailed) {
+        ui().ask({MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE,
+                  CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(otError)});
+        workspace_.reset();
+        database_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool cvbaseform::allfilesexist() {
+    if (!database_) {
+        return false;
+    }
+    for (const CursorSpec& cursor : DataEnv) {
+        if (database_->isView(cursor.source)) {
+            continue;
+        }
+        if (database_->existingTables({cursor.source}).isEmpty()) {
+            ui().warning(CS_DATAPROBLEM,
+                         CS_FILEINACCESSIBLE + QStringLiteral(": ") + cursor.source);
+            otError = 9999;
+            OpenTablesFailed = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void cvbaseform::Error(int number, const QString& method, int line, bool suppress) {
+    if (method.contains(QStringLiteral("dataenvironment"), Qt::CaseInsensitive)) {
+        otError = number;
+        OpenTablesFailed = true;
+        return;
+    }
+    FormWhichErrored = objectName();
+    if (QWidget* focus = QApplication::focusWidget()) {
+        ControlWhichErrored = focus->objectName();
+    }
+    FatalError(number, QString(), line, method, suppress);
+}
+
+void cvbaseform::Unload() {
+    if (PrivateDataSession()) {
+        workspace_.reset();
+        database_.reset();
+    }
+}
+
+void cvbaseform::AddToMenu() {
+    if (oApp != nullptr && oApp->oMainForm != nullptr) {
+        oApp->oMainForm->AddWindowEntry(this);
+    }
+}
+
+void cvbaseform::RemoveFromMenu() {
+    if (oApp != nullptr && oApp->oMainForm != nullptr) {
+        oApp->oMainForm->RemoveWindowEntry(windowTitle());
+    }
+}
+
+void cvbaseform::SaveWindowPos(const QString& name) {
+    QWidget* window = frame();
+    if (oApp == nullptr || window == nullptr) {
+        return;
+    }
+    const QRect g = window->geometry();
+    oApp->cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), name);
+}
+
+void cvbaseform::RestoreWindowPos(const QString& name) {
+    QWidget* window = frame();
+    QString stored;
+    if (oApp == nullptr || window == nullptr || !oApp->cvregistry.GetWindowPos(name, stored) ||
+        stored.isEmpty()) {
+        return;
+    }
+    window->setGeometry(GetWord(stored, 2), GetWord(stored, 1), GetWord(stored, 4),
+                        GetWord(stored, 3));
+}
+
+int cvbaseform::GetWord(const QString& text, int n) {
+    const QStringList words = text.split(QLatin1Char(','));
+    if (n < 1 || n > words.size()) {
+        return 0;
+    }
+    // The fourth word runs to the end of the text.
+    const QString word = n == 4 ? words.mid(3).join(QLatin1Char(',')) : words.at(n - 1);
+    // Read as a number from its start, as far as it is one.
+    static const QRegularExpression number(QStringLiteral("^[+-]?\\d+"));
+    return number.match(word.trimmed()).captured(0).toInt();
+}
+
+QString cvbaseform::ClassName() const {
+    QString name = QString::fromLatin1(metaObject()->className());
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+DatabaseHandle* cvbaseform::database() const {
+    return owner_ != nullptr ? owner_->database() : database_.get();
+}
+
+WorkspaceHandle* cvbaseform::workspace() const {
+    return owner_ != nullptr ? owner_->workspace() : workspace_.get();
+}
+
+QString cvbaseform::DumpState() const {
+    QString text =
+        QStringLiteral("  screen %1 (class %2, type %3, caption \"%4\")%5\n")
+            .arg(objectName(), ClassName(), cFormType, windowTitle(),
+                 PrivateDataSession()
+                     ? QString()
+                     : QStringLiteral(", shared workspace of %1").arg(owner_->objectName()));
+    if (PrivateDataSession()) {
+        if (WorkspaceHandle* ws = workspace()) {
+            for (const QString& line : ws->dump().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                text += QStringLiteral("    ") + line + QLatin1Char('\n');
+            }
+        } else {
+            text += QStringLiteral("    no open tables\n");
+        }
+    }
+    return text;
+}
+
+QWidget* cvbaseform::frame() const {
+    QWidget* parent = parentWidget();
+    while (parent != nullptr && !parent->isWindow() &&
+           qobject_cast<QMdiSubWindow*>(parent) == nullptr) {
+        parent = parent->parentWidget();
+    }
+    return parent;
+}
+
+void cvbaseform::Release() {
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    if (RememberPosition && !objectName().isEmpty()) {
+        SaveWindowPos(objectName());
+    }
+    RemoveFromMenu();
+    if (registered_ && oApp != nullptr) {
+        registered_ = false;
+        oApp->UnregisterForm(this);
+    }
+    Unload();
+    emit released();
+}
+
+}  // namespace almanor::app

@@ -1,0 +1,87 @@
+// The base of every data screen: opens the database of the current data
+// directory in the screen's own workspace (or shares its owner's), refuses to
+// open when a table is missing, remembers the window's place and routes
+// unexpected errors to FatalError.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/datagateway.h"
+
+namespace almanor::app {
+
+class cvbaseform : public QWidget {
+    Q_OBJECT
+  public:
+    // `owner` non-null: the screen works in the owner's data workspace.
+    explicit cvbaseform(cvbaseform* owner = nullptr, QWidget* parent = nullptr);
+    ~cvbaseform() override;
+
+    QString MainDatabase;
+    int otError = 0;
+    QString TutorialFile;
+    bool OpenTablesFailed = false;
+    QString cFormType;
+    QString Tag;
+    bool lTrackInstance = true;
+    bool SkipCleanup = false;
+    int HelpContextID = 0;
+    // Whether the base restores and stores the window's place.
+    bool RememberPosition = true;
+    // Cursors added at design time; SetUpDe may add more.
+    DataEnvironment DataEnv;
+
+    bool PrivateDataSession() const { return owner_ == nullptr; }
+    cvbaseform* owner() const { return owner_; }
+
+    // Runs before the screen is shown; false: the screen does not open.
+    virtual bool Load();
+    // The screen's own construction after a successful Load.
+    virtual bool Init() { return true; }
+    // Asked before the screen closes; false keeps it open.
+    virtual bool QueryUnload() { return true; }
+    virtual void Unload();
+
+    virtual void SetUpDe() {}
+    bool allfilesexist();
+    virtual void Error(int number, const QString& method, int line, bool suppress = false);
+
+    virtual void AddToMenu();
+    virtual void RemoveFromMenu();
+    void SaveWindowPos(const QString& name);
+    void RestoreWindowPos(const QString& name);
+    // The n-th (1..4) number of a stored window position.
+    static int GetWord(const QString& text, int n);
+
+    // The class name that ClassIsUp tests (the C++ class without namespace).
+    QString ClassName() const;
+
+    // The workspace the screen works in (its own or its owner's); may be null.
+    DatabaseHandle* database() const;
+    WorkspaceHandle* workspace() const;
+    // For the error log.
+    QString DumpState() const;
+
+    // The window that frames this screen (the MDI sub-window or dialog).
+    QWidget* frame() const;
+    // Run once when the screen goes away: stores its place, leaves the
+    // window list and the register, and unloads.
+    void Release();
+    bool Released() const { return released_; }
+
+  signals:
+    void released();
+
+  private:
+    cvbaseform* owner_ = nullptr;
+    std::unique_ptr<DatabaseHandle> database_;
+    std::unique_ptr<WorkspaceHandle> workspace_;
+    bool released_ = false;
+    bool registered_ = false;
+    friend class CVNApplication;
+};
+
+}  // namespace almanor::app

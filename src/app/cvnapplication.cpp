@@ -1,0 +1,392 @@
+#include "app/cvnapplication.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "app/cvbaseform.h"
+#include "app/cvnmain.h"
+#include "app/errorreport.h"
+#include "app/interaction.h"
+#include "app/singleinstance.h"
+#include "app/texts.h"
+
+namespace almanor::app {
+
+QString gcVersion = QStringLiteral("0.0.0");
+QString gcVersionDescription = QStringLiteral("Unknown");
+CVNApplication* oApp = nullptr;
+
+namespace {
+
+// The root folder of a path's drive: "X:/" for a drive letter, the share of
+// a UNC path, "/" for other absolute paths; "" for relative paths.
+QString driveRoot(const QString& path) {
+    static const QRegularExpression letter(QStringLiteral("^([A-Za-z]:)[/\\\\]"));
+    static const QRegularExpression unc(QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
+    if (const auto m = letter.match(path); m.hasMatch()) {
+        return m.captured(1) + QLatin1Char('/');
+    }
+    if (const auto m = unc.match(path); m.hasMatch()) {
+        return QStringLiteral("//%1/%2/").arg(m.captured(1), m.captured(2));
+    }
+    if (QDir::isAbsolutePath(path)) {
+        return QDir::rootPath();
+    }
+    return {};
+}
+
+// Default names of the screens for the "not available yet" box.
+QString screenTitle(const QString& key) {
+    static const QMap<QString, QString> titles = {
+        {screens::kIngredientTree, QStringLiteral("Nutrition Data")},
+        {screens::kRecipeTree, QStringLiteral("Recipe List")},
+        {screens::kDataDirectory, QStringLiteral("Change Data Directory")},
+        {screens::kBackup, QStringLiteral("Backup Data")},
+        {screens::kRestore, QStringLiteral("Restore Data")},
+        {screens::kCleanup, QStringLiteral("Data Cleanup")},
+        {screens::kAllergensList, QStringLiteral("Allergens List")},
+        {screens::kAllergenFormatting, QStringLiteral("Allergen Formatting")},
+    };
+    return titles.value(key, key);
+}
+
+}  // namespace
+
+void CVNApplication::discard(cvbaseform* form) {
+    form->released_ = true;
+    form->Unload();
+    delete form;
+}
+
+QString StructureVersion(const QString& comment) {
+    return QString::number(comment.trimmed().toDouble(), 'f', 1);
+}
+
+bool StructureVersionAccepted(const QString& version) {
+    // Until the shipped update steps are run, only the version this build
+    // expects is usable.
+    return version == StructureVersion(AM_FILESVERSION);
+}
+
+QString WithTrailingSeparator(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) {
+        return path;
+    }
+    return path + QLatin1Char('/');
+}
+
+QString MainCaption(const QString& version) {
+    return version.isEmpty() ? CS_MAINCAPTION
+                             : CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
+}
+
+QString CaptionWithRepairMode(const QString& caption, bool repair) {
+    const QString suffix = QStringLiteral(" (") + CS_REPAIRMODE + QLatin1Char(')');
+    if (repair) {
+        return caption.contains(CS_REPAIRMODE) ? caption : caption + suffix;
+    }
+    QString result = caption;
+    result.remove(suffix);
+    return result;
+}
+
+Answer AskSaveChanges(const QString& title, const QString& text) {
+    if (oApp != nullptr && oApp->HadFatalError) {
+        return Answer::No;  // nothing of a possibly damaged state is written
+    }
+    return ui().questionYesNoCancel(title, text);
+}
+
+CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation settings)
+    : cvregistry(std::move(settings)) {
+    oApp = this;
+    InitResources();
+    setGateway(&gateway);
+    PathList = QStringLiteral("libs;forms;progs;include");
+    aFormTypes = {FormTypeRow{}, FormTypeRow{}};
+    GetTwipsPerPixel();
+    cvregistry.cAppKey = settings::kAlmanorAppKey;
+    cVersion = gcVersion;
+    cVersionDescription = gcVersionDescription;
+
+    DataDirectory.clear();
+    QString stored;
+    if (cvregistry.GetDataDirectory(stored) && !stored.trimmed().isEmpty()) {
+        const QString directory = WithTrailingSeparator(stored.trimmed());
+        if (checkDataDirectory(directory)) {
+            DataDirectory = directory;
+        }
+    }
+    if (DataDirectory.isEmpty()) {
+        return;
+    }
+    if (Encrypt) {
+        RegisterDataDirectory();
+    }
+    DataError error;
+    database_ = this->gateway().openDatabase(DataDirectory, error);
+    if (!database_) {
+        ui().warning(CS_DATAPROBLEM, CS_NOOPENDB + QStringLiteral("%1").arg(error.number, 10));
+        DataDirectory.clear();
+        cvregistry.SetDataDirectory(QString());
+        setIsBadData(true);
+        return;
+    }
+    if (!VerifyStructures()) {
+        DataDirectory.clear();
+        cvregistry.SetDataDirectory(QString());
+    }
+    database_.reset();
+}
+
+CVNApplication::~CVNApplication() {
+    delete std::exchange(mainForm_, nullptr);
+    if (oApp == this) {
+        oApp = nullptr;
+    }
+}
+
+bool CVNApplication::checkDataDirectory(const QString& directory) {
+    const QString root = driveRoot(directory);
+    if (!root.isEmpty() && !QFileInfo(root).isDir()) {
+        ui().information(CS_AMPROBLEM, CS_NODRIVE.arg(directory));
+        return false;
+    }
+    if (!QFileInfo(directory).isDir()) {
+        ui().information(CS_AMPROBLEM, CS_NODIRECTORY.arg(directory));
+        return false;
+    }
+    if (!QFileInfo::exists(directory + StdDatabaseName)) {
+        ui().information(CS_AMPROBLEM, CS_NODATABASE.arg(directory));
+        return false;
+    }
+    return true;
+}
+
+void CVNApplication::setIsBadData(bool value) {
+    isBadData_ = value;
+    if (oMainForm != nullptr) {
+        oMainForm->setWindowTitle(CaptionWithRepairMode(oMainForm->windowTitle(), value));
+    }
+}
+
+void CVNApplication::RegisterDataDirectory() {
+    gateway().registerPattern(DataDirectory + QStringLiteral("*.*"), cvregistry.PassPhrase());
+}
+
+void CVNApplication::GetTwipsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    TwipsPerPixelX = 1440.0 / screen->logicalDotsPerInchX();
+    TwipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
+}
+
+bool CVNApplication::VerifyStructures() {
+    StructuresAreOk = true;
+    bool openedHere = false;
+    if (!database_) {
+        DataError error;
+        database_ = gateway().openDatabase(DataDirectory, error);
+        openedHere = true;
+        if (!database_) {
+            StructuresAreOk = false;
+        }
+    }
+    if (!StructuresAreOk) {
+        ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
+        return false;
+    }
+    const QString version = StructureVersion(database_->comment());
+    if (!StructureVersionAccepted(version)) {
+        ui().beep();
+        ui().warning(CS_AMPROBLEM, CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                                       CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        lHadError = true;
+        StructuresAreOk = false;
+    }
+    if (openedHere) {
+        database_.reset();
+    }
+    return StructuresAreOk;
+}
+
+void CVNApplication::Error(int number, const QString& method, int line) {
+    if (method.contains(QStringLiteral("verifystructures"), Qt::CaseInsensitive)) {
+        ui().beep();
+        ui().warning(CS_AMPROBLEM,
+                     CS_NOSTRUCTUREUPDATE + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
+        lHadError = true;
+        StructuresAreOk = false;
+        return;
+    }
+    if (number == 1426 && method.startsWith(QStringLiteral("cleanup"), Qt::CaseInsensitive)) {
+        ui().beep();
+        return;
+    }
+    FatalError(number, QString(), line, method);
+}
+
+bool CVNApplication::OpenMainForm() {
+    if (mainForm_ != nullptr) {
+        return true;
+    }
+    auto* form = new CVNMAIN;
+    mainForm_ = form;
+    oMainForm = form;
+    if (instanceGuard != nullptr) {
+        connect(form, &QWidget::windowTitleChanged, this,
+                [this](const QString& title) { instanceGuard->claim(title); });
+    }
+    if (!form->Init()) {
+        delete form;
+        mainForm_ = nullptr;
+        return false;
+    }
+    form->showMaximized();
+    return true;
+}
+
+void CVNApplication::Do(const QString& mainFormName) {
+    Q_UNUSED(mainFormName)
+    if (!OpenMainForm() || oMainForm == nullptr) {
+        return;
+    }
+    ReadEvents();
+}
+
+void CVNApplication::RegisterScreen(const QString& key, ScreenFactory factory,
+                                    const QString& title) {
+    screens_.insert(key, {std::move(factory), title.isEmpty() ? screenTitle(key) : title});
+}
+
+bool CVNApplication::ScreenAvailable(const QString& key) const {
+    return screens_.contains(key);
+}
+
+cvbaseform* CVNApplication::OpenScreen(const QString& key) {
+    const auto it = screens_.constFind(key);
+    if (it == screens_.constEnd()) {
+        ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
+        return nullptr;
+    }
+    cvbaseform* form = it->factory();
+    if (form == nullptr) {
+        return nullptr;
+    }
+    QPointer<cvbaseform> guard = form;
+    return DoForm(form) ? guard.data() : nullptr;
+}
+
+bool CVNApplication::DoForm(cvbaseform* form) {
+    if (HadFatalError || oMainForm == nullptr || !form->Load() || !form->Init()) {
+        discard(form);
+        return false;
+    }
+    FormWindow* window = oMainForm->AddScreen(form);
+    if (form->RememberPosition && !form->objectName().isEmpty()) {
+        form->RestoreWindowPos(form->objectName());
+    }
+    if (form->lTrackInstance) {
+        RegisterForm(form, form->cFormType.isEmpty() ? form->ClassName() : form->cFormType);
+        form->registered_ = true;
+    }
+    form->AddToMenu();
+    window->show();
+    return true;
+}
+
+int CVNApplication::DoModalForm(cvbaseform* form) {
+    if (HadFatalError || !form->Load() || !form->Init()) {
+        discard(form);
+        return QDialog::Rejected;
+    }
+    QDialog dialog(oMainForm);
+    dialog.setObjectName(form->objectName() + QStringLiteral("_dialog"));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(form->windowTitle());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (form->lTrackInstance) {
+        RegisterForm(form, form->cFormType.isEmpty() ? form->ClassName() : form->cFormType);
+        form->registered_ = true;
+    }
+    const int result = ui().execDialog(dialog);
+    form->Release();
+    return result;
+}
+
+QPrinter& CVNApplication::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>();
+    }
+    return *printer_;
+}
+
+QString CVNApplication::DumpState() const {
+    QString text;
+    auto line = [&text](const QString& name, const QString& value) {
+        text += QStringLiteral("  oApp.%1 = %2\n").arg(name, value);
+    };
+    auto flag = [](bool value) { return value ? QStringLiteral(".T.") : QStringLiteral(".F."); };
+    line(QStringLiteral("DataDirectory"), DataDirectory);
+    line(QStringLiteral("Encrypt"), flag(Encrypt));
+    line(QStringLiteral("MWDirectory"), MWDirectory);
+    line(QStringLiteral("oRecipeEdit"),
+         oRecipeEdit.isNull() ? QStringLiteral("null") : oRecipeEdit->objectName());
+    line(QStringLiteral("cVersion"), cVersion);
+    line(QStringLiteral("cVersionDescription"), cVersionDescription);
+    line(QStringLiteral("StdDatabaseName"), StdDatabaseName);
+    line(QStringLiteral("IsBadData"), flag(isBadData_));
+    line(QStringLiteral("HadFatalError"), flag(HadFatalError));
+    line(QStringLiteral("StructuresAreOk"), flag(StructuresAreOk));
+    line(QStringLiteral("lQuitting"), flag(lQuitting));
+    line(QStringLiteral("SearchPath"), SearchPath);
+    QStringList types;
+    for (const FormTypeRow& row : aFormTypes) {
+        types << (row.isNull() ? QStringLiteral("null")
+                               : QStringLiteral("%1 x%2").arg(row.type).arg(row.objects.size()));
+    }
+    line(QStringLiteral("aFormTypes"), types.join(QStringLiteral(", ")));
+    return text;
+}
+
+QString CVNApplication::DumpEnvironment() const {
+    QString text;
+    const QList<cvbaseform*> forms = OpenForms();
+    if (forms.isEmpty()) {
+        text += QStringLiteral("  no open screens\n");
+    }
+    for (const cvbaseform* form : forms) {
+        text += form->DumpState();
+    }
+    return text;
+}
+
+bool CVNApplication::Cleanup() {
+    return AppBase::Cleanup();
+}
+
+void CVNApplication::Cleanup2() {
+    delete std::exchange(mainForm_, nullptr);
+    AppBase::Cleanup2();
+}
+
+QString CVNApplication::ProgramFolder() {
+    return WithTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+}  // namespace almanor::app

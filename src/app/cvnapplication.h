@@ -1,0 +1,153 @@
+// The one application object of a run, held in the global oApp.
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "app/appbase.h"
+#include "app/interaction.h"
+#include "settings/cvregistry.h"
+
+class QPrinter;
+class QToolBar;
+
+namespace almanor::app {
+
+class CVNMAIN;
+class InstanceGuard;
+
+// The structure version this build expects (the database comment).
+inline const QString AM_FILESVERSION = QStringLiteral("4.2");
+
+// A database comment as a structure version with one decimal ("" = "0.0").
+QString StructureVersion(const QString& comment);
+// Whether this build can work with a database of that version as it is.
+bool StructureVersionAccepted(const QString& version);
+
+// Set by the entry program before the application object is created.
+extern QString gcVersion;
+extern QString gcVersionDescription;
+
+// Keys of the screens that the menu and toolbar open.
+namespace screens {
+inline const QString kIngredientTree = QStringLiteral("NdataTree");
+inline const QString kRecipeTree = QStringLiteral("RecipeTree");
+inline const QString kDataDirectory = QStringLiteral("DataDirectory");
+inline const QString kBackup = QStringLiteral("Backup");
+inline const QString kRestore = QStringLiteral("Restore");
+inline const QString kCleanup = QStringLiteral("Cleanup");
+inline const QString kAllergensList = QStringLiteral("AllergensList");
+inline const QString kAllergenFormatting = QStringLiteral("AllergenFormatting");
+}  // namespace screens
+
+class CVNApplication : public AppBase {
+    Q_OBJECT
+  public:
+    // Construction steps of the application object; never refuses. Failures
+    // leave DataDirectory empty or set IsBadData.
+    explicit CVNApplication(DataGateway& gateway, settings::SettingsLocation settings = {});
+    ~CVNApplication() override;
+
+    bool Encrypt = true;
+    QString MWDirectory;
+    QPointer<QObject> oRecipeEdit;
+    QString cVersion;
+    QString cVersionDescription;
+    QString StdDatabaseName = QStringLiteral("nutri.dbc");
+    QString cHelpFile = QStringLiteral("help/index.html");  // below the program's folder
+    QString PathList;
+    QString SearchPath;
+    QPointer<CVNMAIN> oMainForm;
+    QPointer<QToolBar> oToolbar;
+    double TwipsPerPixelX = 15.0;
+    double TwipsPerPixelY = 15.0;
+    bool HadFatalError = false;
+    bool StructuresAreOk = true;
+    bool lHadError = false;
+    settings::cvregistry cvregistry;
+
+    bool IsBadData() const { return isBadData_; }
+    // Also adds or removes the repair-mode suffix of the main window's caption.
+    void setIsBadData(bool value);
+
+    // Opens the main window and runs the event loop until it is ended.
+    void Do(const QString& mainFormName = QStringLiteral("CVNMAIN"));
+    // Only the first half of Do: creates and shows the main window.
+    bool OpenMainForm();
+    // The main window while it exists.
+    CVNMAIN* MainForm() const { return mainForm_; }
+
+    bool VerifyStructures();
+    void GetTwipsPerPixel();
+    // The error handler of the application object.
+    void Error(int number, const QString& method, int line);
+
+    // Registers the data directory's files with the encryption library.
+    void RegisterDataDirectory();
+
+    // Screens that later parts of the program provide register a factory;
+    // opening one without a factory says that it is not available yet.
+    using ScreenFactory = std::function<cvbaseform*()>;
+    void RegisterScreen(const QString& key, ScreenFactory factory, const QString& title = {});
+    bool ScreenAvailable(const QString& key) const;
+    // Loads the screen and shows it in the main window; nullptr when it did
+    // not open (its own messages were shown).
+    cvbaseform* OpenScreen(const QString& key);
+    // Loads `form` (taking ownership) and shows it inside the main window.
+    bool DoForm(cvbaseform* form);
+    // Loads `form` (taking ownership) and runs it as a modal window.
+    int DoModalForm(cvbaseform* form);
+
+    // The printer reports go to for the rest of the run.
+    QPrinter& Printer();
+
+    // Single-instance guard that follows the main window's title (optional).
+    InstanceGuard* instanceGuard = nullptr;
+
+    // For the error log: the application's properties and open screens.
+    QString DumpState() const;
+    QString DumpEnvironment() const;
+
+    bool Cleanup() override;
+    void Cleanup2() override;
+
+    // The program's folder (help pages, tutorial defaults), with separator.
+    static QString ProgramFolder();
+
+  private:
+    static void discard(cvbaseform* form);
+    bool checkDataDirectory(const QString& directory);
+
+    bool isBadData_ = false;
+    std::unique_ptr<DatabaseHandle> database_;  // open only during construction/verification
+    struct ScreenEntry {
+        ScreenFactory factory;
+        QString title;
+    };
+    QMap<QString, ScreenEntry> screens_;
+    std::unique_ptr<QPrinter> printer_;
+    CVNMAIN* mainForm_ = nullptr;  // owned
+};
+
+// Makes the program's pictures available (once).
+void InitResources();
+
+// The application object of the run, or nullptr.
+extern CVNApplication* oApp;
+
+// Save questions go through this: after a fatal error it answers No without
+// asking. Returns the answer of a Yes/No/Cancel question.
+Answer AskSaveChanges(const QString& title, const QString& text);
+
+// The caption of the main window for a version ("" = none).
+QString MainCaption(const QString& version);
+// "Repair Mode Only" added or removed.
+QString CaptionWithRepairMode(const QString& caption, bool repair);
+// The path with a trailing separator ("" stays "").
+QString WithTrailingSeparator(const QString& path);
+
+}  // namespace almanor::app

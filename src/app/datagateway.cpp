@@ -1,0 +1,9 @@
+#include "app/datagateway.h"
+
+namespace almanor::app {
+
+WorkspaceHandle::~WorkspaceHandle() = default;
+DatabaseHandle::~DatabaseHandle() = default;
+DataGateway::~DataGateway() = default;
+
+}  // namespace almanor::app

@@ -1,0 +1,60 @@
+// The one routine for unexpected errors: tells the user once per run, writes
+// a report to the error log and ends the run in order.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace almanor::app {
+
+inline const QString kErrorLogFileName = QStringLiteral("AMERROR.LOG");
+// A log larger than this is started afresh by the next report.
+inline constexpr qint64 kErrorLogLimit = 3'000'000;
+
+// Numbers for failures that bring no number of their own.
+inline constexpr int kErrorUnhandledException = 9001;
+inline constexpr int kErrorCrashSignalBase = 9100;  // + the signal number
+
+// Names of the screen and control where the last screen error arose.
+extern QString FormWhichErrored;
+extern QString ControlWhichErrored;
+
+// Shows the first fatal error of the run (unless `suppress`, or the program
+// name begins with "cleanup"), appends the report to the log and requests
+// the event loop to end. C++ cannot jump over the event loop's frames, so it
+// returns: callers return at once after calling it. Without an application
+// object it ends the process through the exit handler.
+void FatalError(int number, const QString& message, int line, const QString& program,
+                bool suppress = false);
+
+// The full name of the error log: in DataDirectory, else in the fallback
+// folder (the user's application-data folder).
+QString GetErrorLogName();
+
+// The report that FatalError writes (begins with a line break).
+QString ComposeErrorReport(int number, const QString& message, int line, const QString& program);
+
+// The call stack of the caller, one frame per line ("" where unavailable).
+QString CallStack();
+
+class ErrorReporting {
+  public:
+    // Folder of the log when there is no data directory; default: the
+    // user's application-data folder for the program.
+    static void setFallbackFolder(const QString& folder);
+    static QString fallbackFolder();
+    // Where the run time keeps its configuration (written to the report).
+    static void setConfigFile(const QString& file);
+    // Run when a fatal error happens without an application object; the
+    // default exits the process with status 1.
+    static void setExitHandler(std::function<void()> handler);
+    // Whether the first message of the run was shown.
+    static bool messageShown();
+    // Writes a report and ends the process on SIGSEGV, SIGABRT, SIGFPE,
+    // SIGILL and SIGBUS.
+    static void installCrashHandlers();
+    static void resetForTesting();
+};
+
+}  // namespace almanor::app

@@ -1,0 +1,41 @@
+// The entry program of Almanor.
+#include <QCommandLineParser>
+
+#include "app/errorreport.h"
+#include "app/guiapplication.h"
+#include "app/startup.h"
+#include "app/storegateway.h"
+
+int main(int argc, char** argv) {
+    almanor::app::GuiApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Almanor"));
+    almanor::app::ErrorReporting::installCrashHandlers();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Almanor Nutritional Data Management"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDirectory(
+        QStringLiteral("data-directory"),
+        QStringLiteral("Take DIR into use as the data directory."), QStringLiteral("DIR"));
+    const QCommandLineOption settingsFile(
+        QStringLiteral("settings-file"),
+        QStringLiteral("Keep the settings in the INI file FILE instead of the user's settings."),
+        QStringLiteral("FILE"));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the main window to FILE and quit."),
+        QStringLiteral("FILE"));
+    screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(dataDirectory);
+    parser.addOption(screenshot);
+    parser.addOption(settingsFile);
+    parser.process(application);
+
+    almanor::app::StartOptions options;
+    options.dataDirectory = parser.value(dataDirectory);
+    options.settings.settingsFile = parser.value(settingsFile);
+    options.screenshotFile = parser.value(screenshot);
+    almanor::app::StoreGateway gateway;
+    return almanor::app::RunProgram(gateway, options);
+}

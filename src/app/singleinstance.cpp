@@ -1,0 +1,65 @@
+#include "app/singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+
+#include "app/texts.h"
+
+namespace almanor::app {
+
+QString InstanceTitle(const QString& version) {
+    return CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
+}
+
+InstanceGuard::InstanceGuard(QString lockFolder)
+    : folder_(lockFolder.isEmpty() ? QDir::tempPath() : std::move(lockFolder)) {}
+
+InstanceGuard::~InstanceGuard() {
+    release();
+}
+
+QString InstanceGuard::lockFileFor(const QString& title) const {
+    // Titles hold blanks and parentheses; a hash makes a portable file name.
+    const QByteArray hash =
+        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir(folder_).filePath(QStringLiteral("almanor-%1.lock").arg(QString::fromLatin1(hash)));
+}
+
+bool InstanceGuard::isRunning(const QString& title) const {
+    if (lock_ && title == title_) {
+        return true;
+    }
+    QLockFile probe(lockFileFor(title));
+    probe.setStaleLockTime(0);  // a lock is stale only when its process is gone
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
+bool InstanceGuard::claim(const QString& title) {
+    if (lock_ && title == title_) {
+        return true;
+    }
+    release();
+    auto lock = std::make_unique<QLockFile>(lockFileFor(title));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        return false;
+    }
+    lock_ = std::move(lock);
+    title_ = title;
+    return true;
+}
+
+void InstanceGuard::release() {
+    if (lock_) {
+        lock_->unlock();
+        lock_.reset();
+    }
+    title_.clear();
+}
+
+}  // namespace almanor::app

@@ -1,0 +1,139 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/cvnapplication.h"
+#include "app/cvnmain.h"
+#include "app/errorreport.h"
+#include "app/interaction.h"
+#include "app/singleinstance.h"
+#include "app/texts.h"
+#include "app/version.h"
+
+namespace almanor::app {
+
+void ReadVersion() {
+    gcVersion = QStringLiteral("0.0.0");
+    gcVersionDescription = QStringLiteral("Unknown");
+    const QString version = QStringLiteral(ALMANOR_APP_VERSION);
+    const QString description = QStringLiteral(ALMANOR_APP_DESCRIPTION);
+    if (!version.isEmpty()) {
+        gcVersion = version;
+        if (!description.isEmpty()) {
+            gcVersionDescription = description;
+        }
+    }
+}
+
+namespace {
+
+// For the documentation: once the window has settled, saves what the screen
+// shows of it, closes any box over it and ends the run.
+void scheduleScreenshot(const QString& file) {
+    QTimer::singleShot(2000, qApp, [file] {
+        if (oApp == nullptr || oApp->MainForm() == nullptr) {
+            return;
+        }
+        const QRect area = oApp->MainForm()->frameGeometry();
+        QScreen* screen = oApp->MainForm()->screen();
+        const QPixmap picture =
+            screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        picture.save(file);
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        oApp->ClearEvents();
+    });
+}
+
+}  // namespace
+
+bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+                               DataGateway& gateway) {
+    const QFileInfo info(directory);
+    const QString folder = WithTrailingSeparator(info.absoluteFilePath());
+    auto refuse = [&directory](const QString& why) {
+        ui().information(CS_AMPROBLEM,
+                         CS_BADDATADIRARG.arg(directory) + QStringLiteral("\n") + why);
+        return false;
+    };
+    if (!info.isDir()) {
+        return refuse(CS_NODIRECTORY.arg(folder));
+    }
+    if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
+        return refuse(CS_NODATABASE.arg(folder));
+    }
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString pattern = folder + QStringLiteral("*.*");
+    gateway.registerPattern(pattern, store.PassPhrase());
+    DataError error;
+    const std::unique_ptr<DatabaseHandle> database = gateway.openDatabase(folder, error);
+    // The application registers the directory again when it takes it up.
+    gateway.unregisterPattern(pattern);
+    if (!database) {
+        return refuse(CS_NOOPENDB + QString::number(error.number));
+    }
+    const QString version = StructureVersion(database->comment());
+    if (!StructureVersionAccepted(version)) {
+        return refuse(CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+    }
+    return store.SetDataDirectory(folder) == 0;
+}
+
+void RegisterProgramScreens(CVNApplication& application) {
+    // No screen of the trees, editors, data directory, backup, restore,
+    // cleanup or allergens is in this build yet; their menu entries say so.
+    Q_UNUSED(application)
+}
+
+int RunProgram(DataGateway& gateway, const StartOptions& options) {
+    if (!gateway.cipherEnginePresent()) {
+        ui().warning(CS_AMPROBLEM, CS_NOFLL);
+        return 1;
+    }
+    ReadVersion();
+    InstanceGuard guard(options.lockFolder);
+    if (guard.isRunning(InstanceTitle(gcVersion))) {
+        ui().beep();
+        ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
+        return 0;
+    }
+    if (!options.dataDirectory.isEmpty()) {
+        TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
+    }
+    int status = 0;
+    {
+        CVNApplication application(gateway, options.settings);
+        application.instanceGuard = &guard;
+        RegisterProgramScreens(application);
+        ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
+                                          ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                      QStringLiteral("Corvane"),
+                                                      QStringLiteral("Almabase"))
+                                                .fileName()
+                                          : options.settings.settingsFile);
+        gcVersion.clear();  // the application object keeps its own copy
+        if (!options.screenshotFile.isEmpty()) {
+            scheduleScreenshot(options.screenshotFile);
+        }
+        application.Do(QStringLiteral("CVNMAIN"));
+        if (application.CleanupDue() && application.Cleanup()) {
+            application.Cleanup2();
+        }
+        status = application.HadFatalError ? 1 : 0;
+        application.instanceGuard = nullptr;
+    }
+    guard.release();
+    return status;
+}
+
+}  // namespace almanor::app

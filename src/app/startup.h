@@ -1,0 +1,38 @@
+// The entry program's start-up order, from the cipher check to the clean-up.
+#pragma once
+
+#include <QString>
+
+#include "settings/cvregistry.h"
+
+namespace almanor::app {
+
+class CVNApplication;
+class DataGateway;
+
+struct StartOptions {
+    QString dataDirectory;                // --data-directory; "" = none given
+    settings::SettingsLocation settings;  // where the settings live
+    QString lockFolder;                   // single-instance locks; "" = temporary folder
+    QString screenshotFile;               // non-empty: save a picture of the window and quit
+};
+
+// Sets gcVersion and gcVersionDescription from the build ("0.0.0" and
+// "Unknown" when the build carries none).
+void ReadVersion();
+
+// Takes `directory` into use as the data directory screen would: stores it
+// only when it holds a database that opens (registered under the pass
+// phrase) at the structure version of this build; otherwise shows why and
+// keeps the stored setting. Returns whether it was stored.
+bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+                               DataGateway& gateway);
+
+// Where the screens of the program are made known to the application
+// object; screens that later parts bring register here.
+void RegisterProgramScreens(CVNApplication& application);
+
+// Runs the program; needs a GuiApplication. Returns the exit status.
+int RunProgram(DataGateway& gateway, const StartOptions& options);
+
+}  // namespace almanor::app

@@ -1,0 +1,46 @@
+// Small screens for the shell's tests: data screens of the classes and tags
+// that the menu's availability rules look for.
+#pragma once
+
+#include <QMdiSubWindow>
+
+#include "app/cvbaseform.h"
+
+namespace almanor::app::testing {
+
+class TestScreen : public cvbaseform {
+    Q_OBJECT
+  public:
+    explicit TestScreen(const QString& name, QStringList tables = {QStringLiteral("nutridat")},
+                        cvbaseform* owner = nullptr)
+        : cvbaseform(owner) {
+        setObjectName(name);
+        setWindowTitle(QStringLiteral("Screen ") + name);
+        for (const QString& table : tables) {
+            DataEnv.append({table, table, QString(), Buffering::Table, QString()});
+        }
+        resize(320, 200);
+    }
+    int setUpCalls = 0;
+    void SetUpDe() override { ++setUpCalls; }
+    // Closes the screen as the user would.
+    void closeWindow() {
+        if (QWidget* window = frame()) {
+            window->close();
+        }
+    }
+};
+
+class Backup : public TestScreen {
+    Q_OBJECT
+  public:
+    Backup() : TestScreen(QStringLiteral("backup")) {}
+};
+
+class Restore : public TestScreen {
+    Q_OBJECT
+  public:
+    Restore() : TestScreen(QStringLiteral("restore")) {}
+};
+
+}  // namespace almanor::app::testing

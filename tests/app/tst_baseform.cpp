@@ -1,0 +1,252 @@
+// The base form: Load's refusals and their messages, the data environment,
+// shared workspaces, window positions and the register of open screens.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/cvnmain.h"
+#include "apptest.h"
+#include "testscreens.h"
+
+using namespace almanor::app;
+using namespace almanor::app::testing;
+
+namespace {
+
+struct Shell {
+    explicit Shell(bool withData) {
+        if (withData) {
+            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+            place.storeDataDirectory(folder);
+        }
+        app = std::make_unique<CVNApplication>(gateway, place.location());
+        app->OpenMainForm();
+        app->MainForm()->FirstActivate = false;  // no first-activation boxes here
+    }
+    ~Shell() {
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    TestPlace place;
+    FakeGateway gateway;
+    QString folder;
+    std::unique_ptr<CVNApplication> app;
+};
+
+}  // namespace
+
+class BaseFormTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { ErrorReporting::resetForTesting(); }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("otError");
+        QTest::newRow("no data directory")
+            << "nodata" << QStringList{QStringLiteral("no data directory")} << 0;
+        QTest::newRow("database won't open")
+            << "database" << QStringList{QStringLiteral("Opening the database failed. 1705")} << 0;
+        QTest::newRow("missing table")
+            << "table"
+            << QStringList{QStringLiteral("A file is inaccessible: pfields"),
+                           QStringLiteral("The data is not accessible (9999)")}
+            << 9999;
+        QTest::newRow("tables won't open")
+            << "workspace" << QStringList{QStringLiteral("The data is not accessible (1705)")}
+            << 1705;
+    }
+
+    void refusals() {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, messages);
+        QFETCH(int, otError);
+        ScriptedInteraction script;
+        Shell shell(failure != QLatin1String("nodata"));
+        if (failure == QLatin1String("database")) {
+            shell.gateway.databases[shell.folder].openError = 1705;
+        } else if (failure == QLatin1String("workspace")) {
+            shell.gateway.databases[shell.folder].workspaceError = 1705;
+        }
+        for (const QString& message : messages) {
+            script.expectMessage(message);
+        }
+        auto* screen = new TestScreen(QStringLiteral("screen"),
+                                      {QStringLiteral("nutridat"), QStringLiteral("pfields")});
+        if (failure != QLatin1String("table")) {
+            screen->DataEnv.removeLast();
+        }
+        QPointer<TestScreen> guard = screen;
+        QVERIFY(!screen->Load());
+        QCOMPARE(screen->otError, otError);
+        QCOMPARE(screen->OpenTablesFailed, failure != QLatin1String("nodata"));
+        delete screen;
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(shell.gateway.openDatabases(), 0);  // nothing of the screen stays open
+        QCOMPARE(shell.gateway.openWorkspaces(), 0);
+
+        // Through the application the refused screen is not shown at all.
+        for (const QString& message : messages) {
+            script.expectMessage(message);
+        }
+        auto* again = new TestScreen(QStringLiteral("again"),
+                                     {QStringLiteral("nutridat"), QStringLiteral("pfields")});
+        if (failure != QLatin1String("table")) {
+            again->DataEnv.removeLast();
+        }
+        QVERIFY(!shell.app->DoForm(again));
+        QVERIFY(shell.app->MainForm()->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(shell.app->OpenForms().isEmpty());
+        ALMANOR_VERIFY_SCRIPT(script);
+        const QString title = script.messages.last().title;
+        QCOMPARE(title, failure == QLatin1String("database") ? QStringLiteral("Data Error")
+                                                             : QStringLiteral("File Open Failure"));
+    }
+
+    void screenOfViewsOnlyOpens() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
+        QVERIFY(shell.app->DoForm(screen));
+        QCOMPARE(shell.gateway.workspacesOpened.size(), 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void cursorsPointAtTheDataDirectory() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        auto* screen = new TestScreen(QStringLiteral("tree"),
+                                      {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
+        QVERIFY(shell.app->DoForm(screen));
+        QCOMPARE(screen->setUpCalls, 1);
+        QCOMPARE(screen->MainDatabase, QStringLiteral("nutri.dbc"));
+        const DataEnvironment opened = shell.gateway.workspacesOpened.last();
+        QCOMPARE(opened.size(), 2);
+        for (const CursorSpec& cursor : opened) {
+            QCOMPARE(cursor.database, shell.folder + QStringLiteral("nutri.dbc"));
+        }
+        QCOMPARE(shell.gateway.openDatabases(), 1);
+        // The dump for the error log names the screen and its cursors.
+        const QString dump = shell.app->DumpEnvironment();
+        QVERIFY2(dump.contains(QStringLiteral("screen tree")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("cursor foodgroups")), qPrintable(dump));
+        screen->closeWindow();
+        QCOMPARE(shell.gateway.openDatabases(), 0);  // Unload closed it
+        QCOMPARE(shell.gateway.openWorkspaces(), 0);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void sharedWorkspaceScreenOpensWithoutData() {
+        ScriptedInteraction script;
+        Shell shell(false);
+        TestScreen owner(QStringLiteral("owner"));
+        auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
+        QVERIFY(!detail->PrivateDataSession());
+        QVERIFY(shell.app->DoForm(detail));
+        QCOMPARE(detail->MainDatabase, QStringLiteral("nutri.dbc"));
+        QCOMPARE(shell.gateway.databasesOpened, 0);
+        QCOMPARE(detail->setUpCalls, 0);
+        QVERIFY(detail->workspace() == owner.workspace());
+        detail->closeWindow();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void registerOfOpenScreens() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
+        QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
+        auto* first = new TestScreen(QStringLiteral("a"));
+        first->cFormType = QStringLiteral("NdataTree");
+        auto* second = new TestScreen(QStringLiteral("b"));
+        second->cFormType = QStringLiteral("NdataTree");
+        auto* untracked = new TestScreen(QStringLiteral("c"));
+        untracked->lTrackInstance = false;
+        QVERIFY(shell.app->DoForm(first));
+        QVERIFY(shell.app->DoForm(second));
+        QVERIFY(shell.app->DoForm(untracked));
+        QCOMPARE(shell.app->aFormTypes.at(1).type, QStringLiteral("NdataTree"));
+        QCOMPARE(shell.app->aFormTypes.at(1).objects.size(), 2);
+        QCOMPARE(shell.app->OpenForms().size(), 2);
+        first->closeWindow();
+        QVERIFY(shell.app->SecondFormTypeRegistered());
+        second->closeWindow();
+        QVERIFY(!shell.app->SecondFormTypeRegistered());
+        QCOMPARE(shell.app->aFormTypes.size(), 2);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void windowPositionRoundTrip() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        auto* screen = new TestScreen(QStringLiteral("tree"));
+        QVERIFY(shell.app->DoForm(screen));
+        screen->frame()->setGeometry(30, 40, 300, 200);
+        screen->closeWindow();
+        QString stored;
+        QVERIFY(shell.app->cvregistry.GetWindowPos(QStringLiteral("tree"), stored));
+        QCOMPARE(stored, QStringLiteral("40,30,200,300"));
+        auto* again = new TestScreen(QStringLiteral("tree"));
+        QVERIFY(shell.app->DoForm(again));
+        QCOMPARE(again->frame()->geometry(), QRect(30, 40, 300, 200));
+        // A window pushed off the top left edge stores 0 there.
+        again->frame()->setGeometry(-15, -5, 300, 200);
+        again->closeWindow();
+        QVERIFY(shell.app->cvregistry.GetWindowPos(QStringLiteral("tree"), stored));
+        QCOMPARE(stored, QStringLiteral("0,0,200,300"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void getWord_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("word");
+        QTest::newRow("top") << "10,20,300,400" << 1 << 10;
+        QTest::newRow("left") << "10,20,300,400" << 2 << 20;
+        QTest::newRow("height") << "10,20,300,400" << 3 << 300;
+        QTest::newRow("width") << "10,20,300,400" << 4 << 400;
+        QTest::newRow("fourth runs to the end") << "1,2,3,45,6" << 4 << 45;
+        QTest::newRow("missing") << "1,2" << 3 << 0;
+        QTest::newRow("blanks") << " 7 , 8 ,9,10" << 2 << 8;
+    }
+
+    void getWord() {
+        QFETCH(QString, text);
+        QFETCH(int, n);
+        QFETCH(int, word);
+        QCOMPARE(cvbaseform::GetWord(text, n), word);
+    }
+
+    void dataEnvironmentErrorsAreKept() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        TestScreen screen(QStringLiteral("tree"));
+        screen.Error(1705, QStringLiteral("dataenvironment.opentables"), 12);
+        QCOMPARE(screen.otError, 1705);
+        QVERIFY(screen.OpenTablesFailed);
+        QVERIFY(!shell.app->HadFatalError);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void otherScreenErrorsAreFatal() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        auto* screen = new TestScreen(QStringLiteral("tree"));
+        QVERIFY(shell.app->DoForm(screen));
+        script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));
+        screen->Error(12, QStringLiteral("tree.refresh"), 34);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(FormWhichErrored, QStringLiteral("tree"));
+        QVERIFY(shell.app->HadFatalError);
+        QVERIFY(shell.app->EventsCleared());
+        QFile log(shell.folder + QStringLiteral("AMERROR.LOG"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("FormWhichErrored = tree"));
+        // After a fatal error no screen opens any more.
+        QVERIFY(!shell.app->DoForm(new TestScreen(QStringLiteral("late"))));
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(BaseFormTest)
+#include "tst_baseform.moc"

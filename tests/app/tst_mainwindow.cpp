@@ -1,0 +1,602 @@
+// The main window: first activation, the toolbar and its myform rule, the
+// menu's availability rules, quit, help, about box, printer and tutorial.
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <functional>
+
+#include "app/cvnmain.h"
+#include "apptest.h"
+#include "testscreens.h"
+
+using namespace almanor::app;
+using namespace almanor::app::testing;
+
+namespace {
+
+// An application with a main window, set up with or without data.
+struct Shell {
+    explicit Shell(bool withData, const FakeDatabase& database = fullDatabase()) {
+        if (withData) {
+            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
+            place.storeDataDirectory(folder);
+        }
+        app = std::make_unique<CVNApplication>(gateway, place.location());
+    }
+    ~Shell() {
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    // Opens the window and runs its first activation.
+    CVNMAIN* open() {
+        app->OpenMainForm();
+        CVNMAIN* main = app->MainForm();
+        main->Activate();
+        return main;
+    }
+    template <typename T>
+    T* find(const QString& name) const {
+        T* object = app->MainForm()->findChild<T*>(name);
+        if (object == nullptr) {
+            qWarning("no object named %s", qPrintable(name));
+        }
+        return object;
+    }
+    QAction* action(const QString& name) const {
+        QAction* found = find<QAction>(name);
+        if (found != nullptr) {
+            // The menu brings its rules up to date when it is shown.
+            emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
+        }
+        return found;
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    QString folder;
+    std::unique_ptr<CVNApplication> app;
+};
+
+// A folder with the tutorial player and the given tutorial files.
+QString makeTutorialFolder(const TestPlace& place, const QString& name, const QStringList& files) {
+    const QString folder = place.dir.filePath(name) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    for (const QString& file : files) {
+        QFile f(folder + file);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.close();
+        }
+    }
+    return folder;
+}
+
+void registerTrees(CVNApplication& app) {
+    app.RegisterScreen(screens::kIngredientTree,
+                       [] { return new TestScreen(QStringLiteral("ndatatree")); });
+    app.RegisterScreen(screens::kRecipeTree,
+                       [] { return new TestScreen(QStringLiteral("recipetree")); });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        ErrorReporting::resetForTesting();
+        gcVersion = QStringLiteral("1.2.3");
+        gcVersionDescription = QStringLiteral("Almanor test build");
+    }
+
+    void firstActivationWithoutData() {
+        ScriptedInteraction script;
+        Shell shell(false);
+        registerTrees(*shell.app);
+        script.expectMessage(QStringLiteral("There is no data directory"));
+        CVNMAIN* main = shell.open();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().title, QStringLiteral("Almanor Problem"));
+        QCOMPARE(script.beeps, 1);
+        QVERIFY(shell.find<QToolBar>(QStringLiteral("mainbar")) != nullptr);
+        QCOMPARE(shell.app->oToolbar.data(), main->oToolbar);
+        QVERIFY(shell.app->OpenForms().isEmpty());  // no tree opens
+        QVERIFY(shell.find<tbutton>(QStringLiteral("N"))->isEnabled());
+        QVERIFY(!shell.action(QStringLiteral("action_cleanup"))->isEnabled());
+        main->Activate();  // later activations do nothing
+        QCOMPARE(script.messages.size(), 1);
+    }
+
+    void firstActivationWithDataOpensBothTrees() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        registerTrees(*shell.app);
+        CVNMAIN* main = shell.open();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(shell.app->OpenForms().size(), 2);
+        QVERIFY(shell.app->ClassIsUp(QStringLiteral("TestScreen")));
+        // Registered at construction and again at the first activation.
+        QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
+        QVERIFY(shell.app->SearchPath.endsWith(QLatin1Char(';') + shell.folder));
+        auto* n = shell.find<tbutton>(QStringLiteral("N"));
+        auto* r = shell.find<tbutton>(QStringLiteral("R"));
+        QVERIFY(!n->isEnabled());
+        QVERIFY(!r->isEnabled());
+        QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
+        QVERIFY(!shell.action(QStringLiteral("action_openrecipes"))->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_cleanup"))->isEnabled());
+
+        // Closing a tree enables its button and its menu entry again.
+        auto* tree = qobject_cast<TestScreen*>(n->myform());
+        QVERIFY(tree != nullptr);
+        tree->closeWindow();
+        QVERIFY(n->isEnabled());
+        QVERIFY(n->myform() == nullptr);
+        QVERIFY(!r->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
+        // The menu entry presses the button.
+        shell.action(QStringLiteral("action_opennutrition"))->trigger();
+        QVERIFY(!n->isEnabled());
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+    }
+
+    void myformRule() {
+        tbutton button;
+        QVERIFY(button.isEnabled());
+        auto* form = new TestScreen(QStringLiteral("screen"));
+        button.setMyform(form);
+        QVERIFY(!button.isEnabled());
+        button.setMyform(nullptr);
+        QVERIFY(button.isEnabled());
+        button.setMyform(form);
+        form->Release();  // the screen goes away
+        QVERIFY(button.isEnabled());
+        QVERIFY(button.myform() == nullptr);
+        delete form;
+    }
+
+    void changeDataDirectoryOnlyWhileNoOtherScreenIsOpen() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        QAction* change = shell.action(QStringLiteral("action_datadirectory"));
+        QVERIFY(change->isEnabled());
+        auto* screen = new TestScreen(QStringLiteral("one"));
+        QVERIFY(shell.app->DoForm(screen));
+        QVERIFY(shell.app->SecondFormTypeRegistered());
+        QVERIFY(!shell.action(QStringLiteral("action_datadirectory"))->isEnabled());
+        change->trigger();  // refused without a box
+        screen->closeWindow();
+        QVERIFY(!shell.app->SecondFormTypeRegistered());
+        QVERIFY(shell.action(QStringLiteral("action_datadirectory"))->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void backupRestoreAndAllergenRules() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        auto* backup = new Backup;
+        QVERIFY(shell.app->DoForm(backup));
+        QVERIFY(!shell.action(QStringLiteral("action_backup"))->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_restore"))->isEnabled());
+        QCOMPARE(shell.find<QAction>(QStringLiteral("action_backup"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_B));
+        auto* restore = new Restore;
+        QVERIFY(shell.app->DoForm(restore));
+        QVERIFY(!shell.action(QStringLiteral("action_restore"))->isEnabled());
+        auto* allergens = new TestScreen(QStringLiteral("allergens"));
+        allergens->Tag = QStringLiteral("AllergensList");
+        QVERIFY(shell.app->DoForm(allergens));
+        QVERIFY(!shell.action(QStringLiteral("action_openallergens"))->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_openallergenformatting"))->isEnabled());
+        backup->closeWindow();
+        restore->closeWindow();
+        allergens->closeWindow();
+        QVERIFY(shell.action(QStringLiteral("action_backup"))->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_restore"))->isEnabled());
+        QVERIFY(shell.action(QStringLiteral("action_openallergens"))->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void laterFeaturesSayNotAvailable_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("feature");
+        QTest::newRow("data directory") << "action_datadirectory"
+                                        << "Change Data Directory";
+        QTest::newRow("backup") << "action_backup"
+                                << "Backup Data";
+        QTest::newRow("restore") << "action_restore"
+                                 << "Restore Data";
+        QTest::newRow("cleanup") << "action_cleanup"
+                                 << "Data Cleanup";
+        QTest::newRow("allergens") << "action_openallergens"
+                                   << "Allergens List";
+        QTest::newRow("formatting") << "action_openallergenformatting"
+                                    << "Allergen Formatting";
+        QTest::newRow("nutrition") << "action_opennutrition"
+                                   << "Nutrition Data";
+        QTest::newRow("recipes") << "action_openrecipes"
+                                 << "Recipe List";
+    }
+
+    void laterFeaturesSayNotAvailable() {
+        QFETCH(QString, action);
+        QFETCH(QString, feature);
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        script.expectMessage(feature + QStringLiteral(" is not available yet"));
+        shell.action(action)->trigger();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().icon, MessageIcon::Information);
+        QVERIFY(shell.app->OpenForms().isEmpty());
+    }
+
+    void quitFromTheMenuDoesNotAsk() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        shell.action(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(shell.app->EventsCleared());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void quitButtonAsksFirst() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        auto* quit = shell.find<QToolButton>(QStringLiteral("Q"));
+        script.setNextAnswer(Answer::No, QStringLiteral("quit"));
+        quit->click();
+        QVERIFY(!shell.app->EventsCleared());
+        script.setNextAnswer(Answer::Yes, QStringLiteral("quit"));
+        quit->click();
+        QVERIFY(shell.app->EventsCleared());
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().title, QStringLiteral("Almanor"));
+        QCOMPARE(script.messages.first().buttons, MessageButtons::YesNo);
+    }
+
+    void closingTheMainWindowEndsTheRun() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open()->close();
+        QVERIFY(shell.app->EventsCleared());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void helpOpensTheTopicPlus99() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        auto* help = shell.find<QToolButton>(QStringLiteral("H"));
+        help->click();  // no screen: the main window's own topic
+        auto* screen = new TestScreen(QStringLiteral("tree"));
+        screen->HelpContextID = 20000;
+        QVERIFY(shell.app->DoForm(screen));
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(screen->frame()));
+        help->click();
+        QCOMPARE(script.openedUrls.size(), 2);
+        QCOMPARE(script.openedUrls.at(0).fragment(), QStringLiteral("topic99"));
+        QCOMPARE(script.openedUrls.at(1).fragment(), QStringLiteral("topic20099"));
+        QVERIFY(script.openedUrls.at(1).toLocalFile().endsWith(QStringLiteral("help/index.html")));
+        shell.action(QStringLiteral("action_contents"))->trigger();
+        QCOMPARE(script.openedUrls.size(), 3);
+        QVERIFY(script.openedUrls.at(2).fragment().isEmpty());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void shippedHelpHasTheTopics() {
+        QFile page(QStringLiteral(ALMANOR_HELP_INDEX));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray text = page.readAll();
+        for (int topic : {99, 20099, 20799, 11299}) {
+            QVERIFY2(text.contains(QStringLiteral("id=\"topic%1\"").arg(topic).toLatin1()),
+                     qPrintable(QString::number(topic)));
+        }
+    }
+
+    void helpNumberOnRightClickOnlyWithWexbury() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        auto* help = shell.find<QToolButton>(QStringLiteral("H"));
+        QTest::mouseClick(help, Qt::RightButton);
+        QVERIFY(script.messages.isEmpty());
+        shell.app->cvregistry.PutValueForKey(QStringLiteral("Wexbury"), QStringLiteral("1"));
+        script.expectMessage(QStringLiteral("99"));
+        QTest::mouseClick(help, Qt::RightButton);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.openedUrls.isEmpty());
+    }
+
+    void aboutBoxRefusesWithoutData() {
+        ScriptedInteraction script;
+        Shell shell(false);
+        script.expectMessage(QStringLiteral("There is no data directory"));
+        shell.open();
+        script.expectMessage(QStringLiteral("no data directory, so this screen cannot open"));
+        shell.action(QStringLiteral("action_about"))->trigger();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.dialogsRun.isEmpty());
+    }
+
+    void aboutBox_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("shownVersion");
+        QTest::addColumn<QString>("shownComment");
+        QTest::newRow("both") << "1.2.3"
+                              << " 4.2 "
+                              << "1.2.3"
+                              << "4.2";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "Not Located"
+                                 << "0.0";
+    }
+
+    void aboutBox() {
+        QFETCH(QString, version);
+        QFETCH(QString, comment);
+        QFETCH(QString, shownVersion);
+        QFETCH(QString, shownComment);
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.app->cVersion = version;
+        shell.gateway.databases[shell.folder].comment = comment;
+        shell.open();
+        QMap<QString, QString> shown;
+        QString tooltip;
+        bool okClosed = false;
+        script.setNextDialog([&](QDialog& dialog) {
+            for (const QString& name :
+                 {QStringLiteral("lbltitle"), QStringLiteral("lblversion"),
+                  QStringLiteral("lblpath"), QStringLiteral("lbldbversion"),
+                  QStringLiteral("lblversionlabel"), QStringLiteral("lblpathlabel"),
+                  QStringLiteral("lbldbversionlabel")}) {
+                if (auto* label = dialog.findChild<QLabel*>(name)) {
+                    shown.insert(name, label->text());
+                }
+            }
+            tooltip = dialog.findChild<QLabel*>(QStringLiteral("lblversion"))->toolTip();
+            shown.insert(QStringLiteral("caption"), dialog.windowTitle());
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdok"))->click();
+            okClosed = dialog.result() == QDialog::Accepted;
+            return dialog.result();
+        });
+        shell.action(QStringLiteral("action_about"))->trigger();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.dialogsRun, QStringList{QStringLiteral("aboutbox_dialog")});
+        QCOMPARE(shown.value(QStringLiteral("caption")), QStringLiteral("About Almanor"));
+        QCOMPARE(shown.value(QStringLiteral("lbltitle")), QStringLiteral("Almanor Data System"));
+        QCOMPARE(shown.value(QStringLiteral("lblversionlabel")),
+                 QStringLiteral("Almanor Version:"));
+        QCOMPARE(shown.value(QStringLiteral("lblversion")), shownVersion);
+        QCOMPARE(tooltip, QStringLiteral("Almanor test build"));
+        QCOMPARE(shown.value(QStringLiteral("lblpathlabel")), QStringLiteral("Data Path:"));
+        QCOMPARE(shown.value(QStringLiteral("lblpath")), shell.folder);
+        QCOMPARE(shown.value(QStringLiteral("lbldbversionlabel")),
+                 QStringLiteral("Database Version"));
+        QCOMPARE(shown.value(QStringLiteral("lbldbversion")), shownComment);
+        QVERIFY(okClosed);
+        QCOMPARE(shell.gateway.openDatabases(), 0);  // closed with the box
+        QVERIFY(shell.app->OpenForms().isEmpty());
+    }
+
+    void printerChoice() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.open();
+        QAction* printer = shell.action(QStringLiteral("action_printer"));
+        script.expectMessage(QStringLiteral("No Printers found"));
+        printer->trigger();
+        script.printers = {QStringLiteral("Office")};
+        script.setNextPrinterChoice(true);
+        printer->trigger();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages.first().title, QStringLiteral("Almanor Problem"));
+    }
+
+    void windowList() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        CVNMAIN* main = shell.open();
+        auto* first = new TestScreen(QStringLiteral("first"));
+        auto* second = new TestScreen(QStringLiteral("second"));
+        QVERIFY(shell.app->DoForm(first));
+        QVERIFY(shell.app->DoForm(second));
+        auto* entry = shell.find<QAction>(QStringLiteral("window_first"));
+        QVERIFY(entry != nullptr);
+        QCOMPARE(entry->text(), QStringLiteral("Screen first"));
+        entry->trigger();
+        QCOMPARE(main->ActiveScreen(), first);
+        first->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(main->findChild<QAction*>(QStringLiteral("window_first")) == nullptr);
+        QVERIFY(main->findChild<QAction*>(QStringLiteral("window_second")) != nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void tutorialFromTheStoredFolder_data() {
+        QTest::addColumn<QString>("screenFile");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("button's own file") << ""
+                                           << "nutri+.dbd";
+        QTest::newRow("screen's file") << "buttons.dbd"
+                                       << "buttons.dbd";
+        QTest::newRow("screen's file missing") << "other.dbd"
+                                               << "nutri+.dbd";
+    }
+
+    void tutorialFromTheStoredFolder() {
+        QFETCH(QString, screenFile);
+        QFETCH(QString, shown);
+        ScriptedInteraction script;
+        Shell shell(true);
+        const QString folder =
+            makeTutorialFolder(shell.place, QStringLiteral("tutor"),
+                               {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
+                                QStringLiteral("buttons.dbd")});
+        shell.app->cvregistry.SetTutorialDirectory(folder);
+        CVNMAIN* main = shell.open();
+        if (!screenFile.isEmpty()) {
+            auto* screen = new TestScreen(QStringLiteral("tree"));
+            screen->TutorialFile = screenFile;
+            QVERIFY(shell.app->DoForm(screen));
+            main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->frame()));
+        }
+        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.launches.size(), 1);
+        QCOMPARE(script.launches.first().program, folder + QStringLiteral("Demo32.EXE"));
+        QCOMPARE(script.launches.first().arguments, QStringList{shown});
+        QCOMPARE(script.launches.first().workingDirectory, folder);
+    }
+
+    void tutorialFolderIsAskedFor() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"),
+                                                 {QStringLiteral("Demo32.exe")});
+        const QString right =
+            makeTutorialFolder(shell.place, QStringLiteral("right"),
+                               {QStringLiteral("demo32.exe"), QStringLiteral("NUTRI+.DBD")});
+        shell.open();
+        script.setNextFolder(wrong);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("try another folder"));
+        script.setNextFolder(right.chopped(1));
+        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(script.launches.size(), 1);
+        QString stored;
+        QVERIFY(shell.app->cvregistry.GetTutorDirectory(stored));
+        QCOMPARE(stored, right);
+    }
+
+    void tutorialGivesUp_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("dialog cancelled") << true;
+        QTest::newRow("no more tries") << false;
+    }
+
+    void tutorialGivesUp() {
+        QFETCH(bool, cancel);
+        ScriptedInteraction script;
+        Shell shell(true);
+        const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"), {});
+        shell.open();
+        if (cancel) {
+            script.setNextFolder(QString());
+        } else {
+            script.setNextFolder(wrong);
+            script.setNextAnswer(Answer::No, QStringLiteral("try another folder"));
+        }
+        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.launches.isEmpty());
+    }
+
+    void tutorialThatWillNotStartIsNotStored() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        const QString folder =
+            makeTutorialFolder(shell.place, QStringLiteral("tutor"),
+                               {QStringLiteral("Demo32.exe"), QStringLiteral("nutri+.dbd")});
+        shell.open();
+        script.startDetachedResult = false;
+        script.setNextFolder(folder);
+        script.expectMessage(QStringLiteral("tutorial could not be started"));
+        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
+        ALMANOR_VERIFY_SCRIPT(script);
+        QString stored;
+        shell.app->cvregistry.GetTutorDirectory(stored);
+        QCOMPARE(stored, QString());
+    }
+
+    void everyWidgetAndActionHasAName() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        CVNMAIN* main = shell.open();
+        QStringList unnamed;
+        // Every action a user can reach: the menu bar's, recursively, and the toolbar's.
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->objectName().isEmpty()) {
+                    unnamed << QStringLiteral("action \"%1\"").arg(action->text());
+                }
+                if (action->menu() != nullptr) {
+                    if (action->menu()->objectName().isEmpty()) {
+                        unnamed << QStringLiteral("menu \"%1\"").arg(action->text());
+                    }
+                    walk(action->menu()->actions());
+                }
+            }
+        };
+        walk(main->menuBar()->actions());
+        walk(main->findChild<QToolBar*>()->actions());
+        const QStringList own = {QStringLiteral("CVNMAIN"), QStringLiteral("MAIN"),
+                                 QStringLiteral("mainbar"), QStringLiteral("mdiarea")};
+        for (const QString& name : own) {
+            QVERIFY2(main->findChild<QWidget*>(name) != nullptr || main->objectName() == name,
+                     qPrintable(name));
+        }
+        for (QToolButton* button : main->findChild<QToolBar*>()->findChildren<QToolButton*>()) {
+            if (button->objectName().isEmpty() && button->isVisible()) {
+                unnamed << QStringLiteral("toolbar button \"%1\"").arg(button->text());
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // The script itself: an unscripted or mismatched question fails the
+    // running test at once and gets the safest answer; leftovers are reported.
+    void unexpectedQuestionsFailLoudly() {
+        ScriptedInteraction script;
+        QEXPECT_FAIL("", "an unscripted question fails the test", Continue);
+        const Answer answer = ui().ask({MessageIcon::Question, MessageButtons::YesNoCancel,
+                                        QStringLiteral("Almanor"), QStringLiteral("Save?")});
+        QCOMPARE(answer, Answer::Cancel);
+        QCOMPARE(script.failures.size(), 1);
+        script.failures.clear();
+
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Delete"));
+        QEXPECT_FAIL("", "a question of another text fails the test", Continue);
+        QCOMPARE(ui().questionYesNo(QStringLiteral("Almanor"), QStringLiteral("Quit?")), false);
+        QCOMPARE(script.failures.size(), 1);
+        script.failures.clear();
+
+        script.setNextFolder(QStringLiteral("/somewhere"));
+        QVERIFY(!script.done());
+        QVERIFY(script.report().contains(QStringLiteral("never asked for")));
+        QCOMPARE(ui().chooseFolder(QStringLiteral("Where?"), QString()),
+                 QStringLiteral("/somewhere"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void mainWindowTakesOnlyTheStoredSize() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        shell.place.store()->SaveWindowPos(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
+        CVNMAIN main;
+        QVERIFY(main.Init());
+        QCOMPARE(main.size(), QSize(700, 500));
+        QCOMPARE(main.pos(), QPoint(0, 0));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

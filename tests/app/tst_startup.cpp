@@ -1,0 +1,398 @@
+// Start-up: the stored data directory's checks, the database's open and
+// structure check, registration, the caption, the single instance and the
+// entry program's order.
+#include <QAction>
+#include <QMetaObject>
+
+#include <functional>
+
+#include "app/cvnmain.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
+#include "apptest.h"
+
+using namespace almanor::app;
+using namespace almanor::app::testing;
+
+namespace {
+
+// Runs `step` once the main window's first activation is over.
+void afterFirstActivation(std::function<void()> step) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [step] {
+            if (CVNMAIN* main = oApp != nullptr ? oApp->MainForm() : nullptr;
+                main != nullptr && !main->FirstActivate) {
+                step();
+            } else {
+                afterFirstActivation(step);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        ErrorReporting::resetForTesting();
+        gcVersion = QStringLiteral("1.2.3");
+        gcVersionDescription = QStringLiteral("Almanor test build");
+    }
+
+    void noStoredDirectoryStartsWithoutData() {
+        TestPlace place;
+        FakeGateway gateway;
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(app.DataDirectory, QString());
+        QVERIFY(!app.IsBadData());
+        QCOMPARE(app.cVersion, QStringLiteral("1.2.3"));
+        QCOMPARE(app.cVersionDescription, QStringLiteral("Almanor test build"));
+        QCOMPARE(app.aFormTypes.size(), 2);
+        QVERIFY(app.aFormTypes.at(1).isNull());
+        QCOMPARE(gateway.databasesOpened, 0);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void unusableStoredDirectory_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("drive missing") << "drive"
+                                       << "drive of the data directory";
+        QTest::newRow("directory missing") << "directory"
+                                           << "was not found";
+        QTest::newRow("database missing") << "database"
+                                          << "does not hold the Almanor database";
+    }
+
+    void unusableStoredDirectory() {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        TestPlace place;
+        FakeGateway gateway;
+        QString stored;
+        if (kind == QLatin1String("drive")) {
+            // A drive letter that no Linux or test machine has mounted as such.
+            stored = QStringLiteral("Q:/no/such/folder/");
+        } else if (kind == QLatin1String("directory")) {
+            stored = place.dir.filePath(QStringLiteral("gone")) + QLatin1Char('/');
+        } else {
+            stored = place.dir.filePath(QStringLiteral("empty")) + QLatin1Char('/');
+            QDir().mkpath(stored);
+        }
+        place.storeDataDirectory(stored);
+        ScriptedInteraction script;
+        script.expectMessage(expected);
+        CVNApplication app(gateway, place.location());
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.size(), 1);  // the first failure only
+        QCOMPARE(script.messages.first().icon, MessageIcon::Information);
+        QCOMPARE(app.DataDirectory, QString());
+        QCOMPARE(place.storedDataDirectory(), stored);  // the setting is not changed
+        QVERIFY(!app.IsBadData());
+    }
+
+    void storedDirectoryWithoutTrailingSeparatorIsUsed() {
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        place.storeDataDirectory(folder.chopped(1));
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(app.DataDirectory, folder);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void databaseThatWontOpenGivesRepairMode() {
+        TestPlace place;
+        FakeGateway gateway;
+        FakeDatabase broken;
+        broken.openError = 1705;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), broken);
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("Could not open database. Error:       1705"));
+        CVNApplication app(gateway, place.location());
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().title, QStringLiteral("Data Problem"));
+        QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
+        QCOMPARE(app.DataDirectory, QString());
+        QCOMPARE(place.storedDataDirectory(), QString());
+        QVERIFY(app.IsBadData());
+    }
+
+    void structureCheck_data() {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("current") << "4.2" << true;
+        QTest::newRow("current, blanks") << " 4.2 " << true;
+        QTest::newRow("older") << "4.1" << false;
+        QTest::newRow("newer") << "5.0" << false;
+        QTest::newRow("empty is 0.0") << "" << false;
+    }
+
+    void structureCheck() {
+        QFETCH(QString, comment);
+        QFETCH(bool, accepted);
+        TestPlace place;
+        FakeGateway gateway;
+        FakeDatabase database = fullDatabase();
+        database.comment = comment;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
+        place.storeDataDirectory(folder);
+        {
+            ScriptedInteraction script;
+            if (!accepted) {
+                script.expectMessage(QStringLiteral("Could not update table structures"));
+            }
+            CVNApplication app(gateway, place.location());
+            ALMANOR_VERIFY_SCRIPT(script);
+            QCOMPARE(app.DataDirectory, accepted ? folder : QString());
+            QCOMPARE(app.StructuresAreOk, accepted);
+            QVERIFY(!app.IsBadData());
+            QCOMPARE(gateway.openDatabases(), 0);  // closed again after the check
+        }
+        QCOMPARE(place.storedDataDirectory(), accepted ? folder : QString());
+        // The next start finds no stored directory and says nothing.
+        ScriptedInteraction again;
+        CVNApplication next(gateway, place.location());
+        QCOMPARE(next.DataDirectory, accepted ? folder : QString());
+        ALMANOR_VERIFY_SCRIPT(again);
+    }
+
+    void dataDirectoryIsRegisteredBeforeItOpens() {
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder =
+            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(gateway.registered, QStringList{folder + QStringLiteral("*.*")});
+        QCOMPARE(gateway.databasesOpened, 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void caption_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("version") << "1.2.3"
+                                 << "Almanor Nutritional Data Management (1.2.3)";
+        QTest::newRow("unreadable version") << "0.0.0"
+                                            << "Almanor Nutritional Data Management (0.0.0)";
+        QTest::newRow("no version") << ""
+                                    << "Almanor Nutritional Data Management";
+    }
+
+    void caption() {
+        QFETCH(QString, version);
+        QFETCH(QString, caption);
+        TestPlace place;
+        FakeGateway gateway;
+        gcVersion = version;
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        QVERIFY(app.OpenMainForm());
+        QCOMPARE(app.MainForm()->windowTitle(), caption);
+        app.setIsBadData(true);
+        app.setIsBadData(true);  // the suffix is added once
+        QCOMPARE(app.MainForm()->windowTitle(), caption + QStringLiteral(" (Repair Mode Only)"));
+        app.setIsBadData(false);
+        QCOMPARE(app.MainForm()->windowTitle(), caption);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void instanceGuardFollowsTheTitle() {
+        TestPlace place;
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString repair = title + QStringLiteral(" (Repair Mode Only)");
+        InstanceGuard first(place.dir.path());
+        InstanceGuard second(place.dir.path());
+        QVERIFY(!second.isRunning(title));
+        QVERIFY(first.claim(title));
+        QVERIFY(second.isRunning(title));
+        QVERIFY(!second.claim(title));
+        // A copy in repair mode has another title and stops nobody.
+        QVERIFY(first.claim(repair));
+        QVERIFY(!second.isRunning(title));
+        QVERIFY(second.isRunning(repair));
+        first.release();
+        QVERIFY(!second.isRunning(repair));
+    }
+
+    void secondCopyIsRefused() {
+        TestPlace place;
+        FakeGateway gateway;
+        ReadVersion();
+        InstanceGuard running(place.dir.path());
+        QVERIFY(running.claim(InstanceTitle(gcVersion)));
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("Almanor is already running in this machine"));
+        StartOptions options;
+        options.settings = place.location();
+        options.lockFolder = place.dir.path();
+        QCOMPARE(RunProgram(gateway, options), 0);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().title, QStringLiteral("Almanor"));
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(oApp, nullptr);
+    }
+
+    void missingCipherEngineStopsAtOnce() {
+        TestPlace place;
+        FakeGateway gateway;
+        gateway.cipherPresent = false;
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("FLL Library not found"));
+        StartOptions options;
+        options.settings = place.location();
+        options.lockFolder = place.dir.path();
+        QCOMPARE(RunProgram(gateway, options), 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
+    }
+
+    void versionComesFromTheBuild() {
+        ReadVersion();
+        QVERIFY(!gcVersion.isEmpty());
+        QVERIFY(gcVersion != QStringLiteral("0.0.0"));
+        QCOMPARE(gcVersionDescription, QStringLiteral("Almanor Nutritional Data Management"));
+    }
+
+    // The whole run: start without data, the warning, the quit from the
+    // menu, the clean-up and the stored window place; the lock held under
+    // the title while the window is up.
+    void wholeRunWithoutData() {
+        TestPlace place;
+        FakeGateway gateway;
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("There is no data directory"));
+        StartOptions options;
+        options.settings = place.location();
+        options.lockFolder = place.dir.path();
+        bool lockHeld = false;
+        afterFirstActivation([&] {
+            InstanceGuard probe(place.dir.path());
+            lockHeld = probe.isRunning(oApp->MainForm()->windowTitle());
+            oApp->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        });
+        QCOMPARE(RunProgram(gateway, options), 0);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(lockHeld);
+        QCOMPARE(oApp, nullptr);
+        QString stored;
+        QVERIFY(place.store()->GetWindowPos(QStringLiteral("CVNMAIN"), stored));
+        QCOMPARE(stored.count(QLatin1Char(',')), 3);
+        InstanceGuard after(place.dir.path());
+        ReadVersion();
+        QVERIFY(!after.isRunning(InstanceTitle(gcVersion)));
+    }
+
+    // A fatal error during the run ends it in order: the clean-up runs and
+    // the report is in the log.
+    void fatalErrorEndsTheRun() {
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder =
+            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("Number: 42"));
+        StartOptions options;
+        options.settings = place.location();
+        options.lockFolder = place.dir.path();
+        bool cleanedUp = false;
+        afterFirstActivation([&] {
+            connect(oApp->MainForm(), &QObject::destroyed, [&] { cleanedUp = true; });
+            FatalError(42, QStringLiteral("broken"), 7, QStringLiteral("test.step"));
+        });
+        QCOMPARE(RunProgram(gateway, options), 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(cleanedUp);
+        QFile log(folder + QStringLiteral("AMERROR.LOG"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY(text.contains("Message: broken"));
+        QVERIFY(text.contains(("Congig File: " + place.location().settingsFile).toUtf8()));
+    }
+
+    void applicationErrorHandler() {
+        TestPlace place;
+        FakeGateway gateway;
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        script.expectMessage(QStringLiteral("Could not update table structures\nError:1705/12"));
+        app.Error(1705, QStringLiteral("VerifyStructures"), 12);
+        QVERIFY(app.lHadError);
+        QVERIFY(!app.StructuresAreOk);
+        QVERIFY(!app.HadFatalError);
+        app.Error(1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
+        QCOMPARE(script.beeps, 2);
+        QVERIFY(!app.HadFatalError);
+        script.expectMessage(QStringLiteral("Number: 5  9 init"));
+        app.Error(5, QStringLiteral("init"), 9);
+        QVERIFY(app.HadFatalError);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void dataDirectoryArgument() {
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder =
+            place.makeDataDirectory(gateway, QStringLiteral("sample"), fullDatabase());
+        ScriptedInteraction script;
+        QVERIFY(TakeDataDirectoryArgument(folder.chopped(1), place.location(), gateway));
+        QCOMPARE(place.storedDataDirectory(), folder);
+        QVERIFY(gateway.registered.isEmpty());  // registered only while it was checked
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(app.DataDirectory, folder);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void badDataDirectoryArgumentKeepsTheSetting_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no folder") << "folder"
+                                   << "was not found";
+        QTest::newRow("no database") << "database"
+                                     << "does not hold the Almanor database";
+        QTest::newRow("won't open") << "open"
+                                    << "Could not open database. Error: 26";
+        QTest::newRow("other version") << "version"
+                                       << "version 3.9";
+    }
+
+    void badDataDirectoryArgumentKeepsTheSetting() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TestPlace place;
+        FakeGateway gateway;
+        const QString current = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        place.storeDataDirectory(current);
+        QString given = place.dir.filePath(QStringLiteral("given"));
+        if (kind == QLatin1String("database")) {
+            QDir().mkpath(given);
+        } else if (kind != QLatin1String("folder")) {
+            FakeDatabase database = fullDatabase();
+            if (kind == QLatin1String("open")) {
+                database.openError = 26;
+            } else {
+                database.comment = QStringLiteral("3.9");
+            }
+            given = place.makeDataDirectory(gateway, QStringLiteral("given"), database);
+        }
+        ScriptedInteraction script;
+        script.expectMessage(reason);
+        QVERIFY(!TakeDataDirectoryArgument(given, place.location(), gateway));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.messages.first().text.contains(QStringLiteral("--data-directory")));
+        QCOMPARE(place.storedDataDirectory(), current);
+        QVERIFY(gateway.registered.isEmpty());
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(StartupTest)
+#include "tst_startup.moc"

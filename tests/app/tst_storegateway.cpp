@@ -1,0 +1,77 @@
+// The gateway over the program's own store, on a real enciphered database:
+// what the shell relies on when it runs on the user's data.
+#include "app/storegateway.h"
+#include "apptest.h"
+#include "data/database.h"
+#include "data/encryption.h"
+#include "data/passphrase.h"
+
+using namespace almanor::app;
+using namespace almanor::app::testing;
+
+class StoreGatewayTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        ErrorReporting::resetForTesting();
+        almanor::data::EncryptionRegistry::global().clear();
+    }
+
+    void opensAnEncipheredDatabaseOnceRegistered() {
+        TestPlace place;
+        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        almanor::data::CipherSettings cipher;
+        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher).ok());
+
+        StoreGateway gateway;
+        QVERIFY(gateway.cipherEnginePresent());
+        DataError error;
+        QVERIFY(gateway.openDatabase(folder, error) == nullptr);  // not registered yet
+        QVERIFY(error.number != 0);
+
+        gateway.registerPattern(folder + QStringLiteral("*.*"),
+                                QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
+        auto database = gateway.openDatabase(folder, error);
+        QVERIFY2(database != nullptr, qPrintable(error.text));
+        QCOMPARE(database->comment().trimmed(), AM_FILESVERSION);
+        QCOMPARE(database->existingTables({QStringLiteral("NutriDat"), QStringLiteral("nosuch")}),
+                 QStringList{QStringLiteral("NutriDat")});
+        QVERIFY(database->isView(QStringLiteral("recipeedit")));
+        QVERIFY(!database->isView(QStringLiteral("nutridat")));
+
+        auto workspace =
+            database->openWorkspace({{QStringLiteral("ingredients"), QStringLiteral("nutridat"),
+                                      QString(), Buffering::Table, QString()}},
+                                    error);
+        QVERIFY2(workspace != nullptr, qPrintable(error.text));
+        QVERIFY2(workspace->dump().contains(QStringLiteral("ingredients")),
+                 qPrintable(workspace->dump()));
+        QVERIFY(database->openWorkspace(
+                    {{QString(), QStringLiteral("nosuch"), QString(), Buffering::Table, QString()}},
+                    error) == nullptr);
+
+        gateway.unregisterPattern(folder + QStringLiteral("*.*"));
+        QVERIFY(gateway.openDatabase(folder, error) == nullptr);
+    }
+
+    void applicationStartsOnARealDataDirectory() {
+        TestPlace place;
+        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        almanor::data::CipherSettings cipher;
+        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher).ok());
+        place.storeDataDirectory(folder);
+        StoreGateway gateway;
+        ScriptedInteraction script;
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(app.DataDirectory, folder);
+        QVERIFY(!app.IsBadData());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(StoreGatewayTest)
+#include "tst_storegateway.moc"
