@@ -157,10 +157,13 @@ void BM_StoreOneChangedRow(benchmark::State& state) {
     auto ws = Workspace::open(dir, std::nullopt);
     auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "id"});
     Cursor& items = **c;
-    int n = 0;
+    // Counts across repetitions, and every value differs from the one stored
+    // before, so that each iteration really writes.
+    static int n = 0;
     for (auto _ : state) {
         items.seek(Value(std::int64_t{1 + (n % kIngredients)}));
-        (void)items.replace("prot", std::string(std::to_string(n % 100) + ".5"));
+        (void)items.replace("prot",
+                            std::to_string(n % 1000) + "." + std::to_string(n / kIngredients % 10));
         auto stored = items.tableUpdate();
         if (!stored) {
             state.SkipWithError(stored.error().describe().c_str());
@@ -170,6 +173,23 @@ void BM_StoreOneChangedRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreOneChangedRow)->Unit(benchmark::kMicrosecond);
+
+// Renames 1,000 rows one after another in name order, each moving to the end
+// of the order (as a bulk rename or import does), then reverts them.
+void BM_RenameInNameOrder(benchmark::State& state) {
+    auto dir = benchDirectory();
+    auto ws = Workspace::open(dir, std::nullopt);
+    auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "name"});
+    Cursor& items = **c;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            items.goTop();
+            (void)items.replace("name", std::string("Renamed ") + std::to_string(i));
+        }
+        items.revert(true);
+    }
+}
+BENCHMARK(BM_RenameInNameOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SeekById(benchmark::State& state) {
     auto dir = benchDirectory();
@@ -190,8 +210,11 @@ BENCHMARK(BM_SeekById)->Unit(benchmark::kNanosecond);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark.
         for (const auto& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -67,6 +67,24 @@ int compareValues(const Value& a, const Value& b) {
     return m > n ? 1 : 0;
 }
 
+// A column as the field holds it, NULL reading blank as Statement::columnValue
+// does, without asking the column's type first (each call locks the
+// connection, and loading a table makes one per field and row).
+Value readField(const Statement& stmt, int column, FieldType type) {
+    switch (type) {
+        case FieldType::Character:
+        case FieldType::Memo:
+            return stmt.columnText(column);
+        case FieldType::Numeric:
+            return stmt.columnDouble(column);
+        case FieldType::Integer:
+            return stmt.columnInt64(column);
+        case FieldType::Logical:
+            return stmt.columnInt64(column) != 0;
+    }
+    return stmt.columnText(column);
+}
+
 // A seek key as the ordering field holds its values.
 Value keyOfType(FieldType type, const Value& key) {
     switch (type) {
@@ -199,7 +217,7 @@ Status Cursor::loadRows(std::vector<Row>& rows) {
             row.recno = ++recno;
             row.values.reserve(fields_.size());
             for (std::size_t i = 0; i < fields_.size(); ++i) {
-                row.values.push_back(stmt->columnValue(static_cast<int>(i), fields_[i].type));
+                row.values.push_back(readField(*stmt, static_cast<int>(i), fields_[i].type));
             }
             row.key = key >= 0 ? valueInteger(row.values[static_cast<std::size_t>(key)]) : 0;
         }
@@ -235,7 +253,7 @@ Status Cursor::loadRows(std::vector<Row>& rows) {
         row.deleted = stmt->columnInt64(1) != 0;
         row.values.reserve(fields_.size());
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            row.values.push_back(stmt->columnValue(static_cast<int>(i) + 2, fields_[i].type));
+            row.values.push_back(readField(*stmt, static_cast<int>(i) + 2, fields_[i].type));
         }
     }
     return {};
@@ -272,7 +290,7 @@ Result<std::optional<Cursor::Row>> Cursor::readStoredRow(std::int64_t recno) {
     row.deleted = stmt->columnInt64(0) != 0;
     row.values.reserve(fields_.size());
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        row.values.push_back(stmt->columnValue(static_cast<int>(i) + 1, fields_[i].type));
+        row.values.push_back(readField(*stmt, static_cast<int>(i) + 1, fields_[i].type));
     }
     return std::optional<Row>(std::move(row));
 }
@@ -457,7 +475,33 @@ void Cursor::ensureOrder() const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         ordered_[i] = i;
     }
-    if (orderField_ != -1) {
+    if (orderField_ >= 0 &&
+        (fields_[static_cast<std::size_t>(orderField_)].type == FieldType::Character ||
+         fields_[static_cast<std::size_t>(orderField_)].type == FieldType::Memo)) {
+        // Text keys folded once into one buffer, so the sort compares bytes.
+        auto field = static_cast<std::size_t>(orderField_);
+        std::string folded;
+        std::vector<std::pair<std::size_t, std::size_t>> spans(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const auto* text = std::get_if<std::string>(&rows_[i].values[field]);
+            std::string_view key = rightTrimmed(text != nullptr ? std::string_view(*text) : "");
+            spans[i] = {folded.size(), key.size()};
+            for (char c : key) {
+                folded.push_back(static_cast<char>(foldCase(c)));
+            }
+        }
+        auto keyOf = [&](std::size_t row) {
+            return std::string_view(folded).substr(spans[row].first, spans[row].second);
+        };
+        bool descending = orderDescending_;
+        std::sort(ordered_.begin(), ordered_.end(), [&](std::size_t a, std::size_t b) {
+            int c = keyOf(a).compare(keyOf(b));
+            if (c != 0) {
+                return descending ? c > 0 : c < 0;
+            }
+            return a < b;
+        });
+    } else if (orderField_ != -1) {
         std::sort(ordered_.begin(), ordered_.end(),
                   [this](std::size_t a, std::size_t b) { return rowBefore(a, b); });
     }

@@ -100,7 +100,8 @@ class Cursor {
     bool eof() const;
     bool bof() const { return bof_; }
     // Record number of the current row: stored rows count from 1 in the order
-    // they were added; new rows are numbered -1, -2, ...; 0 at end of file.
+    // they were added (a view's rows in the order read, then those it stored);
+    // new rows are numbered -1, -2, ...; 0 at end of file.
     std::int64_t recno() const;
     // Number of rows visible under the current deletion setting.
     std::size_t visibleCount() const;
@@ -154,7 +155,8 @@ class Cursor {
     const Value& oldValue(std::string_view field) const;  // as read from the store
     bool hasPendingChanges() const;                       // any row
     std::size_t pendingCount() const;
-    // Record numbers of all rows with pending changes, in record order.
+    // Record numbers of all rows with pending changes, in the cursor's row
+    // order (stored rows as read, then rows added here).
     std::vector<std::int64_t> pendingRecords() const;
     // Drops pending changes of the current row, or of every row; a row stored
     // in the running workspace transaction is taken out of it. A reverted new
@@ -178,8 +180,9 @@ class Cursor {
     // pending changes is refused.
     Status requery();
 
-    // Removes the table's deleted rows for good. Needs exclusive use, no
-    // pending changes and no running workspace transaction.
+    // Removes the table's deleted rows for good; the other rows keep their
+    // record numbers. Needs exclusive use, no pending changes and no running
+    // workspace transaction.
     Status pack();
 
     // A short description for error logs (alias, source, pointer, pending count).

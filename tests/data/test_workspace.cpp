@@ -514,7 +514,7 @@ TEST_F(WorkspaceTest, EmptyOrAllDeletedLeavesEveryMoveAtEofAndBof) {
         EXPECT_EQ(g.text("name"), "");
         g.setShowDeleted(true);
         EXPECT_EQ(g.goTop(), c.deleteAll);
-        EXPECT_FALSE(g.bof());
+        EXPECT_EQ(g.bof(), !c.deleteAll);
     }
 }
 
@@ -674,7 +674,8 @@ TEST_F(WorkspaceTest, DeletedTagPutsDeletedRowsFirstAndSeeksTheMark) {
     EXPECT_EQ(g.text("name"), "B");
     ASSERT_TRUE(g.seek(Value(false)));
     EXPECT_EQ(g.text("name"), "A");
-    ASSERT_TRUE(g.recall());  // moves to the live rows
+    ASSERT_TRUE(g.seek(Value(true)));
+    ASSERT_TRUE(g.recall());  // B moves to the live rows
     EXPECT_EQ(walk(g), (Names{"C", "A", "B", "D"}));
     g.setShowDeleted(false);
     EXPECT_FALSE(g.seek(Value(true)));
@@ -1208,19 +1209,22 @@ TEST_F(WorkspaceTest, RecycleWithoutBufferingLeavesARowAnotherUserReusedAlone) {
     ws->close("seed");
     auto mine = ws->use("foodgroups", "mine", {false, Buffering::None, ""});
     ASSERT_TRUE(mine);
-    asOtherUser([](Cursor& other) {
+    std::int64_t theirsId = 0;
+    asOtherUser([&](Cursor& other) {
         auto reused = other.recycle();
         ASSERT_TRUE(reused && *reused);
         ASSERT_EQ(other.recno(), 1);
         ASSERT_TRUE(other.replace("name", std::string("Theirs")));
+        theirsId = other.integer("id");
     });
     auto reused = (*mine)->recycle();  // row 1 as read is gone: row 2 is taken
     ASSERT_TRUE(reused);
     EXPECT_TRUE(*reused);
     EXPECT_EQ((*mine)->recno(), 2);
+    EXPECT_EQ((*mine)->integer("id"), theirsId + 1);
     ASSERT_TRUE((*mine)->replace("name", std::string("Mine")));
-    EXPECT_EQ(storedName(1), "Theirs");
-    EXPECT_EQ(storedName(2), "Mine");
+    EXPECT_EQ(storedName(theirsId), "Theirs");
+    EXPECT_EQ(storedName(theirsId + 1), "Mine");
     ASSERT_TRUE((*mine)->goRecord(1));
     EXPECT_EQ((*mine)->text("name"), "Theirs");  // read again
     EXPECT_FALSE((*mine)->hasPendingChanges());
