@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QToolBar>
 
 #include <functional>
 
 #include "app/cvnmain.h"
+#include "app/pictures.h"
 #include "apptest.h"
 #include "testscreens.h"
 
@@ -584,6 +586,23 @@ class MainWindowTest : public QObject {
         QCOMPARE(ui().chooseFolder(QStringLiteral("Where?"), QString()),
                  QStringLiteral("/somewhere"));
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void picturesAreOurOwnAndValid() {
+        const QStringList files = PictureResources();
+        QVERIFY(files.size() >= 12);
+        for (const QString& file : files) {
+            QSvgRenderer renderer(file);
+            QVERIFY2(renderer.isValid(), qPrintable(file));
+        }
+        for (int image = 1; image <= 5; ++image) {
+            QVERIFY(!IngredientTreeImage(image).pixmap(16, 16).isNull());
+        }
+        QVERIFY(IngredientTreeImage(0).isNull());
+        QVERIFY(IngredientTreeImage(6).isNull());
+        QVERIFY(!RecipeTreeImage(1).pixmap(16, 16).isNull());
+        QVERIFY(!RecipeTreeImage(2).pixmap(16, 16).isNull());
+        QVERIFY(RecipeTreeImage(3).isNull());
     }
 
     void mainWindowTakesOnlyTheStoredSize() {

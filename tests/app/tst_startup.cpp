@@ -3,7 +3,9 @@
 // entry program's order.
 #include <QAction>
 #include <QMetaObject>
+#include <QProcess>
 
+#include <cstdio>
 #include <functional>
 
 #include "app/cvnmain.h"
@@ -223,6 +225,29 @@ class StartupTest : public QObject {
         QVERIFY(!second.isRunning(repair));
     }
 
+    // Another process holding the title stops this one until it ends.
+    void instanceGuardAcrossProcesses() {
+        TestPlace place;
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        QProcess holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), place.dir.path());
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
+        holder.setProcessEnvironment(environment);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        InstanceGuard here(place.dir.path());
+        QVERIFY(here.isRunning(title));
+        QVERIFY(!here.claim(title));
+        holder.closeWriteChannel();  // lets the holder end
+        QVERIFY(holder.waitForFinished(60000));
+        QCOMPARE(holder.exitCode(), 0);
+        QVERIFY(!here.isRunning(title));
+        QVERIFY(here.claim(title));
+    }
+
     void secondCopyIsRefused() {
         TestPlace place;
         FakeGateway gateway;
@@ -394,5 +419,28 @@ class StartupTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(StartupTest)
+// The child of instanceGuardAcrossProcesses: holds a title until its input ends.
+static int holdInstance(const QString& folder, const QString& title) {
+    InstanceGuard guard(folder);
+    if (!guard.claim(title)) {
+        return 1;
+    }
+    std::fputs("holding\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuiApplication application(argc, argv);
+    prepareTestProcess();
+    const QString holdFolder = qEnvironmentVariable("ALMANOR_HOLD_INSTANCE_DIR");
+    if (!holdFolder.isEmpty()) {
+        return holdInstance(holdFolder, qEnvironmentVariable("ALMANOR_HOLD_INSTANCE_TITLE"));
+    }
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"
