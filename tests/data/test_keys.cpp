@@ -126,6 +126,10 @@ const IdCase kIdCases[] = {
     {"SkipsZeroThenUsedIds", {{1, false}, {2, true}}, 0, {3}},
 };
 
+void PrintTo(const IdCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class NextId : public KeysTest, public ::testing::WithParamInterface<IdCase> {};
 
 }  // namespace
@@ -225,6 +229,10 @@ struct RaceCase {
     const char* name;
     bool presetNextkey;  // nextkey 1 behind many used ids; else no keys row yet
 };
+
+void PrintTo(const RaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ConcurrentNextId : public KeysTest, public ::testing::WithParamInterface<RaceCase> {};
 

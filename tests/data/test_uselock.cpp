@@ -122,6 +122,10 @@ const UseCase kUseCases[] = {
     {"ExclusiveTableBlocksExclusiveDatabase", "nutridat", X, "", X, false},
 };
 
+void PrintTo(const UseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UseLockPair : public ::testing::TestWithParam<UseCase> {};
 
 void expectInUse(const Result<UseLock>& lock) {
