@@ -920,53 +920,35 @@ Status Cursor::append() {
 }
 
 Status Cursor::deleteRow() {
-    Row* row = currentRow();
-    if (row == nullptr) {
-        return makeError(ErrorCode::InvalidArgument, "no current row in " + alias_);
-    }
-    if (row->deleted) {
-        return {};
-    }
-    const std::size_t rowIndex = *current_;
-    auto mark = [&](bool deleted) {
-        Row& r = rows_[rowIndex];
-        markChanged(r);
-        r.deleted = deleted;
-        settle(r);
-        if (orderField_ == -2) {
-            reposition(rowIndex);
-        }
-    };
-    mark(true);
-    auto stored = autoStore();
-    if (!stored) {
-        mark(false);
-    }
-    return stored;
+    return setDeletionMark(true);
 }
 
 Status Cursor::recall() {
+    return setDeletionMark(false);
+}
+
+Status Cursor::setDeletionMark(bool deleted) {
     Row* row = currentRow();
     if (row == nullptr) {
         return makeError(ErrorCode::InvalidArgument, "no current row in " + alias_);
     }
-    if (!row->deleted) {
+    if (row->deleted == deleted) {
         return {};
     }
     const std::size_t rowIndex = *current_;
-    auto mark = [&](bool deleted) {
+    auto mark = [&](bool value) {
         Row& r = rows_[rowIndex];
         markChanged(r);
-        r.deleted = deleted;
+        r.deleted = value;
         settle(r);
         if (orderField_ == -2) {
             reposition(rowIndex);
         }
     };
-    mark(false);
+    mark(deleted);
     auto stored = autoStore();
     if (!stored) {
-        mark(true);
+        mark(!deleted);  // an unbuffered change that could not be stored is undone
     }
     return stored;
 }

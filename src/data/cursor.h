@@ -246,6 +246,7 @@ class Cursor {
     Result<bool> reuseRow(std::size_t rowIndex, std::int64_t id);
     Status storeRow(std::size_t rowIndex, bool force);
     Status autoStore();
+    Status setDeletionMark(bool deleted);
 
     Workspace& workspace_;
     std::string alias_;

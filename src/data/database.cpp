@@ -227,19 +227,12 @@ Status Database::loadCatalog() {
     if (!t) {
         return t.error();
     }
-    while (true) {
-        auto row = t->step();
-        if (!row) {
-            return row.error();
-        }
-        if (!*row) {
-            break;
-        }
+    ALMANOR_TRY(t->forEachRow([&](const Statement& row) {
         TableDef table;
-        table.name = t->columnText(0);
-        table.freeTable = t->columnInt64(1) != 0;
+        table.name = row.columnText(0);
+        table.freeTable = row.columnInt64(1) != 0;
         tables.push_back(std::move(table));
-    }
+    }));
     auto f = connection_.prepare(
         "SELECT name, type, width, decimals, caption, comment FROM _catalog_fields"
         " WHERE tablename = ? ORDER BY position");
@@ -254,36 +247,22 @@ Status Database::loadCatalog() {
     for (auto& table : tables) {
         ALMANOR_TRY(f->reset());
         ALMANOR_TRY(f->bind(1, std::string_view(table.name)));
-        while (true) {
-            auto row = f->step();
-            if (!row) {
-                return row.error();
-            }
-            if (!*row) {
-                break;
-            }
+        ALMANOR_TRY(f->forEachRow([&](const Statement& row) {
             FieldDef field;
-            field.name = f->columnText(0);
-            auto type = f->columnText(1);
+            field.name = row.columnText(0);
+            auto type = row.columnText(1);
             field.type = type.empty() ? FieldType::Character : static_cast<FieldType>(type[0]);
-            field.width = static_cast<int>(f->columnInt64(2));
-            field.decimals = static_cast<int>(f->columnInt64(3));
-            field.caption = f->columnText(4);
-            field.comment = f->columnText(5);
+            field.width = static_cast<int>(row.columnInt64(2));
+            field.decimals = static_cast<int>(row.columnInt64(3));
+            field.caption = row.columnText(4);
+            field.comment = row.columnText(5);
             table.fields.push_back(std::move(field));
-        }
+        }));
         ALMANOR_TRY(g->reset());
         ALMANOR_TRY(g->bind(1, std::string_view(table.name)));
-        while (true) {
-            auto row = g->step();
-            if (!row) {
-                return row.error();
-            }
-            if (!*row) {
-                break;
-            }
-            table.tags.push_back({g->columnText(0), g->columnText(1), g->columnInt64(2) != 0});
-        }
+        ALMANOR_TRY(g->forEachRow([&](const Statement& row) {
+            table.tags.push_back({row.columnText(0), row.columnText(1), row.columnInt64(2) != 0});
+        }));
     }
     tables_ = std::move(tables);
     return {};

@@ -50,6 +50,20 @@ class Statement {
     Result<bool> step();
     // Runs a statement that returns no rows.
     Status run();
+    // Steps through every row, calling `onRow` for each.
+    template <typename OnRow>
+    Status forEachRow(OnRow&& onRow) {
+        while (true) {
+            auto more = step();
+            if (!more) {
+                return more.error();
+            }
+            if (!*more) {
+                return {};
+            }
+            onRow(*this);
+        }
+    }
     Status reset();  // also clears the bindings
 
     int columnCount() const;
