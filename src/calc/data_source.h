@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,13 @@ namespace almanor::calc {
 inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(data::NUTRIDATFIELDCOUNT);
 
 // Quantities are N(8,2) numbers; the calculation takes them as whole hundredths.
+// A value no recipe can hold (damaged data) becomes one the calculation refuses
+// as too large, rather than an unspecified conversion.
 inline std::int64_t quantityFromStored(double quan) {
+    constexpr double kLimit = 1e17;
+    if (!(quan * 100.0 < kLimit && quan * 100.0 > -kLimit)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
     return std::llround(quan * 100.0);
 }
 inline double quantityToStored(std::int64_t hundredths) {

@@ -79,6 +79,11 @@ bool fitsRange(Int128 v) {
 }  // namespace
 
 bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out) {
+    bool exact = true;
+    return mulDivRaw(a, b, c, out, exact);
+}
+
+bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out, bool& exact) {
     if (c == 0) {
         return false;
     }
@@ -90,11 +95,13 @@ bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out) {
     UInt128 product = 0;
     if (!__builtin_mul_overflow(ua, ub, &product)) {
         q = roundedQuotient(product, uc);
+        exact = product % uc == 0;
     } else {
         UInt128 r = 0;
         if (!divide(multiply(ua, ub), uc, q, r)) {
             return false;
         }
+        exact = r == 0;
         if (r >= uc - r) {
             if (q == ~UInt128{0}) {
                 return false;
@@ -107,6 +114,20 @@ bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out) {
     }
     out = negative ? -static_cast<Int128>(q) : static_cast<Int128>(q);
     return true;
+}
+
+bool roundingIsCertain(Int128 raw, double error, int places) {
+    if (error <= 0) {
+        return true;
+    }
+    const UInt128 unit =
+        static_cast<UInt128>(pow10(Decimal::kPlaces - std::clamp(places, 0, Decimal::kPlaces)));
+    const UInt128 half = unit / 2;
+    const UInt128 rest = magnitude(raw) % unit;
+    const UInt128 distance = rest >= half ? rest - half : half - rest;
+    // The bound itself is summed in floating point: allow for that, and for
+    // the boundary itself (a half rounds away from zero).
+    return static_cast<double>(distance) > error * (1 + 1e-9) + 1;
 }
 
 bool checkedAdd(Decimal a, Decimal b, Decimal& out) {

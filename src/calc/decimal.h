@@ -4,7 +4,8 @@
 // floating point: a value text such as 0.7 times a quantity of 0.5 g is exactly
 // 0.35 and is shown as 0.4. The number holds 13 decimal places, which keeps the
 // product of a value text (up to 9 decimals) and a quantity (2 decimals) per
-// 100 g exact. Divisions round once, half away from zero.
+// 100 g exact. Divisions round once, half away from zero; the callers track
+// how far that may take a result (see recipe.h).
 #pragma once
 
 #include <compare>
@@ -83,6 +84,14 @@ bool mulDiv(Decimal a, Decimal b, Decimal c, Decimal& out);
 // exact 256-bit intermediate product. False when c is 0 or the quotient does
 // not fit in a signed 128-bit integer.
 bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out);
+// The same, also telling whether the quotient needed rounding.
+bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out, bool& exact);
+
+// Whether every value within `error` units of the last place of `raw` rounds
+// to the same multiple of 10^-places (half away from zero) as `raw` itself.
+// Used to decide when a result that went through a division must be worked
+// out exactly after all. `error` is a bound; 0 means `raw` is exact.
+bool roundingIsCertain(Int128 raw, double error, int places);
 
 // Decimal text of a 128-bit integer.
 std::string int128ToString(Int128 value);

@@ -9,15 +9,28 @@ namespace almanor::calc {
 
 namespace {
 
+// The leading number with its sign: a recipe's total is below zero when lines
+// of negative quantity outweigh the rest, and is written with a "-". Entered
+// value texts never carry one (the entry check refuses it).
+std::optional<Decimal> signedLeadingNumber(std::string_view v) {
+    const std::size_t first = v.find_first_not_of(' ');
+    if (first != std::string_view::npos && v[first] == '-' && first + 1 < v.size() &&
+        v[first + 1] != ' ') {
+        const std::optional<Decimal> amount = leadingNumber(v.substr(first + 1));
+        return amount ? std::optional<Decimal>(-*amount) : amount;
+    }
+    return leadingNumber(v);
+}
+
 // Running state of the reading rule over several inputs.
 struct Reading {
     char qualifier = 0;
     bool overflow = false;
 
     Decimal read(std::string_view v) {
-        std::optional<Decimal> amount = leadingNumber(v);
+        std::optional<Decimal> amount = signedLeadingNumber(v);
         if (amount && amount->isZero() && !v.empty() && (v.front() == '<' || v.front() == '(')) {
-            amount = leadingNumber(v.substr(1));
+            amount = signedLeadingNumber(v.substr(1));
             qualifier = v.front();
         }
         if (!amount) {

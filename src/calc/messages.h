@@ -16,6 +16,12 @@ inline constexpr std::string_view RECIPE_CONTAINSITSELF =
     "This recipe contains itself through its sub-recipes. The repeated recipe was left out "
     "of the calculation; please correct the recipe lines.";
 
+// Quantities below zero leave a recipe, a sub-recipe or a component weighing
+// less than nothing.
+inline constexpr std::string_view RECIPE_NEGATIVEWEIGHT =
+    "Quantities below zero make the weight of a recipe or of one of its parts negative, so its "
+    "values per 100 g or its percentages cannot be right. Please check the quantities.";
+
 // Refusal of a nutrient entry; the field's caption follows.
 inline constexpr std::string_view kInvalidValueFor = "Invalid Value for ";
 

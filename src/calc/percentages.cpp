@@ -1,5 +1,6 @@
 // Ingredient percentages of the recipe calculation object.
 #include <algorithm>
+#include <cmath>
 
 #include "calc/messages.h"
 #include "calc/recipe.h"
@@ -25,6 +26,27 @@ constexpr Int128 kMaxWhole = Decimal::kMaxRaw / Decimal::kScale;
 
 Decimal wholeNumber(Int128 n) {
     return Decimal::fromRaw(n * Decimal::kScale);
+}
+
+// a * b, telling whether it needed rounding.
+bool product(Decimal a, Decimal b, Decimal& out, bool& exact) {
+    Int128 raw = 0;
+    if (!mulDivRaw(a.raw(), b.raw(), Decimal::kScale, raw, exact) ||
+        !Decimal::fromRaw(raw).inRange()) {
+        return false;
+    }
+    out = Decimal::fromRaw(raw);
+    return true;
+}
+
+// a * b / c, telling whether it needed rounding.
+bool quotient(Decimal a, Decimal b, Decimal c, Decimal& out, bool& exact) {
+    Int128 raw = 0;
+    if (!mulDivRaw(a.raw(), b.raw(), c.raw(), raw, exact) || !Decimal::fromRaw(raw).inRange()) {
+        return false;
+    }
+    out = Decimal::fromRaw(raw);
+    return true;
 }
 
 // Table order: descending weight, equal weights in the order added.
@@ -66,30 +88,29 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
     buildTempListIndex();
     expandPath_.assign(1, recipeId);
 
-    source_.editorLines(editorLines_);
-    for (const RecipeLine& line : editorLines_) {
-        if (line.deleted) {
+    // The line set as the last CalcValues read it, so that every line meets
+    // the TempList row it wrote.
+    for (std::size_t i = 0; i < editorLines_.size() && i < topRows_.size(); ++i) {
+        const RecipeLine& line = editorLines_[i];
+        // Lines that the last calculation did not visit (a missing ingredient,
+        // a repeated recipe) have no row and add nothing here either.
+        if (line.deleted || topRows_[i] < 0) {
             continue;
         }
-        // Lines that the last calculation did not visit (a missing ingredient)
-        // have no row and add nothing here either.
-        const auto found = topRows_.find(line.id);
-        if (found == topRows_.end()) {
-            continue;
-        }
-        const Decimal compWeight = tempList_[found->second].compWeight;
+        const Decimal compWeight = tempList_[static_cast<std::size_t>(topRows_[i])].compWeight;
         const Decimal q = Decimal::fromHundredths(line.quan);
         if (!line.itemisrecipe) {
-            AddToTempWeights(q, line.itemid, false);
+            addWeight(q, line.itemid, false, 0);
             continue;
         }
         if (!line.expandthis && !forceExpansion_) {
             Decimal w = q;
-            if (line.portion && !checkedMul(q, compWeight, w)) {
+            bool exact = true;
+            if (line.portion && !product(q, compWeight, w, exact)) {
                 overflowed(percentWarnings_, line.itemid, "weight");
                 continue;
             }
-            AddToTempWeights(w, line.itemid, true);
+            addWeight(w, line.itemid, true, exact ? 0 : 0.5);
         } else if (!compWeight.isZero()) {
             // Grams: W / CompWeight = q / CompWeight; portions: exactly q.
             expand(line.itemid,
@@ -120,33 +141,46 @@ void Recipe::expand(std::int64_t subRecipeId, Factor factor) {
     expandPath_.push_back(subRecipeId);
     // Copy: the index may grow a new key below, which can rehash the map.
     const std::vector<std::size_t> rows = found->second;
+    const double den = std::fabs(static_cast<double>(factor.den.raw()));
     for (std::size_t r : rows) {
         const TempListRow& row = tempList_[r];
         const RecipeLine& line = row.line;
         const Decimal q = Decimal::fromHundredths(line.quan);
-        Decimal w;
         Decimal base = q;
-        if (line.itemisrecipe && line.portion && !checkedMul(q, row.compWeight, base)) {
+        bool baseExact = true;
+        if (line.itemisrecipe && line.portion && !product(q, row.compWeight, base, baseExact)) {
             overflowed(percentWarnings_, line.itemid, "weight");
             continue;
         }
-        if (!mulDiv(base, factor.num, factor.den, w)) {
+        Decimal w;
+        bool exact = true;
+        if (!quotient(base, factor.num, factor.den, w, exact)) {
             overflowed(percentWarnings_, line.itemid, "weight");
             continue;
         }
+        // w = base * num / den, each of base and num possibly off by its error.
+        const double error =
+            (exact ? 0.0 : 0.5) +
+            (factor.error == 0 ? 0.0
+                               : factor.error * std::fabs(static_cast<double>(base.raw())) / den) +
+            (baseExact ? 0.0 : 0.5 * std::fabs(static_cast<double>(factor.num.raw())) / den);
         if (!line.itemisrecipe) {
-            AddToTempWeights(w, line.itemid, false);
+            addWeight(w, line.itemid, false, error);
         } else if (!line.expandthis && !forceExpansion_) {
-            AddToTempWeights(w, line.itemid, true);
+            addWeight(w, line.itemid, true, error);
         } else if (!row.compWeight.isZero()) {
-            Factor inner{w, row.compWeight};
+            Factor inner{w, row.compWeight, error};
             if (line.portion) {
                 // W / CompWeight is q * factor; kept undivided.
-                if (!checkedMul(q, factor.num, inner.num)) {
+                bool innerExact = true;
+                if (!product(q, factor.num, inner.num, innerExact)) {
                     overflowed(percentWarnings_, line.itemid, "weight");
                     continue;
                 }
                 inner.den = factor.den;
+                inner.error = (innerExact ? 0.0 : 0.5) +
+                              factor.error * std::fabs(static_cast<double>(q.raw())) /
+                                  static_cast<double>(Decimal::kScale);
             }
             expand(line.itemid, inner);
         }
@@ -155,6 +189,10 @@ void Recipe::expand(std::int64_t subRecipeId, Factor factor) {
 }
 
 void Recipe::AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe) {
+    addWeight(weight, id, isRecipe, 0);
+}
+
+void Recipe::addWeight(Decimal weight, std::int64_t id, bool isRecipe, double error) {
     const std::int64_t key = id * 2 + (isRecipe ? 1 : 0);
     const auto [it, added] = weightRows_.try_emplace(key, tempWeights_.size());
     if (added) {
@@ -168,6 +206,39 @@ void Recipe::AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe) {
     if (!checkedAdd(row.exactWeight, weight, row.exactWeight)) {
         overflowed(percentWarnings_, id, "weight");
     }
+    row.error += error;
+}
+
+bool Recipe::percentRoundingIsCertain(Decimal exactTotal, double totalError) const {
+    if (!roundingIsCertain(exactTotal.raw(), totalError, 0)) {
+        return false;
+    }
+    const double total = std::fabs(static_cast<double>(exactTotal.raw()));
+    if (totalError > 0 && total <= totalError * (1 + 1e-9) + 1) {
+        return false;  // not even the total's sign is known
+    }
+    for (const TempWeightRow& row : tempWeights_) {
+        if (!roundingIsCertain(row.exactWeight.raw(), row.error, 0)) {
+            return false;
+        }
+        if (exactTotal.sign() <= 0 || (row.error == 0 && totalError == 0)) {
+            continue;
+        }
+        // The percent at full precision, and how far the errors of weight and
+        // total can move it.
+        Int128 percent = 0;
+        if (!mulDivRaw(row.exactWeight.raw(), 100 * Decimal::kScale, exactTotal.raw(), percent)) {
+            return false;
+        }
+        const double weight = std::fabs(static_cast<double>(row.exactWeight.raw())) + row.error;
+        const double error = 100.0 * static_cast<double>(Decimal::kScale) *
+                                 (row.error + weight / total * totalError) / (total - totalError) +
+                             0.5;
+        if (!roundingIsCertain(percent, error, 0)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Recipe::finishPercents() {
@@ -175,13 +246,16 @@ void Recipe::finishPercents() {
         return;
     }
     Decimal exactTotal;
+    double totalError = 0;
     for (const TempWeightRow& row : tempWeights_) {
+        totalError += row.error;
         if (!checkedAdd(exactTotal, row.exactWeight, exactTotal)) {
             overflowed(percentWarnings_, 0, "weight");
             break;
         }
     }
     // Percents from the exact weights, each rounded once to a whole number.
+    Decimal roundedTotal = exactTotal.rounded(0);
     for (TempWeightRow& row : tempWeights_) {
         Int128 percent = 0;
         if (exactTotal.sign() > 0 &&
@@ -193,6 +267,18 @@ void Recipe::finishPercents() {
         row.percent = wholeNumber(percent);
         row.weight = row.exactWeight.rounded(0);
     }
+    // Weights that went through divisions are close to, not at, their exact
+    // values; where that leaves a rounding open, all are worked out exactly.
+    if (percentWarnings_.empty() && !percentRoundingIsCertain(exactTotal, totalError)) {
+        roundedTotal = exactPercents();
+    }
+    for (const TempWeightRow& row : tempWeights_) {
+        if (row.exactWeight.sign() < 0) {
+            addWarning(percentWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
+                                                     RECIPE_NEGATIVEWEIGHT, row.id, 0, "weight"});
+            break;
+        }
+    }
     sortByWeight(tempWeights_);
 
     // The rounded weights add up to the rounded total; the largest takes the difference.
@@ -200,7 +286,7 @@ void Recipe::finishPercents() {
     for (const TempWeightRow& row : tempWeights_) {
         roundedSum = Decimal::fromRaw(roundedSum.raw() + row.weight.raw());
     }
-    const Decimal difference = Decimal::fromRaw(exactTotal.rounded(0).raw() - roundedSum.raw());
+    const Decimal difference = Decimal::fromRaw(roundedTotal.raw() - roundedSum.raw());
     if (!difference.isZero()) {
         tempWeights_.front().weight =
             Decimal::fromRaw(tempWeights_.front().weight.raw() + difference.raw());
@@ -238,6 +324,89 @@ void Recipe::finishPercents() {
             fulldec = i->fulldec;
         }
         row.declare = std::string(row.percent < shortDecPercent_ ? shortdec : fulldec);
+    }
+}
+
+// The walk of CalcPercents and expand again in exact fractions (of units of
+// the last place of Decimal). Sets every row's rounded weight and percent;
+// returns the rounded total.
+Decimal Recipe::exactPercents() {
+    std::vector<Rational> weights(tempWeights_.size());
+    const Int128 one = Decimal::kScale;
+    for (std::size_t i = 0; i < editorLines_.size() && i < topRows_.size(); ++i) {
+        const RecipeLine& line = editorLines_[i];
+        if (line.deleted || topRows_[i] < 0) {
+            continue;
+        }
+        const Decimal compWeight = tempList_[static_cast<std::size_t>(topRows_[i])].compWeight;
+        const Rational q(Decimal::fromHundredths(line.quan).raw());
+        if (!line.itemisrecipe) {
+            addExact(weights, q, line.itemid, false);
+        } else if (!line.expandthis && !forceExpansion_) {
+            addExact(weights, line.portion ? q.scaled(compWeight.raw(), one) : q, line.itemid,
+                     true);
+        } else if (!compWeight.isZero()) {
+            expandExact(line.itemid,
+                        line.portion ? q.scaled(1, one) : q.scaled(1, compWeight.raw()), weights);
+        }
+    }
+
+    Rational total;
+    for (const Rational& w : weights) {
+        total += w;
+    }
+    for (std::size_t i = 0; i < tempWeights_.size(); ++i) {
+        TempWeightRow& row = tempWeights_[i];
+        row.exactWeight = Decimal::fromRaw(weights[i].roundedQuotient(1).value_or(0));
+        row.weight = wholeNumber(weights[i].roundedQuotient(one).value_or(0));
+        row.percent =
+            total.sign() > 0
+                ? wholeNumber((weights[i].scaled(100, 1) / total).roundedQuotient(1).value_or(0))
+                : Decimal();
+        row.error = 0;
+    }
+    return wholeNumber(total.roundedQuotient(one).value_or(0));
+}
+
+// `factor` is dimensionless: the share of the sub-recipe's lines taken.
+void Recipe::expandExact(std::int64_t subRecipeId, const Rational& factor,
+                         std::vector<Rational>& weights) {
+    if (std::find(expandPath_.begin(), expandPath_.end(), subRecipeId) != expandPath_.end()) {
+        return;
+    }
+    const auto found = tempListIndex_.find(subRecipeId);
+    if (found == tempListIndex_.end()) {
+        return;
+    }
+    expandPath_.push_back(subRecipeId);
+    const std::vector<std::size_t> rows = found->second;
+    const Int128 one = Decimal::kScale;
+    for (std::size_t r : rows) {
+        const TempListRow& row = tempList_[r];
+        const RecipeLine& line = row.line;
+        const Rational q(Decimal::fromHundredths(line.quan).raw());
+        const Rational base =
+            line.itemisrecipe && line.portion ? q.scaled(row.compWeight.raw(), one) : q;
+        const Rational w = base * factor;
+        if (!line.itemisrecipe) {
+            addExact(weights, w, line.itemid, false);
+        } else if (!line.expandthis && !forceExpansion_) {
+            addExact(weights, w, line.itemid, true);
+        } else if (!row.compWeight.isZero()) {
+            expandExact(
+                line.itemid,
+                line.portion ? factor * q.scaled(1, one) : w.scaled(1, row.compWeight.raw()),
+                weights);
+        }
+    }
+    expandPath_.pop_back();
+}
+
+void Recipe::addExact(std::vector<Rational>& weights, const Rational& weight, std::int64_t id,
+                      bool isRecipe) {
+    const auto found = weightRows_.find(id * 2 + (isRecipe ? 1 : 0));
+    if (found != weightRows_.end()) {
+        weights[found->second] += weight;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "calc/recipe.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc/messages.h"
 
@@ -26,19 +27,60 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// amount(x) += sub-amount(x) * mul / div, for one field.
-void addScaled(Totals& totals, std::size_t x, Decimal sub, Int128 mul, Int128 div) {
-    if (sub.isZero()) {
+constexpr Int128 kTenth = Decimal::kScale / 10;
+
+// amount(x) += sub-amount(x) * mul / div, for one field; `ratio` is |mul / div|.
+void addScaled(Totals& totals, std::size_t x, const Totals& sub, Int128 mul, Int128 div,
+               double ratio) {
+    if (sub.error[x] != 0) {
+        totals.error[x] += sub.error[x] * ratio;
+    }
+    const Decimal amount = sub.amount[x];
+    if (amount.isZero()) {
         return;
     }
     Int128 part = 0;
+    bool exact = true;
     Decimal sum;
-    if (!mulDivRaw(sub.raw(), mul, div, part) || !inRange(part) ||
+    if (!mulDivRaw(amount.raw(), mul, div, part, exact) || !inRange(part) ||
         !checkedAdd(totals.amount[x], Decimal::fromRaw(part), sum)) {
         totals.overflow.set(x);
         return;
     }
+    if (!exact) {
+        totals.error[x] += 0.5;
+    }
     totals.amount[x] = sum;
+}
+
+// How a sub-recipe line scales its sub-recipe: amounts times mul / div, and
+// the weight it adds. Factor q for portions, q / sub-weight for grams, or 1
+// for a sub-recipe that weighs nothing (or less), which then adds no weight.
+struct LineFactor {
+    Int128 mul = 1;
+    Int128 div = 1;
+    Decimal added;
+    bool weightFits = true;
+};
+
+LineFactor lineFactor(const RecipeLine& line, Decimal subWeight) {
+    LineFactor f;
+    const std::int64_t q = line.quan;
+    if (line.portion) {
+        f.mul = q;
+        f.div = 100;
+        Int128 w = 0;
+        if (!mulDivRaw(subWeight.raw(), q, 100, w) || !inRange(w)) {
+            f.weightFits = false;
+        } else {
+            f.added = Decimal::fromRaw(w);
+        }
+    } else if (subWeight.sign() > 0) {
+        f.mul = Int128{q} * kHundredth;
+        f.div = subWeight.raw();
+        f.added = Decimal::fromHundredths(q);
+    }
+    return f;
 }
 
 }  // namespace
@@ -113,7 +155,9 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
     Decimal weight;
     path_.assign(1, recipeId);
     source_.editorLines(editorLines_);
-    for (const RecipeLine& line : editorLines_) {
+    topRows_.assign(editorLines_.size(), -1);
+    for (std::size_t i = 0; i < editorLines_.size(); ++i) {
+        const RecipeLine& line = editorLines_[i];
         if (line.deleted) {
             continue;
         }
@@ -126,9 +170,14 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
         } else {
             AddFactoredIngredient(totals, line, weight);
         }
+        // By position: lines added since loading may not have their ids yet.
         if (tempList_.size() > rowsBefore) {
-            topRows_.emplace(line.id, tempList_.size() - 1);
+            topRows_[i] = static_cast<std::ptrdiff_t>(tempList_.size() - 1);
         }
+    }
+    if (weight.sign() < 0) {
+        addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
+                                               RECIPE_NEGATIVEWEIGHT, recipeId, 0, "weight"});
     }
     finishTotals(totals, weight);
     buildAllergens();
@@ -224,6 +273,10 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
     path_.pop_back();
 
     tempList_.push_back(TempListRow{line, subWeight});
+    if (subWeight.sign() < 0) {
+        addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
+                                               RECIPE_NEGATIVEWEIGHT, s, line.id, "weight"});
+    }
 
     const std::int64_t q = line.quan;
     if (q > kMaxQuantity || q < -kMaxQuantity) {
@@ -232,42 +285,31 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
         totals.overflow.set();
         return Decimal();
     }
-    // Factor q (portions), q / sub-weight (grams), or 1 for a sub-recipe that
-    // weighs nothing, which then adds no weight.
-    Int128 mul = 1;
-    Int128 div = 1;
-    Decimal added;
-    if (line.portion) {
-        mul = q;
-        div = 100;
-        Int128 w = 0;
-        if (!mulDivRaw(subWeight.raw(), q, 100, w) || !inRange(w)) {
-            weightOverflow_ = true;
-        } else {
-            added = Decimal::fromRaw(w);
-        }
-    } else if (subWeight.sign() > 0) {
-        mul = Int128{q} * kHundredth;
-        div = subWeight.raw();
-        added = Decimal::fromHundredths(q);
+    const LineFactor f = lineFactor(line, subWeight);
+    if (!f.weightFits) {
+        weightOverflow_ = true;
     }
+    const double ratio = std::fabs(static_cast<double>(f.mul) / static_cast<double>(f.div));
     totals.overflow |= sub.overflow;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        addScaled(totals, x, sub.amount[x], mul, div);
+        addScaled(totals, x, sub, f.mul, f.div, ratio);
         totals.type[x] = SetType(totals.type[x], sub.type[x], totals.amount[x].isZero());
     }
     // The sub-recipe's edible proportion, weighted by the weight this line adds.
-    if (!added.isZero()) {
+    if (!f.added.isZero()) {
         Int128 edible = 0;
+        bool exact = true;
         Decimal sum;
-        if (!mulDivRaw(sub.edibleWeight.raw(), mul, div, edible) || !inRange(edible) ||
+        if (!mulDivRaw(sub.edibleWeight.raw(), f.mul, f.div, edible, exact) || !inRange(edible) ||
             !checkedAdd(totals.edibleWeight, Decimal::fromRaw(edible), sum)) {
             totals.overflow.set(kEdiblePosition);
         } else {
             totals.edibleWeight = sum;
+            totals.error[kEdiblePosition] +=
+                sub.error[kEdiblePosition] * ratio + (exact ? 0.0 : 0.5);
         }
     }
-    return added;
+    return f.added;
 }
 
 void Recipe::finishTotals(Totals& totals, Decimal weight) {
@@ -283,15 +325,47 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
     using data::POS_LPROT;
     using data::POS_PROT;
 
+    // Edible weight over weight, as a proportion; 0 for a recipe of no weight.
     Decimal edible;
-    if (!weight.isZero() &&
-        !mulDiv(totals.edibleWeight, Decimal::fromInteger(100), weight, edible)) {
-        totals.overflow.set(kEdiblePosition);
+    double edibleError = 0;
+    if (!weight.isZero()) {
+        Int128 raw = 0;
+        bool exact = true;
+        if (!mulDivRaw(totals.edibleWeight.raw(), 100 * Decimal::kScale, weight.raw(), raw,
+                       exact) ||
+            !inRange(raw)) {
+            totals.overflow.set(kEdiblePosition);
+        } else {
+            edible = Decimal::fromRaw(raw);
+            edibleError = totals.error[kEdiblePosition] * 100.0 *
+                              static_cast<double>(Decimal::kScale) /
+                              std::fabs(static_cast<double>(weight.raw())) +
+                          (exact ? 0.0 : 0.5);
+        }
     }
     totals.amount[kEdiblePosition] = edible;
+    totals.error[kEdiblePosition] = edibleError;
+
+    // A sum that went through divisions is close to, not at, its exact value.
+    // Where that leaves its rounding open, the field is worked out exactly.
+    // (The energy fields are worked out from the other totals below.)
+    std::vector<std::size_t> uncertain;
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const auto p = static_cast<int>(x);
+        const bool energy = p == POS_KJ || p == POS_KCALS || p == POS_LKJ || p == POS_LKCALS;
+        if (!energy && !totals.overflow.test(x) &&
+            !roundingIsCertain(totals.amount[x].raw(), totals.error[x], 1)) {
+            uncertain.push_back(x);
+        }
+    }
+    const bool edibleUncertain =
+        !totals.overflow.test(kEdiblePosition) && !roundingIsCertain(edible.raw(), edibleError, 1);
 
     for (Decimal& amount : totals.amount) {
         amount = amount.rounded(1);
+    }
+    if ((!uncertain.empty() || edibleUncertain) && !weightOverflow_) {
+        exactValues(totals, weight, uncertain, edibleUncertain);
     }
 
     const auto a = [&](int position) { return totals.amount[static_cast<std::size_t>(position)]; };
@@ -358,6 +432,94 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
             overflowed(valueWarnings_, 0, std::string(field));
         }
     }
+}
+
+void Recipe::exactValues(Totals& totals, Decimal weight, const std::vector<std::size_t>& positions,
+                         bool edible) {
+    exactPositions_ = positions;
+    ExactTotals sums;
+    sums.amount.assign(positions.size(), Rational());
+    Decimal exactWeight;
+    for (const RecipeLine& line : editorLines_) {
+        if (line.deleted) {
+            continue;
+        }
+        if (line.itemisrecipe) {
+            static_cast<void>(checkedAdd(exactWeight, exactRecipe(sums, line), exactWeight));
+        } else {
+            exactIngredient(sums, line, exactWeight);
+        }
+    }
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::optional<Int128> tenths = sums.amount[i].roundedQuotient(kTenth);
+        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
+            totals.amount[positions[i]] = Decimal::fromRaw(*tenths * kTenth);
+        } else {
+            totals.overflow.set(positions[i]);
+        }
+    }
+    if (edible && !weight.isZero()) {
+        const std::optional<Int128> tenths =
+            sums.edible.scaled(100 * Decimal::kScale, weight.raw()).roundedQuotient(kTenth);
+        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
+            totals.amount[kEdiblePosition] = Decimal::fromRaw(*tenths * kTenth);
+        } else {
+            totals.overflow.set(kEdiblePosition);
+        }
+    }
+}
+
+// The walk of AddFactoredRecipe and AddFactoredIngredient again, for the
+// fields of exactPositions_ only, in exact fractions and without side effects.
+Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
+    const std::int64_t s = line.itemid;
+    if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
+        return Decimal();
+    }
+    path_.push_back(s);
+    ExactTotals sub;
+    sub.amount.assign(exactPositions_.size(), Rational());
+    Decimal subWeight;
+    std::vector<RecipeLine>& lines = linesAtDepth(path_.size());
+    source_.recipeLines(s, lines);
+    for (const RecipeLine& l : lines) {
+        if (l.itemisrecipe) {
+            static_cast<void>(checkedAdd(subWeight, exactRecipe(sub, l), subWeight));
+        } else {
+            exactIngredient(sub, l, subWeight);
+        }
+    }
+    path_.pop_back();
+
+    if (line.quan > kMaxQuantity || line.quan < -kMaxQuantity) {
+        return Decimal();
+    }
+    const LineFactor f = lineFactor(line, subWeight);
+    for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
+        totals.amount[i] += sub.amount[i].scaled(f.mul, f.div);
+    }
+    if (!f.added.isZero()) {
+        totals.edible += sub.edible.scaled(f.mul, f.div);
+    }
+    return f.added;
+}
+
+void Recipe::exactIngredient(ExactTotals& totals, const RecipeLine& line, Decimal& weight) {
+    const IngredientRecord* ingredient = source_.ingredient(line.itemid);
+    const std::int64_t q = line.quan;
+    if (ingredient == nullptr || q > kMaxQuantity || q < -kMaxQuantity) {
+        return;
+    }
+    std::uint64_t nano = 0;
+    for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
+        if (detail::exValNano(ingredient->values[exactPositions_[i]], nano) && nano != 0) {
+            totals.amount[i] += Rational(static_cast<Int128>(nano) * q);
+        }
+    }
+    if (detail::exValNano(ingredient->values[kEdiblePosition], nano) && nano != 0) {
+        totals.edible += Rational(static_cast<Int128>(nano) * q);
+    }
+    static_cast<void>(checkedAdd(weight, Decimal::fromHundredths(q), weight));
 }
 
 void Recipe::buildAllergens() {

@@ -1,6 +1,12 @@
 // The recipe calculation object: a recipe's nutrient totals and values per
 // 100 g, weight, allergens, unquantified values, and the ingredient
 // percentages, worked out from its lines through a CalcDataSource.
+//
+// Every shown number is what exact arithmetic on the value texts and
+// quantities gives. Sums run in 13-place fixed point; a sub-recipe line divides
+// by the sub-recipe's weight, so each sum carries a bound on how far such
+// divisions may have moved it. Where that bound leaves a rounding open (a value
+// at or next to a half), that value is worked out again in exact fractions.
 #pragma once
 
 #include <array>
@@ -17,6 +23,7 @@
 #include "calc/data_source.h"
 #include "calc/decimal.h"
 #include "calc/energy.h"
+#include "calc/rational.h"
 #include "calc/value_text.h"
 
 namespace almanor::calc {
@@ -34,6 +41,9 @@ struct Totals {
     // calculation finishes.
     Decimal edibleWeight;
     std::bitset<kFieldCount> overflow;  // fields whose amount could not be held
+    // How far each amount (at kEdiblePosition: edibleWeight) may be from its
+    // exact value, in units of the last place; 0 while no division rounded it.
+    std::array<double, kFieldCount> error{};
 
     Totals() { type.fill(kTypePlain); }
 };
@@ -52,6 +62,7 @@ struct TempWeightRow {
     bool itemIsRecipe = false;
     std::string name;
     Decimal exactWeight;    // grams as summed
+    double error = 0;       // how far exactWeight may be from exact, in units of the last place
     Decimal weight;         // whole grams, adjusted to add up to the rounded total
     Decimal percent;        // whole percent, adjusted to add up to 100
     std::string declare;    // the declaration chosen for the percent
@@ -71,13 +82,14 @@ struct GivenWeight {
 enum class CalcWarningCode {
     NumberTooLarge,        // RECIPE_NUMBERTOOLARGE
     RecipeContainsItself,  // RECIPE_CONTAINSITSELF
+    NegativeWeight,        // RECIPE_NEGATIVEWEIGHT
 };
 
 // Something the caller must tell the user about; the calculation went on.
 struct CalcWarning {
     CalcWarningCode code = CalcWarningCode::NumberTooLarge;
     std::string_view message;   // the text constant for the code
-    std::int64_t recipeId = 0;  // the repeated recipe, or the component's id
+    std::int64_t recipeId = 0;  // the repeated recipe, the recipe or the component concerned
     std::int64_t lineId = 0;    // the line that refers to the repeated recipe
     std::string field;          // the field or quantity that did not fit
 
@@ -123,7 +135,8 @@ class Recipe {
     }
     static EnergyTexts AdjustCals(std::span<const std::string> row) { return energyTexts(row); }
 
-    // Fills TempWeights from the lines of the last CalcValues. With
+    // Fills TempWeights from the lines of the last CalcValues (the line set as
+    // that calculation read it, each line with the TempList row it wrote). With
     // `forceExpansion` every sub-recipe is expanded into its components.
     // The recipe id roots the cycle guard. Returns the warnings of this run.
     const std::vector<CalcWarning>& CalcPercents(std::int64_t recipeId, bool forceExpansion);
@@ -145,14 +158,33 @@ class Recipe {
     const std::vector<CalcWarning>& PercentWarnings() const { return percentWarnings_; }
 
   private:
-    // A scale factor num / den, kept apart so that each weight is divided once.
+    // A scale factor num / den, kept apart so that each weight is divided once;
+    // num may be off its exact value by up to `error` units of the last place.
     struct Factor {
         Decimal num;
         Decimal den;
+        double error = 0;
+    };
+    // Exact sums of the fields being worked out again, in units of the last
+    // place of Decimal; `edible` is the edible weight.
+    struct ExactTotals {
+        std::vector<Rational> amount;
+        Rational edible;
     };
 
     void expand(std::int64_t subRecipeId, Factor factor);
+    void addWeight(Decimal weight, std::int64_t id, bool isRecipe, double error);
     void finishPercents();
+    bool percentRoundingIsCertain(Decimal exactTotal, double totalError) const;
+    Decimal exactPercents();
+    void expandExact(std::int64_t subRecipeId, const Rational& factor,
+                     std::vector<Rational>& weights);
+    void addExact(std::vector<Rational>& weights, const Rational& weight, std::int64_t id,
+                  bool isRecipe);
+    void exactValues(Totals& totals, Decimal weight, const std::vector<std::size_t>& positions,
+                     bool edible);
+    Decimal exactRecipe(ExactTotals& totals, const RecipeLine& line);
+    void exactIngredient(ExactTotals& totals, const RecipeLine& line, Decimal& weight);
     void buildTempListIndex();
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
@@ -179,8 +211,9 @@ class Recipe {
     std::vector<std::int64_t> path_;                // recipes being walked, outermost first
     std::deque<std::vector<RecipeLine>> linePool_;  // line buffers by depth
     std::vector<RecipeLine> editorLines_;
-    std::unordered_map<std::int64_t, std::size_t> topRows_;  // editor line id -> TempList row
-    std::vector<std::string> captions_;                      // loaded when first needed
+    std::vector<std::ptrdiff_t> topRows_;      // TempList row of each editor line, or -1
+    std::vector<std::size_t> exactPositions_;  // fields of the running exact pass
+    std::vector<std::string> captions_;        // loaded when first needed
     // TempList rows of each sub-recipe, each line once.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 

@@ -27,6 +27,9 @@ TEST(EnergyTest, EnergyRuleOverTexts) {
         {"(0)", "", "", "", "(0)", "(0)"},
         {"0.5", "", "", "", "9", "2"},  // 8.5 kJ rounds away from zero
         {"9999999999", "9999999999", "9999999999", "9999999999", "989999999901", "236615678753"},
+        // A recipe's total below zero, as the engine writes it, keeps its sign.
+        {"10.0", "-4.0", "", "", "22", "5"},
+        {"10.0", "(-4.0)", "", "", "(22)", "(5)"},
     };
     for (const Case& c : cases) {
         const EnergyTexts e = energyRule(c.prot, c.fat, c.cho, c.alco);

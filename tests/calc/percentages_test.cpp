@@ -182,6 +182,61 @@ TEST_F(PercentagesTest, ExpandedWeightsAreDividedOnceAfterMultiplying) {
     expectRows({{10, false, "A", 2, 83, ""}, {11, false, "B", 1, 17, ""}});
 }
 
+TEST_F(PercentagesTest, ExpandedWeightsAddUpExactly) {
+    source.addIngredient(10, "A", {});
+    source.addIngredient(11, "B", {});
+    source.addIngredient(12, "C", {});
+    source.addIngredient(13, "D", {});
+    source.addRecipe(2, "Three grams");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 1));
+    source.addRecipeLine(ingredientLine(21, 2, 11, 1));
+    source.addRecipeLine(ingredientLine(22, 2, 12, 1));
+    // A third of a gram each and 0.5 g: exactly 1.5 g, so 2 g in whole grams,
+    // though the thirds are held as 0.3333333333333 and sum to 1.4999999999999.
+    run({subRecipeLine(100, kLoaded, 2, 1, false, true), ingredientLine(101, kLoaded, 13, 0.5)});
+    EXPECT_EQ(recipe.ITotalWeight(), D("2"));
+    expectRows({{13, false, "D", 2, 34, ""},
+                {10, false, "A", 0, 22, ""},
+                {11, false, "B", 0, 22, ""},
+                {12, false, "C", 0, 22, ""}});
+}
+
+TEST_F(PercentagesTest, LinesMeetTheirOwnCalculationRowsEvenWithoutIds) {
+    source.addIngredient(10, "A", {});
+    source.addRecipe(2, "Small");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 100));
+    source.addRecipe(3, "Large");
+    source.addRecipeLine(ingredientLine(30, 3, 10, 300));
+    // Two lines added since loading, not saved yet: neither has its id.
+    run({subRecipeLine(0, kLoaded, 2, 1, true), subRecipeLine(0, kLoaded, 3, 1, true)});
+    expectRows({{3, true, "Large", 300, 75, ""}, {2, true, "Small", 100, 25, ""}});
+}
+
+TEST_F(PercentagesTest, ComponentBelowZeroIsReported) {
+    source.addIngredient(10, "Flour", {});
+    source.addIngredient(11, "Water", {});
+    source.addIngredient(12, "Evaporation", {});
+    // Water less its loss is still water; a loss of its own is not a share.
+    source.setEditorLines({ingredientLine(100, kLoaded, 10, 300),
+                           ingredientLine(101, kLoaded, 11, 200),
+                           ingredientLine(102, kLoaded, 11, -100)});
+    ASSERT_TRUE(recipe.CalcValues(kLoaded, true).empty());
+    EXPECT_TRUE(recipe.CalcPercents(kLoaded, false).empty());
+    expectRows({{10, false, "Flour", 300, 75, ""}, {11, false, "Water", 100, 25, ""}});
+
+    source.setEditorLines({ingredientLine(100, kLoaded, 10, 300),
+                           ingredientLine(101, kLoaded, 11, 200),
+                           ingredientLine(102, kLoaded, 12, -100)});
+    ASSERT_TRUE(recipe.CalcValues(kLoaded, true).empty());
+    const std::vector<CalcWarning> warnings = recipe.CalcPercents(kLoaded, false);
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_EQ(warnings[0].code, CalcWarningCode::NegativeWeight);
+    EXPECT_EQ(warnings[0].recipeId, 12);
+    expectRows({{10, false, "Flour", 300, 75, ""},
+                {11, false, "Water", 200, 50, ""},
+                {12, false, "Evaporation", -100, -25, ""}});
+}
+
 TEST_F(PercentagesTest, ExpandedSubRecipeThatWeighsNothingContributesNothing) {
     source.addIngredient(10, "A", {});
     source.addRecipe(2, "Empty");

@@ -327,6 +327,25 @@ TEST_F(RecipeTest, HalvesRoundAwayFromZeroAsInDecimalArithmetic) {
     EXPECT_EQ(total("prot"), "0.4");
 }
 
+TEST_F(RecipeTest, RoundingThatDivisionsLeaveOpenIsDecidedExactly) {
+    source.addIngredient(10, "Oil", {{"fat", "0.1"}, {"prot", "0.3"}});
+    source.addIngredient(11, "Water", {});
+    source.addRecipe(2, "Stock, 300 g");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 250));  // 0.25 g fat, 0.75 g protein
+    source.addRecipeLine(ingredientLine(21, 2, 11, 50));
+    source.addRecipe(3, "Sauce, 100 g");
+    source.addRecipeLine(subRecipeLine(30, 3, 2, 100));  // a third of the stock
+    // Three whole sauces: exactly 0.25 g fat, which fixed point reaches as
+    // 3 x 0.0833333333333 = 0.2499999999999.
+    editor({subRecipeLine(100, kLoaded, 3, 3, true)});
+    calc();
+    EXPECT_EQ(recipe.TotalWeight(), D("300"));
+    EXPECT_EQ(total("fat"), "0.3");
+    EXPECT_EQ(total("prot"), "0.8");  // 0.75
+    EXPECT_EQ(per100("fat"), "0.1");
+    EXPECT_EQ(total("kj"), "25.0");  // 17 x 0.8 + 37 x 0.3 = 24.7
+}
+
 TEST_F(RecipeTest, RecipeThatWeighsNothingShowsItsTotalsPer100g) {
     source.addIngredient(10, "A", {{"prot", "10"}});
     source.addIngredient(11, "B", {{"fat", "4"}});
@@ -413,6 +432,47 @@ TEST_F(RecipeTest, CycleOfSubRecipesIsCutAndReported) {
     EXPECT_EQ(self[0].lineId, 101);
     EXPECT_EQ(total("prot"), "10.0");
     EXPECT_EQ(recipe.TotalWeight(), D("100"));
+}
+
+TEST_F(RecipeTest, WeightBelowZeroIsReported) {
+    source.addIngredient(10, "Flour", {{"prot", "10"}});
+    source.addIngredient(11, "Water", {});
+    source.addRecipe(2, "Less than nothing");
+    source.addRecipeLine(ingredientLine(20, 2, 11, -50));
+    struct Case {
+        std::string what;
+        std::vector<RecipeLine> lines;
+        std::vector<std::int64_t> reported;  // recipes whose weight is below zero
+    };
+    const std::vector<Case> cases = {
+        // A cooking loss: the weight stays above zero, nothing to report.
+        {"loss line",
+         {ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, -20)},
+         {}},
+        {"recipe below zero",
+         {ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, -120)},
+         {kLoaded}},
+        // Its grams line takes the whole sub-recipe, whatever the quantity.
+        {"sub-recipe below zero",
+         {ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, 2, 10)},
+         {2}},
+    };
+    for (const Case& c : cases) {
+        editor(c.lines);
+        std::vector<std::int64_t> reported;
+        for (const CalcWarning& w : recipe.CalcValues(kLoaded, true)) {
+            EXPECT_EQ(w.code, CalcWarningCode::NegativeWeight) << c.what;
+            EXPECT_EQ(w.message, RECIPE_NEGATIVEWEIGHT) << c.what;
+            reported.push_back(w.recipeId);
+        }
+        EXPECT_EQ(reported, c.reported) << c.what;
+    }
+    // The totals are still what the lines say: 100 g flour less 120 g water.
+    editor({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, -120)});
+    static_cast<void>(recipe.CalcValues(kLoaded, true));
+    EXPECT_EQ(recipe.TotalWeight(), D("-20"));
+    EXPECT_EQ(total("prot"), "10.0");
+    EXPECT_EQ(per100("prot"), "-50.0");
 }
 
 TEST_F(RecipeTest, NumberTooLargeForItsFieldIsReported) {

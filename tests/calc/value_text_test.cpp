@@ -153,7 +153,8 @@ TEST(ValueTextTest, EntryCheckAccepts) {
 
 TEST(ValueTextTest, EntryCheckRefusesWithTheCaption) {
     for (std::string_view entry :
-         {"n", "tr", "Trace", "(3", "<3", "-1", "1,5", "12g", "(", "<", "(3>", "(1 2)", "3)"}) {
+         {"n", "tr", "Trace", "(3", "<3", "-1", "1,5", "12g", "(", "<", "(3>", "(1 2)", "3)",
+          "\u00bd", "\uff11\uff12", "1\t2"}) {  // a half sign, full-width digits, a tab
         const NutriValueCheck check = checkNutriValue(entry, "Total Fat");
         EXPECT_FALSE(check.accepted) << '"' << entry << '"';
         EXPECT_EQ(check.message, "Invalid Value for Total Fat") << entry;
