@@ -27,17 +27,6 @@ DataError toDataError(const data::Error& error) {
     return {errorNumber(error), QString::fromStdString(error.describe())};
 }
 
-std::optional<data::CipherSettings> cipherFor(const std::filesystem::path& directory) {
-    const auto passPhrase =
-        data::EncryptionRegistry::global().passPhraseFor(directory / data::kDatabaseFileName);
-    if (!passPhrase) {
-        return std::nullopt;
-    }
-    data::CipherSettings cipher;
-    cipher.passPhrase = *passPhrase;
-    return cipher;
-}
-
 class StoreWorkspace : public WorkspaceHandle {
   public:
     explicit StoreWorkspace(std::unique_ptr<data::Workspace> workspace)
@@ -116,7 +105,8 @@ void StoreGateway::unregisterPattern(const QString& pattern) {
 std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& directory,
                                                            DataError& error) {
     const std::filesystem::path folder = toPath(directory);
-    auto database = data::Database::open(folder, cipherFor(folder));
+    auto database = data::Database::open(
+        folder, data::registeredCipher(folder, data::EncryptionRegistry::global()));
     if (!database) {
         error = toDataError(database.error());
         return nullptr;
