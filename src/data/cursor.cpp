@@ -131,7 +131,7 @@ bool isEmptyValue(const Value& value) {
 }  // namespace
 
 Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
-               const ViewDef* view, CursorOptions options)
+               const ViewDef* view, const CursorOptions& options)
     : workspace_(workspace),
       alias_(std::move(alias)),
       source_(std::move(source)),

@@ -204,7 +204,7 @@ class Cursor {
     };
 
     Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
-           const ViewDef* view, CursorOptions options);
+           const ViewDef* view, const CursorOptions& options);
 
     Status acquireUse();
     Status load();

@@ -24,7 +24,7 @@ Workspace::~Workspace() {
 }
 
 Result<Cursor*> Workspace::use(std::string_view source, std::string_view alias,
-                               CursorOptions options) {
+                               const CursorOptions& options) {
     std::string name = alias.empty() ? std::string(source) : std::string(alias);
     if (cursor(name) != nullptr) {
         return makeError(ErrorCode::AlreadyExists, "alias " + name + " is already in use");

@@ -35,7 +35,7 @@ class Workspace {
     // Opening an alias that is already open is refused. A table that this
     // workspace already uses exclusively opens again under another alias.
     Result<Cursor*> use(std::string_view source, std::string_view alias = {},
-                        CursorOptions options = {});
+                        const CursorOptions& options = {});
     // Closing drops the cursor's pending changes; its stores already made in
     // the running transaction stay part of it.
     void close(std::string_view alias);
