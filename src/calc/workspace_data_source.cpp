@@ -1,7 +1,5 @@
 #include "calc/workspace_data_source.h"
 
-#include <sqlite3.h>
-
 #include "data/schema.h"
 
 namespace almanor::calc {
@@ -48,7 +46,11 @@ data::Result<std::unique_ptr<WorkspaceDataSource>> WorkspaceDataSource::open(
     std::unique_ptr<WorkspaceDataSource> source(
         new WorkspaceDataSource(workspace, std::move(editorAlias)));
     ALMANOR_TRY(source->openCursors());
-    source->seenChanges_ = source->changeMark();
+    auto mark = workspace.database().connection().changeMark();
+    if (!mark) {
+        return mark.error();
+    }
+    source->seenChanges_ = *mark;
     return source;
 }
 
@@ -78,29 +80,18 @@ data::Status WorkspaceDataSource::openCursors() {
     return {};
 }
 
-std::int64_t WorkspaceDataSource::changeMark() const {
-    // data_version moves with commits of other connections, total_changes with
-    // this connection's own writes.
-    sqlite3* db = workspace_.database().connection().handle();
-    std::int64_t version = 0;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        version = sqlite3_column_int64(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-    return version * 1'000'000'000 + sqlite3_total_changes(db);
-}
-
 data::Status WorkspaceDataSource::refresh() {
-    std::int64_t mark = changeMark();
-    if (mark == seenChanges_) {
+    auto mark = workspace_.database().connection().changeMark();
+    if (!mark) {
+        return mark.error();
+    }
+    if (*mark == seenChanges_) {
         return {};
     }
     for (data::Cursor* cursor : {ingredients_, lines_, recipes_, links_, allergens_, units_}) {
         ALMANOR_TRY(cursor->requery());
     }
-    seenChanges_ = mark;
+    seenChanges_ = *mark;
     return {};
 }
 

@@ -40,7 +40,6 @@ class WorkspaceDataSource final : public CalcDataSource {
   private:
     explicit WorkspaceDataSource(data::Workspace& workspace, std::string editorAlias);
     data::Status openCursors();
-    std::int64_t changeMark() const;
 
     data::Workspace& workspace_;
     std::string editorAlias_;

@@ -325,6 +325,19 @@ int Connection::changes() const {
     return sqlite3_changes(db_);
 }
 
+Result<std::int64_t> Connection::changeMark() {
+    auto stmt = prepare("PRAGMA data_version");
+    if (!stmt) {
+        return stmt.error();
+    }
+    auto row = stmt->step();
+    if (!row) {
+        return row.error();
+    }
+    std::int64_t version = *row ? stmt->columnInt64(0) : 0;
+    return version * 1'000'000'000 + sqlite3_total_changes(db_);
+}
+
 bool Connection::inTransaction() const {
     return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }

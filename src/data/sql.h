@@ -115,6 +115,9 @@ class Connection {
     std::int64_t lastInsertRowId() const;
     int changes() const;
     bool inTransaction() const;
+    // A mark that moves whenever the database changed: by commits of other
+    // connections (data_version) or by this connection's own writes.
+    Result<std::int64_t> changeMark();
 
     sqlite3* handle() const { return db_; }
     const std::filesystem::path& file() const { return file_; }

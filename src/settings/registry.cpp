@@ -228,6 +228,23 @@ struct registry::Impl {
 #endif
     }
 
+    // The store behind an open key handle, or the result code why there is
+    // none. Writers need the key itself to exist; readers only its store.
+    std::unique_ptr<QSettings> openKey(long key, QString& group, long& failure,
+                                       bool forWriting) const {
+        const KeyRef* ref = find(key);
+        if (ref == nullptr) {
+            failure = kRegInvalidHandle;
+            return nullptr;
+        }
+        auto settings = store(*ref, group);
+        if (!settings || (forWriting && !keyExists(*settings, group))) {
+            failure = forWriting ? kRegKeyDeleted : kRegNotFound;
+            return nullptr;
+        }
+        return settings;
+    }
+
     const KeyRef* find(long handle) const {
         const auto it = open.find(handle);
         return it == open.end() ? nullptr : &it->second;
@@ -311,14 +328,11 @@ long registry::RegDeleteKey(long key, const QString& subKey) {
 }
 
 long registry::RegQueryValueEx(long key, const QString& valueName, long& type, QString& data) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, false);
     if (!settings) {
-        return kRegNotFound;
+        return failure;
     }
     const QVariant value = settings->value(settingsKey(group, valueName));
     if (!value.isValid()) {
@@ -329,14 +343,11 @@ long registry::RegQueryValueEx(long key, const QString& valueName, long& type, Q
 }
 
 long registry::RegSetValueEx(long key, const QString& valueName, const QString& data) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
-    if (!settings || !keyExists(*settings, group)) {
-        return kRegKeyDeleted;
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, true);
+    if (!settings) {
+        return failure;
     }
     settings->setValue(settingsKey(group, valueName), cutAtNul(data.trimmed()));
     settings->sync();
@@ -344,14 +355,11 @@ long registry::RegSetValueEx(long key, const QString& valueName, const QString& 
 }
 
 long registry::RegDeleteValue(long key, const QString& valueName) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, false);
     if (!settings) {
-        return kRegNotFound;
+        return failure;
     }
     const QString name = settingsKey(group, valueName);
     if (!settings->contains(name)) {
@@ -364,14 +372,11 @@ long registry::RegDeleteValue(long key, const QString& valueName) {
 }
 
 long registry::RegSetBinary(long key, const QString& valueName, const QByteArray& data) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
-    if (!settings || !keyExists(*settings, group)) {
-        return kRegKeyDeleted;
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, true);
+    if (!settings) {
+        return failure;
     }
     settings->setValue(settingsKey(group, valueName), data);
     settings->sync();
@@ -379,14 +384,11 @@ long registry::RegSetBinary(long key, const QString& valueName, const QByteArray
 }
 
 long registry::RegGetBinary(long key, const QString& valueName, QByteArray& data) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, false);
     if (!settings) {
-        return kRegNotFound;
+        return failure;
     }
     const QVariant value = settings->value(settingsKey(group, valueName));
     if (!value.isValid()) {
@@ -407,14 +409,11 @@ long registry::RegGetBinary(long key, const QString& valueName, QByteArray& data
 }
 
 long registry::RegEnumKey(long key, long index, QString& name) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
-    if (!settings || !keyExists(*settings, group)) {
-        return kRegKeyDeleted;
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, true);
+    if (!settings) {
+        return failure;
     }
     const QStringList keys = childGroups(*settings, group);
     if (index < 0 || index >= keys.size()) {
@@ -425,14 +424,11 @@ long registry::RegEnumKey(long key, long index, QString& name) {
 }
 
 long registry::RegEnumValue(long key, long index, QString& name, QString& data, long& type) {
-    const KeyRef* ref = d_->find(key);
-    if (ref == nullptr) {
-        return kRegInvalidHandle;
-    }
     QString group;
-    const auto settings = d_->store(*ref, group);
-    if (!settings || !keyExists(*settings, group)) {
-        return kRegKeyDeleted;
+    long failure = kRegSuccess;
+    const auto settings = d_->openKey(key, group, failure, true);
+    if (!settings) {
+        return failure;
     }
     const QStringList values = childValues(*settings, group);
     if (index < 0 || index >= values.size()) {

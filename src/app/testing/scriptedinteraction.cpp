@@ -24,46 +24,27 @@ ScriptedInteraction::~ScriptedInteraction() {
 }
 
 void ScriptedInteraction::setNextAnswer(Answer answer, const QString& textContains) {
-    Step step;
-    step.kind = Step::Kind::Message;
-    step.answer = answer;
-    step.text = textContains;
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::Message, .answer = answer, .text = textContains});
 }
 
 void ScriptedInteraction::setNextFolder(const QString& folder) {
-    Step step;
-    step.kind = Step::Kind::Folder;
-    step.text = folder;
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::Folder, .text = folder});
 }
 
 void ScriptedInteraction::setNextOpenFile(const QString& file) {
-    Step step;
-    step.kind = Step::Kind::OpenFile;
-    step.text = file;
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::OpenFile, .text = file});
 }
 
 void ScriptedInteraction::setNextSaveFile(const QString& file) {
-    Step step;
-    step.kind = Step::Kind::SaveFile;
-    step.text = file;
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::SaveFile, .text = file});
 }
 
 void ScriptedInteraction::setNextPrinterChoice(bool accept) {
-    Step step;
-    step.kind = Step::Kind::Printer;
-    step.accept = accept;
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::Printer, .accept = accept});
 }
 
 void ScriptedInteraction::setNextDialog(std::function<int(QDialog&)> handler) {
-    Step step;
-    step.kind = Step::Kind::Dialog;
-    step.dialog = std::move(handler);
-    steps_.append(step);
+    steps_.append(Step{.kind = Step::Kind::Dialog, .dialog = std::move(handler)});
 }
 
 void ScriptedInteraction::fail(const QString& why) {
