@@ -23,28 +23,36 @@ ScriptedInteraction::~ScriptedInteraction() {
     Interaction::install(previous_);
 }
 
+ScriptedInteraction::Step& ScriptedInteraction::push(Step::Kind kind) {
+    steps_.append(Step());
+    steps_.last().kind = kind;
+    return steps_.last();
+}
+
 void ScriptedInteraction::setNextAnswer(Answer answer, const QString& textContains) {
-    steps_.append(Step{.kind = Step::Kind::Message, .answer = answer, .text = textContains});
+    Step& step = push(Step::Kind::Message);
+    step.answer = answer;
+    step.text = textContains;
 }
 
 void ScriptedInteraction::setNextFolder(const QString& folder) {
-    steps_.append(Step{.kind = Step::Kind::Folder, .text = folder});
+    push(Step::Kind::Folder).text = folder;
 }
 
 void ScriptedInteraction::setNextOpenFile(const QString& file) {
-    steps_.append(Step{.kind = Step::Kind::OpenFile, .text = file});
+    push(Step::Kind::OpenFile).text = file;
 }
 
 void ScriptedInteraction::setNextSaveFile(const QString& file) {
-    steps_.append(Step{.kind = Step::Kind::SaveFile, .text = file});
+    push(Step::Kind::SaveFile).text = file;
 }
 
 void ScriptedInteraction::setNextPrinterChoice(bool accept) {
-    steps_.append(Step{.kind = Step::Kind::Printer, .accept = accept});
+    push(Step::Kind::Printer).accept = accept;
 }
 
 void ScriptedInteraction::setNextDialog(std::function<int(QDialog&)> handler) {
-    steps_.append(Step{.kind = Step::Kind::Dialog, .dialog = std::move(handler)});
+    push(Step::Kind::Dialog).dialog = std::move(handler);
 }
 
 void ScriptedInteraction::fail(const QString& why) {

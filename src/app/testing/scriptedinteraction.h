@@ -80,6 +80,8 @@ class ScriptedInteraction : public Interaction {
         bool accept = false;
         std::function<int(QDialog&)> dialog;
     };
+    // Appends a step of `kind` to the script and returns it for its details.
+    Step& push(Step::Kind kind);
     // The next step if it is of `kind`; reports a failure otherwise.
     bool take(Step::Kind kind, const QString& what, Step& step);
     void fail(const QString& why);
