@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "data/text.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
 
@@ -21,21 +22,14 @@ namespace {
 
 // Texts compare without regard to ASCII letter case or trailing blanks, as
 // the index tags of the table engine did.
-std::string_view rightTrimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 unsigned char foldCase(char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
 }
 
 int compareText(std::string_view a, std::string_view b) {
-    a = rightTrimmed(a);
-    b = rightTrimmed(b);
+    a = trimBlanksRight(a);
+    b = trimBlanksRight(b);
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char x = foldCase(a[i]);
@@ -484,7 +478,7 @@ void Cursor::ensureOrder() const {
         std::vector<std::pair<std::size_t, std::size_t>> spans(rows_.size());
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const auto* text = std::get_if<std::string>(&rows_[i].values[field]);
-            std::string_view key = rightTrimmed(text != nullptr ? std::string_view(*text) : "");
+            std::string_view key = trimBlanksRight(text != nullptr ? std::string_view(*text) : "");
             spans[i] = {folded.size(), key.size()};
             for (char c : key) {
                 folded.push_back(static_cast<char>(foldCase(c)));

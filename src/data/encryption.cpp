@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "data/text.h"
+
 namespace almanor::data {
 
 namespace {
@@ -203,15 +205,6 @@ std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
     return out;
 }
 
-std::string_view trimSpace(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 // Length of an "AM<digits>:" prefix, or 0 when there is none.
 std::size_t versionPrefixLength(std::string_view text) {
     if (text.substr(0, 2) != "AM") {
@@ -308,7 +301,7 @@ std::string EncodeText(std::string_view plain, std::string_view passPhrase) {
 }
 
 DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase) {
-    const std::string_view text = trimSpace(cipherText);
+    const std::string_view text = trimWhiteSpace(cipherText);
     const std::size_t prefixLength = versionPrefixLength(text);
     if (prefixLength == 0) {
         return {DecodeStatus::NotCiphertext, {}};
