@@ -12,31 +12,6 @@
 using namespace almanor::app;
 using namespace almanor::app::testing;
 
-namespace {
-
-struct Shell {
-    explicit Shell(bool withData) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;  // no first-activation boxes here
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
-    }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
-}  // namespace
-
 class BaseFormTest : public QObject {
     Q_OBJECT
   private slots:
@@ -66,6 +41,7 @@ class BaseFormTest : public QObject {
         QFETCH(int, otError);
         ScriptedInteraction script;
         Shell shell(failure != QLatin1String("nodata"));
+        shell.openQuietly();
         if (failure == QLatin1String("database")) {
             shell.gateway.databases[shell.folder].openError = 1705;
         } else if (failure == QLatin1String("workspace")) {
@@ -111,6 +87,7 @@ class BaseFormTest : public QObject {
     void screenOfViewsOnlyOpens() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
         QVERIFY(shell.app->DoForm(screen));
         QCOMPARE(shell.gateway.workspacesOpened.size(), 1);
@@ -120,6 +97,7 @@ class BaseFormTest : public QObject {
     void cursorsPointAtTheDataDirectory() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"),
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(screen));
@@ -146,6 +124,7 @@ class BaseFormTest : public QObject {
     void sharedWorkspaceScreenOpensWithoutData() {
         ScriptedInteraction script;
         Shell shell(false);
+        shell.openQuietly();
         TestScreen owner(QStringLiteral("owner"));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
         QVERIFY(!detail->PrivateDataSession());
@@ -163,6 +142,7 @@ class BaseFormTest : public QObject {
     void sharedWorkspaceCarriesCursorsAndChanges() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(owner));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, owner);
@@ -190,6 +170,7 @@ class BaseFormTest : public QObject {
     void factoryPassesTheContext() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         ScreenContext given;
         shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
             given = context;
@@ -207,6 +188,7 @@ class BaseFormTest : public QObject {
     void registerOfOpenScreens() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
         QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
         auto* first = new TestScreen(QStringLiteral("a"));
@@ -232,6 +214,7 @@ class BaseFormTest : public QObject {
     void windowPositionRoundTrip() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         screen->frame()->setGeometry(30, 40, 300, 200);
@@ -273,6 +256,7 @@ class BaseFormTest : public QObject {
     void dataEnvironmentErrorsAreKept() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         TestScreen screen(QStringLiteral("tree"));
         screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
         QCOMPARE(screen.otError, 1705);
@@ -290,6 +274,7 @@ class BaseFormTest : public QObject {
     void otherScreenErrorsAreFatal() {
         ScriptedInteraction script;
         Shell shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));

@@ -14,24 +14,6 @@ using namespace almanor::app::testing;
 
 namespace {
 
-struct Shell {
-    explicit Shell(bool withData) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-    }
-    QString log() const {
-        QFile file(GetErrorLogName());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
 class Thrower : public QObject {
   public:
     Thrower() { setObjectName(QStringLiteral("thrower")); }

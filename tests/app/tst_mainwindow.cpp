@@ -23,50 +23,6 @@ using namespace almanor::app::testing;
 
 namespace {
 
-// An application with a main window, set up with or without data.
-struct Shell {
-    explicit Shell(bool withData, const FakeDatabase& database = {}) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
-    }
-    // Opens the window and runs its first activation.
-    CVNMAIN* open() {
-        app->OpenMainForm();
-        CVNMAIN* main = app->MainForm();
-        main->Activate();
-        return main;
-    }
-    template <typename T>
-    T* find(const QString& name) const {
-        T* object = app->MainForm()->findChild<T*>(name);
-        if (object == nullptr) {
-            qWarning("no object named %s", qPrintable(name));
-        }
-        return object;
-    }
-    QAction* action(const QString& name) const {
-        QAction* found = find<QAction>(name);
-        if (found != nullptr) {
-            // The menu brings its rules up to date when it is shown.
-            emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
-        }
-        return found;
-    }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
 // A folder with the tutorial player and the given tutorial files.
 QString makeTutorialFolder(const TestPlace& place, const QString& name, const QStringList& files) {
     const QString folder = place.dir.filePath(name) + QLatin1Char('/');
