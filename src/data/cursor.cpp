@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "data/text.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
 
@@ -19,80 +18,6 @@ class UseLockHolder {
 };
 
 namespace {
-
-// Texts compare without regard to ASCII letter case or trailing blanks, as
-// the index tags of the table engine did.
-unsigned char foldCase(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-int compareText(std::string_view a, std::string_view b) {
-    a = trimBlanksRight(a);
-    b = trimBlanksRight(b);
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = foldCase(a[i]);
-        unsigned char y = foldCase(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    if (a.size() != b.size()) {
-        return a.size() < b.size() ? -1 : 1;
-    }
-    return 0;
-}
-
-int compareValues(const Value& a, const Value& b) {
-    const auto* x = std::get_if<std::string>(&a);
-    const auto* y = std::get_if<std::string>(&b);
-    if (x != nullptr && y != nullptr) {
-        return compareText(*x, *y);
-    }
-    if (x != nullptr || y != nullptr) {
-        return compareText(valueText(a), valueText(b));
-    }
-    double m = valueNumber(a);
-    double n = valueNumber(b);
-    if (m < n) {
-        return -1;
-    }
-    return m > n ? 1 : 0;
-}
-
-// A column as the field holds it, NULL reading blank as Statement::columnValue
-// does, without asking the column's type first (each call locks the
-// connection, and loading a table makes one per field and row).
-Value readField(const Statement& stmt, int column, FieldType type) {
-    switch (type) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            return stmt.columnText(column);
-        case FieldType::Numeric:
-            return stmt.columnDouble(column);
-        case FieldType::Integer:
-            return stmt.columnInt64(column);
-        case FieldType::Logical:
-            return stmt.columnInt64(column) != 0;
-    }
-    return stmt.columnText(column);
-}
-
-// A seek key as the ordering field holds its values.
-Value keyOfType(FieldType type, const Value& key) {
-    switch (type) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            return valueText(key);
-        case FieldType::Logical:
-            return valueLogical(key);
-        case FieldType::Numeric:
-        case FieldType::Integer:
-            break;
-    }
-    return valueNumber(key);
-}
 
 const Value& blankFor(FieldType type) {
     static const Value text{std::string()};
@@ -136,26 +61,7 @@ Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, cons
     if (table != nullptr) {
         tags_ = table->tags;
     }
-    auto target = std::make_shared<detail::WriteTarget>();
-    target->table = view != nullptr ? view->baseTable : table->name;
-    target->view = view != nullptr;
-    target->fields = fields_;
-    target->isWritten.assign(fields_.size(), false);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        // A view writes its updatable columns that the base table has.
-        bool written =
-            view == nullptr || (view->isUpdatable(fields_[i].name) &&
-                                (table == nullptr || table->field(fields_[i].name) != nullptr));
-        if (written) {
-            target->written.push_back(i);
-            target->isWritten[i] = true;
-        }
-    }
-    if (view != nullptr) {
-        target->keyField = view->keyField;
-        target->keyIndex = fieldIndex(view->keyField);
-    }
-    target_ = std::move(target);
+    store_ = std::make_shared<detail::RowStore>(table, view, fields_);
     int id = fieldIndex("id");
     if (id >= 0 && fields_[static_cast<std::size_t>(id)].type == FieldType::Integer) {
         idField_ = id;
@@ -188,105 +94,14 @@ Status Cursor::setBuffering(Buffering buffering) {
 // ---------------------------------------------------------------- loading
 
 Status Cursor::loadRows(std::vector<Row>& rows) {
-    Connection& c = workspace_.database().connection();
     rows.reserve(rows_.size());
+    Value parameter(std::int64_t{0});
     if (view_ != nullptr) {
-        auto stmt = c.prepare(view_->selectSql);
-        if (!stmt) {
-            return stmt.error();
-        }
-        auto param = workspace_.parameter(view_->parameter);
-        ALMANOR_TRY(stmt->bind(":" + view_->parameter, param ? *param : Value(std::int64_t{0})));
-        int key = target_->keyIndex;
-        std::int64_t recno = 0;
-        while (true) {
-            auto more = stmt->step();
-            if (!more) {
-                return more.error();
-            }
-            if (!*more) {
-                break;
-            }
-            Row& row = rows.emplace_back();
-            row.recno = ++recno;
-            row.values.reserve(fields_.size());
-            for (std::size_t i = 0; i < fields_.size(); ++i) {
-                row.values.push_back(readField(*stmt, static_cast<int>(i), fields_[i].type));
-            }
-            row.key = key >= 0 ? valueInteger(row.values[static_cast<std::size_t>(key)]) : 0;
-        }
-        return {};
-    }
-    auto tableName = quoteIdentifier(target_->table);
-    if (!tableName) {
-        return tableName.error();
-    }
-    std::string sql = "SELECT " + std::string(kRecnoColumn) + ", " + std::string(kDeletedColumn);
-    for (const auto& field : fields_) {
-        auto name = quoteIdentifier(field.name);
-        if (!name) {
-            return name.error();
-        }
-        sql += ", " + *name;
-    }
-    sql += " FROM " + *tableName + " ORDER BY " + std::string(kRecnoColumn);
-    auto stmt = c.prepare(sql);
-    if (!stmt) {
-        return stmt.error();
-    }
-    while (true) {
-        auto more = stmt->step();
-        if (!more) {
-            return more.error();
-        }
-        if (!*more) {
-            break;
-        }
-        Row& row = rows.emplace_back();
-        row.recno = stmt->columnInt64(0);
-        row.deleted = stmt->columnInt64(1) != 0;
-        row.values.reserve(fields_.size());
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            row.values.push_back(readField(*stmt, static_cast<int>(i) + 2, fields_[i].type));
+        if (auto given = workspace_.parameter(store_->parameterName())) {
+            parameter = std::move(*given);
         }
     }
-    return {};
-}
-
-Result<std::optional<Cursor::Row>> Cursor::readStoredRow(std::int64_t recno) {
-    auto tableName = quoteIdentifier(target_->table);
-    if (!tableName) {
-        return tableName.error();
-    }
-    std::string sql = "SELECT " + std::string(kDeletedColumn);
-    for (const auto& field : fields_) {
-        auto name = quoteIdentifier(field.name);
-        if (!name) {
-            return name.error();
-        }
-        sql += ", " + *name;
-    }
-    sql += " FROM " + *tableName + " WHERE " + std::string(kRecnoColumn) + " = ?";
-    auto stmt = workspace_.database().connection().prepare(sql);
-    if (!stmt) {
-        return stmt.error();
-    }
-    ALMANOR_TRY(stmt->bind(1, recno));
-    auto found = stmt->step();
-    if (!found) {
-        return found.error();
-    }
-    if (!*found) {
-        return std::optional<Row>();
-    }
-    Row row;
-    row.recno = recno;
-    row.deleted = stmt->columnInt64(0) != 0;
-    row.values.reserve(fields_.size());
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        row.values.push_back(readField(*stmt, static_cast<int>(i) + 1, fields_[i].type));
-    }
-    return std::optional<Row>(std::move(row));
+    return store_->load(workspace_.database().connection(), parameter, rows);
 }
 
 Status Cursor::acquireUse() {
@@ -390,17 +205,7 @@ Status Cursor::pack() {
         return makeError(ErrorCode::InvalidArgument,
                          "the buffer of " + alias_ + " holds changes that are not stored");
     }
-    auto tableName = quoteIdentifier(target_->table);
-    if (!tableName) {
-        return tableName.error();
-    }
-    Connection& c = workspace_.database().connection();
-    auto stmt =
-        c.prepare("DELETE FROM " + *tableName + " WHERE " + std::string(kDeletedColumn) + " <> 0");
-    if (!stmt) {
-        return stmt.error();
-    }
-    ALMANOR_TRY(stmt->run());
+    ALMANOR_TRY(store_->removeDeleted(workspace_.database().connection()));
     return load();
 }
 
@@ -409,9 +214,7 @@ Status Cursor::pack() {
 Status Cursor::setOrder(std::string_view tag) {
     if (tag.empty()) {
         order_.clear();
-        orderField_ = -1;
-        orderDescending_ = false;
-        invalidateOrder();
+        index_.setRecordOrder();
         return {};
     }
     const TagDef* def = nullptr;
@@ -427,119 +230,13 @@ Status Cursor::setOrder(std::string_view tag) {
         return makeError(ErrorCode::NotFound, "no tag " + std::string(tag) + " for " + alias_);
     }
     order_ = def != nullptr ? def->name : std::string(tag);
-    orderField_ = deletedTag ? -2 : field;
-    orderDescending_ = def != nullptr && def->descending;
-    invalidateOrder();
+    if (deletedTag) {
+        index_.setDeletionMark();
+    } else {
+        auto at = static_cast<std::size_t>(field);
+        index_.setField(at, fields_[at].type, def != nullptr && def->descending);
+    }
     return {};
-}
-
-int Cursor::compareKeys(const Row& a, const Row& b) const {
-    if (orderField_ == -2) {
-        return a.deleted == b.deleted ? 0 : (a.deleted ? -1 : 1);
-    }
-    auto field = static_cast<std::size_t>(orderField_);
-    int c = compareValues(a.values[field], b.values[field]);
-    return orderDescending_ ? -c : c;
-}
-
-int Cursor::compareToKey(const Row& row, const Value& key) const {
-    if (orderField_ == -2) {
-        bool deleted = std::get<bool>(key);
-        return row.deleted == deleted ? 0 : (row.deleted ? -1 : 1);
-    }
-    int c = compareValues(row.values[static_cast<std::size_t>(orderField_)], key);
-    return orderDescending_ ? -c : c;
-}
-
-bool Cursor::rowBefore(std::size_t a, std::size_t b) const {
-    if (orderField_ != -1) {
-        int c = compareKeys(rows_[a], rows_[b]);
-        if (c != 0) {
-            return c < 0;
-        }
-    }
-    return a < b;
-}
-
-void Cursor::ensureOrder() const {
-    if (orderValid_) {
-        return;
-    }
-    ordered_.resize(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        ordered_[i] = i;
-    }
-    if (orderField_ >= 0 &&
-        (fields_[static_cast<std::size_t>(orderField_)].type == FieldType::Character ||
-         fields_[static_cast<std::size_t>(orderField_)].type == FieldType::Memo)) {
-        // Text keys folded once into one buffer, so the sort compares bytes.
-        auto field = static_cast<std::size_t>(orderField_);
-        std::string folded;
-        std::vector<std::pair<std::size_t, std::size_t>> spans(rows_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const auto* text = std::get_if<std::string>(&rows_[i].values[field]);
-            std::string_view key = trimBlanksRight(text != nullptr ? std::string_view(*text) : "");
-            spans[i] = {folded.size(), key.size()};
-            for (char c : key) {
-                folded.push_back(static_cast<char>(foldCase(c)));
-            }
-        }
-        auto keyOf = [&](std::size_t row) {
-            return std::string_view(folded).substr(spans[row].first, spans[row].second);
-        };
-        bool descending = orderDescending_;
-        std::sort(ordered_.begin(), ordered_.end(), [&](std::size_t a, std::size_t b) {
-            int c = keyOf(a).compare(keyOf(b));
-            if (c != 0) {
-                return descending ? c > 0 : c < 0;
-            }
-            return a < b;
-        });
-    } else if (orderField_ != -1) {
-        std::sort(ordered_.begin(), ordered_.end(),
-                  [this](std::size_t a, std::size_t b) { return rowBefore(a, b); });
-    }
-    orderValid_ = true;
-    positionsValid_ = false;
-}
-
-void Cursor::ensurePositions() const {
-    ensureOrder();
-    if (positionsValid_) {
-        return;
-    }
-    positions_.resize(rows_.size());
-    for (std::size_t p = 0; p < ordered_.size(); ++p) {
-        positions_[ordered_[p]] = p;
-    }
-    positionsValid_ = true;
-}
-
-std::size_t Cursor::positionOf(std::size_t rowIndex) const {
-    ensurePositions();
-    return positions_[rowIndex];
-}
-
-void Cursor::reposition(std::size_t rowIndex) {
-    if (!orderValid_) {
-        return;
-    }
-    if (ordered_.size() == rows_.size()) {
-        if (orderField_ == -1) {
-            return;  // record order does not depend on values
-        }
-        auto at = positionsValid_
-                      ? ordered_.begin() + static_cast<std::ptrdiff_t>(positions_[rowIndex])
-                      : std::find(ordered_.begin(), ordered_.end(), rowIndex);
-        ordered_.erase(at);
-    } else if (ordered_.size() + 1 != rows_.size() || rowIndex + 1 != rows_.size()) {
-        invalidateOrder();
-        return;
-    }
-    auto place = std::lower_bound(ordered_.begin(), ordered_.end(), rowIndex,
-                                  [this](std::size_t a, std::size_t b) { return rowBefore(a, b); });
-    ordered_.insert(place, rowIndex);
-    positionsValid_ = false;
 }
 
 void Cursor::eraseRow(std::size_t rowIndex) {
@@ -571,11 +268,11 @@ bool Cursor::isVisible(const Row& row) const {
 // ---------------------------------------------------------------- navigation
 
 bool Cursor::moveToVisibleFrom(std::size_t position, int direction) {
-    ensureOrder();
-    auto size = ordered_.size();
+    const auto& order = ordered();
+    auto size = order.size();
     std::size_t p = position;
     while (p < size) {
-        std::size_t row = ordered_[p];
+        std::size_t row = order[p];
         if (isVisible(rows_[row])) {
             current_ = row;
             return true;
@@ -594,16 +291,15 @@ bool Cursor::moveToVisibleFrom(std::size_t position, int direction) {
 
 bool Cursor::goTop() {
     current_.reset();
-    ensureOrder();
-    bool found = !ordered_.empty() && moveToVisibleFrom(0, 1);
+    bool found = !ordered().empty() && moveToVisibleFrom(0, 1);
     bof_ = !found;
     return found;
 }
 
 bool Cursor::goBottom() {
     current_.reset();
-    ensureOrder();
-    bool found = !ordered_.empty() && moveToVisibleFrom(ordered_.size() - 1, -1);
+    const std::size_t size = ordered().size();
+    bool found = size != 0 && moveToVisibleFrom(size - 1, -1);
     bof_ = !found;
     return found;
 }
@@ -620,7 +316,7 @@ bool Cursor::goRecord(std::int64_t recno) {
 
 bool Cursor::skip(int count) {
     bof_ = false;
-    ensureOrder();
+    const auto& order = ordered();
     if (count >= 0) {
         if (!current_) {
             return false;
@@ -628,8 +324,8 @@ bool Cursor::skip(int count) {
         std::size_t p = positionOf(*current_);
         for (int n = 0; n < count; ++n) {
             bool found = false;
-            for (std::size_t q = p + 1; q < ordered_.size(); ++q) {
-                if (isVisible(rows_[ordered_[q]])) {
+            for (std::size_t q = p + 1; q < order.size(); ++q) {
+                if (isVisible(rows_[order[q]])) {
                     p = q;
                     found = true;
                     break;
@@ -640,17 +336,17 @@ bool Cursor::skip(int count) {
                 return false;
             }
         }
-        current_ = ordered_[p];
+        current_ = order[p];
         return true;
     }
     // Backwards; from end of file the last row is the first step. Running
     // past the first row leaves the pointer on it with bof() true.
-    std::size_t p = current_ ? positionOf(*current_) : ordered_.size();
+    std::size_t p = current_ ? positionOf(*current_) : order.size();
     for (std::int64_t n = count; n < 0; ++n) {
         bool found = false;
         while (p > 0) {
             --p;
-            if (isVisible(rows_[ordered_[p]])) {
+            if (isVisible(rows_[order[p]])) {
                 found = true;
                 break;
             }
@@ -661,7 +357,7 @@ bool Cursor::skip(int count) {
             return false;
         }
     }
-    current_ = ordered_[p];
+    current_ = order[p];
     return true;
 }
 
@@ -682,23 +378,18 @@ std::size_t Cursor::visibleCount() const {
 bool Cursor::seek(const Value& key) {
     bof_ = false;
     current_.reset();
-    if (orderField_ == -1) {
+    if (index_.key() == detail::OrderKey::Record) {
         return false;
     }
-    ensureOrder();
-    Value probe = orderField_ == -2
-                      ? Value(valueLogical(key))
-                      : keyOfType(fields_[static_cast<std::size_t>(orderField_)].type, key);
-    auto it = std::lower_bound(
-        ordered_.begin(), ordered_.end(), probe,
-        [this](std::size_t row, const Value& k) { return compareToKey(rows_[row], k) < 0; });
-    for (; it != ordered_.end(); ++it) {
-        const Row& row = rows_[*it];
-        if (compareToKey(row, probe) != 0) {
+    const Value probe = index_.probeFor(key);
+    const auto& order = ordered();
+    for (std::size_t p = index_.lowerBound(rows_, probe); p < order.size(); ++p) {
+        const Row& row = rows_[order[p]];
+        if (!index_.matches(row, probe)) {
             break;
         }
         if (isVisible(row)) {
-            current_ = *it;
+            current_ = order[p];
             return true;
         }
     }
@@ -729,10 +420,10 @@ bool Cursor::continueLocate(const std::function<bool(const Cursor&)>& condition)
 // ---------------------------------------------------------------- reading aside
 
 std::vector<std::int64_t> Cursor::visibleRecords() const {
-    ensureOrder();
+    const auto& order = ordered();
     std::vector<std::int64_t> records;
-    records.reserve(ordered_.size());
-    for (std::size_t index : ordered_) {
+    records.reserve(order.size());
+    for (std::size_t index : order) {
         if (isVisible(rows_[index])) {
             records.push_back(rows_[index].recno);
         }
@@ -902,13 +593,13 @@ Status Cursor::replace(int field, Value newValue) {
         return {};
     }
     const std::size_t rowIndex = *current_;
-    if (!target_->isWritten[index]) {
+    if (!store_->isWritten(index)) {
         // Shown, never stored: the value as read changes with it.
         if (row->original) {
             (*row->original)[index] = *conformed;
         }
         row->values[index] = std::move(*conformed);
-        if (field == orderField_) {
+        if (index_.dependsOnField(index)) {
             reposition(rowIndex);
         }
         return {};
@@ -917,7 +608,7 @@ Status Cursor::replace(int field, Value newValue) {
     markChanged(*row);
     row->values[index] = std::move(*conformed);
     settle(*row);
-    if (field == orderField_) {
+    if (index_.dependsOnField(index)) {
         reposition(rowIndex);
     }
     auto stored = autoStore();
@@ -925,7 +616,7 @@ Status Cursor::replace(int field, Value newValue) {
         Row& same = rows_[rowIndex];
         same.values[index] = std::move(previous);
         settle(same);
-        if (field == orderField_) {
+        if (index_.dependsOnField(index)) {
             reposition(rowIndex);
         }
     }
@@ -947,8 +638,8 @@ Result<std::int64_t> Cursor::newId() {
 }
 
 Status Cursor::append() {
-    if (view_ != nullptr && (target_->keyIndex < 0 ||
-                             !target_->isWritten[static_cast<std::size_t>(target_->keyIndex)])) {
+    if (view_ != nullptr && (store_->keyIndex() < 0 ||
+                             !store_->isWritten(static_cast<std::size_t>(store_->keyIndex())))) {
         return makeError(ErrorCode::InvalidArgument,
                          "the view " + alias_ + " does not write its key and takes no new rows");
     }
@@ -1005,7 +696,7 @@ Status Cursor::setDeletionMark(bool deleted) {
         markChanged(r);
         r.deleted = value;
         settle(r);
-        if (orderField_ == -2) {
+        if (index_.key() == detail::OrderKey::DeletionMark) {
             reposition(rowIndex);
         }
     };
@@ -1088,7 +779,7 @@ Result<bool> Cursor::reuseRow(std::size_t rowIndex, std::int64_t id) {
     if (stored.error().code != ErrorCode::Conflict) {
         return stored.error();
     }
-    auto fresh = readStoredRow(failed.recno);
+    auto fresh = store_->readStored(workspace_.database().connection(), failed.recno);
     if (!fresh) {
         return fresh.error();
     }
@@ -1256,14 +947,14 @@ void Cursor::settleStored(std::int64_t recno, std::size_t hint, std::int64_t new
         row.recno = view_ != nullptr ? ++lastViewRecno_ : newRecno;
         row.isNew = false;
     }
-    if (view_ != nullptr && target_->keyIndex >= 0) {
-        row.key = valueInteger(written[static_cast<std::size_t>(target_->keyIndex)]);
+    if (view_ != nullptr && store_->keyIndex() >= 0) {
+        row.key = valueInteger(written[static_cast<std::size_t>(store_->keyIndex())]);
     }
     // What was written is now the stored state; later edits stay pending.
     row.original = std::make_unique<std::vector<Value>>(written);
     row.originalDeleted = writtenDeleted;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (!target_->isWritten[i]) {
+        if (!store_->isWritten(i)) {
             (*row.original)[i] = row.values[i];
         }
     }
@@ -1288,7 +979,7 @@ Status Cursor::tableUpdate(bool allRows, bool force) {
     if (rows.empty()) {
         return {};
     }
-    return workspace_.store(*this, rows, force);
+    return store(rows, force);
 }
 
 Status Cursor::storeRow(std::size_t rowIndex, bool force) {
@@ -1296,7 +987,34 @@ Status Cursor::storeRow(std::size_t rowIndex, bool force) {
     if (!row.isNew && !row.original) {
         return {};
     }
-    return workspace_.store(*this, {rowIndex}, force);
+    return store({rowIndex}, force);
+}
+
+Status Cursor::store(const std::vector<std::size_t>& rows, bool force) {
+    std::vector<Workspace::Write> writes;
+    writes.reserve(rows.size());
+    for (std::size_t rowIndex : rows) {
+        const Row& row = rows_[rowIndex];
+        Workspace::Write& write = writes.emplace_back();
+        write.target = store_;
+        write.cursor = this;
+        write.rowHint = rowIndex;
+        write.unbuffered = buffering_ == Buffering::None;
+        write.row.recno = row.recno;
+        write.row.isNew = row.isNew;
+        write.row.force = force;
+        write.row.key = row.key;
+        write.row.values = row.values;
+        write.row.deleted = row.deleted;
+        if (row.original) {
+            write.row.original = *row.original;
+            write.row.originalDeleted = row.originalDeleted;
+        } else {
+            write.row.original = row.values;
+            write.row.originalDeleted = row.deleted;
+        }
+    }
+    return workspace_.store(std::move(writes));
 }
 
 std::string Cursor::describe() const {
