@@ -26,7 +26,7 @@ aboutbox::aboutbox(QWidget* parent) : cvbaseform(nullptr, parent) {
     setObjectName(QStringLiteral("aboutbox"));
     setWindowTitle(QStringLiteral("About Almanor"));
     HelpContextID = 20700;
-    RememberPosition = false;  // always centred
+    setRememberPosition(false);  // always centred
     lTrackInstance = true;
 }
 

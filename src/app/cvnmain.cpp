@@ -151,7 +151,7 @@ bool CVNMAIN::Init() {
         resize(1024, 720);
     }
     FitPicture();
-    setWindowTitle(MainCaption(oApp->cVersion));
+    setWindowTitle(mainCaption(oApp->cVersion));
     oApp->RegisterForm(this, cFormType);
     BuildMenu();
     connect(oApp, &AppBase::formsChanged, this, &CVNMAIN::RefreshMenu);
@@ -361,7 +361,7 @@ void CVNMAIN::Activate() {
     FitPicture();
     const bool haveData = !oApp->DataDirectory.isEmpty();
     if (haveData) {
-        oApp->SearchPath = oApp->PathList + QLatin1Char(';') + oApp->DataDirectory;
+        oApp->setSearchPath(oApp->PathList + QLatin1Char(';') + oApp->DataDirectory);
         if (oApp->Encrypt) {
             oApp->RegisterDataDirectory();
         }

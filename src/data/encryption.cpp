@@ -264,13 +264,13 @@ void EncryptionRegistry::clear() {
     entries_.clear();
 }
 
-bool MatchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path) {
+bool matchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path) {
     return matchesNormalised(normalisePath(pattern), normalisePath(path));
 }
 
 // ---- text cipher ----
 
-std::string EncodeText(std::string_view plain, std::string_view passPhrase) {
+std::string encodeText(std::string_view plain, std::string_view passPhrase) {
     std::vector<unsigned char> blob(kSaltSize + kNonceSize + plain.size() + kTagSize);
     unsigned char* const salt = blob.data();
     unsigned char* const nonce = salt + kSaltSize;
@@ -300,7 +300,7 @@ std::string EncodeText(std::string_view plain, std::string_view passPhrase) {
     return std::string(kCipherTextPrefix) + base64Encode(blob);
 }
 
-DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase) {
+DecodeResult decodeText(std::string_view cipherText, std::string_view passPhrase) {
     const std::string_view text = trimWhiteSpace(cipherText);
     const std::size_t prefixLength = versionPrefixLength(text);
     if (prefixLength == 0) {
@@ -347,9 +347,9 @@ DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase
     return {DecodeStatus::Decoded, std::move(plain)};
 }
 
-std::optional<std::string> DecodeTextOrPlain(std::string_view content,
+std::optional<std::string> decodeTextOrPlain(std::string_view content,
                                              std::string_view passPhrase) {
-    DecodeResult result = DecodeText(content, passPhrase);
+    DecodeResult result = decodeText(content, passPhrase);
     switch (result.status) {
         case DecodeStatus::Decoded:
             return std::move(result.text);

@@ -84,7 +84,7 @@ class MainWindowTest : public QObject {
         QVERIFY(shell.app->ClassIsUp(QStringLiteral("TestScreen")));
         // Registered at construction and again at the first activation.
         QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
-        QVERIFY(shell.app->SearchPath.endsWith(QLatin1Char(';') + shell.folder));
+        QVERIFY(shell.app->searchPath().endsWith(QLatin1Char(';') + shell.folder));
         auto* n = shell.find<tbutton>(QStringLiteral("N"));
         auto* r = shell.find<tbutton>(QStringLiteral("R"));
         QVERIFY(!n->isEnabled());
