@@ -248,7 +248,7 @@ bool CVNApplication::OpenMainForm() {
     if (mainForm_ != nullptr) {
         return true;
     }
-    auto* form = new CVNMAIN;
+    auto* form = new CVNMAIN(*this);
     mainForm_ = form;
     oMainForm = form;
     if (instanceGuard_ != nullptr) {

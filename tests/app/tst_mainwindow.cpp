@@ -567,7 +567,7 @@ class MainWindowTest : public QObject {
         ScriptedInteraction script;
         Shell shell(true);
         shell.place.store()->SaveWindowPos(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
-        CVNMAIN main;
+        CVNMAIN main(*shell.app);
         QVERIFY(main.Init());
         QCOMPARE(main.size(), QSize(700, 500));
         QCOMPARE(main.pos(), QPoint(0, 0));
