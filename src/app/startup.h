@@ -13,7 +13,7 @@ class DataGateway;
 struct StartOptions {
     QString dataDirectory;                // --data-directory; "" = none given
     settings::SettingsLocation settings;  // where the settings live
-    QString lockFolder;                   // single-instance locks; "" = temporary folder
+    QString lockFolder;                   // single-instance locks; "" = DefaultLockFolder()
     QString screenshotFile;               // non-empty: save a picture of the window and quit
 };
 

@@ -2,8 +2,10 @@
 // structure check, registration, the caption, the single instance and the
 // entry program's order.
 #include <QAction>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <functional>
@@ -244,6 +246,55 @@ class StartupTest : public QObject {
         holder.closeWriteChannel();  // lets the holder end
         QVERIFY(holder.waitForFinished(60000));
         QCOMPARE(holder.exitCode(), 0);
+        QVERIFY(!here.isRunning(title));
+        QVERIFY(here.claim(title));
+    }
+
+    // The lock is this user's session's: it lives in the user's runtime
+    // folder, and copies of other users or sessions in the same folder are
+    // not stopped by it.
+    void instanceLockIsPerUserSession() {
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY(!runtime.isEmpty());
+        QCOMPARE(DefaultLockFolder(), runtime);
+        QCOMPARE(QFileInfo(InstanceGuard().lockFileFor(title)).absolutePath(),
+                 QFileInfo(runtime).absoluteFilePath());
+        QVERIFY(SessionKey().contains(QLatin1Char('@')));
+
+        TestPlace place;
+        InstanceGuard alice(place.dir.path(), QStringLiteral("alice@:0"));
+        InstanceGuard bob(place.dir.path(), QStringLiteral("bob@:0"));
+        InstanceGuard aliceElsewhere(place.dir.path(), QStringLiteral("alice@:1"));
+        InstanceGuard aliceAgain(place.dir.path(), QStringLiteral("alice@:0"));
+        QVERIFY(alice.claim(title));
+        QVERIFY(!bob.isRunning(title));
+        QVERIFY(bob.claim(title));
+        QVERIFY(!aliceElsewhere.isRunning(title));
+        QVERIFY(aliceElsewhere.claim(title));
+        QVERIFY(aliceAgain.isRunning(title));
+        QVERIFY(!aliceAgain.claim(title));
+    }
+
+    // A copy killed while it ran leaves its lock behind; the next copy
+    // finds its process gone and takes the lock over.
+    void staleLockOfAKilledCopyIsTakenOver() {
+        TestPlace place;
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        QProcess holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), place.dir.path());
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
+        holder.setProcessEnvironment(environment);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        InstanceGuard here(place.dir.path());
+        QVERIFY(here.isRunning(title));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(60000));
+        QVERIFY(QFileInfo::exists(here.lockFileFor(title)));  // left behind
         QVERIFY(!here.isRunning(title));
         QVERIFY(here.claim(title));
     }
