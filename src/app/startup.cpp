@@ -68,6 +68,9 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!info.isDir()) {
         return refuse(CS_NODIRECTORY.arg(folder));
     }
+    if (!info.isReadable() || !info.isExecutable()) {
+        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+    }
     if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
         return refuse(CS_NODATABASE.arg(folder));
     }
@@ -80,7 +83,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
     if (!database) {
-        return refuse(CS_NOOPENDB + QString::number(error.number));
+        return refuse(OpenFailureMessage(error));
     }
     const QString version = StructureVersion(database->comment());
     if (!StructureVersionAccepted(version)) {

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -126,6 +128,70 @@ class StartupTest : public QObject {
         QCOMPARE(app.DataDirectory, QString());
         QCOMPARE(place.storedDataDirectory(), QString());
         QVERIFY(app.IsBadData());
+    }
+
+    // The open failure keeps the engine's number and says why in the
+    // store's words, or in words for the number where the store gave none.
+    void openFailureNamesTheCause_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("store's words")
+            << 26 << QStringLiteral("the database file \"/d/nutri.dbc\" is damaged")
+            << QStringLiteral(
+                   "Could not open database. Error:         26\n"
+                   "The database file \"/d/nutri.dbc\" is damaged.");
+        QTest::newRow("permission") << 14 << QString()
+                                    << QStringLiteral(
+                                           "Could not open database. Error:         14\n"
+                                           "The database file cannot be opened or read.");
+        QTest::newRow("not ours")
+            << 26 << QString()
+            << QStringLiteral(
+                   "Could not open database. Error:         26\nThe file is not an "
+                   "Almanor database, is damaged, or is under another pass phrase.");
+    }
+
+    void openFailureNamesTheCause() {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestPlace place;
+        FakeGateway gateway;
+        FakeDatabase broken;
+        broken.openError = number;
+        broken.openErrorText = text.isEmpty() ? QStringLiteral(" ") : text;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), broken);
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(expected);
+        CVNApplication app(gateway, place.location());
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().text, expected);
+    }
+
+    // A stored or given folder that cannot be read is refused as such, not
+    // as one without a database.
+    void unreadableDirectoryIsNamedAsSuch() {
+        if (::geteuid() == 0) {
+            QSKIP("the superuser reads every folder");
+        }
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        QFile::setPermissions(folder, QFileDevice::WriteOwner);
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
+        script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
+        {
+            CVNApplication app(gateway, place.location());
+            QCOMPARE(app.DataDirectory, QString());
+        }
+        QVERIFY(!TakeDataDirectoryArgument(folder, place.location(), gateway));
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ALMANOR_VERIFY_SCRIPT(script);
     }
 
     void structureCheck_data() {
