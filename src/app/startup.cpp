@@ -92,6 +92,20 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     return store.SetDataDirectory(folder) == 0;
 }
 
+bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString file = store.PassPhraseFile();
+    if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
+                                   ? CS_SETTINGSEXPOSED.arg(shown)
+                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    return true;
+}
+
 void RegisterProgramScreens(CVNApplication& application) {
     // No screen of the trees, editors, data directory, backup, restore,
     // cleanup or allergens is in this build yet; their menu entries say so.
@@ -110,6 +124,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
         return 0;
     }
+    CheckPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }

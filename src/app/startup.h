@@ -28,6 +28,11 @@ void ReadVersion();
 bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
                                DataGateway& gateway);
 
+// When the settings file holds a pass phrase and others may read it: makes
+// it owner-only and warns (or, when that fails, warns how to). Returns
+// whether it warned.
+bool CheckPassPhraseFile(const settings::SettingsLocation& where);
+
 // Where the screens of the program are made known to the application
 // object; screens that later parts bring register here.
 void RegisterProgramScreens(CVNApplication& application);

@@ -365,6 +365,28 @@ class StartupTest : public QObject {
         QVERIFY(here.claim(title));
     }
 
+    // A settings file that holds the pass phrase and that others may read
+    // is made owner-only at start, with a warning naming it.
+    void passPhraseFileReadableByOthersIsWarnedOf() {
+        TestPlace place;
+        const QString file = place.location().settingsFile;
+        ScriptedInteraction script;
+        place.storeDataDirectory(place.dir.path());
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+        QVERIFY(!CheckPassPhraseFile(place.location()));  // no pass phrase in it
+        QVERIFY(place.store()->SetPassPhrase(QStringLiteral("site phrase")) == 0);
+        QVERIFY(!CheckPassPhraseFile(place.location()));  // written owner-only
+        QFile::setPermissions(
+            file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        script.expectMessage(QStringLiteral("holds the pass phrase of your data"));
+        QVERIFY(CheckPassPhraseFile(place.location()));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.messages.first().text.contains(QDir::toNativeSeparators(file)));
+        QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
+        QVERIFY(almanor::settings::settingsFileIsPrivate(file));
+        QVERIFY(!CheckPassPhraseFile(place.location()));
+    }
+
     void secondCopyIsRefused() {
         TestPlace place;
         FakeGateway gateway;
