@@ -156,6 +156,10 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
 
 void Recipe::ExpandRecipe(std::int64_t subRecipeId, Decimal factor) {
     buildTempListIndex();
+    // Shares worked out before may stem from other lines or another expansion.
+    shares_.clear();
+    exactShares_.clear();
+    expansionReach_.reset(expandPath_.empty() ? 0 : expandPath_.front());
     expand(subRecipeId, Factor{factor, Decimal::fromInteger(1)});
 }
 

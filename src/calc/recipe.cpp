@@ -200,15 +200,24 @@ void Recipe::SetShowUnits(bool on) {
     }
 }
 
-// Outside CalcValues (a caller adding lines itself) nothing read before holds.
-void Recipe::beginWalk() {
-    if (walking_) {
+// What one walk has read and worked out holds for that walk only: a fresh
+// CalcValues, or a caller adding lines itself, starts from nothing.
+Recipe::WalkScope::WalkScope(Recipe& recipe, bool fresh) : recipe_(recipe) {
+    if (recipe.walking_ && !fresh) {
         return;
     }
-    storedLines_.clear();
-    ingredients_.clear();
-    subRecipes_.clear();
-    cycleReach_.reset(path_.empty() ? 0 : path_.front());
+    recipe.storedLines_.clear();
+    recipe.ingredients_.clear();
+    recipe.subRecipes_.clear();
+    recipe.cycleReach_.reset(recipe.path_.empty() ? 0 : recipe.path_.front());
+    recipe.walking_ = true;
+    outer_ = true;
+}
+
+Recipe::WalkScope::~WalkScope() {
+    if (outer_) {
+        recipe_.walking_ = false;
+    }
 }
 
 const std::vector<RecipeLine>& Recipe::linesOf(std::int64_t recipeId) {
@@ -302,9 +311,7 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
     tempListIndexBuilt_ = false;
     weightOverflow_ = false;
     path_.assign(1, recipeId);
-    walking_ = false;
-    beginWalk();
-    walking_ = true;
+    const WalkScope walk(*this, true);
     segment_ = 0;
 
     source_.allergenLinks(recipeId, true, allergenics_);
@@ -339,12 +346,11 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
     finishTotals(totals, weight);
     buildAllergens();
     totalWeight_ = weight;
-    walking_ = false;
     return valueWarnings_;
 }
 
 bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight) {
-    beginWalk();
+    const WalkScope walk(*this, false);
     IngredientValues& v = ingredientValues(line.itemid);
     allergenics_.insert(allergenics_.end(), v.allergens.begin(), v.allergens.end());
     if (!v.exists) {
@@ -426,7 +432,7 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
                 CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, s, line.id, {}});
         return Decimal();
     }
-    beginWalk();
+    const WalkScope walk(*this, false);
     // A sub-recipe that every path walks alike is worked out once; each
     // further use takes its result and refers to its rows.
     SubRecipe walked;

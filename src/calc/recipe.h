@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "calc/data_source.h"
@@ -367,7 +366,18 @@ class Recipe {
     const std::string& caption(std::size_t position);
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
-    void beginWalk();
+    // Marks a walk of the lines; the outermost one starts with empty caches.
+    class WalkScope {
+      public:
+        WalkScope(Recipe& recipe, bool fresh);
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+        ~WalkScope();
+
+      private:
+        Recipe& recipe_;
+        bool outer_ = false;
+    };
     void walkSubRecipe(std::int64_t subRecipeId, SubRecipe& result);
     const std::vector<RecipeLine>& linesOf(std::int64_t recipeId);
     IngredientValues& ingredientValues(std::int64_t id);

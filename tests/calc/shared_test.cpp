@@ -235,3 +235,28 @@ TEST(SharedSubRecipeTest, SubRecipesOfACycleAreWalkedPathByPath) {
 
 }  // namespace
 }  // namespace almanor::calc
+
+namespace almanor::calc {
+namespace {
+
+// Called by itself, outside CalcValues, a sub-recipe line is walked whole.
+TEST(SharedSubRecipeTest, SubRecipeLineAddedOnItsOwn) {
+    MemoryDataSource source;
+    addIngredients(source);
+    buildChain(source, 5, false);
+    Recipe recipe(source);
+    Totals totals;
+    const Decimal added = recipe.AddFactoredRecipe(totals, subRecipeLine(1, kLoaded, 2, 3, true));
+    // Level 5 weighs 68.5 g; level 4 two of it and 5 g, 142 g; level 3
+    // 287.75 g; level 2 578 g, three of it.
+    EXPECT_EQ(added, D("1734"));
+    // Rows of level 5: 3; of each level above: its ingredient line and two
+    // sub-recipe lines with their rows; and the line itself.
+    EXPECT_EQ(recipe.TempList().size(), 46U);
+    EXPECT_EQ(recipe.TempList().back().compWeight, D("578"));
+    // 3 x (331.5 g flour x 10.3 % + 64.5 g egg x 12.6 %)
+    EXPECT_EQ(totals.amount[testing::pos("prot")], D("126.8145"));
+}
+
+}  // namespace
+}  // namespace almanor::calc
