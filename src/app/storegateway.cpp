@@ -24,7 +24,9 @@ int errorNumber(const data::Error& error) {
 }
 
 DataError toDataError(const data::Error& error) {
-    return {errorNumber(error), QString::fromStdString(error.describe())};
+    // The store's messages name the file and the cause in full.
+    return {errorNumber(error),
+            QString::fromStdString(error.message.empty() ? error.describe() : error.message)};
 }
 
 class StoreWorkspace : public WorkspaceHandle {

@@ -77,7 +77,9 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
         return nullptr;
     }
     if (it->openError != 0) {
-        error = {it->openError, QStringLiteral("scripted open failure")};
+        error = {it->openError, it->openErrorText.isEmpty()
+                                    ? QStringLiteral("scripted open failure")
+                                    : it->openErrorText};
         return nullptr;
     }
     ++databasesOpened;

@@ -16,6 +16,7 @@ struct FakeDatabase {
     QStringList tables;
     QStringList views;
     int openError = 0;       // non-zero: opening the database fails with it
+    QString openErrorText;   // and this text (a scripted one when empty)
     int workspaceError = 0;  // non-zero: opening a workspace fails with it
 };
 
