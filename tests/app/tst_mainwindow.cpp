@@ -82,7 +82,8 @@ class MainWindowTest : public QObject {
             ScriptedInteraction script;
             Shell shell(false);
             if (withScreen) {
-                shell.app->RegisterScreen(screens::kDataDirectory, [] { return nullptr; });
+                shell.app->RegisterScreen(screens::kDataDirectory,
+                                          [](const ScreenContext&) { return nullptr; });
             }
             script.expectMessage(QStringLiteral("There is no data directory"));
             shell.open();
