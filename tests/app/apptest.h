@@ -63,21 +63,21 @@ class TestPlace {
 
 // An application over the fake gateway, with settings in a temporary folder
 // and, when `withData`, a data directory "data" scripted by `script`.
-struct Shell {
-    explicit Shell(bool withData, const FakeDatabase& script = {}) {
+struct ShellFixture {
+    explicit ShellFixture(bool withData, const FakeDatabase& script = {}) {
         if (withData) {
             folder = place.makeDataDirectory(gateway, QStringLiteral("data"), script);
             place.storeDataDirectory(folder);
         }
         app = std::make_unique<CVNApplication>(gateway, place.location());
     }
-    ~Shell() {
+    ~ShellFixture() {
         if (app->CleanupDue() && app->Cleanup()) {
             app->Cleanup2();
         }
     }
-    Shell(const Shell&) = delete;
-    Shell& operator=(const Shell&) = delete;
+    ShellFixture(const ShellFixture&) = delete;
+    ShellFixture& operator=(const ShellFixture&) = delete;
 
     // Opens the main window and runs its first activation.
     CVNMAIN* open() {

@@ -40,7 +40,7 @@ class BaseFormTest : public QObject {
         QFETCH(QStringList, messages);
         QFETCH(int, otError);
         ScriptedInteraction script;
-        Shell shell(failure != QLatin1String("nodata"));
+        ShellFixture shell(failure != QLatin1String("nodata"));
         shell.openQuietly();
         if (failure == QLatin1String("database")) {
             shell.gateway.databases[shell.folder].openError = 1705;
@@ -86,7 +86,7 @@ class BaseFormTest : public QObject {
 
     void screenOfViewsOnlyOpens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
         QVERIFY(shell.app->DoForm(screen));
@@ -96,7 +96,7 @@ class BaseFormTest : public QObject {
 
     void cursorsPointAtTheDataDirectory() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"),
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
@@ -123,7 +123,7 @@ class BaseFormTest : public QObject {
 
     void sharedWorkspaceScreenOpensWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         shell.openQuietly();
         TestScreen owner(QStringLiteral("owner"));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
@@ -141,7 +141,7 @@ class BaseFormTest : public QObject {
     // rows without moving the pointer and hears of the owner's changes.
     void sharedWorkspaceCarriesCursorsAndChanges() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(owner));
@@ -169,7 +169,7 @@ class BaseFormTest : public QObject {
     // Screens opened from the menu get the application's context.
     void factoryPassesTheContext() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         ScreenContext given;
         shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
@@ -187,7 +187,7 @@ class BaseFormTest : public QObject {
 
     void registerOfOpenScreens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
         QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
@@ -213,7 +213,7 @@ class BaseFormTest : public QObject {
 
     void windowPositionRoundTrip() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
@@ -255,7 +255,7 @@ class BaseFormTest : public QObject {
 
     void dataEnvironmentErrorsAreKept() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         TestScreen screen(QStringLiteral("tree"));
         screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
@@ -273,7 +273,7 @@ class BaseFormTest : public QObject {
 
     void otherScreenErrorsAreFatal() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));

@@ -58,7 +58,7 @@ class MainWindowTest : public QObject {
 
     void firstActivationWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         registerTrees(*shell.app);
         script.expectMessage(QStringLiteral("There is no data directory"));
         CVNMAIN* main = shell.open();
@@ -80,7 +80,7 @@ class MainWindowTest : public QObject {
     void noDataWarningPointsToWhatThereIs() {
         for (bool withScreen : {false, true}) {
             ScriptedInteraction script;
-            Shell shell(false);
+            ShellFixture shell(false);
             if (withScreen) {
                 shell.app->RegisterScreen(screens::kDataDirectory,
                                           [](const ScreenContext&) { return nullptr; });
@@ -97,7 +97,7 @@ class MainWindowTest : public QObject {
 
     void firstActivationWithDataOpensBothTrees() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         registerTrees(*shell.app);
         CVNMAIN* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
@@ -145,7 +145,7 @@ class MainWindowTest : public QObject {
 
     void changeDataDirectoryOnlyWhileNoOtherScreenIsOpen() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         QAction* change = shell.action(QStringLiteral("action_datadirectory"));
         QVERIFY(change->isEnabled());
@@ -162,7 +162,7 @@ class MainWindowTest : public QObject {
 
     void backupRestoreAndAllergenRules() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* backup = new Backup;
         QVERIFY(shell.app->DoForm(backup));
@@ -212,7 +212,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, action);
         QFETCH(QString, feature);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         script.expectMessage(feature + QStringLiteral(" is not available yet"));
         shell.action(action)->trigger();
@@ -223,7 +223,7 @@ class MainWindowTest : public QObject {
 
     void quitFromTheMenuDoesNotAsk() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         shell.action(QStringLiteral("action_quit"))->trigger();
         QVERIFY(shell.app->EventsCleared());
@@ -232,7 +232,7 @@ class MainWindowTest : public QObject {
 
     void quitButtonAsksFirst() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* quit = shell.find<QToolButton>(QStringLiteral("Q"));
         script.setNextAnswer(Answer::No, QStringLiteral("quit"));
@@ -248,7 +248,7 @@ class MainWindowTest : public QObject {
 
     void closingTheMainWindowEndsTheRun() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open()->close();
         QVERIFY(shell.app->EventsCleared());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -256,7 +256,7 @@ class MainWindowTest : public QObject {
 
     void helpOpensTheTopicPlus99() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         help->click();  // no screen: the main window's own topic
@@ -288,7 +288,7 @@ class MainWindowTest : public QObject {
 
     void helpNumberOnRightClickOnlyWithWexbury() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         QTest::mouseClick(help, Qt::RightButton);
@@ -302,7 +302,7 @@ class MainWindowTest : public QObject {
 
     void aboutBoxRefusesWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         script.expectMessage(QStringLiteral("There is no data directory"));
         shell.open();
         script.expectMessage(QStringLiteral("no data directory, so this screen cannot open"));
@@ -332,7 +332,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, shownVersion);
         QFETCH(QString, shownComment);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.app->cVersion = version;
         shell.gateway.databases[shell.folder].comment = comment;
         shell.open();
@@ -376,7 +376,7 @@ class MainWindowTest : public QObject {
 
     void printerChoice() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         QAction* printer = shell.action(QStringLiteral("action_printer"));
         script.expectMessage(QStringLiteral("No Printers found"));
@@ -391,7 +391,7 @@ class MainWindowTest : public QObject {
 
     void windowList() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         CVNMAIN* main = shell.open();
         auto* first = new TestScreen(QStringLiteral("first"));
         auto* second = new TestScreen(QStringLiteral("second"));
@@ -424,7 +424,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, screenFile);
         QFETCH(QString, shown);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString folder =
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
@@ -447,7 +447,7 @@ class MainWindowTest : public QObject {
 
     void tutorialFolderIsAskedFor() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"),
                                                  {QStringLiteral("Demo32.exe")});
         const QString right =
@@ -475,7 +475,7 @@ class MainWindowTest : public QObject {
     void tutorialGivesUp() {
         QFETCH(bool, cancel);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"), {});
         shell.open();
         if (cancel) {
@@ -491,7 +491,7 @@ class MainWindowTest : public QObject {
 
     void tutorialThatWillNotStartIsNotStored() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString folder =
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.exe"), QStringLiteral("nutri+.dbd")});
@@ -508,7 +508,7 @@ class MainWindowTest : public QObject {
 
     void everyWidgetAndActionHasAName() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         CVNMAIN* main = shell.open();
         QStringList unnamed;
         // Every action a user can reach: the menu bar's, recursively, and the toolbar's.
@@ -586,7 +586,7 @@ class MainWindowTest : public QObject {
 
     void mainWindowTakesOnlyTheStoredSize() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.place.store()->SaveWindowPos(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
         CVNMAIN main(*shell.app);
         QVERIFY(main.Init());
