@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/value.h"
@@ -23,5 +24,25 @@ struct CursorRow {
 };
 
 using CursorRows = std::vector<CursorRow>;
+
+// The value a field reads at end of file (and a new row's value as read).
+inline const Value& blankFor(FieldType type) {
+    static const Value text{std::string()};
+    static const Value number{0.0};
+    static const Value integer{std::int64_t{0}};
+    static const Value logical{false};
+    switch (type) {
+        case FieldType::Character:
+        case FieldType::Memo:
+            return text;
+        case FieldType::Numeric:
+            return number;
+        case FieldType::Integer:
+            return integer;
+        case FieldType::Logical:
+            return logical;
+    }
+    return text;
+}
 
 }  // namespace almanor::data::detail
