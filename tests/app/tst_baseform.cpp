@@ -161,6 +161,18 @@ class BaseFormTest : public QObject {
         const auto recno = changed.first().at(1).toLongLong();
         almanor::data::Cursor* seen = detail->dataWorkspace()->cursor("foodgroups");
         QCOMPARE(seen->row(recno)->text("name"), std::string("Fruit"));
+        // The test gateway's store is a real one: a stored row is there for
+        // the next workspace.
+        QVERIFY(groups->tableUpdate().ok());
+        DataError error;
+        auto again = shell.gateway.openDatabase(shell.folder, error);
+        QVERIFY(again != nullptr);
+        auto other = again->openWorkspace(
+            {{QString(), QStringLiteral("foodgroups"), QString(), Buffering::None}}, error);
+        QVERIFY2(other != nullptr, qPrintable(error.text));
+        almanor::data::Cursor* stored = other->workspace().cursor("foodgroups");
+        QVERIFY(stored->locate(
+            [](const almanor::data::Cursor& row) { return row.text("name") == "Fruit"; }));
         detail->closeWindow();
         owner->closeWindow();
         ALMANOR_VERIFY_SCRIPT(script);
