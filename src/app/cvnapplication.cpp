@@ -18,6 +18,7 @@
 #include "app/interaction.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
+#include "data/schema.h"
 
 namespace almanor::app {
 
@@ -67,6 +68,11 @@ void CVNApplication::discard(cvbaseform* form) {
     delete form;
 }
 
+QString ExpectedStructureVersion() {
+    return QString::fromLatin1(data::AM_FILESVERSION.data(),
+                               static_cast<qsizetype>(data::AM_FILESVERSION.size()));
+}
+
 QString StructureVersion(const QString& comment) {
     return QString::number(comment.trimmed().toDouble(), 'f', 1);
 }
@@ -74,7 +80,7 @@ QString StructureVersion(const QString& comment) {
 bool StructureVersionAccepted(const QString& version) {
     // Until the shipped update steps are run, only the version this build
     // expects is usable.
-    return version == StructureVersion(AM_FILESVERSION);
+    return version == StructureVersion(ExpectedStructureVersion());
 }
 
 QString WithTrailingSeparator(const QString& path) {
@@ -210,8 +216,9 @@ bool CVNApplication::VerifyStructures() {
     const QString version = StructureVersion(database_->comment());
     if (!StructureVersionAccepted(version)) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                                       CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        ui().warning(CS_AMPROBLEM,
+                     CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                         CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
         lHadError = true;
         StructuresAreOk = false;
     }
@@ -280,12 +287,19 @@ cvbaseform* CVNApplication::OpenScreen(const QString& key) {
         ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
         return nullptr;
     }
-    cvbaseform* form = it->factory();
+    cvbaseform* form = it->factory(screenContext());
     if (form == nullptr) {
         return nullptr;
     }
     QPointer<cvbaseform> guard = form;
     return DoForm(form) ? guard.data() : nullptr;
+}
+
+ScreenContext CVNApplication::screenContext() {
+    ScreenContext context;
+    context.application = this;
+    context.gateway = &gateway();
+    return context;
 }
 
 bool CVNApplication::DoForm(cvbaseform* form) {

@@ -84,7 +84,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     }
     const QString version = StructureVersion(database->comment());
     if (!StructureVersionAccepted(version)) {
-        return refuse(CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        return refuse(CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
