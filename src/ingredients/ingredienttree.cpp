@@ -103,6 +103,23 @@ bool IngredientTree::recipeEditorOpen() const {
     return neighbours_.recipeEditorOpen && neighbours_.recipeEditorOpen();
 }
 
+void IngredientTree::announce(const data::Cursor& cursor) {
+    if (notifier_ != nullptr && !cursor.eof()) {
+        notifier_->announceRowChanged(QString::fromStdString(cursor.alias()), cursor.recno());
+    }
+}
+
+void IngredientTree::announceAll() {
+    if (notifier_ == nullptr) {
+        return;
+    }
+    for (const data::Cursor* cursor : {ingredients_, groups_, allergenLinks_}) {
+        if (cursor != nullptr) {
+            notifier_->announceRowsReset(QString::fromStdString(cursor->alias()));
+        }
+    }
+}
+
 // ------------------------------------------------------------------ loading
 
 std::vector<IngredientTree::GroupRow> IngredientTree::readGroups() const {
@@ -300,6 +317,7 @@ bool IngredientTree::writechange(const QString& key, const QString& newName) {
             }
             nodes_.setImage(key, kImageReferenceEdited);
         }
+        announce(*ingredients_);
     } else {
         if (!nameFits(name, kGroupNameWidth, name) || !validbranchlocation(name, parentId)) {
             return false;
@@ -311,6 +329,7 @@ bool IngredientTree::writechange(const QString& key, const QString& newName) {
             fail(status.error(), "writechange");
             return false;
         }
+        announce(*groups_);
     }
     nodes_.setText(key, name);
     return true;
@@ -439,6 +458,7 @@ void IngredientTree::handleinternaldrop(const QString& key) {
         if (auto status = cursor.replace("parentid", parentId); !status) {
             return fail(status.error(), "handleinternaldrop");
         }
+        announce(cursor);
     }
     nodes_.setDropHighlight({});
 }
@@ -574,6 +594,7 @@ void IngredientTree::clearnodes(std::int64_t groupId) {
                 if (auto status = ingredients_->deleteRow(); !status) {
                     return fail(status.error(), "clearnodes");
                 }
+                announce(*ingredients_);
             }
         }
     }
@@ -583,6 +604,7 @@ void IngredientTree::clearnodes(std::int64_t groupId) {
             if (auto status = groups_->deleteRow(); !status) {
                 return fail(status.error(), "clearnodes");
             }
+            announce(*groups_);
         }
     }
 }
@@ -633,6 +655,7 @@ void IngredientTree::deletenode() {
             if (auto status = ingredients_->deleteRow(); !status) {
                 return fail(status.error(), "deletenode");
             }
+            announce(*ingredients_);
         }
         nodes_.remove(key);
         if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
@@ -668,6 +691,7 @@ void IngredientTree::revertAll() {
     if (allergenLinks_ != nullptr) {
         allergenLinks_->revert(true);
     }
+    announceAll();
 }
 
 bool IngredientTree::isoktoedit(const QString& key) {
@@ -737,6 +761,7 @@ bool IngredientTree::commitchanges(bool closing, bool force) {
     if (auto status = workspace_.endTransaction(); !status) {
         return refuse(status.error());
     }
+    announceAll();
     if (neighbours_.suggestUpdate) {
         neighbours_.suggestUpdate();
     }
@@ -818,6 +843,7 @@ std::int64_t IngredientTree::copytree(const QStringList& namesFromTop) {
                 }
             }
             found = groups_->integer("id");
+            announce(*groups_);
             nodes_.add(parent == 0 ? QString() : groupKey(parent),
                        {groupKey(*found), name, kImageReferenceGroup, true, false});
         }

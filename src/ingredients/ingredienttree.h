@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/datagateway.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
 #include "ingredients/treenodes.h"
@@ -56,6 +57,9 @@ class IngredientTree {
     IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
 
     data::Workspace& workspace() const { return workspace_; }
+    // Where the tree announces what it wrote to the other screens of its
+    // workspace; may stay null.
+    void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
     TreeNodes& nodes() const { return nodes_; }
 
     // Loads every group at once and marks those with ingredients as not yet
@@ -134,6 +138,9 @@ class IngredientTree {
     void fail(const data::Error& error, const char* method);
     void beep();
     bool recipeEditorOpen() const;
+    // Announces the cursor's current row, or every row of the tables.
+    void announce(const data::Cursor& cursor);
+    void announceAll();
 
     data::Workspace& workspace_;
     TreeNodes& nodes_;
@@ -141,6 +148,7 @@ class IngredientTree {
     data::Cursor* ingredients_ = nullptr;
     data::Cursor* groups_ = nullptr;
     data::Cursor* allergenLinks_ = nullptr;  // may be absent
+    app::WorkspaceNotifier* notifier_ = nullptr;
 };
 
 }  // namespace almanor::ingredients
