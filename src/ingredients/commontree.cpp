@@ -113,8 +113,7 @@ commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor icon
         syncing_ = false;
         emit selectedNodeChanged(index.isValid() ? model_->nodeAt(index)->key : QString());
     });
-    connect(model_, &TreeModel::highlightChanged, this,
-            [this] { viewport()->update(); });
+    connect(model_, &TreeModel::highlightChanged, this, [this] { viewport()->update(); });
 }
 
 commontree::~commontree() {
@@ -306,20 +305,20 @@ void commontree::focusOutEvent(QFocusEvent* event) {
 bool commontree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*event*/) {
     // The label editor never opens: the rename dialog takes its place.
     switch (trigger) {
-    case QAbstractItemView::SelectedClicked:
-        if (index.isValid()) {
-            renameLater(model_->nodeAt(index)->key);
-            return true;
-        }
-        return false;
-    case QAbstractItemView::EditKeyPressed:
-        if (TreeNode* node = nodes_.selected()) {
-            changename(node);
-            return true;
-        }
-        return false;
-    default:
-        return false;
+        case QAbstractItemView::SelectedClicked:
+            if (index.isValid()) {
+                renameLater(model_->nodeAt(index)->key);
+                return true;
+            }
+            return false;
+        case QAbstractItemView::EditKeyPressed:
+            if (TreeNode* node = nodes_.selected()) {
+                changename(node);
+                return true;
+            }
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -76,8 +76,7 @@ void forEachRow(data::Cursor& cursor, OnRow&& onRow) {
 
 }  // namespace
 
-IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes,
-                               Neighbours neighbours)
+IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
     : workspace_(workspace), nodes_(nodes), neighbours_(std::move(neighbours)) {
     ingredients_ = workspace_.cursor(kIngredients);
     groups_ = workspace_.cursor(kGroups);
@@ -200,8 +199,8 @@ void IngredientTree::addsinglelevelchildren(std::int64_t groupId) {
             if (!visited.insert(row->id).second) {
                 continue;
             }
-            children.push_back({groupKey(row->id), row->name, row->image, true,
-                                holding.count(row->id) != 0});
+            children.push_back(
+                {groupKey(row->id), row->name, row->image, true, holding.count(row->id) != 0});
             queue.push_back(row->id);
         }
         nodes_.addChildren(parent == 0 ? QString() : groupKey(parent), std::move(children));
@@ -310,7 +309,8 @@ bool IngredientTree::writechange(const QString& key, const QString& newName) {
             return false;
         }
         if (ingredients_->integer("image") == kImageReferenceFood) {
-            if (auto status = ingredients_->replace("image", data::Value(double{kImageReferenceEdited}));
+            if (auto status =
+                    ingredients_->replace("image", data::Value(double{kImageReferenceEdited}));
                 !status) {
                 fail(status.error(), "writechange");
                 return false;
@@ -400,8 +400,8 @@ bool IngredientTree::validbranchlocation(const QString& name, std::int64_t paren
     if (elsewhere) {
         QString text = CS_NAMEEXISTSELSEWHERE;
         if (nodes_.contains(groupKey(*elsewhere))) {
-            text += QStringLiteral("\n\n[") + nodes_.fullPath(groupKey(*elsewhere)) +
-                    QLatin1Char(']');
+            text +=
+                QStringLiteral("\n\n[") + nodes_.fullPath(groupKey(*elsewhere)) + QLatin1Char(']');
         }
         return app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted,
                               text}) == app::Answer::Yes;
@@ -633,10 +633,10 @@ bool IngredientTree::checkusageandconfirmdelete(const QString& key) {
     if (!*used) {
         return true;
     }
-    return app::ui().okCancel(CS_DELETECAPTION + QLatin1Char(' ') + node->text + QLatin1Char('?'),
-                              CS_INGREDIENTUSED + QLatin1Char('\n') + CS_SEEUSAGE +
-                                  QLatin1Char('\n') + CS_CONFIRMDELETE,
-                              app::MessageIcon::Question);
+    return app::ui().okCancel(
+        CS_DELETECAPTION + QLatin1Char(' ') + node->text + QLatin1Char('?'),
+        CS_INGREDIENTUSED + QLatin1Char('\n') + CS_SEEUSAGE + QLatin1Char('\n') + CS_CONFIRMDELETE,
+        app::MessageIcon::Question);
 }
 
 void IngredientTree::deletenode() {
@@ -663,9 +663,10 @@ void IngredientTree::deletenode() {
         }
         return;
     }
-    const bool holds = node->unloaded ||
-                       (!node->children.empty() && nodecontainsingredients(node->children.front())) ||
-                       subtreeHoldsIngredients(id);
+    const bool holds =
+        node->unloaded ||
+        (!node->children.empty() && nodecontainsingredients(node->children.front())) ||
+        subtreeHoldsIngredients(id);
     if (holds) {
         app::ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
                        CS_GROUPINUSE + QLatin1Char('\n') + CS_DELETEINGREDIENTSFIRST});
@@ -742,9 +743,8 @@ bool IngredientTree::commitchanges(bool closing, bool force) {
     auto refuse = [this](const data::Error& error) {
         workspace_.rollback();
         beep();
-        app::ui().warning(CS_NDATACAPTION, error.code == data::ErrorCode::Conflict
-                                                ? CS_SAVECONFLICT
-                                                : CS_SAVEFAILED);
+        app::ui().warning(CS_NDATACAPTION, error.code == data::ErrorCode::Conflict ? CS_SAVECONFLICT
+                                                                                   : CS_SAVEFAILED);
         return false;
     };
     if (auto status = workspace_.beginTransaction(); !status) {
@@ -832,8 +832,7 @@ std::int64_t IngredientTree::copytree(const QStringList& namesFromTop) {
                 fail(status.error(), "copytree");
                 return 0;
             }
-            for (auto [field, value] :
-                 std::initializer_list<std::pair<const char*, data::Value>>{
+            for (auto [field, value] : std::initializer_list<std::pair<const char*, data::Value>>{
                      {"name", data::Value(name.toStdString())},
                      {"parentid", data::Value(static_cast<double>(parent))},
                      {"image", data::Value(double{kImageReferenceGroup})}}) {

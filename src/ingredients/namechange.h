@@ -39,10 +39,10 @@ class namechange : public QDialog {
     void ok();
     void cancel();
 
-    QString given_;       // the name as given, carets included, no leading blank
+    QString given_;  // the name as given, carets included, no leading blank
     bool leadingBlank_ = false;
-    int maxLength_ = 0;   // without the leading blank
-    QString shown_;       // the text the box showed when the dialog opened
+    int maxLength_ = 0;  // without the leading blank
+    QString shown_;      // the text the box showed when the dialog opened
     QString result_;
     bool finished_ = false;
     QLineEdit* nameBox_ = nullptr;

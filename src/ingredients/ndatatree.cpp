@@ -32,7 +32,8 @@ QIcon nodeIcon(const TreeNode& node) {
 ndatatreeview::ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent)
     : commontree(std::move(treeId), logic.nodes(), nodeIcon, parent), logic_(logic) {
     setObjectName(QStringLiteral("NutriTree"));
-    connect(this, &commontree::nodeExpanded, this, [this](const QString& key) { logic_.expand(key); });
+    connect(this, &commontree::nodeExpanded, this,
+            [this](const QString& key) { logic_.expand(key); });
     connect(this, &commontree::nodeCollapsed, this,
             [this](const QString& key) { logic_.collapse(key); });
 }
@@ -121,8 +122,8 @@ bool ndatatree::Init() {
     close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"), CS_TIPCLOSE, true);
     mw_ = addButton(QStringLiteral("cmdmw"), QStringLiteral("M&&W"), CS_TIPMW, true);
     update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"), CS_TIPUPDATE, true);
-    allergens_ =
-        addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"), CS_TIPALLERGENS, true);
+    allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
+                           CS_TIPALLERGENS, true);
     usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
     for (QPushButton* button : {add_, delete_, edit_, find_, decs_, clean_}) {
         upper->addWidget(button);
@@ -178,7 +179,8 @@ void ndatatree::deleteClicked() {
 }
 
 void ndatatree::findClicked() {
-    const std::int64_t id = nutrifind::Find(logic_->workspace().database(), QStringLiteral("IN"), this);
+    const std::int64_t id =
+        nutrifind::Find(logic_->workspace().database(), QStringLiteral("IN"), this);
     if (id != 0) {
         jumptoitem(id);
     }
@@ -186,7 +188,8 @@ void ndatatree::findClicked() {
 
 void ndatatree::jumptoitem(std::int64_t ingredientId) {
     if (logic_->jumptoitem(ingredientId)) {
-        const QModelIndex index = tree_->treeModel()->indexOf(IngredientTree::ingredientKey(ingredientId));
+        const QModelIndex index =
+            tree_->treeModel()->indexOf(IngredientTree::ingredientKey(ingredientId));
         tree_->scrollTo(index);
         emit tree_->nodeClicked(IngredientTree::ingredientKey(ingredientId));
     }
@@ -232,9 +235,10 @@ bool ndatatree::QueryUnload() {
 }
 
 void RegisterScreens(app::CVNApplication& application) {
-    application.RegisterScreen(
-        app::screens::kIngredientTree,
-        [](const app::ScreenContext& context) -> app::cvbaseform* { return new ndatatree(context); });
+    application.RegisterScreen(app::screens::kIngredientTree,
+                               [](const app::ScreenContext& context) -> app::cvbaseform* {
+                                   return new ndatatree(context);
+                               });
 }
 
 }  // namespace almanor::ingredients

@@ -23,21 +23,21 @@ inline const QString CS_NAMEEXISTSELSEWHERE = QStringLiteral(
     "That name already exists at another level. Do you want to use it here as well?");
 inline const QString CS_NAMETOOLONG =
     QStringLiteral("That name is too long: at most %1 characters fit.");
-inline const QString CS_NOTSAVEDYET =
-    QStringLiteral("This ingredient has changes that are not saved yet. Save the changes to "
-                   "the tree first?");
+inline const QString CS_NOTSAVEDYET = QStringLiteral(
+    "This ingredient has changes that are not saved yet. Save the changes to "
+    "the tree first?");
 inline const QString CS_SAVETREE = QStringLiteral("Do you want to save the changes to the tree?");
 inline const QString CS_SAVEFAILED =
     QStringLiteral("The changes could not be saved. They are kept: you can try again or cancel.");
 inline const QString CS_SAVECONFLICT = QStringLiteral(
     "Another user has changed some of the same entries since you opened the tree. Nothing was "
     "saved; your changes are kept. Cancel them and reopen the tree to see the other changes.");
-inline const QString CS_INGREDIENTUSED =
-    QStringLiteral("This ingredient is used in recipes.");
+inline const QString CS_INGREDIENTUSED = QStringLiteral("This ingredient is used in recipes.");
 inline const QString CS_SEEUSAGE = QStringLiteral("The Usage button shows where.");
 inline const QString CS_CONFIRMDELETE = QStringLiteral("Do you really want to delete it?");
 inline const QString CS_DELETECAPTION = QStringLiteral("Delete");
-inline const QString CS_GROUPINUSE = QStringLiteral("This group holds ingredients and cannot be deleted.");
+inline const QString CS_GROUPINUSE =
+    QStringLiteral("This group holds ingredients and cannot be deleted.");
 inline const QString CS_DELETEINGREDIENTSFIRST =
     QStringLiteral("Delete or move its ingredients first.");
 inline const QString CS_DELETEPROBLEM = QStringLiteral("Cannot Delete");

@@ -61,15 +61,15 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     }
     const TreeNode* node = nodeAt(index);
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return node->text;
-    case Qt::DecorationRole:
-        return iconFor_ ? QVariant(iconFor_(*node)) : QVariant();
-    case KeyRole:
-        return node->key;
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return node->text;
+        case Qt::DecorationRole:
+            return iconFor_ ? QVariant(iconFor_(*node)) : QVariant();
+        case KeyRole:
+            return node->key;
+        default:
+            return {};
     }
 }
 
