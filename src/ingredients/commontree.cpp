@@ -76,15 +76,17 @@ commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor icon
         }
     });
 
+    // The view's expansions are the store's; the derived tree then loads
+    // what the node needs.
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (!syncing_) {
-            emit nodeExpanded(model_->nodeAt(index)->key);
-        }
+        const QString key = model_->nodeAt(index)->key;
+        nodes_.setExpanded(key, true);
+        emit nodeExpanded(key);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (!syncing_) {
-            emit nodeCollapsed(model_->nodeAt(index)->key);
-        }
+        const QString key = model_->nodeAt(index)->key;
+        nodes_.setExpanded(key, false);
+        emit nodeCollapsed(key);
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) {
