@@ -34,7 +34,12 @@ std::vector<FindRow> loadFindRows(data::Database& database, const QString& callT
         return {};
     }
     const data::Status status = statement->forEachRow([&rows](data::Statement& row) {
-        rows.push_back({row.columnInt64(0), QString::fromStdString(row.columnText(1)).trimmed()});
+        // Names without trailing blanks, as the trees show them.
+        QString name = QString::fromStdString(row.columnText(1));
+        while (name.endsWith(QLatin1Char(' '))) {
+            name.chop(1);
+        }
+        rows.push_back({row.columnInt64(0), name});
     });
     if (!status) {
         return {};
