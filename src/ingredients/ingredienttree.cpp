@@ -240,6 +240,15 @@ void IngredientTree::collapse(const QString& key) {
     }
 }
 
+void IngredientTree::nodeclick(const QString& key) {
+    // The editor, the allergens and the usage windows follow the click
+    // once they exist; the row is found for them.
+    const TreeNode* node = nodes_.node(key);
+    if (node != nullptr && node->isIngredient()) {
+        findIngredient(keyId(key));
+    }
+}
+
 std::int64_t IngredientTree::parentIdOf(const TreeNode* node) const {
     const TreeNode* parent = node->parent;
     return parent == nullptr || parent == nodes_.root() ? 0 : keyId(parent->key);

@@ -70,6 +70,8 @@ class IngredientTree {
     // The tree view's events.
     void expand(const QString& key);
     void collapse(const QString& key);
+    // A click on a node: `nutridat` goes to the ingredient's row.
+    void nodeclick(const QString& key);
 
     void changename(const QString& key);
     bool writechange(const QString& key, const QString& newName);
