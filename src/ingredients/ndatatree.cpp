@@ -98,6 +98,7 @@ bool ndatatree::Init() {
             QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
         }
     };
+    neighbours.interaction = context().interaction;  // null: the one in use
     neighbours.rename = [this](const QString& name, int maxLength) {
         return namechange::Rename(name, maxLength, this);
     };
