@@ -52,7 +52,8 @@ class KeepPosition {
         if (cursor_.order() != order_) {
             (void)cursor_.setOrder(order_);  // a tag the cursor had before
         }
-        if (atEnd_ || !cursor_.goRecord(recno_)) {
+        // A row deleted meanwhile is hidden: the pointer goes past the end.
+        if (atEnd_ || !cursor_.goRecord(recno_) || (cursor_.deleted() && !cursor_.showDeleted())) {
             cursor_.goBottom();
             cursor_.skip();
         }
