@@ -429,15 +429,17 @@ void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key)
     if (sourceTreeId == QStringLiteral("AMNT")) {
         handleinternaldrop(key);
     } else {
-        handlemwdrop(key);
+        handlemwdrop(sourceTreeId, key);
     }
 }
 
-bool IngredientTree::handlemwdrop(const QString& /*key*/) {
-    // Taking over reference foods comes with the reference tree.
-    beep();
+bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+    const bool taken = neighbours_.importDrop && neighbours_.importDrop(sourceTreeId, key);
+    if (!taken) {
+        beep();
+    }
     nodes_.setDropHighlight({});
-    return false;
+    return taken;
 }
 
 void IngredientTree::handleinternaldrop(const QString& key) {

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "../app/apptest.h"
 #include "app/cvnmain.h"
 #include "ingredients/namechange.h"
@@ -138,6 +140,11 @@ class NdataTreeTest : public QObject {
         QCOMPARE(window->cFormType, QStringLiteral("NdataTree"));
         QCOMPARE(window->HelpContextID, 20000);
         QVERIFY(shell.app->ClassIsUp(QStringLiteral("ndatatree")));
+        QVERIFY(std::any_of(shell.app->aFormTypes.begin(), shell.app->aFormTypes.end(),
+                            [](const app::FormTypeRow& row) {
+                                return row.type == QStringLiteral("NdataTree") &&
+                                       !row.objects.isEmpty();
+                            }));
         QVERIFY(!shell.find<QToolButton>(QStringLiteral("N"))->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
