@@ -231,7 +231,7 @@ void CVNMAIN::BuildMenu() {
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file4"));
     QAction* quit = fileMenu_->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("action_quit"));
-    connect(quit, &QAction::triggered, &app_, &AppBase::ClearEvents);
+    connect(quit, &QAction::triggered, this, &CVNMAIN::EndRun);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
@@ -399,9 +399,9 @@ void CVNMAIN::changeEvent(QEvent* event) {
 }
 
 void CVNMAIN::closeEvent(QCloseEvent* event) {
-    // Unloading the window ends the run; the clean-up closes the screens.
+    // Unloading the window ends the run once the screens have closed.
     event->ignore();
-    app_.ClearEvents();
+    EndRun();
 }
 
 void CVNMAIN::resizeEvent(QResizeEvent* event) {
@@ -523,8 +523,18 @@ void CVNMAIN::ShowHelpNumber() {
 void CVNMAIN::AskQuit() {
     if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, CS_ALMANOR, CS_QUITQUESTION}) ==
         Answer::Yes) {
-        app_.ClearEvents();
+        EndRun();
     }
+}
+
+void CVNMAIN::EndRun() {
+    // Every screen closes first, newest first; one that refuses (a Cancel
+    // in its save question, a save that failed) keeps the program running.
+    if (!app_.Cleanup()) {
+        app_.lQuitting = false;
+        return;
+    }
+    app_.ClearEvents();
 }
 
 void CVNMAIN::ShowAbout() {

@@ -82,8 +82,9 @@ class MainWindowTest : public QObject {
             ScriptedInteraction script;
             ShellFixture shell(false);
             if (withScreen) {
-                shell.app->RegisterScreen(screens::kDataDirectory,
-                                          [](const ScreenContext&) { return nullptr; });
+                shell.app->RegisterScreen(
+                    screens::kDataDirectory,
+                    [](const ScreenContext&) -> cvbaseform* { return nullptr; });
             }
             script.expectMessage(QStringLiteral("There is no data directory"));
             shell.open();
