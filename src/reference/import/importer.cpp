@@ -55,14 +55,15 @@ std::string inQuotes(const std::string& text) {
 
 struct Sheet {
     Table table;
-    std::vector<std::string> headings;
+    std::vector<std::vector<std::string>> headings;  // by column: its texts in the heading rows
+    std::size_t width = 0;                           // cells of the first heading row
     std::vector<const TableRow*> dataRows;
 };
 
 struct ColumnRef {
     std::size_t sheet = 0;
     std::size_t index = 0;
-    std::string heading;
+    std::string heading;  // the first of its heading texts
 };
 
 struct Food {
@@ -79,11 +80,9 @@ class Reader {
     data::Status collectFoods();
 
     std::vector<Sheet> sheets;
-    std::map<std::string, ColumnRef> columns;  // upper-cased heading -> first column so headed
+    std::vector<ColumnRef> all;                     // every column with a heading
+    std::map<std::string, std::size_t> byHeading;  // upper-cased heading -> first such column
     std::vector<Food> foods;
-
-    const ImportMap& map_;
-    ImportSummary& summary_;
 
     std::string where(const ColumnRef& c, const TableRow& row) const {
         const Table& t = sheets[c.sheet].table;
@@ -97,20 +96,30 @@ class Reader {
         }
         return row->cells[c.index];
     }
-    const TableRow* rowOf(const Food& food, const ColumnRef& c) const { return food.rows[c.sheet]; }
+    const TableRow* rowOf(const Food& food, const ColumnRef& c) const {
+        return food.rows[c.sheet];
+    }
+    // The column of a sheet headed so; nullopt when the sheet has none.
+    std::optional<std::size_t> inSheet(std::size_t s, const std::string& heading) const {
+        const std::string key = data::toUpper(trim(heading));
+        for (std::size_t i = 0; i < sheets[s].headings.size(); ++i) {
+            for (const auto& h : sheets[s].headings[i]) {
+                if (!h.empty() && data::toUpper(h) == key) {
+                    return i;
+                }
+            }
+        }
+        return std::nullopt;
+    }
     data::Result<ColumnRef> column(const std::string& heading, const std::string& key) const {
-        auto it = columns.find(data::toUpper(trim(heading)));
-        if (it == columns.end()) {
+        auto it = byHeading.find(data::toUpper(trim(heading)));
+        if (it == byHeading.end()) {
             std::string known;
-            for (const auto& s : sheets) {
-                for (const auto& h : s.headings) {
-                    if (!h.empty()) {
-                        known += (known.empty() ? "" : ", ") + inQuotes(h);
-                    }
-                    if (known.size() > 600) {
-                        known += ", ...";
-                        break;
-                    }
+            for (const auto& c : all) {
+                known += (known.empty() ? "" : ", ") + inQuotes(c.heading);
+                if (known.size() > 600) {
+                    known += ", ...";
+                    break;
                 }
             }
             return makeError(ErrorCode::InvalidArgument,
@@ -118,7 +127,7 @@ class Reader {
                                  inQuotes(heading) + " (named by \"" + key + "\" of the map " +
                                  map_.source + "); its columns are " + known);
         }
-        return it->second;
+        return all[it->second];
     }
 
     // Resolved columns of the map.
@@ -127,6 +136,9 @@ class Reader {
     std::vector<std::pair<FieldColumn, ColumnRef>> fields;
     std::vector<std::pair<NoteColumn, ColumnRef>> notes;
 
+    const ImportMap& map_;
+    ImportSummary& summary_;
+
   private:
     data::Status addSheet(Table table);
 };
@@ -134,57 +146,70 @@ class Reader {
 data::Status Reader::addSheet(Table table) {
     Sheet sheet;
     sheet.table = std::move(table);
-    const TableRow* header = nullptr;
-    for (const auto& row : sheet.table.rows) {
-        if (row.number == map_.headerRow) {
-            header = &row;
+    bool first = true;
+    for (std::size_t headingRow : map_.headerRows) {
+        const TableRow* header = nullptr;
+        for (const auto& row : sheet.table.rows) {
+            if (row.number == headingRow) {
+                header = &row;
+            }
         }
-    }
-    if (header == nullptr) {
-        return makeError(ErrorCode::InvalidArgument, "the table " + sheet.table.name +
-                                                         " has no heading row (row " +
-                                                         std::to_string(map_.headerRow) +
-                                                         ", as the map " + map_.source + " says)");
-    }
-    for (std::size_t i = 0; i < header->cells.size(); ++i) {
-        if (!isUtf8(header->cells[i])) {
+        if (header == nullptr) {
             return makeError(ErrorCode::InvalidArgument,
-                             sheet.table.name + ", row " + std::to_string(header->number) +
-                                 ", column " + columnLabel(sheet.table, i) +
-                                 ": the heading is not UTF-8 text; save the table as UTF-8");
+                             "the table " + sheet.table.name + " has no heading row (row " +
+                                 std::to_string(headingRow) + ", as the map " + map_.source +
+                                 " says)");
         }
-        sheet.headings.push_back(trim(header->cells[i]));
+        if (first) {
+            sheet.width = header->cells.size();
+            first = false;
+        }
+        if (sheet.headings.size() < header->cells.size()) {
+            sheet.headings.resize(header->cells.size());
+        }
+        for (std::size_t i = 0; i < header->cells.size(); ++i) {
+            if (!isUtf8(header->cells[i])) {
+                return makeError(ErrorCode::InvalidArgument,
+                                 sheet.table.name + ", row " + std::to_string(header->number) +
+                                     ", column " + columnLabel(sheet.table, i) +
+                                     ": the heading is not UTF-8 text; save the table as UTF-8");
+            }
+            sheet.headings[i].push_back(trim(header->cells[i]));
+        }
     }
-    const std::size_t first = map_.firstDataRow != 0 ? map_.firstDataRow : map_.headerRow + 1;
+    std::size_t firstData = map_.firstDataRow;
+    if (firstData == 0) {
+        firstData = *std::max_element(map_.headerRows.begin(), map_.headerRows.end()) + 1;
+    }
+    const std::size_t width = sheet.width;
     for (const auto& row : sheet.table.rows) {
-        if (row.number < first) {
+        if (row.number < firstData) {
             continue;
         }
         if (!sheet.table.lettered) {
             // A CSV row must have a cell for every heading; more cells only when empty.
-            if (row.cells.size() < sheet.headings.size()) {
+            if (row.cells.size() < width) {
                 return makeError(ErrorCode::InvalidArgument,
                                  sheet.table.name + ", row " + std::to_string(row.number) +
                                      ": the row has " + std::to_string(row.cells.size()) +
-                                     " cells, the heading row " +
-                                     std::to_string(sheet.headings.size()));
+                                     " cells, the heading row " + std::to_string(width));
             }
-            for (std::size_t i = sheet.headings.size(); i < row.cells.size(); ++i) {
+            for (std::size_t i = width; i < row.cells.size(); ++i) {
                 if (!trim(row.cells[i]).empty()) {
                     return makeError(ErrorCode::InvalidArgument,
                                      sheet.table.name + ", row " + std::to_string(row.number) +
                                          ", column " + columnLabel(sheet.table, i) +
                                          ": a cell beyond the last heading (the row has " +
                                          std::to_string(row.cells.size()) +
-                                         " cells, the heading row " +
-                                         std::to_string(sheet.headings.size()) + ")");
+                                         " cells, the heading row " + std::to_string(width) +
+                                         ")");
                 }
             }
         }
         sheet.dataRows.push_back(&row);
     }
+    // Moving the sheet keeps its rows where they are.
     sheets.push_back(std::move(sheet));
-    // The rows' addresses stay put: the vector of rows is not touched again.
     return {};
 }
 
@@ -220,10 +245,10 @@ data::Status Reader::load(const fs::path& file) {
                 for (const auto& n : names) {
                     list += (list.empty() ? "" : ", ") + inQuotes(n);
                 }
-                return makeError(ErrorCode::NotFound, "the workbook " + file.string() +
-                                                          " has no sheet " + inQuotes(sheetName) +
-                                                          " (named by the map " + map_.source +
-                                                          "); its sheets are " + list);
+                return makeError(ErrorCode::NotFound,
+                                 "the workbook " + file.string() + " has no sheet " +
+                                     inQuotes(sheetName) + " (named by the map " +
+                                     map_.source + "); its sheets are " + list);
             }
             auto t = (*book)->sheet(sheetName);
             if (!t) {
@@ -249,21 +274,44 @@ data::Status Reader::load(const fs::path& file) {
 
 data::Status Reader::resolve() {
     for (std::size_t s = 0; s < sheets.size(); ++s) {
+        std::set<std::string> inThisSheet;
         for (std::size_t i = 0; i < sheets[s].headings.size(); ++i) {
-            const std::string& h = sheets[s].headings[i];
-            if (h.empty()) {
+            const auto& texts = sheets[s].headings[i];
+            std::string firstText;
+            bool fresh = false;
+            bool repeatsThisSheet = false;
+            for (const auto& h : texts) {
+                if (h.empty()) {
+                    continue;
+                }
+                if (firstText.empty()) {
+                    firstText = h;
+                }
+                auto key = data::toUpper(h);
+                if (!inThisSheet.insert(key).second) {
+                    repeatsThisSheet = true;
+                }
+                if (byHeading.count(key) == 0) {
+                    fresh = true;
+                }
+            }
+            if (firstText.empty()) {
                 continue;
             }
-            auto key = data::toUpper(h);
-            if (columns.count(key) != 0) {
-                if (columns[key].sheet == s) {
+            if (!fresh) {
+                if (repeatsThisSheet) {
                     summary_.skippedColumns.push_back(
-                        inQuotes(h) + " (" + sheets[s].table.name + ", column " +
+                        inQuotes(firstText) + " (" + sheets[s].table.name + ", column " +
                         columnLabel(sheets[s].table, i) + "): a second column of that heading");
                 }
                 continue;  // joined sheets repeat the food's own columns
             }
-            columns[key] = ColumnRef{s, i, h};
+            all.push_back(ColumnRef{s, i, firstText});
+            for (const auto& h : texts) {
+                if (!h.empty()) {
+                    byHeading.emplace(data::toUpper(h), all.size() - 1);
+                }
+            }
         }
     }
     auto c = column(map_.code, "code");
@@ -272,11 +320,7 @@ data::Status Reader::resolve() {
     }
     code = *c;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
-        auto key = data::toUpper(trim(map_.code));
-        const auto& hs = sheets[s].headings;
-        bool has = std::any_of(hs.begin(), hs.end(),
-                               [&](const std::string& h) { return data::toUpper(h) == key; });
-        if (!has) {
+        if (!inSheet(s, map_.code)) {
             return makeError(ErrorCode::InvalidArgument,
                              "the table " + sheets[s].table.name + " has no column " +
                                  inQuotes(map_.code) +
@@ -288,7 +332,8 @@ data::Status Reader::resolve() {
         return n.error();
     }
     name = *n;
-    std::set<std::string> used = {data::toUpper(code.heading), data::toUpper(name.heading)};
+    std::set<std::pair<std::size_t, std::size_t>> used = {{code.sheet, code.index},
+                                                          {name.sheet, name.index}};
     auto optional = [&](const std::string& heading, const char* key,
                         std::optional<ColumnRef>& target) -> data::Status {
         if (heading.empty()) {
@@ -299,7 +344,7 @@ data::Status Reader::resolve() {
             return r.error();
         }
         target = *r;
-        used.insert(data::toUpper(r->heading));
+        used.insert({r->sheet, r->index});
         return {};
     };
     ALMANOR_TRY(optional(map_.groupColumn, "group", group));
@@ -312,7 +357,7 @@ data::Status Reader::resolve() {
             return r.error();
         }
         fields.emplace_back(f, *r);
-        used.insert(data::toUpper(r->heading));
+        used.insert({r->sheet, r->index});
         mapped.insert(f.field);
     }
     for (const auto& note : map_.notes) {
@@ -321,39 +366,39 @@ data::Status Reader::resolve() {
             return r.error();
         }
         notes.emplace_back(note, *r);
-        used.insert(data::toUpper(r->heading));
+        used.insert({r->sheet, r->index});
     }
-    // The remaining columns in table order: by heading, or skipped.
-    std::vector<ColumnRef> rest;
-    for (const auto& [key, ref] : columns) {
-        if (used.count(key) == 0) {
-            rest.push_back(ref);
+    // The remaining columns, in table order: mapped by a heading, or skipped.
+    for (const auto& ref : all) {
+        if (used.count({ref.sheet, ref.index}) != 0) {
+            continue;
         }
-    }
-    std::sort(rest.begin(), rest.end(), [](const ColumnRef& a, const ColumnRef& b) {
-        return a.sheet != b.sheet ? a.sheet < b.sheet : a.index < b.index;
-    });
-    for (const auto& ref : rest) {
-        std::optional<TagnameField> byHeading;
+        std::optional<TagnameField> byName;
+        std::string heading = ref.heading;
         if (map_.tagnames) {
-            byHeading = fieldForHeading(ref.heading);
+            for (const auto& h : sheets[ref.sheet].headings[ref.index]) {
+                if (!h.empty() && (byName = fieldForHeading(h))) {
+                    heading = h;
+                    break;
+                }
+            }
         }
-        if (!byHeading) {
+        if (!byName) {
             summary_.skippedColumns.push_back(inQuotes(ref.heading));
             continue;
         }
-        if (!mapped.insert(byHeading->field).second) {
+        if (!mapped.insert(byName->field).second) {
             summary_.skippedColumns.push_back(inQuotes(ref.heading) + " (its field " +
-                                              byHeading->field + " is mapped already)");
+                                              byName->field + " is mapped already)");
             continue;
         }
-        FieldColumn f{byHeading->field, ref.heading, byHeading->unit};
-        fields.emplace_back(f, ref);
+        fields.emplace_back(FieldColumn{byName->field, heading, byName->unit}, ref);
     }
     for (const auto& [f, ref] : fields) {
         bool listed = std::any_of(map_.fields.begin(), map_.fields.end(),
                                   [&](const FieldColumn& m) { return m.field == f.field; });
-        summary_.fields.push_back({f.field, ref.heading, std::string(unitName(f.unit)), !listed});
+        summary_.fields.push_back({f.field, listed ? ref.heading : f.column,
+                                   std::string(unitName(f.unit)), !listed});
     }
     return {};
 }
@@ -361,15 +406,8 @@ data::Status Reader::resolve() {
 data::Status Reader::collectFoods() {
     std::map<std::string, std::size_t> index;
     for (std::size_t s = 0; s < sheets.size(); ++s) {
-        // The code column of this sheet.
-        std::size_t codeIndex = 0;
-        auto key = data::toUpper(trim(map_.code));
-        for (std::size_t i = 0; i < sheets[s].headings.size(); ++i) {
-            if (data::toUpper(sheets[s].headings[i]) == key) {
-                codeIndex = i;
-                break;
-            }
-        }
+        const std::size_t codeIndex = inSheet(s, map_.code).value_or(0);
+        ColumnRef ref{s, codeIndex, code.heading};
         std::map<std::string, std::size_t> seenHere;  // code -> row number
         for (const TableRow* row : sheets[s].dataRows) {
             std::string c = codeIndex < row->cells.size() ? trim(row->cells[codeIndex]) : "";
@@ -377,7 +415,6 @@ data::Status Reader::collectFoods() {
                 ++summary_.rowsWithoutCode;
                 continue;
             }
-            ColumnRef ref{s, codeIndex, sheets[s].headings[codeIndex]};
             if (!isUtf8(c)) {
                 return makeError(ErrorCode::InvalidArgument,
                                  where(ref, *row) + ": not UTF-8 text; save the table as UTF-8");

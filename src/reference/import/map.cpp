@@ -1,5 +1,6 @@
 #include "reference/import/map.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -82,19 +83,33 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
         }
     }
     if (doc.contains("headerRow")) {
-        auto r = row(doc["headerRow"], source, "headerRow");
-        if (!r) {
-            return r.error();
+        const json& rows = doc["headerRow"];
+        map.headerRows.clear();
+        if (rows.is_array() && !rows.empty()) {
+            for (const auto& each : rows) {
+                auto r = row(each, source, "headerRow");
+                if (!r) {
+                    return r.error();
+                }
+                map.headerRows.push_back(*r);
+            }
+        } else {
+            auto r = row(rows, source, "headerRow");
+            if (!r) {
+                return r.error();
+            }
+            map.headerRows.push_back(*r);
         }
-        map.headerRow = *r;
     }
+    const std::size_t lastHeading =
+        *std::max_element(map.headerRows.begin(), map.headerRows.end());
     if (doc.contains("firstDataRow")) {
         auto r = row(doc["firstDataRow"], source, "firstDataRow");
         if (!r) {
             return r.error();
         }
-        if (*r <= map.headerRow) {
-            return bad(source, "\"firstDataRow\" must come after \"headerRow\"");
+        if (*r <= lastHeading) {
+            return bad(source, "\"firstDataRow\" must come after the heading rows");
         }
         map.firstDataRow = *r;
     }

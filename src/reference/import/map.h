@@ -4,7 +4,8 @@
 //
 //   {
 //     "sheets": ["Proximates", "Inorganics"],   XLSX: the sheets, joined by food code
-//     "headerRow": 1,                            the row whose texts name the columns
+//     "headerRow": 1,                            the row (or rows, [1, 2]) whose texts name
+//                                                the columns; any of a column's texts names it
 //     "firstDataRow": 2,                         default: the row after the header
 //     "delimiter": ",",                          CSV only
 //     "code": "Food Code", "name": "Food Name",  required
@@ -51,8 +52,8 @@ struct NoteColumn {
 struct ImportMap {
     std::string source;  // the map file, for messages
     std::vector<std::string> sheets;
-    std::size_t headerRow = 1;
-    std::size_t firstDataRow = 0;  // 0: the row after the header
+    std::vector<std::size_t> headerRows = {1};
+    std::size_t firstDataRow = 0;  // 0: the row after the last heading row
     char delimiter = ',';
     std::string code;
     std::string name;
