@@ -80,7 +80,7 @@ class Reader {
     data::Status collectFoods();
 
     std::vector<Sheet> sheets;
-    std::vector<ColumnRef> all;                     // every column with a heading
+    std::vector<ColumnRef> all;                    // every column with a heading
     std::map<std::string, std::size_t> byHeading;  // upper-cased heading -> first such column
     std::vector<Food> foods;
 
@@ -96,9 +96,7 @@ class Reader {
         }
         return row->cells[c.index];
     }
-    const TableRow* rowOf(const Food& food, const ColumnRef& c) const {
-        return food.rows[c.sheet];
-    }
+    const TableRow* rowOf(const Food& food, const ColumnRef& c) const { return food.rows[c.sheet]; }
     // The column of a sheet headed so; nullopt when the sheet has none.
     std::optional<std::size_t> inSheet(std::size_t s, const std::string& heading) const {
         const std::string key = data::toUpper(trim(heading));
@@ -201,8 +199,7 @@ data::Status Reader::addSheet(Table table) {
                                          ", column " + columnLabel(sheet.table, i) +
                                          ": a cell beyond the last heading (the row has " +
                                          std::to_string(row.cells.size()) +
-                                         " cells, the heading row " + std::to_string(width) +
-                                         ")");
+                                         " cells, the heading row " + std::to_string(width) + ")");
                 }
             }
         }
@@ -245,10 +242,10 @@ data::Status Reader::load(const fs::path& file) {
                 for (const auto& n : names) {
                     list += (list.empty() ? "" : ", ") + inQuotes(n);
                 }
-                return makeError(ErrorCode::NotFound,
-                                 "the workbook " + file.string() + " has no sheet " +
-                                     inQuotes(sheetName) + " (named by the map " +
-                                     map_.source + "); its sheets are " + list);
+                return makeError(ErrorCode::NotFound, "the workbook " + file.string() +
+                                                          " has no sheet " + inQuotes(sheetName) +
+                                                          " (named by the map " + map_.source +
+                                                          "); its sheets are " + list);
             }
             auto t = (*book)->sheet(sheetName);
             if (!t) {
@@ -397,8 +394,8 @@ data::Status Reader::resolve() {
     for (const auto& [f, ref] : fields) {
         bool listed = std::any_of(map_.fields.begin(), map_.fields.end(),
                                   [&](const FieldColumn& m) { return m.field == f.field; });
-        summary_.fields.push_back({f.field, listed ? ref.heading : f.column,
-                                   std::string(unitName(f.unit)), !listed});
+        summary_.fields.push_back(
+            {f.field, listed ? ref.heading : f.column, std::string(unitName(f.unit)), !listed});
     }
     return {};
 }

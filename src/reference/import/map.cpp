@@ -101,8 +101,7 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
             map.headerRows.push_back(*r);
         }
     }
-    const std::size_t lastHeading =
-        *std::max_element(map.headerRows.begin(), map.headerRows.end());
+    const std::size_t lastHeading = *std::max_element(map.headerRows.begin(), map.headerRows.end());
     if (doc.contains("firstDataRow")) {
         auto r = row(doc["firstDataRow"], source, "firstDataRow");
         if (!r) {

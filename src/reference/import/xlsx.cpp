@@ -105,22 +105,35 @@ std::string plainNumber(std::string_view stored) {
     if (e == std::string::npos) {
         return text;
     }
-    int exponent = std::atoi(text.c_str() + e + 1);
-    int decimals = std::max(0, 14 - exponent);
-    if (decimals > 40) {
-        decimals = 40;
+    // Move the point of the 15-digit mantissa by the exponent.
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.erase(0, 1);
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    text = buffer;
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') {
-            text.pop_back();
-        }
-        if (!text.empty() && text.back() == '.') {
-            text.pop_back();
-        }
+    auto point = mantissa.find('.');
+    int decimals = 0;
+    if (point != std::string::npos) {
+        decimals = static_cast<int>(mantissa.size() - point - 1);
+        mantissa.erase(point, 1);
     }
-    return text;
+    decimals -= exponent;
+    if (decimals <= 0) {
+        mantissa.append(static_cast<std::size_t>(-decimals), '0');
+        return sign + mantissa;
+    }
+    auto places = static_cast<std::size_t>(decimals);
+    if (mantissa.size() <= places) {
+        mantissa.insert(0, places - mantissa.size() + 1, '0');
+    }
+    std::string whole = mantissa.substr(0, mantissa.size() - places);
+    std::string fraction = mantissa.substr(mantissa.size() - places);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return sign + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
 struct Workbook::Impl {
