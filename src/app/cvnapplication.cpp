@@ -18,6 +18,7 @@
 #include "app/interaction.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
+#include "data/schema.h"
 
 namespace almanor::app {
 
@@ -67,6 +68,11 @@ void CVNApplication::discard(cvbaseform* form) {
     delete form;
 }
 
+QString ExpectedStructureVersion() {
+    return QString::fromLatin1(data::AM_FILESVERSION.data(),
+                               static_cast<qsizetype>(data::AM_FILESVERSION.size()));
+}
+
 QString StructureVersion(const QString& comment) {
     return QString::number(comment.trimmed().toDouble(), 'f', 1);
 }
@@ -74,7 +80,7 @@ QString StructureVersion(const QString& comment) {
 bool StructureVersionAccepted(const QString& version) {
     // Until the shipped update steps are run, only the version this build
     // expects is usable.
-    return version == StructureVersion(AM_FILESVERSION);
+    return version == StructureVersion(ExpectedStructureVersion());
 }
 
 QString WithTrailingSeparator(const QString& path) {
@@ -84,12 +90,12 @@ QString WithTrailingSeparator(const QString& path) {
     return path + QLatin1Char('/');
 }
 
-QString MainCaption(const QString& version) {
+QString mainCaption(const QString& version) {
     return version.isEmpty() ? CS_MAINCAPTION
                              : CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
-QString CaptionWithRepairMode(const QString& caption, bool repair) {
+QString captionWithRepairMode(const QString& caption, bool repair) {
     const QString suffix = QStringLiteral(" (") + CS_REPAIRMODE + QLatin1Char(')');
     if (repair) {
         return caption.contains(CS_REPAIRMODE) ? caption : caption + suffix;
@@ -137,7 +143,7 @@ Answer AskSaveChanges(const QString& title, const QString& text) {
 CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation settings)
     : cvregistry(std::move(settings)) {
     oApp = this;
-    InitResources();
+    initResources();
     setGateway(&gateway);
     PathList = QStringLiteral("libs;forms;progs;include");
     aFormTypes = {FormTypeRow{}, FormTypeRow{}};
@@ -207,7 +213,7 @@ bool CVNApplication::checkDataDirectory(const QString& directory) {
 void CVNApplication::setIsBadData(bool value) {
     isBadData_ = value;
     if (oMainForm != nullptr) {
-        oMainForm->setWindowTitle(CaptionWithRepairMode(oMainForm->windowTitle(), value));
+        oMainForm->setWindowTitle(captionWithRepairMode(oMainForm->windowTitle(), value));
     }
 }
 
@@ -242,8 +248,9 @@ bool CVNApplication::VerifyStructures() {
     const QString version = StructureVersion(database_->comment());
     if (!StructureVersionAccepted(version)) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                                       CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        ui().warning(CS_AMPROBLEM,
+                     CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                         CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
         lHadError = true;
         StructuresAreOk = false;
     }
@@ -273,12 +280,12 @@ bool CVNApplication::OpenMainForm() {
     if (mainForm_ != nullptr) {
         return true;
     }
-    auto* form = new CVNMAIN;
+    auto* form = new CVNMAIN(*this);
     mainForm_ = form;
     oMainForm = form;
-    if (instanceGuard != nullptr) {
+    if (instanceGuard_ != nullptr) {
         connect(form, &QWidget::windowTitleChanged, this,
-                [this](const QString& title) { instanceGuard->claim(title); });
+                [this](const QString& title) { instanceGuard_->claim(title); });
     }
     if (!form->Init()) {
         delete form;
@@ -312,12 +319,19 @@ cvbaseform* CVNApplication::OpenScreen(const QString& key) {
         ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
         return nullptr;
     }
-    cvbaseform* form = it->factory();
+    cvbaseform* form = it->factory(screenContext());
     if (form == nullptr) {
         return nullptr;
     }
     QPointer<cvbaseform> guard = form;
     return DoForm(form) ? guard.data() : nullptr;
+}
+
+ScreenContext CVNApplication::screenContext() {
+    ScreenContext context;
+    context.application = this;
+    context.gateway = &gateway();
+    return context;
 }
 
 bool CVNApplication::DoForm(cvbaseform* form) {
@@ -326,7 +340,7 @@ bool CVNApplication::DoForm(cvbaseform* form) {
         return false;
     }
     FormWindow* window = oMainForm->AddScreen(form);
-    if (form->RememberPosition && !form->objectName().isEmpty()) {
+    if (form->rememberPosition() && !form->objectName().isEmpty()) {
         form->RestoreWindowPos(form->objectName());
     }
     if (form->lTrackInstance) {
@@ -386,7 +400,7 @@ QString CVNApplication::DumpState() const {
     line(QStringLiteral("HadFatalError"), flag(HadFatalError));
     line(QStringLiteral("StructuresAreOk"), flag(StructuresAreOk));
     line(QStringLiteral("lQuitting"), flag(lQuitting));
-    line(QStringLiteral("SearchPath"), SearchPath);
+    line(QStringLiteral("SearchPath"), searchPath_);
     QStringList types;
     for (const FormTypeRow& row : aFormTypes) {
         types << (row.isNull() ? QStringLiteral("null")

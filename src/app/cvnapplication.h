@@ -10,6 +10,7 @@
 
 #include "app/appbase.h"
 #include "app/interaction.h"
+#include "app/screencontext.h"
 #include "settings/cvregistry.h"
 
 class QPrinter;
@@ -20,8 +21,8 @@ namespace almanor::app {
 class CVNMAIN;
 class InstanceGuard;
 
-// The structure version this build expects (the database comment).
-inline const QString AM_FILESVERSION = QStringLiteral("4.2");
+// The structure version this build expects (data::AM_FILESVERSION) as text.
+QString ExpectedStructureVersion();
 
 // A database comment as a structure version with one decimal ("" = "0.0").
 QString StructureVersion(const QString& comment);
@@ -60,7 +61,6 @@ class CVNApplication : public AppBase {
     QString StdDatabaseName = QStringLiteral("nutri.dbc");
     QString cHelpFile = QStringLiteral("help/index.html");  // below the program's folder
     QString PathList;
-    QString SearchPath;
     QPointer<CVNMAIN> oMainForm;
     QPointer<QToolBar> oToolbar;
     double TwipsPerPixelX = 15.0;
@@ -90,13 +90,17 @@ class CVNApplication : public AppBase {
     void RegisterDataDirectory();
 
     // Screens that later parts of the program provide register a factory;
-    // opening one without a factory says that it is not available yet.
-    using ScreenFactory = std::function<cvbaseform*()>;
+    // opening one without a factory says that it is not available yet. The
+    // factory passes the context on to the screen's constructor.
+    using ScreenFactory = std::function<cvbaseform*(const ScreenContext& context)>;
     void RegisterScreen(const QString& key, ScreenFactory factory, const QString& title = {});
     bool ScreenAvailable(const QString& key) const;
     // Loads the screen and shows it in the main window; nullptr when it did
     // not open (its own messages were shown).
     cvbaseform* OpenScreen(const QString& key);
+    // What a screen opened now is given: this application, its gateway and
+    // the interaction in use.
+    ScreenContext screenContext();
     // Loads `form` (taking ownership) and shows it inside the main window.
     bool DoForm(cvbaseform* form);
     // Loads `form` (taking ownership) and runs it as a modal window.
@@ -105,8 +109,15 @@ class CVNApplication : public AppBase {
     // The printer reports go to for the rest of the run.
     QPrinter& Printer();
 
-    // Single-instance guard that follows the main window's title (optional).
-    InstanceGuard* instanceGuard = nullptr;
+    // Single-instance guard that follows the main window's title (optional,
+    // not owned).
+    InstanceGuard* instanceGuard() const { return instanceGuard_; }
+    void setInstanceGuard(InstanceGuard* guard) { instanceGuard_ = guard; }
+
+    // Where the program looks for its files: the path list and the data
+    // directory, as the main window last set it.
+    const QString& searchPath() const { return searchPath_; }
+    void setSearchPath(const QString& path) { searchPath_ = path; }
 
     // For the error log: the application's properties and open screens.
     QString DumpState() const;
@@ -123,6 +134,8 @@ class CVNApplication : public AppBase {
     bool checkDataDirectory(const QString& directory);
 
     bool isBadData_ = false;
+    InstanceGuard* instanceGuard_ = nullptr;
+    QString searchPath_;
     std::unique_ptr<DatabaseHandle> database_;  // open only during construction/verification
     struct ScreenEntry {
         ScreenFactory factory;
@@ -134,7 +147,7 @@ class CVNApplication : public AppBase {
 };
 
 // Makes the program's pictures available (once).
-void InitResources();
+void initResources();
 
 // The application object of the run, or nullptr.
 extern CVNApplication* oApp;
@@ -144,9 +157,9 @@ extern CVNApplication* oApp;
 Answer AskSaveChanges(const QString& title, const QString& text);
 
 // The caption of the main window for a version ("" = none).
-QString MainCaption(const QString& version);
+QString mainCaption(const QString& version);
 // "Repair Mode Only" added or removed.
-QString CaptionWithRepairMode(const QString& caption, bool repair);
+QString captionWithRepairMode(const QString& caption, bool repair);
 // The path with a trailing separator ("" stays "").
 QString WithTrailingSeparator(const QString& path);
 

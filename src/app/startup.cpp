@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/errorreport.h"
@@ -87,7 +90,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     }
     const QString version = StructureVersion(database->comment());
     if (!StructureVersionAccepted(version)) {
-        return refuse(CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        return refuse(CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
@@ -106,10 +109,25 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
     return true;
 }
 
+namespace {
+
+std::vector<std::function<void(CVNApplication&)>>& screenProviders() {
+    static std::vector<std::function<void(CVNApplication&)>> providers;
+    return providers;
+}
+
+}  // namespace
+
+void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
+    screenProviders().push_back(std::move(provider));
+}
+
 void RegisterProgramScreens(CVNApplication& application) {
-    // No screen of the trees, editors, data directory, backup, restore,
-    // cleanup or allergens is in this build yet; their menu entries say so.
-    Q_UNUSED(application)
+    // Screens whose subsystem is not linked in are left out; their menu
+    // entries say that they are not available yet.
+    for (const auto& provider : screenProviders()) {
+        provider(application);
+    }
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {
@@ -131,7 +149,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
     int status = 0;
     {
         CVNApplication application(gateway, options.settings);
-        application.instanceGuard = &guard;
+        application.setInstanceGuard(&guard);
         RegisterProgramScreens(application);
         ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
                                           ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -148,7 +166,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
             application.Cleanup2();
         }
         status = application.HadFatalError ? 1 : 0;
-        application.instanceGuard = nullptr;
+        application.setInstanceGuard(nullptr);
     }
     guard.release();
     return status;

@@ -23,16 +23,11 @@ int errorNumber(const data::Error& error) {
     return error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1;
 }
 
-DataError toDataError(const data::Error& error) {
-    // The store's messages name the file and the cause in full.
-    return {errorNumber(error),
-            QString::fromStdString(error.message.empty() ? error.describe() : error.message)};
-}
-
 class StoreWorkspace : public WorkspaceHandle {
   public:
     explicit StoreWorkspace(std::unique_ptr<data::Workspace> workspace)
         : workspace_(std::move(workspace)) {}
+    data::Workspace& workspace() override { return *workspace_; }
     QString dump() const override { return QString::fromStdString(workspace_->describe()); }
 
   private:
@@ -70,14 +65,12 @@ class StoreDatabase : public DatabaseHandle {
             error = toDataError(workspace.error());
             return nullptr;
         }
-        for (const CursorSpec& spec : environment) {
+        for (const CursorUse& use : environment) {
             data::CursorOptions options;
-            options.buffering = spec.buffering == Buffering::Table
-                                    ? data::Buffering::OptimisticTable
-                                    : data::Buffering::None;
-            options.order = spec.order.toStdString();
+            options.buffering = use.buffering;
+            options.order = use.order.toStdString();
             auto cursor =
-                (*workspace)->use(spec.source.toStdString(), spec.alias.toStdString(), options);
+                (*workspace)->use(use.source.toStdString(), use.alias.toStdString(), options);
             if (!cursor) {
                 error = toDataError(cursor.error());
                 return nullptr;
@@ -91,6 +84,16 @@ class StoreDatabase : public DatabaseHandle {
 };
 
 }  // namespace
+
+DataError toDataError(const data::Error& error) {
+    // The store's messages name the file and the cause in full.
+    return {errorNumber(error),
+            QString::fromStdString(error.message.empty() ? error.describe() : error.message)};
+}
+
+std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database) {
+    return std::make_unique<StoreDatabase>(std::move(database));
+}
 
 bool StoreGateway::cipherEnginePresent() const {
     return !data::cipherEngineVersion().empty();
@@ -113,7 +116,7 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
         error = toDataError(database.error());
         return nullptr;
     }
-    return std::make_unique<StoreDatabase>(std::move(*database));
+    return makeDatabaseHandle(std::move(*database));
 }
 
 }  // namespace almanor::app

@@ -2,9 +2,21 @@
 // databases keyed through the process-wide encryption registry.
 #pragma once
 
+#include <memory>
+
 #include "app/datagateway.h"
 
+namespace almanor::data {
+class Database;
+}
+
 namespace almanor::app {
+
+// The handle over an opened database of the store; the test gateway wraps
+// the same one over a plain database.
+std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database);
+// The failure of the store as the shell reports it.
+DataError toDataError(const data::Error& error);
 
 class StoreGateway : public DataGateway {
   public:

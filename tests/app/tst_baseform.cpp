@@ -2,38 +2,15 @@
 // shared workspaces, window positions and the register of open screens.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 
 #include "app/cvnmain.h"
 #include "apptest.h"
+#include "data/workspace.h"
 #include "testscreens.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
-
-namespace {
-
-struct Shell {
-    explicit Shell(bool withData) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;  // no first-activation boxes here
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
-    }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
-}  // namespace
 
 class BaseFormTest : public QObject {
     Q_OBJECT
@@ -63,11 +40,14 @@ class BaseFormTest : public QObject {
         QFETCH(QStringList, messages);
         QFETCH(int, otError);
         ScriptedInteraction script;
-        Shell shell(failure != QLatin1String("nodata"));
+        ShellFixture shell(failure != QLatin1String("nodata"));
+        shell.openQuietly();
         if (failure == QLatin1String("database")) {
             shell.gateway.databases[shell.folder].openError = 1705;
         } else if (failure == QLatin1String("workspace")) {
             shell.gateway.databases[shell.folder].workspaceError = 1705;
+        } else if (failure == QLatin1String("table")) {
+            shell.gateway.databases[shell.folder].missingTables = {QStringLiteral("pfields")};
         }
         for (const QString& message : messages) {
             script.expectMessage(message);
@@ -106,7 +86,8 @@ class BaseFormTest : public QObject {
 
     void screenOfViewsOnlyOpens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
         QVERIFY(shell.app->DoForm(screen));
         QCOMPARE(shell.gateway.workspacesOpened.size(), 1);
@@ -115,22 +96,25 @@ class BaseFormTest : public QObject {
 
     void cursorsPointAtTheDataDirectory() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"),
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(screen));
         QCOMPARE(screen->setUpCalls, 1);
         QCOMPARE(screen->MainDatabase, QStringLiteral("nutri.dbc"));
-        const DataEnvironment opened = shell.gateway.workspacesOpened.last();
-        QCOMPARE(opened.size(), 2);
-        for (const CursorSpec& cursor : opened) {
-            QCOMPARE(cursor.database, shell.folder + QStringLiteral("nutri.dbc"));
-        }
+        QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
+        almanor::data::Workspace* workspace = screen->dataWorkspace();
+        QVERIFY(workspace != nullptr);
+        QCOMPARE(QString::fromStdString(workspace->database().file().string()),
+                 shell.folder + QStringLiteral("nutri.dbc"));
+        QVERIFY(workspace->cursor("nutridat") != nullptr);
+        QVERIFY(workspace->cursor("foodgroups") != nullptr);
         QCOMPARE(shell.gateway.openDatabases(), 1);
         // The dump for the error log names the screen and its cursors.
         const QString dump = shell.app->DumpEnvironment();
         QVERIFY2(dump.contains(QStringLiteral("screen tree")), qPrintable(dump));
-        QVERIFY2(dump.contains(QStringLiteral("cursor foodgroups")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("foodgroups (table foodgroups)")), qPrintable(dump));
         screen->closeWindow();
         QCOMPARE(shell.gateway.openDatabases(), 0);  // Unload closed it
         QCOMPARE(shell.gateway.openWorkspaces(), 0);
@@ -139,7 +123,8 @@ class BaseFormTest : public QObject {
 
     void sharedWorkspaceScreenOpensWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
+        shell.openQuietly();
         TestScreen owner(QStringLiteral("owner"));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
         QVERIFY(!detail->PrivateDataSession());
@@ -152,9 +137,70 @@ class BaseFormTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // A detail screen reaches the cursors of its owner's workspace, reads
+    // rows without moving the pointer and hears of the owner's changes.
+    void sharedWorkspaceCarriesCursorsAndChanges() {
+        ScriptedInteraction script;
+        ShellFixture shell(true);
+        shell.openQuietly();
+        auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
+        QVERIFY(shell.app->DoForm(owner));
+        auto* detail = new TestScreen(QStringLiteral("detail"), {}, owner);
+        QVERIFY(shell.app->DoForm(detail));
+        QVERIFY(detail->dataWorkspace() == owner->dataWorkspace());
+        QVERIFY(detail->notifier() == owner->notifier());
+
+        QSignalSpy changed(detail->notifier(), &WorkspaceNotifier::rowChanged);
+        almanor::data::Cursor* groups = owner->dataWorkspace()->cursor("foodgroups");
+        QVERIFY(groups != nullptr);
+        QVERIFY(groups->append().ok());
+        QVERIFY(groups->replace("name", almanor::data::Value(std::string("Fruit"))).ok());
+        owner->notifier()->announceRowChanged(QStringLiteral("foodgroups"), groups->recno());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("foodgroups"));
+        const auto recno = changed.first().at(1).toLongLong();
+        almanor::data::Cursor* seen = detail->dataWorkspace()->cursor("foodgroups");
+        QCOMPARE(seen->row(recno)->text("name"), std::string("Fruit"));
+        // The test gateway's store is a real one: a stored row is there for
+        // the next workspace.
+        QVERIFY(groups->tableUpdate().ok());
+        DataError error;
+        auto again = shell.gateway.openDatabase(shell.folder, error);
+        QVERIFY(again != nullptr);
+        auto other = again->openWorkspace(
+            {{QString(), QStringLiteral("foodgroups"), QString(), Buffering::None}}, error);
+        QVERIFY2(other != nullptr, qPrintable(error.text));
+        almanor::data::Cursor* stored = other->workspace().cursor("foodgroups");
+        QVERIFY(stored->locate(
+            [](const almanor::data::Cursor& row) { return row.text("name") == "Fruit"; }));
+        detail->closeWindow();
+        owner->closeWindow();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Screens opened from the menu get the application's context.
+    void factoryPassesTheContext() {
+        ScriptedInteraction script;
+        ShellFixture shell(true);
+        shell.openQuietly();
+        ScreenContext given;
+        shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
+            given = context;
+            return new TestScreen(context, QStringLiteral("backup"));
+        });
+        cvbaseform* screen = shell.app->OpenScreen(screens::kBackup);
+        QVERIFY(screen != nullptr);
+        QVERIFY(given.application == shell.app.get());
+        QVERIFY(given.gateway == &shell.gateway);
+        QVERIFY(screen->context().gateway == &shell.gateway);
+        QVERIFY(&screen->context().ui() == &script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void registerOfOpenScreens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
         QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
         auto* first = new TestScreen(QStringLiteral("a"));
@@ -179,7 +225,8 @@ class BaseFormTest : public QObject {
 
     void windowPositionRoundTrip() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         screen->frame()->setGeometry(30, 40, 300, 200);
@@ -220,18 +267,26 @@ class BaseFormTest : public QObject {
 
     void dataEnvironmentErrorsAreKept() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         TestScreen screen(QStringLiteral("tree"));
-        screen.Error(1705, QStringLiteral("dataenvironment.opentables"), 12);
+        screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
         QCOMPARE(screen.otError, 1705);
         QVERIFY(screen.OpenTablesFailed);
         QVERIFY(!shell.app->HadFatalError);
         ALMANOR_VERIFY_SCRIPT(script);
+        // The kind decides, not the method's name.
+        script.expectMessage(QStringLiteral("Number: 12  34 dataenvironment.refresh"));
+        screen.Error(12, QStringLiteral("dataenvironment.refresh"), 34);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(screen.otError, 1705);
+        QVERIFY(shell.app->HadFatalError);
     }
 
     void otherScreenErrorsAreFatal() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));

@@ -209,7 +209,7 @@ class StartupTest : public QObject {
         QFETCH(bool, accepted);
         TestPlace place;
         FakeGateway gateway;
-        FakeDatabase database = fullDatabase();
+        FakeDatabase database;
         database.comment = comment;
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
         place.storeDataDirectory(folder);
@@ -236,8 +236,7 @@ class StartupTest : public QObject {
     void dataDirectoryIsRegisteredBeforeItOpens() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         place.storeDataDirectory(folder);
         ScriptedInteraction script;
         CVNApplication app(gateway, place.location());
@@ -460,8 +459,7 @@ class StartupTest : public QObject {
     void fatalErrorEndsTheRun() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         place.storeDataDirectory(folder);
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Number: 42"));
@@ -505,8 +503,7 @@ class StartupTest : public QObject {
     void dataDirectoryArgument() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("sample"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("sample"));
         ScriptedInteraction script;
         QVERIFY(TakeDataDirectoryArgument(folder.chopped(1), place.location(), gateway));
         QCOMPARE(place.storedDataDirectory(), folder);
@@ -540,7 +537,7 @@ class StartupTest : public QObject {
         if (kind == QLatin1String("database")) {
             QDir().mkpath(given);
         } else if (kind != QLatin1String("folder")) {
-            FakeDatabase database = fullDatabase();
+            FakeDatabase database;
             if (kind == QLatin1String("open")) {
                 database.openError = 26;
             } else {
