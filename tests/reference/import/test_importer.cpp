@@ -35,7 +35,8 @@ const char* kMap = R"({
 }  // namespace
 
 TEST_F(Importer, BuildsTheReferenceTablesFromACsvTable) {
-    auto summary = import(write("t.csv", kTable), map(kMap));
+    // With a byte order mark, CRLF line ends and a quoted line break.
+    auto summary = import(write("t.csv", std::string("\xEF\xBB\xBF") + kTable), map(kMap));
     ASSERT_TRUE(summary) << summary.error().message;
     EXPECT_TRUE(summary->written);
     EXPECT_EQ(summary->foods, 4u);
