@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <system_error>
@@ -271,6 +272,12 @@ data::Status Reader::load(const fs::path& file) {
             ALMANOR_TRY(addSheet(std::move(*t)));
         }
         return {};
+    }
+    const std::string extension = data::toLower(file.extension().string());
+    if (extension == ".xlsx" || extension == ".xlsm") {
+        return makeError(
+            ErrorCode::InvalidArgument,
+            "the workbook " + file.string() + " is not an XLSX workbook: it is not a zip archive");
     }
     if (std::string_view(magic, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         return makeError(ErrorCode::InvalidArgument,
@@ -846,7 +853,12 @@ data::Result<ImportSummary> importReference(const fs::path& table, const fs::pat
 
     ImportSummary summary;
     Reader reader(map, summary);
-    ALMANOR_TRY(reader.load(table));
+    try {
+        ALMANOR_TRY(reader.load(table));
+    } catch (const std::bad_alloc&) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the table " + table.string() + " is too large to be read in memory");
+    }
     ALMANOR_TRY(reader.resolve());
     ALMANOR_TRY(reader.collectFoods());
     Builder builder(reader, map, summary);

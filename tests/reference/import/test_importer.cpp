@@ -252,6 +252,11 @@ TEST_F(Importer, RefusesZipsThatAreNotWorkbooksAndOldSpreadsheets) {
     ASSERT_FALSE(summary);
     EXPECT_NE(summary.error().message.find("is not an XLSX workbook"), std::string::npos);
 
+    auto text = write("table.xlsx", "Code,Name\n1,x\n");
+    auto named = import(text, map(R"({"code": "Code", "name": "Name"})"));
+    ASSERT_FALSE(named);
+    EXPECT_NE(named.error().message.find("it is not a zip archive"), std::string::npos);
+
     auto xls = write("t.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
     auto old = import(xls, map(R"({"code": "Code", "name": "Name"})"));
     ASSERT_FALSE(old);
