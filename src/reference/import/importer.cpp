@@ -497,8 +497,12 @@ class Builder {
             return text;
         }
         std::string cut = trim(data::utf8Left(text, width));
-        summary_.shortened.push_back({where, text.size() > 80 ? text.substr(0, 77) + "..." : text,
-                                      "cut to " + std::to_string(width) + " characters"});
+        // A group's name is met once per food: reported once.
+        if (reportedShort_.insert(text).second) {
+            summary_.shortened.push_back(
+                {where, data::utf8Length(text) > 80 ? data::utf8Left(text, 77) + "..." : text,
+                 "cut to " + std::to_string(width) + " characters"});
+        }
         return cut;
     }
     std::int64_t groupFor(std::int64_t parent, const std::string& name) {
@@ -531,6 +535,7 @@ class Builder {
     std::map<std::pair<std::int64_t, std::string>, std::int64_t> byName_;
     std::map<std::string, std::int64_t> byCode_;
     std::set<std::string> unnamed_;
+    std::set<std::string> reportedShort_;
 };
 
 data::Result<std::optional<std::int64_t>> Builder::placeFood(const Food& food) {
@@ -646,11 +651,8 @@ data::Result<Built> Builder::build() {
             auto value = convertValue(text, f.unit, to.value_or(Unit::None), kValueWidth);
             if (!value.accepted) {
                 std::string shown = isUtf8(text) ? text : "(not UTF-8 text)";
-                if (shown.size() > 40) {
-                    shown = shown.substr(0, 37) + "...";
-                    if (!isUtf8(shown)) {
-                        shown = "(a long text)";
-                    }
+                if (data::utf8Length(shown) > 40) {
+                    shown = data::utf8Left(shown, 37) + "...";
                 }
                 summary_.rejected.push_back(
                     {r_.where(ref, *r_.rowOf(food, ref)), shown, value.reason});
