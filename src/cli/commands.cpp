@@ -127,6 +127,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         const DirectoryInfo& d = *described;
         out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
+        if (d.kind == data::kReferenceKind) {
+            out << "Contents: reference folder (food composition data)\n";
+        }
         out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
             << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")") << "\n";
         out << "Tables:\n";
