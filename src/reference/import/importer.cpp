@@ -152,11 +152,11 @@ class Reader {
     std::vector<std::pair<FieldColumn, ColumnRef>> fields;
     std::vector<std::pair<NoteColumn, ColumnRef>> notes;
 
-    const ImportMap& map_;
-    ImportSummary& summary_;
-
   private:
     data::Status addSheet(Table table);
+
+    const ImportMap& map_;
+    ImportSummary& summary_;
 };
 
 data::Status Reader::addSheet(Table table) {
