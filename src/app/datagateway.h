@@ -56,6 +56,18 @@ class DatabaseHandle {
                                                            DataError& error) = 0;
 };
 
+// What the structure verification of a directory's database found and did.
+struct StructureCheck {
+    bool opened = false;    // false: the database did not open, `error` says why
+    bool ok = false;        // usable at this build's version (or newer, left as it is)
+    bool newer = false;     // the database is newer than this build
+    QString versionBefore;  // with one decimal: "4.0"
+    QString versionAfter;
+    QString failedStep;  // the version of the step that failed; "" when none
+    DataError error;     // why it did not open, or why the step failed
+    QStringList steps;   // each utility and update step as it ended
+};
+
 class DataGateway {
   public:
     virtual ~DataGateway();
@@ -70,6 +82,10 @@ class DataGateway {
     // returns nullptr and fills `error` with a non-zero number.
     virtual std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                          DataError& error) = 0;
+    // Verifies the structures of `directory`'s database and brings it up to
+    // this build's version, on a connection of its own. This default only
+    // opens the database and accepts this build's version or a newer one.
+    virtual StructureCheck verifyStructures(const QString& directory);
 };
 
 }  // namespace almanor::app

@@ -8,6 +8,7 @@
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/sql.h"
+#include "data/upgrade.h"
 #include "data/workspace.h"
 
 namespace almanor::app {
@@ -112,6 +113,42 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
         return nullptr;
     }
     return std::make_unique<StoreDatabase>(std::move(*database));
+}
+
+StructureCheck StoreGateway::verifyStructures(const QString& directory) {
+    StructureCheck check;
+    const std::filesystem::path folder = toPath(directory);
+    data::UpgradeOptions options;
+    options.progress = [&check](const data::UpgradeEvent& event) {
+        const QString what = QString::fromStdString(event.description);
+        QString line =
+            event.kind == data::UpgradeEvent::Kind::Utility
+                ? QStringLiteral("utility: %1").arg(what)
+                : QStringLiteral("step %1: %2")
+                      .arg(QString::fromStdString(data::versionText(event.version)), what);
+        if (!event.ok && event.error) {
+            line += QStringLiteral(" failed: ") + QString::fromStdString(event.error->describe());
+        }
+        check.steps << line;
+    };
+    auto report = data::VerifyStructures(
+        folder, data::registeredCipher(folder, data::EncryptionRegistry::global()), options);
+    if (!report) {
+        check.error = toDataError(report.error());
+        return check;
+    }
+    check.opened = true;
+    check.ok = report->ok;
+    check.newer = report->newer;
+    check.versionBefore = QString::fromStdString(data::versionText(report->versionBefore));
+    check.versionAfter = QString::fromStdString(data::versionText(report->versionAfter));
+    if (!report->ok) {
+        check.failedStep = QString::fromStdString(data::versionText(report->failedVersion));
+        if (report->failure) {
+            check.error = toDataError(*report->failure);
+        }
+    }
+    return check;
 }
 
 }  // namespace almanor::app

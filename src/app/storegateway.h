@@ -13,6 +13,7 @@ class StoreGateway : public DataGateway {
     void unregisterPattern(const QString& pattern) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
+    StructureCheck verifyStructures(const QString& directory) override;
 };
 
 }  // namespace almanor::app

@@ -128,33 +128,48 @@ class StartupTest : public QObject {
 
     void structureCheck_data() {
         QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("failingStep");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("current") << "4.2" << true;
-        QTest::newRow("current, blanks") << " 4.2 " << true;
-        QTest::newRow("older") << "4.1" << false;
-        QTest::newRow("newer") << "5.0" << false;
-        QTest::newRow("empty is 0.0") << "" << false;
+        QTest::addColumn<QString>("after");
+        QTest::newRow("current") << "4.2"
+                                 << "" << true << "4.2";
+        QTest::newRow("current, blanks") << " 4.2 "
+                                         << "" << true << " 4.2 ";
+        QTest::newRow("older, brought up to date") << "4.1"
+                                                   << "" << true << "4.2";
+        QTest::newRow("empty is 0.0") << ""
+                                      << "" << true << "4.2";
+        QTest::newRow("newer, left as it is") << "5.0"
+                                              << "" << true << "5.0";
+        QTest::newRow("a step fails") << "4.0"
+                                      << "4.2" << false << "4.0";
     }
 
     void structureCheck() {
         QFETCH(QString, comment);
+        QFETCH(QString, failingStep);
         QFETCH(bool, accepted);
+        QFETCH(QString, after);
         TestPlace place;
         FakeGateway gateway;
         FakeDatabase database = fullDatabase();
         database.comment = comment;
+        database.failingStep = failingStep;
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
         place.storeDataDirectory(folder);
         {
             ScriptedInteraction script;
             if (!accepted) {
-                script.expectMessage(QStringLiteral("Could not update table structures"));
+                script.expectMessage(
+                    QStringLiteral("Could not update table structures\nError:8/4.2"));
             }
             CVNApplication app(gateway, place.location());
             ALMANOR_VERIFY_SCRIPT(script);
             QCOMPARE(app.DataDirectory, accepted ? folder : QString());
             QCOMPARE(app.StructuresAreOk, accepted);
             QVERIFY(!app.IsBadData());
+            QCOMPARE(gateway.structuresVerified, QStringList{folder});
+            QCOMPARE(gateway.databases[folder].comment, after);
             QCOMPARE(gateway.openDatabases(), 0);  // closed again after the check
         }
         QCOMPARE(place.storedDataDirectory(), accepted ? folder : QString());
@@ -386,8 +401,8 @@ class StartupTest : public QObject {
                                      << "does not hold the Almanor database";
         QTest::newRow("won't open") << "open"
                                     << "Could not open database. Error: 26";
-        QTest::newRow("other version") << "version"
-                                       << "version 3.9";
+        QTest::newRow("upgrade fails") << "version"
+                                       << "Could not update table structures";
     }
 
     void badDataDirectoryArgumentKeepsTheSetting() {
@@ -406,6 +421,7 @@ class StartupTest : public QObject {
                 database.openError = 26;
             } else {
                 database.comment = QStringLiteral("3.9");
+                database.failingStep = QStringLiteral("4.0");
             }
             given = place.makeDataDirectory(gateway, QStringLiteral("given"), database);
         }

@@ -1,5 +1,7 @@
 #include "app/testing/fakegateway.h"
 
+#include "data/upgrade.h"
+
 namespace almanor::app::testing {
 
 class FakeWorkspaceHandle : public WorkspaceHandle {
@@ -82,6 +84,39 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
     }
     ++databasesOpened;
     return std::make_unique<FakeDatabaseHandle>(*this, *it);
+}
+
+StructureCheck FakeGateway::verifyStructures(const QString& directory) {
+    structuresVerified.append(directory);
+    StructureCheck check;
+    const auto it = databases.find(directory);
+    if (it == databases.end()) {
+        check.error = {1, QStringLiteral("no database in %1").arg(directory)};
+        return check;
+    }
+    if (it->openError != 0) {
+        check.error = {it->openError, QStringLiteral("scripted open failure")};
+        return check;
+    }
+    check.opened = true;
+    const int version = data::versionTenths(it->comment.toStdString());
+    const int expected = data::expectedVersionTenths();
+    auto text = [](int tenths) { return QString::fromStdString(data::versionText(tenths)); };
+    check.versionBefore = text(version);
+    check.newer = version > expected;
+    check.ok = true;
+    if (version < expected) {
+        const int failing = data::versionTenths(it->failingStep.toStdString());
+        if (!it->failingStep.isEmpty() && failing > version) {
+            check.ok = false;
+            check.failedStep = text(failing);
+            check.error = {it->stepError, QStringLiteral("scripted step failure")};
+        } else {
+            it->comment = text(expected);
+        }
+    }
+    check.versionAfter = text(data::versionTenths(it->comment.toStdString()));
+    return check;
 }
 
 }  // namespace almanor::app::testing

@@ -17,6 +17,10 @@ struct FakeDatabase {
     QStringList views;
     int openError = 0;       // non-zero: opening the database fails with it
     int workspaceError = 0;  // non-zero: opening a workspace fails with it
+    // The structure verification: an older database is brought to this
+    // build's version unless a step fails (its version, e.g. "4.2").
+    QString failingStep;
+    int stepError = 8;
 };
 
 class FakeGateway : public DataGateway {
@@ -27,6 +31,7 @@ class FakeGateway : public DataGateway {
     QStringList registered;  // patterns, latest last
     int databasesOpened = 0;
     QList<DataEnvironment> workspacesOpened;
+    QStringList structuresVerified;  // directories, in order
 
     // Databases and workspaces open at the moment.
     int openDatabases() const { return *liveDatabases_; }
@@ -37,6 +42,7 @@ class FakeGateway : public DataGateway {
     void unregisterPattern(const QString& pattern) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
+    StructureCheck verifyStructures(const QString& directory) override;
 
   private:
     std::shared_ptr<int> liveDatabases_ = std::make_shared<int>(0);
