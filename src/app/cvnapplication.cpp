@@ -18,6 +18,7 @@
 #include "app/interaction.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
+#include "data/schema.h"
 #include "data/upgrade.h"
 
 namespace almanor::app {
@@ -66,6 +67,11 @@ void CVNApplication::discard(cvbaseform* form) {
     form->released_ = true;
     form->Unload();
     delete form;
+}
+
+QString ExpectedStructureVersion() {
+    return QString::fromLatin1(data::AM_FILESVERSION.data(),
+                               static_cast<qsizetype>(data::AM_FILESVERSION.size()));
 }
 
 QString StructureVersion(const QString& comment) {
@@ -273,12 +279,19 @@ cvbaseform* CVNApplication::OpenScreen(const QString& key) {
         ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
         return nullptr;
     }
-    cvbaseform* form = it->factory();
+    cvbaseform* form = it->factory(screenContext());
     if (form == nullptr) {
         return nullptr;
     }
     QPointer<cvbaseform> guard = form;
     return DoForm(form) ? guard.data() : nullptr;
+}
+
+ScreenContext CVNApplication::screenContext() {
+    ScreenContext context;
+    context.application = this;
+    context.gateway = &gateway();
+    return context;
 }
 
 bool CVNApplication::DoForm(cvbaseform* form) {

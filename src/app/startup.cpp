@@ -88,7 +88,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     }
     if (!check.ok) {
         return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                      CS_STRUCTUREVERSION.arg(check.versionAfter, AM_FILESVERSION));
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }

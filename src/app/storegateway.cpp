@@ -24,14 +24,11 @@ int errorNumber(const data::Error& error) {
     return error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1;
 }
 
-DataError toDataError(const data::Error& error) {
-    return {errorNumber(error), QString::fromStdString(error.describe())};
-}
-
 class StoreWorkspace : public WorkspaceHandle {
   public:
     explicit StoreWorkspace(std::unique_ptr<data::Workspace> workspace)
         : workspace_(std::move(workspace)) {}
+    data::Workspace& workspace() override { return *workspace_; }
     QString dump() const override { return QString::fromStdString(workspace_->describe()); }
 
   private:
@@ -69,14 +66,12 @@ class StoreDatabase : public DatabaseHandle {
             error = toDataError(workspace.error());
             return nullptr;
         }
-        for (const CursorSpec& spec : environment) {
+        for (const CursorUse& use : environment) {
             data::CursorOptions options;
-            options.buffering = spec.buffering == Buffering::Table
-                                    ? data::Buffering::OptimisticTable
-                                    : data::Buffering::None;
-            options.order = spec.order.toStdString();
+            options.buffering = use.buffering;
+            options.order = use.order.toStdString();
             auto cursor =
-                (*workspace)->use(spec.source.toStdString(), spec.alias.toStdString(), options);
+                (*workspace)->use(use.source.toStdString(), use.alias.toStdString(), options);
             if (!cursor) {
                 error = toDataError(cursor.error());
                 return nullptr;
@@ -90,6 +85,14 @@ class StoreDatabase : public DatabaseHandle {
 };
 
 }  // namespace
+
+DataError toDataError(const data::Error& error) {
+    return {errorNumber(error), QString::fromStdString(error.describe())};
+}
+
+std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database) {
+    return std::make_unique<StoreDatabase>(std::move(database));
+}
 
 bool StoreGateway::cipherEnginePresent() const {
     return !data::cipherEngineVersion().empty();
@@ -112,13 +115,18 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
         error = toDataError(database.error());
         return nullptr;
     }
-    return std::make_unique<StoreDatabase>(std::move(*database));
+    return makeDatabaseHandle(std::move(*database));
 }
 
 StructureCheck StoreGateway::verifyStructures(const QString& directory) {
+    return verifyDirectoryStructures(directory, {});
+}
+
+StructureCheck verifyDirectoryStructures(const QString& directory,
+                                         const data::UpgradeOptions& given) {
     StructureCheck check;
     const std::filesystem::path folder = toPath(directory);
-    data::UpgradeOptions options;
+    data::UpgradeOptions options = given;
     options.progress = [&check](const data::UpgradeEvent& event) {
         const QString what = QString::fromStdString(event.description);
         QString line =

@@ -12,6 +12,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "apptest.h"
+#include "data/database.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -142,7 +143,7 @@ class StartupTest : public QObject {
         QTest::newRow("newer, left as it is") << "5.0"
                                               << "" << true << "5.0";
         QTest::newRow("a step fails") << "4.0"
-                                      << "4.2" << false << "4.0";
+                                      << "4.2" << false << "4.1";  // 4.1 was done
     }
 
     void structureCheck() {
@@ -152,7 +153,7 @@ class StartupTest : public QObject {
         QFETCH(QString, after);
         TestPlace place;
         FakeGateway gateway;
-        FakeDatabase database = fullDatabase();
+        FakeDatabase database;
         database.comment = comment;
         database.failingStep = failingStep;
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
@@ -169,7 +170,9 @@ class StartupTest : public QObject {
             QCOMPARE(app.StructuresAreOk, accepted);
             QVERIFY(!app.IsBadData());
             QCOMPARE(gateway.structuresVerified, QStringList{folder});
-            QCOMPARE(gateway.databases[folder].comment, after);
+            auto stored = almanor::data::Database::open(folder.toStdString(), std::nullopt);
+            QVERIFY(stored.ok());
+            QCOMPARE(QString::fromStdString((*stored)->comment().value()), after);
             QCOMPARE(gateway.openDatabases(), 0);  // closed again after the check
         }
         QCOMPARE(place.storedDataDirectory(), accepted ? folder : QString());
@@ -183,8 +186,7 @@ class StartupTest : public QObject {
     void dataDirectoryIsRegisteredBeforeItOpens() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         place.storeDataDirectory(folder);
         ScriptedInteraction script;
         CVNApplication app(gateway, place.location());
@@ -336,8 +338,7 @@ class StartupTest : public QObject {
     void fatalErrorEndsTheRun() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         place.storeDataDirectory(folder);
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Number: 42"));
@@ -381,8 +382,7 @@ class StartupTest : public QObject {
     void dataDirectoryArgument() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder =
-            place.makeDataDirectory(gateway, QStringLiteral("sample"), fullDatabase());
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("sample"));
         ScriptedInteraction script;
         QVERIFY(TakeDataDirectoryArgument(folder.chopped(1), place.location(), gateway));
         QCOMPARE(place.storedDataDirectory(), folder);
@@ -416,7 +416,7 @@ class StartupTest : public QObject {
         if (kind == QLatin1String("database")) {
             QDir().mkpath(given);
         } else if (kind != QLatin1String("folder")) {
-            FakeDatabase database = fullDatabase();
+            FakeDatabase database;
             if (kind == QLatin1String("open")) {
                 database.openError = 26;
             } else {

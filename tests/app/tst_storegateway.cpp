@@ -36,7 +36,7 @@ class StoreGatewayTest : public QObject {
                                 QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
         auto database = gateway.openDatabase(folder, error);
         QVERIFY2(database != nullptr, qPrintable(error.text));
-        QCOMPARE(database->comment().trimmed(), AM_FILESVERSION);
+        QCOMPARE(database->comment().trimmed(), ExpectedStructureVersion());
         QCOMPARE(database->existingTables({QStringLiteral("NutriDat"), QStringLiteral("nosuch")}),
                  QStringList{QStringLiteral("NutriDat")});
         QVERIFY(database->isView(QStringLiteral("recipeedit")));
@@ -44,13 +44,13 @@ class StoreGatewayTest : public QObject {
 
         auto workspace =
             database->openWorkspace({{QStringLiteral("ingredients"), QStringLiteral("nutridat"),
-                                      QString(), Buffering::Table, QString()}},
+                                      QString(), Buffering::OptimisticTable}},
                                     error);
         QVERIFY2(workspace != nullptr, qPrintable(error.text));
         QVERIFY2(workspace->dump().contains(QStringLiteral("ingredients")),
                  qPrintable(workspace->dump()));
         QVERIFY(database->openWorkspace(
-                    {{QString(), QStringLiteral("nosuch"), QString(), Buffering::Table, QString()}},
+                    {{QString(), QStringLiteral("nosuch"), QString(), Buffering::OptimisticTable}},
                     error) == nullptr);
 
         gateway.unregisterPattern(folder + QStringLiteral("*.*"));
