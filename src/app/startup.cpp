@@ -68,6 +68,9 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!info.isDir()) {
         return refuse(CS_NODIRECTORY.arg(folder));
     }
+    if (!info.isReadable() || !info.isExecutable()) {
+        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+    }
     if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
         return refuse(CS_NODATABASE.arg(folder));
     }
@@ -84,13 +87,27 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
     if (!check.opened) {
-        return refuse(CS_NOOPENDB + QString::number(opened ? check.error.number : error.number));
+        return refuse(OpenFailureMessage(opened ? check.error : error));
     }
     if (!check.ok) {
         return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
                       CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
+}
+
+bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString file = store.PassPhraseFile();
+    if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
+                                   ? CS_SETTINGSEXPOSED.arg(shown)
+                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    return true;
 }
 
 void RegisterProgramScreens(CVNApplication& application) {
@@ -111,6 +128,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
         return 0;
     }
+    CheckPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }
