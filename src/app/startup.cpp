@@ -11,6 +11,7 @@
 
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
+#include "app/datadirectory.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
 #include "app/singleinstance.h"
@@ -111,9 +112,14 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
 }
 
 void RegisterProgramScreens(CVNApplication& application) {
-    // No screen of the trees, editors, data directory, backup, restore,
-    // cleanup or allergens is in this build yet; their menu entries say so.
-    Q_UNUSED(application)
+    // Screens not registered here (trees, editors, backup, restore, cleanup,
+    // allergens) are not in this build yet; their menu entries say so.
+    // The data directory screen is modal: it runs to its end here.
+    application.RegisterScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> cvbaseform* {
+                                   RunDataDirectoryScreen(context);
+                                   return nullptr;
+                               });
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {

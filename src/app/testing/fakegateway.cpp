@@ -6,6 +6,7 @@
 
 #include "app/storegateway.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "data/upgrade.h"
 
 namespace almanor::app::testing {
@@ -152,6 +153,21 @@ StructureCheck FakeGateway::verifyStructures(const QString& directory) {
     data::UpgradeOptions options;
     options.steps = &steps;
     return verifyDirectoryStructures(directory, options);
+}
+
+bool FakeGateway::createDataDirectory(const QString& directory, const QString&, bool sample,
+                                      DataError& error) {
+    data::InitOptions options;
+    if (sample) {
+        options.files.emplace_back(std::string(data::kSampleMarkerFileName), "sample data\n");
+    }
+    auto created = data::initDirectory(toPath(directory), options);
+    if (!created) {
+        error = toDataError(created.error());
+        return false;
+    }
+    directoriesCreated.append(directory);
+    return true;
 }
 
 }  // namespace almanor::app::testing

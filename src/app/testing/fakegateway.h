@@ -58,6 +58,11 @@ class FakeGateway : public DataGateway {
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
     StructureCheck verifyStructures(const QString& directory) override;
+    // Plain databases made by the store's own creation; the sample one holds
+    // the sample marker only.
+    bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
+                             DataError& error) override;
+    QStringList directoriesCreated;
 
   private:
     std::shared_ptr<int> liveDatabases_ = std::make_shared<int>(0);
