@@ -8,11 +8,15 @@
 #include "app/cvnmain.h"
 #include "app/datadirectory.h"
 #include "app/startup.h"
+#include "app/storegateway.h"
 #include "apptest.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/encryption.h"
+#include "data/passphrase.h"
 #include "data/sql.h"
+#include "data/upgrade.h"
+#include "data/uselock.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -297,6 +301,54 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(QFileInfo::exists(sample + QStringLiteral("SampleMap.dbf")));
         s.verifyInUse(sample);
+    }
+
+    // On the program's own store: a database that another program holds to
+    // itself is refused as in use, and the registration follows the
+    // directory in use; an older database is brought up to date first.
+    void realStoreInUseThenUpgraded() {
+        ScriptedInteraction script;
+        TestPlace place;
+        almanor::data::CipherSettings cipher;
+        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+        const QString a = place.dir.filePath(QStringLiteral("a")) + QLatin1Char('/');
+        const QString b = place.dir.filePath(QStringLiteral("b")) + QLatin1Char('/');
+        QDir().mkpath(a);
+        QDir().mkpath(b);
+        QVERIFY(almanor::data::Database::create(a.toStdString(), cipher).ok());
+        QVERIFY(almanor::data::Database::create(b.toStdString(), cipher,
+                                                almanor::data::structureAtVersion(30))
+                    .ok());
+        place.storeDataDirectory(a);
+        StoreGateway gateway;
+        CVNApplication app(gateway, place.location());
+        QCOMPARE(app.DataDirectory, a);
+        DataDirectoryLogic logic(app, gateway, Interaction::current());
+        logic.Open();
+        auto& registry = almanor::data::EncryptionRegistry::global();
+        const auto pattern = [](const QString& folder) {
+            return std::filesystem::path((folder + QStringLiteral("*.*")).toStdString());
+        };
+        {
+            auto held = almanor::data::UseLock::acquire(b.toStdString(), "",
+                                                        almanor::data::UseMode::Exclusive);
+            QVERIFY(held.ok());
+            script.expectMessage(QStringLiteral("Access to the database was denied"));
+            script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
+            QVERIFY(!logic.Change(b));
+            ALMANOR_VERIFY_SCRIPT(script);
+            QCOMPARE(app.DataDirectory, a);
+            QVERIFY(registry.isRegistered(pattern(a)));
+            QVERIFY(!registry.isRegistered(pattern(b)));
+        }
+        QVERIFY(logic.Change(b));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(place.storedDataDirectory(), b);
+        QVERIFY(registry.isRegistered(pattern(b)));
+        QVERIFY(!registry.isRegistered(pattern(a)));
+        auto upgraded = almanor::data::Database::open(b.toStdString(), cipher);
+        QVERIFY(upgraded.ok());
+        QCOMPARE((*upgraded)->comment().value(), std::string("4.2"));
     }
 
     // From the menu: the screen opens modally, a change shows in the main
