@@ -349,6 +349,19 @@ class DataDirectoryTest : public QObject {
         auto upgraded = almanor::data::Database::open(b.toStdString(), cipher);
         QVERIFY(upgraded.ok());
         QCOMPARE((*upgraded)->comment().value(), std::string("4.2"));
+
+        // "Sample...": the sample data set, enciphered under the pass phrase.
+        const QString sample = place.dir.filePath(QStringLiteral("sample")) + QLatin1Char('/');
+        QVERIFY(logic.CreateAndUse(sample, true));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(app.DataDirectory, sample);
+        QVERIFY(!almanor::data::isPlainDatabaseFile(
+            (sample + QStringLiteral("nutri.dbc")).toStdString()));
+        auto made = almanor::data::Database::open(sample.toStdString(), cipher);
+        QVERIFY(made.ok());
+        auto rows = (*made)->connection().prepare("SELECT count(*) FROM nutridat");
+        QVERIFY(rows.ok() && rows->step().ok());
+        QVERIFY(rows->columnInt64(0) > 0);
     }
 
     // From the menu: the screen opens modally, a change shows in the main
