@@ -249,7 +249,8 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     std::vector<UpdateStep> steps = shippedUpdateSteps();
     steps.back().run = [](Database& db) -> Status {
         // Part of the step is written before it fails: none of it stays.
-        ALMANOR_TRY(addStoredField(db.connection(), "recipelist", {"half", FieldType::Logical}));
+        ALMANOR_TRY(addStoredField(db.connection(), "recipelist",
+                                   {"half", FieldType::Logical, 0, 0, "Half", ""}));
         return makeError(ErrorCode::Sql, "the step broke");
     };
     UpgradeOptions options;
