@@ -152,6 +152,13 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         gcVersion.clear();  // the application object keeps its own copy
         if (!options.screenshotFile.isEmpty()) {
             scheduleScreenshot(options.screenshotFile);
+            if (!options.screenshotScreen.isEmpty()) {
+                QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
+                    if (oApp != nullptr) {
+                        oApp->OpenScreen(key);
+                    }
+                });
+            }
         }
         application.Do(QStringLiteral("CVNMAIN"));
         if (application.CleanupDue() && application.Cleanup()) {
