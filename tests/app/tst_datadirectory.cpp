@@ -176,6 +176,13 @@ class DataDirectoryTest : public QObject {
             auto foreign = almanor::data::Connection::open(path + "nutri.dbc", options);
             QVERIFY(foreign.ok());
             QVERIFY(foreign->exec("CREATE TABLE t (x INTEGER)").ok());
+        } else if (kind == QLatin1String("truncated")) {
+            {
+                auto db = almanor::data::Database::create(path, std::nullopt);
+                QVERIFY(db.ok());
+            }
+            QFile file(c + QStringLiteral("nutri.dbc"));
+            QVERIFY(file.resize(file.size() / 3));
         } else if (kind == QLatin1String("droptable")) {
             auto db = almanor::data::Database::create(path, std::nullopt);
             QVERIFY(db.ok());
