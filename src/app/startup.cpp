@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
@@ -173,7 +174,9 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
             scheduleScreenshot(options.screenshotFile);
             if (!options.screenshotScreen.isEmpty()) {
                 QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
-                    if (oApp != nullptr) {
+                    if (oApp != nullptr && oApp->MainForm() != nullptr) {
+                        // As a user would: the other screens closed first.
+                        oApp->MainForm()->mdiArea()->closeAllSubWindows();
                         oApp->OpenScreen(key);
                     }
                 });
