@@ -19,7 +19,7 @@ DataDirectoryForm::DataDirectoryForm(const ScreenContext& context, QWidget* pare
     setWindowTitle(CS_SETDATADIR);
     HelpContextID = 11200;
     lTrackInstance = false;
-    RememberPosition = false;
+    setRememberPosition(false);
 }
 
 DataDirectoryForm::~DataDirectoryForm() = default;

@@ -174,8 +174,8 @@ bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
     OpenError = false;
     const QString folder = app_.DataDirectory;
     unregisterDirectory(previous);
-    const QString searchPath = app_.SearchPath;
-    app_.SearchPath = app_.PathList + QLatin1Char(';') + folder;
+    const QString searchPath = app_.searchPath();
+    app_.setSearchPath(app_.PathList + QLatin1Char(';') + folder);
     registerDirectory(folder);
 
     {
@@ -222,7 +222,7 @@ bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
         unregisterDirectory(folder);
         app_.DataDirectory = previous;
         registerDirectory(previous);
-        app_.SearchPath = searchPath;
+        app_.setSearchPath(searchPath);
     }
     return NewIsOk;
 }
@@ -260,7 +260,7 @@ void DataDirectoryLogic::Cancel() {
         app_.DataDirectory = oldDataDirectory;
         app_.cvregistry.SetDataDirectory(oldDataDirectory);
     }
-    app_.SearchPath = app_.PathList + QLatin1Char(';') + oldDataDirectory;
+    app_.setSearchPath(app_.PathList + QLatin1Char(';') + oldDataDirectory);
     shownDirectory = oldDataDirectory;
     NewIsOk = !oldDataDirectory.isEmpty();
 }
