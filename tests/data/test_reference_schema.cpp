@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/schema.h"
+#include "data/upgrade.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
@@ -31,6 +32,12 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
         ASSERT_TRUE(names);
         EXPECT_EQ((*names)->visibleCount(), 69u);
     }
+
+    // Not a data directory: its structure is neither verified nor changed.
+    auto verified = VerifyStructures(**db, UpgradeOptions{});
+    ASSERT_FALSE(verified);
+    EXPECT_NE(verified.error().message.find("holds reference data"), std::string::npos);
+    EXPECT_FALSE((*db)->hasTable("recipegroup"));
 
     // A reference database without its notes is damaged.
     ASSERT_TRUE((*db)->connection().exec("DROP TABLE ndnotes"));
