@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "cli/calc_command.h"
+#include "cli/maintenance_commands.h"
 #include "cli/setup.h"
 #include "data/passphrase.h"
 
@@ -69,6 +70,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
+    MaintenanceCommands maintenance(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -76,6 +79,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
+    if (auto code = maintenance.run(out, err)) {
+        return *code;
+    }
     if (init->parsed()) {
         InitOptions options;
         options.sample = sample;

@@ -880,8 +880,7 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
                 left -= static_cast<std::size_t>(put);
             }
             doneBytes += static_cast<std::uint64_t>(got);
-            int percent =
-                totalSize == 0 ? 100 : static_cast<int>(doneBytes * 100 / (totalSize + 1));
+            int percent = totalSize == 0 ? 100 : static_cast<int>(doneBytes * 100 / totalSize);
             if (percent != lastPercent) {
                 lastPercent = percent;
                 ArchiveEvent event = makeEvent(ArchiveEvent::Kind::Percent);
