@@ -105,8 +105,11 @@ using StructureCheck = std::function<bool(const std::filesystem::path& directory
 struct RestoreOptions {
     // The database in the archive must open under this cipher (none: plain).
     std::optional<CipherSettings> cipher;
-    // Check the restored database's pages before the swap (quick_check).
-    bool checkPages = true;
+    // Also read every page of the restored database before the swap
+    // (quick_check). Off by default: the CRCs already prove that the files are
+    // what was archived, the key check that the database opens, and the
+    // structure verification after the swap reads it again.
+    bool checkPages = false;
     EncryptionRegistry* registry = nullptr;
     StructureCheck verify;
     ArchiveObserver observer;
