@@ -123,12 +123,6 @@ bool AppBase::TagIsUp(const QString& tag) const {
     return false;
 }
 
-void AppBase::SetDataDirectory(DataEnvironment& environment, const QString& databaseFile) const {
-    for (CursorSpec& cursor : environment) {
-        cursor.database = DataDirectory + databaseFile;
-    }
-}
-
 bool AppBase::ValidateDE(const DataEnvironment& environment) const {
     if (DataDirectory.isEmpty() || gateway_ == nullptr) {
         return false;
@@ -139,7 +133,7 @@ bool AppBase::ValidateDE(const DataEnvironment& environment) const {
         return false;
     }
     QStringList tables;
-    for (const CursorSpec& cursor : environment) {
+    for (const CursorUse& cursor : environment) {
         if (!database->isView(cursor.source)) {
             tables << cursor.source;
         }

@@ -56,8 +56,6 @@ class AppBase : public QObject {
     // Every registered open screen, in the order they were opened.
     QList<cvbaseform*> OpenForms() const;
 
-    // Points every cursor of `environment` at `databaseFile` in DataDirectory.
-    void SetDataDirectory(DataEnvironment& environment, const QString& databaseFile) const;
     // Whether every table of `environment` can be opened.
     bool ValidateDE(const DataEnvironment& environment) const;
 

@@ -13,49 +13,65 @@
 
 namespace almanor::app {
 
-cvbaseform::cvbaseform(cvbaseform* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+ScreenContext ScreenContext::ofApplication() {
+    ScreenContext context;
+    context.application = oApp;
+    context.gateway = oApp != nullptr ? &oApp->gateway() : nullptr;
+    return context;
+}
+
+Interaction& ScreenContext::ui() const {
+    return interaction != nullptr ? *interaction : Interaction::current();
+}
+
+cvbaseform::cvbaseform(const ScreenContext& context, cvbaseform* owner, QWidget* parent)
+    : QWidget(parent), context_(context), owner_(owner) {}
+
+cvbaseform::cvbaseform(cvbaseform* owner, QWidget* parent)
+    : cvbaseform(ScreenContext::ofApplication(), owner, parent) {}
 
 cvbaseform::~cvbaseform() {
     Release();
 }
 
 bool cvbaseform::Load() {
-    if (oApp == nullptr) {
+    CVNApplication* app = context_.application;
+    if (app == nullptr || context_.gateway == nullptr) {
         return false;
     }
-    MainDatabase = oApp->StdDatabaseName;
+    MainDatabase = app->StdDatabaseName;
     if (!PrivateDataSession()) {
         return true;  // works on what the owner has opened
     }
-    if (oApp->DataDirectory.isEmpty()) {
-        ui().ask(
+    if (app->DataDirectory.isEmpty()) {
+        context_.ui().ask(
             {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
         return false;
     }
     DataError error;
-    database_ = oApp->gateway().openDatabase(oApp->DataDirectory, error);
+    // The screen's cursors open in the database of the data directory, whose
+    // file is MainDatabase.
+    database_ = context_.gateway->openDatabase(app->DataDirectory, error);
     if (!database_) {
         OpenTablesFailed = true;
-        ui().warning(CS_DATAERROR,
-                     CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
+        context_.ui().warning(CS_DATAERROR,
+                              CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
         return false;
     }
     // Tables are opened here after the check rather than automatically, so
     // no cursor needs closing first.
     SetUpDe();
-    if (!DataEnv.isEmpty()) {
-        oApp->SetDataDirectory(DataEnv, MainDatabase);
-        if (allfilesexist()) {
-            DataError openError;
-            workspace_ = database_->openWorkspace(DataEnv, openError);
-            if (!workspace_) {
-                Error(openError.number, QStringLiteral("dataenvironment.opentables"), 0);
-            }
+    if (!DataEnv.isEmpty() && allfilesexist()) {
+        DataError openError;
+        workspace_ = database_->openWorkspace(DataEnv, openError);
+        if (!workspace_) {
+            Error(ErrorKind::OpeningTables, openError.number,
+                  QStringLiteral("dataenvironment.opentables"), 0);
         }
     }
     if (OpenTablesFailed) {
-        ui().ask({MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE,
-                  CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(otError)});
+        context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE,
+                           CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(otError)});
         workspace_.reset();
         database_.reset();
         return false;
@@ -67,15 +83,15 @@ bool cvbaseform::allfilesexist() {
     if (!database_) {
         return false;
     }
-    for (const CursorSpec& cursor : DataEnv) {
+    for (const CursorUse& cursor : DataEnv) {
         if (database_->isView(cursor.source)) {
             continue;
         }
         if (database_->existingTables({cursor.source}).isEmpty()) {
-            ui().warning(CS_DATAPROBLEM,
-                         CS_FILEINACCESSIBLE + QStringLiteral(": ") + cursor.source);
-            otError = 9999;
-            OpenTablesFailed = true;
+            context_.ui().warning(CS_DATAPROBLEM,
+                                  CS_FILEINACCESSIBLE + QStringLiteral(": ") + cursor.source);
+            Error(ErrorKind::OpeningTables, kMissingTableError,
+                  QStringLiteral("dataenvironment.allfilesexist"), 0);
             return false;
         }
     }
@@ -83,7 +99,11 @@ bool cvbaseform::allfilesexist() {
 }
 
 void cvbaseform::Error(int number, const QString& method, int line, bool suppress) {
-    if (method.contains(QStringLiteral("dataenvironment"), Qt::CaseInsensitive)) {
+    Error(ErrorKind::Unexpected, number, method, line, suppress);
+}
+
+void cvbaseform::Error(ErrorKind kind, int number, const QString& method, int line, bool suppress) {
+    if (kind == ErrorKind::OpeningTables) {
         otError = number;
         OpenTablesFailed = true;
         return;
@@ -103,30 +123,34 @@ void cvbaseform::Unload() {
 }
 
 void cvbaseform::AddToMenu() {
-    if (oApp != nullptr && oApp->oMainForm != nullptr) {
-        oApp->oMainForm->AddWindowEntry(this);
+    CVNApplication* app = context_.application;
+    if (app != nullptr && app->oMainForm != nullptr) {
+        app->oMainForm->AddWindowEntry(this);
     }
 }
 
 void cvbaseform::RemoveFromMenu() {
-    if (oApp != nullptr && oApp->oMainForm != nullptr) {
-        oApp->oMainForm->RemoveWindowEntry(windowTitle());
+    CVNApplication* app = context_.application;
+    if (app != nullptr && app->oMainForm != nullptr) {
+        app->oMainForm->RemoveWindowEntry(windowTitle());
     }
 }
 
 void cvbaseform::SaveWindowPos(const QString& name) {
     QWidget* window = frame();
-    if (oApp == nullptr || window == nullptr) {
+    CVNApplication* app = context_.application;
+    if (app == nullptr || window == nullptr) {
         return;
     }
     const QRect g = window->geometry();
-    oApp->cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), name);
+    app->cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), name);
 }
 
 void cvbaseform::RestoreWindowPos(const QString& name) {
     QWidget* window = frame();
     QString stored;
-    if (oApp == nullptr || window == nullptr || !oApp->cvregistry.GetWindowPos(name, stored) ||
+    CVNApplication* app = context_.application;
+    if (app == nullptr || window == nullptr || !app->cvregistry.GetWindowPos(name, stored) ||
         stored.isEmpty()) {
         return;
     }
@@ -158,6 +182,16 @@ DatabaseHandle* cvbaseform::database() const {
 
 WorkspaceHandle* cvbaseform::workspace() const {
     return owner_ != nullptr ? owner_->workspace() : workspace_.get();
+}
+
+data::Workspace* cvbaseform::dataWorkspace() const {
+    WorkspaceHandle* handle = workspace();
+    return handle != nullptr ? &handle->workspace() : nullptr;
+}
+
+WorkspaceNotifier* cvbaseform::notifier() const {
+    WorkspaceHandle* handle = workspace();
+    return handle != nullptr ? &handle->notifier() : nullptr;
 }
 
 QString cvbaseform::DumpState() const {
@@ -197,9 +231,9 @@ void cvbaseform::Release() {
         SaveWindowPos(objectName());
     }
     RemoveFromMenu();
-    if (registered_ && oApp != nullptr) {
+    if (registered_ && context_.application != nullptr) {
         registered_ = false;
-        oApp->UnregisterForm(this);
+        context_.application->UnregisterForm(this);
     }
     Unload();
     emit released();

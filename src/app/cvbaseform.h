@@ -10,13 +10,31 @@
 #include <memory>
 
 #include "app/datagateway.h"
+#include "app/screencontext.h"
+
+namespace almanor::data {
+class Workspace;
+}
 
 namespace almanor::app {
+
+// What made opening a screen's tables fail, or where an error arose.
+enum class ErrorKind {
+    Unexpected,    // anything else: goes to FatalError
+    OpeningTables  // the data environment could not open its tables
+};
+
+// The access-failure number shown when a table of the data environment is
+// missing from the database.
+inline constexpr int kMissingTableError = 9999;
 
 class cvbaseform : public QWidget {
     Q_OBJECT
   public:
     // `owner` non-null: the screen works in the owner's data workspace.
+    explicit cvbaseform(const ScreenContext& context, cvbaseform* owner = nullptr,
+                        QWidget* parent = nullptr);
+    // In the context of the running application (ScreenContext::ofApplication).
     explicit cvbaseform(cvbaseform* owner = nullptr, QWidget* parent = nullptr);
     ~cvbaseform() override;
 
@@ -47,7 +65,11 @@ class cvbaseform : public QWidget {
 
     virtual void SetUpDe() {}
     bool allfilesexist();
+    // The screen's error handler: an unexpected error goes to FatalError.
     virtual void Error(int number, const QString& method, int line, bool suppress = false);
+    // An error of the given kind; OpeningTables records the number in
+    // otError and sets OpenTablesFailed instead.
+    void Error(ErrorKind kind, int number, const QString& method, int line, bool suppress = false);
 
     virtual void AddToMenu();
     virtual void RemoveFromMenu();
@@ -59,9 +81,17 @@ class cvbaseform : public QWidget {
     // The class name that ClassIsUp tests (the C++ class without namespace).
     QString ClassName() const;
 
+    const ScreenContext& context() const { return context_; }
+
     // The workspace the screen works in (its own or its owner's); may be null.
     DatabaseHandle* database() const;
     WorkspaceHandle* workspace() const;
+    // The store's workspace with the screen's cursors, for its logic class;
+    // null until Load opened it.
+    data::Workspace* dataWorkspace() const;
+    // Where the screens of that workspace announce and learn of changes;
+    // null without a workspace.
+    WorkspaceNotifier* notifier() const;
     // For the error log.
     QString DumpState() const;
 
@@ -76,6 +106,7 @@ class cvbaseform : public QWidget {
     void released();
 
   private:
+    ScreenContext context_;
     cvbaseform* owner_ = nullptr;
     std::unique_ptr<DatabaseHandle> database_;
     std::unique_ptr<WorkspaceHandle> workspace_;

@@ -18,6 +18,8 @@
 #include "app/interaction.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
+#include "data/schema.h"
+#include "data/upgrade.h"
 
 namespace almanor::app {
 
@@ -67,14 +69,18 @@ void CVNApplication::discard(cvbaseform* form) {
     delete form;
 }
 
+QString ExpectedStructureVersion() {
+    return QString::fromLatin1(data::AM_FILESVERSION.data(),
+                               static_cast<qsizetype>(data::AM_FILESVERSION.size()));
+}
+
 QString StructureVersion(const QString& comment) {
     return QString::number(comment.trimmed().toDouble(), 'f', 1);
 }
 
 bool StructureVersionAccepted(const QString& version) {
-    // Until the shipped update steps are run, only the version this build
-    // expects is usable.
-    return version == StructureVersion(AM_FILESVERSION);
+    // Older databases are brought up to date first; newer ones are used as they are.
+    return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
 QString WithTrailingSeparator(const QString& path) {
@@ -194,29 +200,22 @@ void CVNApplication::GetTwipsPerPixel() {
 
 bool CVNApplication::VerifyStructures() {
     StructuresAreOk = true;
-    bool openedHere = false;
-    if (!database_) {
-        DataError error;
-        database_ = gateway().openDatabase(DataDirectory, error);
-        openedHere = true;
-        if (!database_) {
-            StructuresAreOk = false;
-        }
-    }
-    if (!StructuresAreOk) {
+    // The update runs on a connection of its own; a handle open here stays open.
+    const StructureCheck check = gateway().verifyStructures(DataDirectory);
+    if (!check.opened) {
         ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
+        StructuresAreOk = false;
         return false;
     }
-    const QString version = StructureVersion(database_->comment());
-    if (!StructureVersionAccepted(version)) {
+    if (!check.ok) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                                       CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+        ui().warning(
+            CS_AMPROBLEM,
+            CS_NOSTRUCTUREUPDATE +
+                QStringLiteral("\nError:%1/%2\n").arg(check.error.number).arg(check.failedStep) +
+                check.error.text);
         lHadError = true;
         StructuresAreOk = false;
-    }
-    if (openedHere) {
-        database_.reset();
     }
     return StructuresAreOk;
 }
@@ -280,12 +279,19 @@ cvbaseform* CVNApplication::OpenScreen(const QString& key) {
         ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
         return nullptr;
     }
-    cvbaseform* form = it->factory();
+    cvbaseform* form = it->factory(screenContext());
     if (form == nullptr) {
         return nullptr;
     }
     QPointer<cvbaseform> guard = form;
     return DoForm(form) ? guard.data() : nullptr;
+}
+
+ScreenContext CVNApplication::screenContext() {
+    ScreenContext context;
+    context.application = this;
+    context.gateway = &gateway();
+    return context;
 }
 
 bool CVNApplication::DoForm(cvbaseform* form) {

@@ -10,6 +10,7 @@
 
 #include "app/appbase.h"
 #include "app/interaction.h"
+#include "app/screencontext.h"
 #include "settings/cvregistry.h"
 
 class QPrinter;
@@ -20,8 +21,8 @@ namespace almanor::app {
 class CVNMAIN;
 class InstanceGuard;
 
-// The structure version this build expects (the database comment).
-inline const QString AM_FILESVERSION = QStringLiteral("4.2");
+// The structure version this build expects (data::AM_FILESVERSION) as text.
+QString ExpectedStructureVersion();
 
 // A database comment as a structure version with one decimal ("" = "0.0").
 QString StructureVersion(const QString& comment);
@@ -90,13 +91,17 @@ class CVNApplication : public AppBase {
     void RegisterDataDirectory();
 
     // Screens that later parts of the program provide register a factory;
-    // opening one without a factory says that it is not available yet.
-    using ScreenFactory = std::function<cvbaseform*()>;
+    // opening one without a factory says that it is not available yet. The
+    // factory passes the context on to the screen's constructor.
+    using ScreenFactory = std::function<cvbaseform*(const ScreenContext& context)>;
     void RegisterScreen(const QString& key, ScreenFactory factory, const QString& title = {});
     bool ScreenAvailable(const QString& key) const;
     // Loads the screen and shows it in the main window; nullptr when it did
     // not open (its own messages were shown).
     cvbaseform* OpenScreen(const QString& key);
+    // What a screen opened now is given: this application, its gateway and
+    // the interaction in use.
+    ScreenContext screenContext();
     // Loads `form` (taking ownership) and shows it inside the main window.
     bool DoForm(cvbaseform* form);
     // Loads `form` (taking ownership) and runs it as a modal window.

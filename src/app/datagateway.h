@@ -4,10 +4,18 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
+
+#include "data/cursor.h"
+
+namespace almanor::data {
+class Workspace;
+}
 
 namespace almanor::app {
 
@@ -17,26 +25,53 @@ struct DataError {
     QString text;
 };
 
-// How a cursor keeps its changes.
-enum class Buffering { None, Row, Table };
+// How a cursor keeps its changes: the store's own options, one to one.
+using Buffering = data::Buffering;
 
-// One table cursor of a screen's data environment.
-struct CursorSpec {
+// How a screen uses one table or view: one cursor of its data environment.
+struct CursorUse {
     QString alias;   // the name the screen uses; the source when empty
     QString source;  // table or view of the database
     QString order;   // index tag; "" = record order
-    Buffering buffering = Buffering::Table;
-    QString database;  // full name of the database file; set by SetDataDirectory
+    Buffering buffering = Buffering::OptimisticTable;
 };
-using DataEnvironment = QList<CursorSpec>;
+using DataEnvironment = QList<CursorUse>;
 
-// The open tables of one screen (its private data workspace).
+// Tells every screen that works in one workspace of the changes made to its
+// cursors. The store itself sends nothing: the screen's logic class that
+// writes announces what it wrote, and every view of the same rows (its own
+// models, the tree, the editors sharing the workspace) listens here.
+class WorkspaceNotifier : public QObject {
+    Q_OBJECT
+  public:
+    // One row of the cursor `alias` changed, was added or had its deletion
+    // mark set or cleared (`recno` as the cursor numbers it).
+    void announceRowChanged(const QString& alias, std::int64_t recno);
+    // Anything more: rows added or dropped in bulk, re-read, reverted, the
+    // order or the visibility of deleted rows changed. Views read afresh.
+    void announceRowsReset(const QString& alias);
+
+  signals:
+    void rowChanged(const QString& alias, qint64 recno);
+    void rowsReset(const QString& alias);
+};
+
+// The open tables of one screen (its private data workspace). Screens that
+// share it (detail windows, editors opened from a tree) reach the same one.
 class WorkspaceHandle {
   public:
     virtual ~WorkspaceHandle();
+    // The store's workspace with the screen's cursors, for the screen's
+    // logic class. Lives as long as the handle.
+    virtual data::Workspace& workspace() = 0;
     // For the error log: every open cursor with its record pointer, order
     // and count of pending changes, one per line. Never fails.
     virtual QString dump() const = 0;
+    // Where the screens of this workspace learn of each other's changes.
+    WorkspaceNotifier& notifier() { return notifier_; }
+
+  private:
+    WorkspaceNotifier notifier_;
 };
 
 // One open database of a data directory. Closing = destroying the handle.
@@ -56,6 +91,18 @@ class DatabaseHandle {
                                                            DataError& error) = 0;
 };
 
+// What the structure verification of a directory's database found and did.
+struct StructureCheck {
+    bool opened = false;    // false: the database did not open, `error` says why
+    bool ok = false;        // usable at this build's version (or newer, left as it is)
+    bool newer = false;     // the database is newer than this build
+    QString versionBefore;  // with one decimal: "4.0"
+    QString versionAfter;
+    QString failedStep;  // the version of the step that failed; "" when none
+    DataError error;     // why it did not open, or why the step failed
+    QStringList steps;   // each utility and update step as it ended
+};
+
 class DataGateway {
   public:
     virtual ~DataGateway();
@@ -70,6 +117,10 @@ class DataGateway {
     // returns nullptr and fills `error` with a non-zero number.
     virtual std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                          DataError& error) = 0;
+    // Verifies the structures of `directory`'s database and brings it up to
+    // this build's version, on a connection of its own. This default only
+    // opens the database and accepts this build's version or a newer one.
+    virtual StructureCheck verifyStructures(const QString& directory);
 };
 
 }  // namespace almanor::app

@@ -76,15 +76,19 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     const QString pattern = folder + QStringLiteral("*.*");
     gateway.registerPattern(pattern, store.PassPhrase());
     DataError error;
-    const std::unique_ptr<DatabaseHandle> database = gateway.openDatabase(folder, error);
+    const bool opened = gateway.openDatabase(folder, error) != nullptr;
+    StructureCheck check;
+    if (opened) {
+        check = gateway.verifyStructures(folder);
+    }
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
-    if (!database) {
-        return refuse(CS_NOOPENDB + QString::number(error.number));
+    if (!check.opened) {
+        return refuse(CS_NOOPENDB + QString::number(opened ? check.error.number : error.number));
     }
-    const QString version = StructureVersion(database->comment());
-    if (!StructureVersionAccepted(version)) {
-        return refuse(CS_STRUCTUREVERSION.arg(version, AM_FILESVERSION));
+    if (!check.ok) {
+        return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }

@@ -8,6 +8,7 @@
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/sql.h"
+#include "data/upgrade.h"
 #include "data/workspace.h"
 
 namespace almanor::app {
@@ -23,14 +24,11 @@ int errorNumber(const data::Error& error) {
     return error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1;
 }
 
-DataError toDataError(const data::Error& error) {
-    return {errorNumber(error), QString::fromStdString(error.describe())};
-}
-
 class StoreWorkspace : public WorkspaceHandle {
   public:
     explicit StoreWorkspace(std::unique_ptr<data::Workspace> workspace)
         : workspace_(std::move(workspace)) {}
+    data::Workspace& workspace() override { return *workspace_; }
     QString dump() const override { return QString::fromStdString(workspace_->describe()); }
 
   private:
@@ -68,14 +66,12 @@ class StoreDatabase : public DatabaseHandle {
             error = toDataError(workspace.error());
             return nullptr;
         }
-        for (const CursorSpec& spec : environment) {
+        for (const CursorUse& use : environment) {
             data::CursorOptions options;
-            options.buffering = spec.buffering == Buffering::Table
-                                    ? data::Buffering::OptimisticTable
-                                    : data::Buffering::None;
-            options.order = spec.order.toStdString();
+            options.buffering = use.buffering;
+            options.order = use.order.toStdString();
             auto cursor =
-                (*workspace)->use(spec.source.toStdString(), spec.alias.toStdString(), options);
+                (*workspace)->use(use.source.toStdString(), use.alias.toStdString(), options);
             if (!cursor) {
                 error = toDataError(cursor.error());
                 return nullptr;
@@ -89,6 +85,14 @@ class StoreDatabase : public DatabaseHandle {
 };
 
 }  // namespace
+
+DataError toDataError(const data::Error& error) {
+    return {errorNumber(error), QString::fromStdString(error.describe())};
+}
+
+std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database) {
+    return std::make_unique<StoreDatabase>(std::move(database));
+}
 
 bool StoreGateway::cipherEnginePresent() const {
     return !data::cipherEngineVersion().empty();
@@ -111,7 +115,48 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
         error = toDataError(database.error());
         return nullptr;
     }
-    return std::make_unique<StoreDatabase>(std::move(*database));
+    return makeDatabaseHandle(std::move(*database));
+}
+
+StructureCheck StoreGateway::verifyStructures(const QString& directory) {
+    return verifyDirectoryStructures(directory, {});
+}
+
+StructureCheck verifyDirectoryStructures(const QString& directory,
+                                         const data::UpgradeOptions& given) {
+    StructureCheck check;
+    const std::filesystem::path folder = toPath(directory);
+    data::UpgradeOptions options = given;
+    options.progress = [&check](const data::UpgradeEvent& event) {
+        const QString what = QString::fromStdString(event.description);
+        QString line =
+            event.kind == data::UpgradeEvent::Kind::Utility
+                ? QStringLiteral("utility: %1").arg(what)
+                : QStringLiteral("step %1: %2")
+                      .arg(QString::fromStdString(data::versionText(event.version)), what);
+        if (!event.ok && event.error) {
+            line += QStringLiteral(" failed: ") + QString::fromStdString(event.error->describe());
+        }
+        check.steps << line;
+    };
+    auto report = data::VerifyStructures(
+        folder, data::registeredCipher(folder, data::EncryptionRegistry::global()), options);
+    if (!report) {
+        check.error = toDataError(report.error());
+        return check;
+    }
+    check.opened = true;
+    check.ok = report->ok;
+    check.newer = report->newer;
+    check.versionBefore = QString::fromStdString(data::versionText(report->versionBefore));
+    check.versionAfter = QString::fromStdString(data::versionText(report->versionAfter));
+    if (!report->ok) {
+        check.failedStep = QString::fromStdString(data::versionText(report->failedVersion));
+        if (report->failure) {
+            check.error = toDataError(*report->failure);
+        }
+    }
+    return check;
 }
 
 }  // namespace almanor::app

@@ -6,6 +6,7 @@
 #include "data/backuplocator.h"
 #include "data/cleanup.h"
 #include "data/memoheader.h"
+#include "data/upgrade.h"
 
 namespace almanor::cli {
 
@@ -83,9 +84,11 @@ fs::path backupTopFolder() {
     return base;
 }
 
-data::StructureCheck restoredStructureCheck() {
-    // The structure verification of restored data plugs in here.
-    return {};
+data::StructureCheck restoredStructureCheck(const data::CipherSettings& cipher) {
+    return [cipher](const fs::path& directory) {
+        auto report = data::VerifyStructures(directory, cipher);
+        return report && report->ok;
+    };
 }
 
 MaintenanceCommands::MaintenanceCommands(CLI::App& app) {
@@ -180,7 +183,7 @@ int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const 
     data::RestoreOptions options;
     options.cipher = cipher;
     options.observer = progressPrinter(out, "Restoring");
-    options.verify = restoredStructureCheck();
+    options.verify = restoredStructureCheck(cipher);
     out << "Restoring " << restoreArchive_ << " into " << restoreDir_ << "\n";
     auto report = data::restore(restoreArchive_, restoreDir_, options);
     if (!report.complete()) {

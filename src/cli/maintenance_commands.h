@@ -26,8 +26,9 @@ enum MaintenanceExitCode : int {
 // user's documents folder, else the home folder.
 std::filesystem::path backupTopFolder();
 
-// The structure verification run at the end of every restore.
-data::StructureCheck restoredStructureCheck();
+// The structure verification run at the end of every restore: true when the
+// restored database is usable at this build's version.
+data::StructureCheck restoredStructureCheck(const data::CipherSettings& cipher);
 
 class MaintenanceCommands {
   public:

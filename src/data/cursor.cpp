@@ -732,6 +732,76 @@ bool Cursor::continueLocate(const std::function<bool(const Cursor&)>& condition)
     return false;
 }
 
+// ---------------------------------------------------------------- reading aside
+
+std::vector<std::int64_t> Cursor::visibleRecords() const {
+    ensureOrder();
+    std::vector<std::int64_t> records;
+    records.reserve(ordered_.size());
+    for (std::size_t index : ordered_) {
+        if (isVisible(rows_[index])) {
+            records.push_back(rows_[index].recno);
+        }
+    }
+    return records;
+}
+
+std::optional<RowView> Cursor::row(std::int64_t recno) const {
+    auto lookup = [&]() -> std::optional<std::size_t> {
+        auto it = recnoIndex_.find(recno);
+        if (it != recnoIndex_.end() && it->second < rows_.size() &&
+            rows_[it->second].recno == recno) {
+            return it->second;
+        }
+        return std::nullopt;
+    };
+    auto index = lookup();
+    if (!index) {
+        recnoIndex_.clear();
+        recnoIndex_.reserve(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            recnoIndex_[rows_[i].recno] = i;
+        }
+        index = lookup();
+    }
+    if (!index) {
+        return std::nullopt;
+    }
+    return RowView(*this, *index);
+}
+
+std::int64_t RowView::recno() const {
+    return cursor_->rows_[rowIndex_].recno;
+}
+
+bool RowView::deleted() const {
+    return cursor_->rows_[rowIndex_].deleted;
+}
+
+RowState RowView::state() const {
+    const auto& row = cursor_->rows_[rowIndex_];
+    if (row.isNew) {
+        return RowState::New;
+    }
+    return row.original ? RowState::Changed : RowState::Unchanged;
+}
+
+const Value& RowView::value(int field) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= cursor_->fields_.size()) {
+        static const Value none{std::string()};
+        return none;
+    }
+    return cursor_->rows_[rowIndex_].values[static_cast<std::size_t>(field)];
+}
+
+const Value& RowView::value(std::string_view field) const {
+    return value(cursor_->fieldIndex(field));
+}
+
+std::string RowView::text(std::string_view field) const {
+    return valueText(value(field));
+}
+
 // ---------------------------------------------------------------- the current row
 
 Cursor::Row* Cursor::currentRow() {

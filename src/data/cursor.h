@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/result.h"
@@ -60,6 +61,26 @@ struct CursorOptions {
     bool exclusive = false;
     Buffering buffering = Buffering::OptimisticTable;
     std::string order;  // tag name; "" = record order
+};
+
+class Cursor;
+
+// One row of a cursor read without moving its record pointer. Valid until
+// the cursor next changes (a write, a navigation that loads, a requery).
+class RowView {
+  public:
+    std::int64_t recno() const;
+    bool deleted() const;
+    RowState state() const;
+    const Value& value(int field) const;
+    const Value& value(std::string_view field) const;
+    std::string text(std::string_view field) const;
+
+  private:
+    friend class Cursor;
+    RowView(const Cursor& cursor, std::size_t rowIndex) : cursor_(&cursor), rowIndex_(rowIndex) {}
+    const Cursor* cursor_;
+    std::size_t rowIndex_;
 };
 
 class Cursor {
@@ -114,6 +135,15 @@ class Cursor {
     // current row) that satisfies the condition.
     bool locate(const std::function<bool(const Cursor&)>& condition);
     bool continueLocate(const std::function<bool(const Cursor&)>& condition);
+
+    // ------------------------------------------------------------ reading aside
+    // For views of the rows (a list or tree model) that must not move the
+    // record pointer, which every screen sharing the workspace also uses.
+    // Record numbers of the visible rows, in the current order.
+    std::vector<std::int64_t> visibleRecords() const;
+    // The row with that record number, visible or not; none when there is no
+    // such row.
+    std::optional<RowView> row(std::int64_t recno) const;
 
     // ------------------------------------------------------------ the current row
     const Value& value(int field) const;
@@ -190,6 +220,7 @@ class Cursor {
 
   private:
     friend class Workspace;
+    friend class RowView;
 
     struct Row {
         std::int64_t recno = 0;  // record number in the store; < 0 for new rows
@@ -273,6 +304,8 @@ class Cursor {
     std::int64_t nextNewRecno_ = -1;
     std::int64_t lastViewRecno_ = 0;  // views number their stored rows 1, 2, ...
     std::shared_ptr<class UseLockHolder> lock_;
+    // Record number -> row index for row(); checked on use, rebuilt when stale.
+    mutable std::unordered_map<std::int64_t, std::size_t> recnoIndex_;
 };
 
 }  // namespace almanor::data

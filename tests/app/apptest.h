@@ -44,31 +44,19 @@ class TestPlace {
         store()->GetDataDirectory(value);
         return value;
     }
-    // A folder holding "nutri.dbc", known to `gateway` as `database`.
+    // A folder holding a plain "nutri.dbc" with every table, scripted in
+    // `gateway` by `script`.
     QString makeDataDirectory(FakeGateway& gateway, const QString& name,
-                              const FakeDatabase& database = {}) const {
+                              const FakeDatabase& script = {}) const {
         const QString folder = dir.filePath(name) + QLatin1Char('/');
         QDir().mkpath(folder);
-        QFile file(folder + QStringLiteral("nutri.dbc"));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.close();
+        if (!FakeGateway::createDatabase(folder)) {
+            qWarning("no database created in %s", qPrintable(folder));
         }
-        gateway.databases.insert(folder, database);
+        gateway.databases.insert(folder, script);
         return folder;
     }
 };
-
-// The tables of a typical screen.
-inline FakeDatabase fullDatabase() {
-    FakeDatabase database;
-    database.tables = {QStringLiteral("nutridat"),    QStringLiteral("foodgroups"),
-                       QStringLiteral("recipegroup"), QStringLiteral("recipelist"),
-                       QStringLiteral("keys"),        QStringLiteral("allergens"),
-                       QStringLiteral("alookup")};
-    database.views = {QStringLiteral("recipeedit"), QStringLiteral("ndecview"),
-                      QStringLiteral("rdecview")};
-    return database;
-}
 
 inline void prepareTestProcess() {
     QLocale::setDefault(QLocale::c());

@@ -13,11 +13,14 @@ class TestScreen : public cvbaseform {
   public:
     explicit TestScreen(const QString& name, QStringList tables = {QStringLiteral("nutridat")},
                         cvbaseform* owner = nullptr)
-        : cvbaseform(owner) {
+        : TestScreen(ScreenContext::ofApplication(), name, std::move(tables), owner) {}
+    TestScreen(const ScreenContext& context, const QString& name,
+               QStringList tables = {QStringLiteral("nutridat")}, cvbaseform* owner = nullptr)
+        : cvbaseform(context, owner) {
         setObjectName(name);
         setWindowTitle(QStringLiteral("Screen ") + name);
         for (const QString& table : tables) {
-            DataEnv.append({table, table, QString(), Buffering::Table, QString()});
+            DataEnv.append({table, table, QString(), Buffering::OptimisticTable});
         }
         resize(320, 200);
     }

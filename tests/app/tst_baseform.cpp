@@ -2,9 +2,11 @@
 // shared workspaces, window positions and the register of open screens.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 
 #include "app/cvnmain.h"
 #include "apptest.h"
+#include "data/workspace.h"
 #include "testscreens.h"
 
 using namespace almanor::app;
@@ -15,7 +17,7 @@ namespace {
 struct Shell {
     explicit Shell(bool withData) {
         if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
             place.storeDataDirectory(folder);
         }
         app = std::make_unique<CVNApplication>(gateway, place.location());
@@ -68,6 +70,8 @@ class BaseFormTest : public QObject {
             shell.gateway.databases[shell.folder].openError = 1705;
         } else if (failure == QLatin1String("workspace")) {
             shell.gateway.databases[shell.folder].workspaceError = 1705;
+        } else if (failure == QLatin1String("table")) {
+            shell.gateway.databases[shell.folder].missingTables = {QStringLiteral("pfields")};
         }
         for (const QString& message : messages) {
             script.expectMessage(message);
@@ -121,16 +125,18 @@ class BaseFormTest : public QObject {
         QVERIFY(shell.app->DoForm(screen));
         QCOMPARE(screen->setUpCalls, 1);
         QCOMPARE(screen->MainDatabase, QStringLiteral("nutri.dbc"));
-        const DataEnvironment opened = shell.gateway.workspacesOpened.last();
-        QCOMPARE(opened.size(), 2);
-        for (const CursorSpec& cursor : opened) {
-            QCOMPARE(cursor.database, shell.folder + QStringLiteral("nutri.dbc"));
-        }
+        QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
+        almanor::data::Workspace* workspace = screen->dataWorkspace();
+        QVERIFY(workspace != nullptr);
+        QCOMPARE(QString::fromStdString(workspace->database().file().string()),
+                 shell.folder + QStringLiteral("nutri.dbc"));
+        QVERIFY(workspace->cursor("nutridat") != nullptr);
+        QVERIFY(workspace->cursor("foodgroups") != nullptr);
         QCOMPARE(shell.gateway.openDatabases(), 1);
         // The dump for the error log names the screen and its cursors.
         const QString dump = shell.app->DumpEnvironment();
         QVERIFY2(dump.contains(QStringLiteral("screen tree")), qPrintable(dump));
-        QVERIFY2(dump.contains(QStringLiteral("cursor foodgroups")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("foodgroups (table foodgroups)")), qPrintable(dump));
         screen->closeWindow();
         QCOMPARE(shell.gateway.openDatabases(), 0);  // Unload closed it
         QCOMPARE(shell.gateway.openWorkspaces(), 0);
@@ -149,6 +155,52 @@ class BaseFormTest : public QObject {
         QCOMPARE(detail->setUpCalls, 0);
         QVERIFY(detail->workspace() == owner.workspace());
         detail->closeWindow();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // A detail screen reaches the cursors of its owner's workspace, reads
+    // rows without moving the pointer and hears of the owner's changes.
+    void sharedWorkspaceCarriesCursorsAndChanges() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
+        QVERIFY(shell.app->DoForm(owner));
+        auto* detail = new TestScreen(QStringLiteral("detail"), {}, owner);
+        QVERIFY(shell.app->DoForm(detail));
+        QVERIFY(detail->dataWorkspace() == owner->dataWorkspace());
+        QVERIFY(detail->notifier() == owner->notifier());
+
+        QSignalSpy changed(detail->notifier(), &WorkspaceNotifier::rowChanged);
+        almanor::data::Cursor* groups = owner->dataWorkspace()->cursor("foodgroups");
+        QVERIFY(groups != nullptr);
+        QVERIFY(groups->append().ok());
+        QVERIFY(groups->replace("name", almanor::data::Value(std::string("Fruit"))).ok());
+        owner->notifier()->announceRowChanged(QStringLiteral("foodgroups"), groups->recno());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("foodgroups"));
+        const auto recno = changed.first().at(1).toLongLong();
+        almanor::data::Cursor* seen = detail->dataWorkspace()->cursor("foodgroups");
+        QCOMPARE(seen->row(recno)->text("name"), std::string("Fruit"));
+        detail->closeWindow();
+        owner->closeWindow();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Screens opened from the menu get the application's context.
+    void factoryPassesTheContext() {
+        ScriptedInteraction script;
+        Shell shell(true);
+        ScreenContext given;
+        shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
+            given = context;
+            return new TestScreen(context, QStringLiteral("backup"));
+        });
+        cvbaseform* screen = shell.app->OpenScreen(screens::kBackup);
+        QVERIFY(screen != nullptr);
+        QVERIFY(given.application == shell.app.get());
+        QVERIFY(given.gateway == &shell.gateway);
+        QVERIFY(screen->context().gateway == &shell.gateway);
+        QVERIFY(&screen->context().ui() == &script);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -222,11 +274,17 @@ class BaseFormTest : public QObject {
         ScriptedInteraction script;
         Shell shell(true);
         TestScreen screen(QStringLiteral("tree"));
-        screen.Error(1705, QStringLiteral("dataenvironment.opentables"), 12);
+        screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
         QCOMPARE(screen.otError, 1705);
         QVERIFY(screen.OpenTablesFailed);
         QVERIFY(!shell.app->HadFatalError);
         ALMANOR_VERIFY_SCRIPT(script);
+        // The kind decides, not the method's name.
+        script.expectMessage(QStringLiteral("Number: 12  34 dataenvironment.refresh"));
+        screen.Error(12, QStringLiteral("dataenvironment.refresh"), 34);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(screen.otError, 1705);
+        QVERIFY(shell.app->HadFatalError);
     }
 
     void otherScreenErrorsAreFatal() {

@@ -17,7 +17,7 @@ namespace {
 struct Shell {
     explicit Shell(bool withData) {
         if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), fullDatabase());
+            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
             place.storeDataDirectory(folder);
         }
         app = std::make_unique<CVNApplication>(gateway, place.location());

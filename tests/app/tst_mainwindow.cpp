@@ -25,7 +25,7 @@ namespace {
 
 // An application with a main window, set up with or without data.
 struct Shell {
-    explicit Shell(bool withData, const FakeDatabase& database = fullDatabase()) {
+    explicit Shell(bool withData, const FakeDatabase& database = {}) {
         if (withData) {
             folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
             place.storeDataDirectory(folder);
@@ -81,10 +81,12 @@ QString makeTutorialFolder(const TestPlace& place, const QString& name, const QS
 }
 
 void registerTrees(CVNApplication& app) {
-    app.RegisterScreen(screens::kIngredientTree,
-                       [] { return new TestScreen(QStringLiteral("ndatatree")); });
-    app.RegisterScreen(screens::kRecipeTree,
-                       [] { return new TestScreen(QStringLiteral("recipetree")); });
+    app.RegisterScreen(screens::kIngredientTree, [](const ScreenContext& context) {
+        return new TestScreen(context, QStringLiteral("ndatatree"));
+    });
+    app.RegisterScreen(screens::kRecipeTree, [](const ScreenContext& context) {
+        return new TestScreen(context, QStringLiteral("recipetree"));
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/passphrase.h"
+#include "data/upgrade.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -35,7 +36,7 @@ class StoreGatewayTest : public QObject {
                                 QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
         auto database = gateway.openDatabase(folder, error);
         QVERIFY2(database != nullptr, qPrintable(error.text));
-        QCOMPARE(database->comment().trimmed(), AM_FILESVERSION);
+        QCOMPARE(database->comment().trimmed(), ExpectedStructureVersion());
         QCOMPARE(database->existingTables({QStringLiteral("NutriDat"), QStringLiteral("nosuch")}),
                  QStringList{QStringLiteral("NutriDat")});
         QVERIFY(database->isView(QStringLiteral("recipeedit")));
@@ -43,13 +44,13 @@ class StoreGatewayTest : public QObject {
 
         auto workspace =
             database->openWorkspace({{QStringLiteral("ingredients"), QStringLiteral("nutridat"),
-                                      QString(), Buffering::Table, QString()}},
+                                      QString(), Buffering::OptimisticTable}},
                                     error);
         QVERIFY2(workspace != nullptr, qPrintable(error.text));
         QVERIFY2(workspace->dump().contains(QStringLiteral("ingredients")),
                  qPrintable(workspace->dump()));
         QVERIFY(database->openWorkspace(
-                    {{QString(), QStringLiteral("nosuch"), QString(), Buffering::Table, QString()}},
+                    {{QString(), QStringLiteral("nosuch"), QString(), Buffering::OptimisticTable}},
                     error) == nullptr);
 
         gateway.unregisterPattern(folder + QStringLiteral("*.*"));
@@ -70,6 +71,38 @@ class StoreGatewayTest : public QObject {
         QCOMPARE(app.DataDirectory, folder);
         QVERIFY(!app.IsBadData());
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // An older database is brought up to date at start, and stays so.
+    void applicationUpgradesAnOlderDataDirectoryAtStart() {
+        TestPlace place;
+        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        almanor::data::CipherSettings cipher;
+        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher,
+                                                almanor::data::structureAtVersion(40))
+                    .ok());
+        place.storeDataDirectory(folder);
+        StoreGateway gateway;
+        {
+            ScriptedInteraction script;
+            CVNApplication app(gateway, place.location());
+            QCOMPARE(app.DataDirectory, folder);
+            QVERIFY(app.StructuresAreOk);
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
+        gateway.registerPattern(folder + QStringLiteral("*.*"),
+                                QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
+        DataError error;
+        auto database = gateway.openDatabase(folder, error);
+        QVERIFY2(database != nullptr, qPrintable(error.text));
+        QCOMPARE(database->comment(), QStringLiteral("4.2"));
+        QVERIFY(database->isView(QStringLiteral("recipeedit")));
+        const StructureCheck again = gateway.verifyStructures(folder);
+        QVERIFY(again.ok);
+        QCOMPARE(again.versionBefore, QStringLiteral("4.2"));
+        QVERIFY(again.failedStep.isEmpty());
     }
 };
 

@@ -96,6 +96,17 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
     EXPECT_NE(info.out.find("nutridat"), std::string::npos);
 }
 
+TEST(CliInit, RefusesAFolderThatIsNotEmpty) {
+    TempDir dir;
+    std::ofstream(dir.path() / "notes.txt") << "mine";
+    CliRun init = runCli({"init", dir.path().string()});
+    EXPECT_EQ(init.code, cli::kExitExists);
+    EXPECT_NE(init.err.find("is not empty (it holds \"notes.txt\"); choose an empty folder"),
+              std::string::npos)
+        << init.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / data::kDatabaseFileName));
+}
+
 TEST(CliErrors, BadInputGivesAClearMessageAndExitCode) {
     TempDir dir;
     CliRun missing = runCli({"info", (dir.path() / "nowhere").string()});

@@ -98,6 +98,7 @@ TEST_F(Maintenance, BackupProposesTheArchiveAndRestoreAsksAboutAnotherFolder) {
     CliRun restored = runCli({"restore", archive.string(), other.string(), "--yes"});
     ASSERT_EQ(restored.code, cli::kExitOk) << restored.err;
     EXPECT_EQ(readFile(other / "nutri.dbc"), readFile(data / "nutri.dbc"));
+    EXPECT_NE(restored.out.find("passed the structure verification"), std::string::npos);
 
     // Into its own folder no question is asked.
     CliRun home = runCli({"restore", archive.string(), data.string()});

@@ -122,6 +122,53 @@ TEST_F(WorkspaceTest, AppendGivesIdsAtOnceAndOrdersByTag) {
     EXPECT_EQ(groups.integer("id"), 1);
 }
 
+// What a list or tree model reads: rows by record number in the current
+// order, while the record pointer, which other screens use, stays put.
+TEST_F(WorkspaceTest, RowsAreReadByRecordNumberWithoutMovingThePointer) {
+    auto ws = openWorkspace();
+    addGroups(*ws, {"Vegetables", "cereals", "Fruit", "Dairy"});
+    auto c = ws->use("foodgroups", "groups", {false, Buffering::OptimisticTable, "name"});
+    ASSERT_TRUE(c);
+    Cursor& groups = **c;
+    ASSERT_TRUE(groups.goRecord(3));
+    ASSERT_TRUE(groups.deleteRow());
+    ASSERT_TRUE(groups.goRecord(1));
+
+    auto names = [&] {
+        std::vector<std::string> seen;
+        for (std::int64_t recno : groups.visibleRecords()) {
+            auto row = groups.row(recno);
+            EXPECT_TRUE(row.has_value());
+            seen.push_back(row ? row->text("name") : "<none>");
+        }
+        return seen;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"cereals", "Dairy", "Vegetables"}));
+    EXPECT_EQ(groups.recno(), 1);
+    EXPECT_EQ(groups.text("name"), "Vegetables");
+
+    // A hidden row is still there by its number, with its pending state.
+    auto fruit = groups.row(3);
+    ASSERT_TRUE(fruit.has_value());
+    EXPECT_TRUE(fruit->deleted());
+    EXPECT_EQ(fruit->state(), RowState::Changed);
+    EXPECT_EQ(fruit->value("id"), Value(std::int64_t{3}));
+    EXPECT_FALSE(groups.row(99).has_value());
+
+    // After rows come and go the numbers still find their rows.
+    ASSERT_TRUE(groups.append());
+    ASSERT_TRUE(groups.replace("name", "Bakery"));
+    const std::int64_t added = groups.recno();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Bakery", "cereals", "Dairy", "Vegetables"}));
+    ASSERT_TRUE(groups.row(added));
+    EXPECT_EQ(groups.row(added)->state(), RowState::New);
+    groups.revert(true);
+    EXPECT_FALSE(groups.row(added).has_value());
+    groups.setShowDeleted(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"cereals", "Dairy", "Fruit", "Vegetables"}));
+    EXPECT_EQ(groups.row(4)->text("name"), "Dairy");
+}
+
 TEST_F(WorkspaceTest, DeletedRowsAreHiddenUnlessShown) {
     auto ws = openWorkspace();
     addGroups(*ws, {"A", "B", "C"});
