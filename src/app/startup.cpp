@@ -13,6 +13,7 @@
 #include "app/cvnmain.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
+#include "app/maintenance.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
 #include "app/version.h"
@@ -94,9 +95,9 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
 }
 
 void RegisterProgramScreens(CVNApplication& application) {
-    // No screen of the trees, editors, data directory, backup, restore,
-    // cleanup or allergens is in this build yet; their menu entries say so.
-    Q_UNUSED(application)
+    // No screen of the trees, editors, data directory or allergens is in this
+    // build yet; their menu entries say so.
+    RegisterMaintenanceScreens(application);
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {
