@@ -1,6 +1,7 @@
 #include "data/archive.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -345,6 +346,34 @@ Status rollForward(const fs::path& directory, const ArchiveTestHook& hook) {
     return syncPath(directory, true);
 }
 
+// Removes what killed backups to `archiveName` left beside it: our
+// temporary files (".<archive>.<pid>.almanor-tmp", and libzip's own beside
+// them) of processes that no longer run.
+void removeStaleTemporaries(const fs::path& folder, const std::string& archiveName) {
+    const std::string prefix = "." + archiveName + ".";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.find(kTempSuffix);
+        if (name.rfind(prefix, 0) != 0 || mark == std::string::npos || mark <= prefix.size()) {
+            continue;
+        }
+        const std::string digits = name.substr(prefix.size(), mark - prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 9) {
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const auto& path : stale) {
+        removeQuietly(path);
+    }
+}
+
 std::uint64_t freeSpace(fs::path folder) {
     std::error_code ec;
     while (!folder.empty() && !fs::exists(folder, ec)) {
@@ -507,6 +536,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
         readable.push_back(file);
     }
 
+    removeStaleTemporaries(folder, target.filename().string());
     const fs::path temp = folder / ("." + target.filename().string() + "." +
                                     std::to_string(::getpid()) + std::string(kTempSuffix));
     removeQuietly(temp);

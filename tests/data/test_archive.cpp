@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -464,6 +465,39 @@ TEST_F(Archive, KilledBackupLeavesTheOldArchive) {
         EXPECT_TRUE(UseLock::acquire(source, "", UseMode::Exclusive));
         writeFile(archive, old);
     }
+    // The next backup clears what the killed ones left beside the archive.
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    EXPECT_EQ(snapshot(backups).size(), 1u);
+}
+
+TEST_F(Archive, FullDiskLeavesTheOldArchiveAndTheDirectory) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const std::string old = readFile(archive);
+    ASSERT_GT(old.size(), 32u * 1024);
+    // A child whose files cannot grow beyond 16 KiB meets a full disk.
+    auto onFullDisk = [](auto body) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16 * 1024, 16 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(body() == ArchiveOutcome::WriteFailed ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    EXPECT_TRUE(onFullDisk([&] { return backup(source, archive, backupOptions()).outcome; }));
+    EXPECT_EQ(readFile(archive), old);
+
+    const fs::path target = dir.path() / "target";
+    makeDataDirectory(target, 3);
+    ASSERT_TRUE(UseLock::acquire(target, "", UseMode::Shared));
+    const auto before = snapshot(target);
+    EXPECT_TRUE(onFullDisk([&] { return restore(archive, target, restoreOptions()).outcome; }));
+    EXPECT_EQ(snapshot(target), before);
 }
 
 TEST_F(Archive, KilledRestoreLeavesTheOldOrTheNewDirectory) {
