@@ -38,4 +38,11 @@ StructureCheck DataGateway::verifyStructures(const QString& directory) {
     return check;
 }
 
+bool DataGateway::createDataDirectory(const QString& directory, const QString&, bool,
+                                      DataError& error) {
+    error = {1, QStringLiteral("new data directories cannot be made here: %1").arg(directory),
+             DataCause::Other};
+    return false;
+}
+
 }  // namespace almanor::app

@@ -11,6 +11,7 @@
 
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
+#include "app/datadirectory.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
 #include "app/maintenance.h"
@@ -69,6 +70,9 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!info.isDir()) {
         return refuse(CS_NODIRECTORY.arg(folder));
     }
+    if (!info.isReadable() || !info.isExecutable()) {
+        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+    }
     if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
         return refuse(CS_NODATABASE.arg(folder));
     }
@@ -85,7 +89,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
     if (!check.opened) {
-        return refuse(CS_NOOPENDB + QString::number(opened ? check.error.number : error.number));
+        return refuse(OpenFailureMessage(opened ? check.error : error));
     }
     if (!check.ok) {
         return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
@@ -94,9 +98,29 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     return store.SetDataDirectory(folder) == 0;
 }
 
+bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString file = store.PassPhraseFile();
+    if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
+                                   ? CS_SETTINGSEXPOSED.arg(shown)
+                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    return true;
+}
+
 void RegisterProgramScreens(CVNApplication& application) {
-    // No screen of the trees, editors, data directory or allergens is in this
+    // Screens not registered here (trees, editors, allergens) are not in this
     // build yet; their menu entries say so.
+    // The data directory screen is modal: it runs to its end here.
+    application.RegisterScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> cvbaseform* {
+                                   RunDataDirectoryScreen(context);
+                                   return nullptr;
+                               });
     RegisterMaintenanceScreens(application);
 }
 
@@ -112,6 +136,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
         return 0;
     }
+    CheckPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }

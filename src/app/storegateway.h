@@ -31,6 +31,8 @@ class StoreGateway : public DataGateway {
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
     StructureCheck verifyStructures(const QString& directory) override;
+    bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
+                             DataError& error) override;
 };
 
 }  // namespace almanor::app

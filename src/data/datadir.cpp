@@ -167,11 +167,21 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
     bool holdsDatabase = false;
     std::vector<fs::path> others;
     std::vector<fs::path> ownFiles;
+    std::vector<fs::path> journals;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path entry = it->path();
         const std::string name = entry.filename().string();
         if (name == kDatabaseFileName) {
-            holdsDatabase = true;
+            // An empty file holds nothing: what a creation by an earlier
+            // build left when it was cut short.
+            auto size = fs::file_size(entry, ec);
+            if (!ec && size == 0 && it->is_regular_file(ec)) {
+                ownFiles.push_back(entry);
+            } else {
+                holdsDatabase = true;
+            }
+        } else if (name == std::string(kDatabaseFileName) + "-journal") {
+            journals.push_back(entry);
         } else if (name.rfind(kInitWorkPrefix, 0) == 0 && it->is_directory(ec)) {
             if (workFolderInUse(entry)) {
                 return makeError(ErrorCode::AlreadyExists,
@@ -206,9 +216,10 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
                                                        quoted(others.front().filename()) +
                                                        "); choose an empty folder or a new one");
     }
-    // Without a database, a lock file and a sample marker are what an
-    // interrupted creation left.
+    // Without a database, a lock file, a sample marker and a journal of an
+    // empty file are what an interrupted creation left.
     leftovers.insert(leftovers.end(), ownFiles.begin(), ownFiles.end());
+    leftovers.insert(leftovers.end(), journals.begin(), journals.end());
     return {};
 }
 

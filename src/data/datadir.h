@@ -41,13 +41,12 @@ inline constexpr std::string_view kSampleMarkerFileName = "SampleMap.dbf";
 // words, and whatever `options` adds.
 //
 // The folder must be empty: what an interrupted creation left behind (its
-// work folder, a lock file or a sample marker without a database) does not
-// count and is removed. The database is built in a work folder inside
-// `directory` and moved into place at the end without replacing anything, so
-// the folder holds either no database or a complete one, also when the
-// process is killed. Refusals: AlreadyExists when the folder holds a
-// database, holds other files, or another run is making it (or just made it)
-// a data directory; Io when the folder cannot be made or written.
+// work folder, a lock file or a sample marker without a database, an empty
+// "nutri.dbc" with its journal) does not count and is removed. The database is built in a work
+// folder inside `directory` and moved into place at the end without replacing anything, so the
+// folder holds either no database or a complete one, also when the process is killed. Refusals:
+// AlreadyExists when the folder holds a database, holds other files, or another run is making it
+// (or just made it) a data directory; Io when the folder cannot be made or written.
 Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
 
 }  // namespace almanor::data

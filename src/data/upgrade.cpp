@@ -378,13 +378,18 @@ Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& optio
     report.versionBefore = versionTenths(*comment);
     report.versionAfter = report.versionBefore;
 
+    report.newer = report.expected != 0 && report.versionBefore > report.expected;
+    if (report.newer) {
+        // Written by a later program: this build's utilities and steps know
+        // nothing of its structure, so nothing is written to it.
+        return report;
+    }
     const auto& utilities =
         options.utilities != nullptr ? *options.utilities : shippedUtilityOperations();
     if (!utilities.empty()) {
         RunUtils(db, utilities, options, report);  // its result does not decide
     }
     if (report.expected == 0 || report.versionBefore >= report.expected) {
-        report.newer = report.expected != 0 && report.versionBefore > report.expected;
         return report;
     }
     const auto& steps = options.steps != nullptr ? *options.steps : shippedUpdateSteps();

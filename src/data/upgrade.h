@@ -94,8 +94,8 @@ struct UpgradeReport {
 
 // Runs the utility operations (each in its own transaction) and, when the
 // database is older than expected, the due update steps; each step takes the
-// database exclusively and fails while another user has it open. A newer
-// database is never changed by a step and never downgraded. Expected failures
+// database exclusively and fails while another user has it open. A database
+// newer than this build is left exactly as it is: no utility, no step. Expected failures
 // are in the report; the Result fails only when the database cannot be read.
 Result<UpgradeReport> VerifyStructures(Database& database, const UpgradeOptions& options = {});
 // Opens the directory's database on a connection of its own, verifies it and

@@ -156,6 +156,16 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
             EXPECT_NE(status.error().message.find(dir.path().string()), std::string::npos);
         }
     }
+    {
+        // An empty database file and its journal, as an earlier build left
+        // them when it was cut short, hold nothing and go.
+        TempDir cut;
+        std::ofstream(cut.path() / kDatabaseFileName).close();
+        touch(cut.path() / "nutri.dbc-journal");
+        ASSERT_TRUE(initDirectory(cut.path(), {}));
+        EXPECT_EQ(entries(cut.path()), std::vector<std::string>{"nutri.dbc"});
+        EXPECT_TRUE(holdsCompleteDatabase(cut.path(), std::nullopt));
+    }
     TempDir dir;
     touch(dir.path() / "file");
     auto onFile = initDirectory(dir.path() / "file", {});

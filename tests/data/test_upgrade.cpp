@@ -307,17 +307,18 @@ TEST(Upgrade, NewerDatabaseIsNeitherChangedNorDowngraded) {
                                           ++stepsRun;
                                           return {};
                                       }}};
-    std::vector<UtilityOperation> none;
     UpgradeOptions options;
-    options.steps = &steps;
-    options.utilities = &none;
+    options.steps = &steps;  // the shipped utilities
     auto report = VerifyStructures(*db, options);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->ok);
     EXPECT_TRUE(report->newer);
     EXPECT_EQ(report->versionAfter, 53);
+    EXPECT_TRUE(report->events.empty());
     EXPECT_EQ(stepsRun, 0);
     EXPECT_EQ(comment(*db), "5.3");
+    // Not even the utilities wrote to it.
+    EXPECT_EQ(queryText(*db, "SELECT _deleted FROM pfields WHERE id = 2"), "1");
 }
 
 // Marks of ten and more keep their decimal, so no step is skipped and none

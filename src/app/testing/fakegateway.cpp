@@ -6,6 +6,7 @@
 
 #include "app/storegateway.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "data/upgrade.h"
 
 namespace almanor::app::testing {
@@ -101,7 +102,9 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
                                                           DataError& error) {
     const FakeDatabase script = databases.value(directory);
     if (script.openError != 0) {
-        error = {script.openError, QStringLiteral("scripted open failure")};
+        error = {script.openError, script.openErrorText.isEmpty()
+                                       ? QStringLiteral("scripted open failure")
+                                       : script.openErrorText};
         return nullptr;
     }
     auto database = data::Database::open(toPath(directory), std::nullopt);
@@ -126,7 +129,9 @@ StructureCheck FakeGateway::verifyStructures(const QString& directory) {
     const FakeDatabase script = databases.value(directory);
     if (script.openError != 0) {
         StructureCheck check;
-        check.error = {script.openError, QStringLiteral("scripted open failure")};
+        check.error = {script.openError, script.openErrorText.isEmpty()
+                                             ? QStringLiteral("scripted open failure")
+                                             : script.openErrorText};
         return check;
     }
     if (script.comment) {
@@ -148,6 +153,21 @@ StructureCheck FakeGateway::verifyStructures(const QString& directory) {
     data::UpgradeOptions options;
     options.steps = &steps;
     return verifyDirectoryStructures(directory, options);
+}
+
+bool FakeGateway::createDataDirectory(const QString& directory, const QString&, bool sample,
+                                      DataError& error) {
+    data::InitOptions options;
+    if (sample) {
+        options.files.emplace_back(std::string(data::kSampleMarkerFileName), "sample data\n");
+    }
+    auto created = data::initDirectory(toPath(directory), options);
+    if (!created) {
+        error = toDataError(created.error());
+        return false;
+    }
+    directoriesCreated.append(directory);
+    return true;
 }
 
 }  // namespace almanor::app::testing

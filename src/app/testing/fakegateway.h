@@ -22,6 +22,7 @@ struct FakeDatabase {
     std::optional<QString> comment;
     QStringList missingTables;  // tables whose files count as gone
     int openError = 0;          // non-zero: opening the database fails with it
+    QString openErrorText;      // and this text (a scripted one when empty)
     int workspaceError = 0;     // non-zero: opening a workspace fails with it
     // The structure verification runs the program's own steps, but the step
     // of this version (e.g. "4.2") fails with `stepError`.
@@ -57,6 +58,11 @@ class FakeGateway : public DataGateway {
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
     StructureCheck verifyStructures(const QString& directory) override;
+    // Plain databases made by the store's own creation; the sample one holds
+    // the sample marker only.
+    bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
+                             DataError& error) override;
+    QStringList directoriesCreated;
 
   private:
     std::shared_ptr<int> liveDatabases_ = std::make_shared<int>(0);
