@@ -1,6 +1,7 @@
 // Backup and restore of a 50 MB data directory (an enciphered database
 // beside a few small files) against Info-ZIP's zip -r and unzip on the same
-// folder, in the same run. The backup's and restore's safety steps (read-back,
+// folder, in the same run; an enciphered database (the program's own kind)
+// and, for comparison, a plain one. The backup's and restore's safety steps (read-back,
 // flushing to disk, staging, the database check, the swap) are included.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -28,13 +29,15 @@ CipherSettings cipher() {
     return c;
 }
 
-const fs::path& workFolder() {
-    static const fs::path dir = [] {
-        fs::path path =
-            fs::temp_directory_path() / ("almanor-bench-archive-" + std::to_string(::getpid()));
+fs::path makeFolder(bool plain) {
+    fs::path path =
+        fs::temp_directory_path() / ("almanor-bench-archive-" + std::to_string(::getpid()) +
+                                     (plain ? "-plain" : "-enciphered"));
+    {
         fs::remove_all(path);
         fs::create_directories(path / "data");
-        auto db = Database::create(path / "data", cipher());
+        auto db = Database::create(path / "data",
+                                   plain ? std::nullopt : std::optional<CipherSettings>(cipher()));
         if (!db) {
             std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
             std::exit(1);
@@ -64,9 +67,18 @@ const fs::path& workFolder() {
         }
         std::ofstream(path / "data" / "notes.txt") << "Data notes\n";
         std::ofstream(path / "data" / "SampleMap.dbf") << std::string(4096, 'm');
-        return path;
-    }();
-    return dir;
+    }
+    return path;
+}
+
+// The enciphered directory (the program's own kind) and a plain one.
+const fs::path& workFolder(std::int64_t plain) {
+    static const fs::path enciphered = makeFolder(false);
+    if (plain == 0) {
+        return enciphered;
+    }
+    static const fs::path unenciphered = makeFolder(true);
+    return unenciphered;
 }
 
 void run(const std::string& command) {
@@ -80,10 +92,10 @@ double meanSeconds(benchmark::State& state, double total) {
     return total / static_cast<double>(state.iterations());
 }
 
-double gBackup = 0;
-double gZip = 0;
-double gRestore = 0;
-double gUnzip = 0;
+double gBackup[2] = {0, 0};
+double gZip[2] = {0, 0};
+double gRestore[2] = {0, 0};
+double gUnzip[2] = {0, 0};
 
 template <typename Body>
 double timed(Body body) {
@@ -93,7 +105,7 @@ double timed(Body body) {
 }
 
 void BM_Backup(benchmark::State& state) {
-    const fs::path& dir = workFolder();
+    const fs::path& dir = workFolder(state.range(0));
     double total = 0;
     for (auto _ : state) {
         BackupOptions options;
@@ -109,12 +121,12 @@ void BM_Backup(benchmark::State& state) {
         state.SetIterationTime(took);
         total += took;
     }
-    gBackup = meanSeconds(state, total);
+    gBackup[state.range(0)] = meanSeconds(state, total);
 }
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
 
 void BM_ZipR(benchmark::State& state) {
-    const fs::path& dir = workFolder();
+    const fs::path& dir = workFolder(state.range(0));
     double total = 0;
     for (auto _ : state) {
         fs::remove(dir / "info.zip");
@@ -125,12 +137,12 @@ void BM_ZipR(benchmark::State& state) {
         state.SetIterationTime(took);
         total += took;
     }
-    gZip = meanSeconds(state, total);
+    gZip[state.range(0)] = meanSeconds(state, total);
 }
-BENCHMARK(BM_ZipR)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ZipR)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
 
 void BM_Restore(benchmark::State& state) {
-    const fs::path& dir = workFolder();
+    const fs::path& dir = workFolder(state.range(0));
     double total = 0;
     for (auto _ : state) {
         RestoreOptions options;
@@ -145,12 +157,17 @@ void BM_Restore(benchmark::State& state) {
         state.SetIterationTime(took);
         total += took;
     }
-    gRestore = meanSeconds(state, total);
+    gRestore[state.range(0)] = meanSeconds(state, total);
 }
-BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Restore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Arg(0)
+    ->Arg(1);
 
 void BM_Unzip(benchmark::State& state) {
-    const fs::path& dir = workFolder();
+    const fs::path& dir = workFolder(state.range(0));
     double total = 0;
     for (auto _ : state) {
         fs::remove_all(dir / "unzipped");
@@ -161,9 +178,9 @@ void BM_Unzip(benchmark::State& state) {
         state.SetIterationTime(took);
         total += took;
     }
-    gUnzip = meanSeconds(state, total);
+    gUnzip[state.range(0)] = meanSeconds(state, total);
 }
-BENCHMARK(BM_Unzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Unzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
 
 }  // namespace
 
@@ -171,14 +188,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gBackup > 0 && gZip > 0) {
-        std::printf("backup: %.3f s; zip -r: %.3f s; ratio %.2f\n", gBackup, gZip, gBackup / gZip);
-    }
-    if (gRestore > 0 && gUnzip > 0) {
-        std::printf("restore: %.3f s; unzip: %.3f s; ratio %.2f\n", gRestore, gUnzip,
-                    gRestore / gUnzip);
+    for (int plain = 0; plain < 2; ++plain) {
+        const char* kind = plain == 0 ? "" : " (plain database)";
+        if (gBackup[plain] > 0 && gZip[plain] > 0) {
+            std::printf("backup%s: %.3f s; zip -r: %.3f s; ratio %.2f\n", kind, gBackup[plain],
+                        gZip[plain], gBackup[plain] / gZip[plain]);
+        }
+        if (gRestore[plain] > 0 && gUnzip[plain] > 0) {
+            std::printf("restore%s: %.3f s; unzip: %.3f s; ratio %.2f\n", kind, gRestore[plain],
+                        gUnzip[plain], gRestore[plain] / gUnzip[plain]);
+        }
     }
     std::error_code ec;
-    fs::remove_all(workFolder(), ec);
+    fs::remove_all(workFolder(0), ec);
+    fs::remove_all(workFolder(1), ec);
     return 0;
 }

@@ -564,8 +564,9 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
             zip_source_free(data);
             return addFailed(file.name);
         }
+        // Level 3: much faster than the default level for a slightly larger archive.
         if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index),
-                                     file.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0) {
+                                     file.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 3) != 0) {
             return addFailed(file.name);
         }
         expected.emplace_back(file.name, file.size);
