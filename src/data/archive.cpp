@@ -49,8 +49,9 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
            sameFileName(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// Work files of backups and restores (and of libzip beside them), never archived or restored.
 bool isOwnWorkFile(std::string_view name) {
-    return name.rfind(".almanor-", 0) == 0 || endsWithNoCase(name, kTempSuffix);
+    return name.rfind(".almanor-", 0) == 0 || name.find(kTempSuffix) != std::string_view::npos;
 }
 
 void notify(const ArchiveObserver& observer, const ArchiveEvent& event) {

@@ -197,7 +197,7 @@ Status syncPath(const fs::path& path, bool folder) {
 }
 
 Status writeFileAtomically(const fs::path& file, std::string_view content) {
-    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".new");
+    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".almanor-tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
