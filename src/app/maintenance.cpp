@@ -94,6 +94,18 @@ QPlainTextEdit* logBox(QWidget* parent) {
     return edit;
 }
 
+// The "Help" button of a screen: its help topic in the help pages.
+QPushButton* helpButton(cvbaseform* form, int helpContextId) {
+    auto* help = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), form);
+    QObject::connect(help, &QPushButton::clicked, form, [form, helpContextId] {
+        const QUrl url = CVNMAIN::HelpUrl(CVNMAIN::HelpTopic(helpContextId));
+        if (!form->context().ui().openUrl(url)) {
+            form->context().ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
+        }
+    });
+    return help;
+}
+
 void closeScreen(cvbaseform* form) {
     if (QWidget* window = form->frame()) {
         window->close();
@@ -231,6 +243,7 @@ backup::backup(const ScreenContext& context) : cvbaseform(context) {
     grid->addWidget(Edit1, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
+    buttons->addWidget(helpButton(this, 12402));
     buttons->addWidget(cmdBackup);
     buttons->addWidget(cmdClose);
     grid->addLayout(buttons, 6, 0, 1, 3);
@@ -393,6 +406,7 @@ restore::restore(const ScreenContext& context) : cvbaseform(context) {
     grid->addWidget(Edit1, 6, 0, 1, 3);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
+    buttons->addWidget(helpButton(this, 12503));
     buttons->addWidget(cmdRestore);
     buttons->addWidget(cmdClose);
     grid->addLayout(buttons, 7, 0, 1, 3);

@@ -127,6 +127,9 @@ class MaintenanceTest : public QObject {
         auto* screen = qobject_cast<restore*>(shell.app->OpenScreen(screens::kRestore));
         QVERIFY(screen != nullptr);
         QCOMPARE(QFileInfo(screen->archive()).fileName(), QStringLiteral("AM.ZIP"));
+        screen->findChild<QPushButton*>(QStringLiteral("cmdHelp"))->click();
+        QCOMPARE(script.openedUrls.size(), 1);
+        QCOMPARE(script.openedUrls.first().fragment(), QStringLiteral("topic%1").arg(12503 + 99));
         QVERIFY(!screen->createdOn().isEmpty());
         QVERIFY(almanor::data::samePath(screen->createdFrom().toStdString(),
                                         shell.folder.toStdString()));
@@ -159,6 +162,22 @@ class MaintenanceTest : public QObject {
         click(screen->findChild<QPushButton*>(QStringLiteral("cmdSelectDestination")));
         QVERIFY(!almanor::data::samePath(screen->destination().toStdString(),
                                          CVNApplication::ProgramFolder().toStdString()));
+        closeScreen(screen);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Without a recorded archive the screen starts at the proposed backup
+    // folder: no date, an unknown origin and "Restore" off.
+    void restoreWithoutArchiveStartsAtTheBackupFolder() {
+        ScriptedInteraction script;
+        Shell shell;
+        auto* screen = qobject_cast<restore*>(shell.app->OpenScreen(screens::kRestore));
+        QVERIFY(screen != nullptr);
+        QVERIFY2(screen->archive().contains(QStringLiteral("Backups/User/Data")),
+                 qPrintable(screen->archive()));
+        QVERIFY(screen->createdOn().isEmpty());
+        QCOMPARE(screen->createdFrom(), QStringLiteral("UNKNOWN SOURCE"));
+        QVERIFY(!screen->cmdRestore->isEnabled());
         closeScreen(screen);
         ALMANOR_VERIFY_SCRIPT(script);
     }
