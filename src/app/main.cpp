@@ -5,6 +5,7 @@
 #include "app/guiapplication.h"
 #include "app/startup.h"
 #include "app/storegateway.h"
+#include "ingredients/ndatatree.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     options.dataDirectory = parser.value(dataDirectory);
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
+    almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

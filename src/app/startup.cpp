@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/datadirectory.h"
@@ -112,16 +115,33 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
     return true;
 }
 
+namespace {
+
+std::vector<std::function<void(CVNApplication&)>>& screenProviders() {
+    static std::vector<std::function<void(CVNApplication&)>> providers;
+    return providers;
+}
+
+}  // namespace
+
+void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
+    screenProviders().push_back(std::move(provider));
+}
+
 void RegisterProgramScreens(CVNApplication& application) {
-    // Screens not registered here (trees, editors, allergens) are not in this
-    // build yet; their menu entries say so.
-    // The data directory screen is modal: it runs to its end here.
+    // The shell's own screens. The data directory screen is modal: it runs to
+    // its end here.
     application.RegisterScreen(screens::kDataDirectory,
                                [](const ScreenContext& context) -> cvbaseform* {
                                    RunDataDirectoryScreen(context);
                                    return nullptr;
                                });
     RegisterMaintenanceScreens(application);
+    // Screens whose subsystem is not linked in are left out; their menu
+    // entries say that they are not available yet.
+    for (const auto& provider : screenProviders()) {
+        provider(application);
+    }
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {

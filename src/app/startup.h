@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "settings/cvregistry.h"
 
 namespace almanor::app {
@@ -34,8 +36,11 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
 bool CheckPassPhraseFile(const settings::SettingsLocation& where);
 
 // Where the screens of the program are made known to the application
-// object; screens that later parts bring register here.
+// object: runs every screen provider added before the start.
 void RegisterProgramScreens(CVNApplication& application);
+// A screen subsystem's registration (its RegisterScreen calls); the entry
+// program adds one per subsystem it links, before RunProgram.
+void AddScreenProvider(std::function<void(CVNApplication&)> provider);
 
 // Runs the program; needs a GuiApplication. Returns the exit status.
 int RunProgram(DataGateway& gateway, const StartOptions& options);

@@ -1,0 +1,247 @@
+#include "ingredients/ndatatree.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/cvnapplication.h"
+#include "app/interaction.h"
+#include "app/pictures.h"
+#include "data/workspace.h"
+#include "ingredients/namechange.h"
+#include "ingredients/nutrifind.h"
+#include "ingredients/texts.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+QIcon nodeIcon(const TreeNode& node) {
+    QIcon icon = app::IngredientTreeImage(node.image);
+    if (icon.isNull()) {
+        // A number the program does not know: the picture of the kind.
+        icon = app::IngredientTreeImage(node.isHeading() ? kImageUserGroup : kImageUserIngredient);
+    }
+    return icon;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the control
+
+ndatatreeview::ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent)
+    : commontree(std::move(treeId), logic.nodes(), nodeIcon, parent), logic_(logic) {
+    setObjectName(QStringLiteral("NutriTree"));
+    connect(this, &commontree::nodeExpanded, this,
+            [this](const QString& key) { logic_.expand(key); });
+    connect(this, &commontree::nodeCollapsed, this,
+            [this](const QString& key) { logic_.collapse(key); });
+    connect(this, &commontree::nodeClicked, this,
+            [this](const QString& key) { logic_.nodeclick(key); });
+}
+
+void ndatatreeview::changename(TreeNode* node) {
+    logic_.changename(node->key);
+}
+
+void ndatatreeview::handledrop(const TreeDragPayload& source) {
+    logic_.handledrop(source.treeId, source.key);
+}
+
+// ------------------------------------------------------------------ the window
+
+ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
+    setObjectName(QStringLiteral("ndatatree"));
+    setWindowTitle(CS_NDATACAPTION);
+    cFormType = kFormType;
+    HelpContextID = kHelpTopic;
+    TutorialFile = QStringLiteral("buttons.dbd");
+    using app::Buffering;
+    DataEnv = {
+        {QString::fromStdString(IngredientTree::kIngredients), QStringLiteral("nutridat"),
+         QStringLiteral("name"), Buffering::OptimisticTable},
+        {QString::fromStdString(IngredientTree::kGroups), QStringLiteral("foodgroups"),
+         QStringLiteral("name"), Buffering::OptimisticTable},
+        {QStringLiteral("keys"), QStringLiteral("keys"), QStringLiteral("table"), Buffering::None},
+        {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),
+         Buffering::None},
+        {QString::fromStdString(IngredientTree::kAllergenLinks), QStringLiteral("alookup"),
+         QString(), Buffering::OptimisticTable},
+    };
+    setMinimumSize(320, 300);
+}
+
+ndatatree::~ndatatree() {
+    // The tree goes before the rules and the nodes it shows.
+    delete tree_;
+    tree_ = nullptr;
+}
+
+bool ndatatree::recipeEditorOpen() const {
+    const app::CVNApplication* application = context().application;
+    return application != nullptr && !application->oRecipeEdit.isNull();
+}
+
+bool ndatatree::Init() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return false;
+    }
+    IngredientTree::Neighbours neighbours;
+    neighbours.recipeEditorOpen = [this] { return recipeEditorOpen(); };
+    neighbours.hadFatalError = [this] {
+        return context().application != nullptr && context().application->HadFatalError;
+    };
+    neighbours.suggestUpdate = [this] {
+        if (app::CVNApplication* application = context().application;
+            application != nullptr && !application->oRecipeEdit.isNull()) {
+            QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
+        }
+    };
+    neighbours.interaction = context().interaction;  // null: the one in use
+    neighbours.rename = [this](const QString& name, int maxLength) {
+        return namechange::Rename(name, maxLength, this);
+    };
+    logic_ = std::make_unique<IngredientTree>(*workspace, nodes_, std::move(neighbours));
+    logic_->setNotifier(notifier());
+
+    tree_ = new ndatatreeview(kTreeId, *logic_, this);
+    logic_->load();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree_, 1);
+    auto* upper = new QHBoxLayout;
+    auto* lower = new QHBoxLayout;
+    layout->addLayout(upper);
+    layout->addLayout(lower);
+
+    add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
+    delete_ = addButton(QStringLiteral("cmddelete"), QStringLiteral("Delete"), CS_TIPDELETE, false);
+    edit_ = addButton(QStringLiteral("cmdedit"), QStringLiteral("Edit"), CS_TIPEDIT, false);
+    find_ = addButton(QStringLiteral("cmdfind"), QStringLiteral("Find"), CS_TIPFIND, false);
+    decs_ = addButton(QStringLiteral("cmddecs"), QStringLiteral("Decs"), CS_TIPDECS, false);
+    clean_ = addButton(QStringLiteral("cmdclean"), QStringLiteral("Clean"), CS_TIPCLEAN, false);
+    cancel_ = addButton(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), CS_TIPCANCEL, true);
+    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"), CS_TIPCLOSE, true);
+    mw_ = addButton(QStringLiteral("cmdmw"), QStringLiteral("M&&W"), CS_TIPMW, true);
+    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"), CS_TIPUPDATE, true);
+    allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
+                           CS_TIPALLERGENS, true);
+    usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
+    for (QPushButton* button : {add_, delete_, edit_, find_, decs_, clean_}) {
+        upper->addWidget(button);
+    }
+    for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
+        lower->addWidget(button);
+    }
+    // The declarations, allergens and reference data come with their own
+    // screens; the add dialog, the editor and the usage list with theirs.
+    decs_->hide();
+    allergens_->hide();
+    mw_->hide();
+
+    connect(delete_, &QPushButton::clicked, this, &ndatatree::deleteClicked);
+    connect(find_, &QPushButton::clicked, this, &ndatatree::findClicked);
+    connect(clean_, &QPushButton::clicked, this, &ndatatree::cleanClicked);
+    connect(cancel_, &QPushButton::clicked, this, &ndatatree::cancelClicked);
+    connect(close_, &QPushButton::clicked, this, &ndatatree::closeClicked);
+    connect(update_, &QPushButton::clicked, this, &ndatatree::updateClicked);
+    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::RefreshButtons);
+    RefreshButtons();
+    return true;
+}
+
+QPushButton* ndatatree::addButton(const QString& name, const QString& caption, const QString& tip,
+                                  bool lowerRow) {
+    QPushButton* button = lowerRow ? new row2(caption, this) : new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void ndatatree::RefreshButtons() {
+    const TreeNode* selected = nodes_.selected();
+    const bool ingredient = selected != nullptr && selected->isIngredient();
+    add_->setEnabled(false);
+    delete_->setEnabled(selected != nullptr);
+    edit_->setEnabled(false);
+    decs_->setEnabled(ingredient);
+    allergens_->setEnabled(ingredient);
+    usage_->setEnabled(false);
+}
+
+void ndatatree::deleteClicked() {
+    if (recipeEditorOpen()) {
+        context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
+                            CS_DELETEPROBLEM, CS_NODELETEWHILEEDITING});
+        return;
+    }
+    logic_->deletenode();
+    RefreshButtons();
+}
+
+void ndatatree::findClicked() {
+    const std::int64_t id =
+        nutrifind::Find(logic_->workspace().database(), QStringLiteral("IN"), this);
+    if (id != 0) {
+        jumptoitem(id);
+    }
+}
+
+void ndatatree::jumptoitem(std::int64_t ingredientId) {
+    if (logic_->jumptoitem(ingredientId)) {
+        const QModelIndex index =
+            tree_->treeModel()->indexOf(IngredientTree::ingredientKey(ingredientId));
+        tree_->scrollTo(index);
+        emit tree_->nodeClicked(IngredientTree::ingredientKey(ingredientId));
+    }
+    RefreshButtons();
+}
+
+void ndatatree::cleanClicked() {
+    tree_->clean();
+}
+
+void ndatatree::updateClicked() {
+    logic_->commitchanges(false, true);
+}
+
+void ndatatree::closeFrame() {
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+void ndatatree::closeClicked() {
+    closeFrame();
+}
+
+void ndatatree::cancelClicked() {
+    // Only the question whether to discard: never a save.
+    if (logic_->hasTreeChanges() &&
+        !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
+        return;
+    }
+    logic_->revertAll();
+    discarding_ = true;
+    closeFrame();
+    discarding_ = false;
+}
+
+bool ndatatree::QueryUnload() {
+    if (discarding_ || logic_ == nullptr) {
+        return true;
+    }
+    // Yes saves, No discards; Cancel or a failed save keeps the window open.
+    return logic_->commitchanges(true, false);
+}
+
+void RegisterScreens(app::CVNApplication& application) {
+    application.RegisterScreen(app::screens::kIngredientTree,
+                               [](const app::ScreenContext& context) -> app::cvbaseform* {
+                                   return new ndatatree(context);
+                               });
+}
+
+}  // namespace almanor::ingredients

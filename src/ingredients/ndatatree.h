@@ -1,0 +1,102 @@
+// The ingredient tree window (form "NdataTree") and its tree control. The
+// window reads as the table of its events: each button, drop and close calls
+// the tree's rules (IngredientTree) and refreshes what the buttons allow.
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+#include "app/cvbaseform.h"
+#include "ingredients/commontree.h"
+#include "ingredients/ingredienttree.h"
+#include "ingredients/treenodes.h"
+
+#include <QPushButton>
+
+namespace almanor::app {
+class CVNApplication;
+}
+
+namespace almanor::ingredients {
+
+// The tree control of the ingredient tree ("AMNT") and, with drops off, of
+// the reference tree.
+class ndatatreeview : public commontree {
+    Q_OBJECT
+  public:
+    ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent = nullptr);
+
+    void changename(TreeNode* node) override;
+    void handledrop(const TreeDragPayload& source) override;
+
+  private:
+    IngredientTree& logic_;
+};
+
+// A button of the lower row of a tree window.
+class row2 : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+};
+
+class ndatatree : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 20000;
+    static inline const QString kFormType = QStringLiteral("NdataTree");
+    static inline const QString kTreeId = QStringLiteral("AMNT");
+
+    explicit ndatatree(const app::ScreenContext& context);
+    ~ndatatree() override;
+
+    bool Init() override;
+    bool QueryUnload() override;
+    QSize sizeHint() const override { return {440, 580}; }
+
+    IngredientTree* logic() const { return logic_.get(); }
+    ndatatreeview* tree() const { return tree_; }
+    TreeNodes& nodes() { return nodes_; }
+
+    // The buttons' actions, as a user would trigger them.
+    void deleteClicked();
+    void findClicked();
+    void cleanClicked();
+    void cancelClicked();
+    void closeClicked();
+    void updateClicked();
+    // Shows the ingredient: loads its group, selects and scrolls to it.
+    void jumptoitem(std::int64_t ingredientId);
+
+    // Brings the buttons' enabled state up to date with the selection.
+    void RefreshButtons();
+
+  private:
+    QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
+                           bool lowerRow);
+    void closeFrame();
+    bool recipeEditorOpen() const;
+
+    TreeNodes nodes_;
+    std::unique_ptr<IngredientTree> logic_;
+    ndatatreeview* tree_ = nullptr;
+    bool discarding_ = false;  // Cancel closes without the save question
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* find_ = nullptr;
+    QPushButton* decs_ = nullptr;
+    QPushButton* clean_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* mw_ = nullptr;
+    QPushButton* update_ = nullptr;
+    QPushButton* allergens_ = nullptr;
+    QPushButton* usage_ = nullptr;
+};
+
+// Makes the ingredient screens known to the application object.
+void RegisterScreens(app::CVNApplication& application);
+
+}  // namespace almanor::ingredients

@@ -1,0 +1,66 @@
+// The find dialog: lists id and name of every stored row of the user's
+// ingredients ("IN"), the reference foods ("IM") or the user's recipes ("R"),
+// sorted by name, and returns the id of the one chosen, or 0.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+
+namespace almanor::data {
+class Database;
+}
+
+namespace almanor::ingredients {
+
+struct FindRow {
+    std::int64_t id = 0;
+    QString name;
+};
+
+// The stored, not deleted rows for a call type, sorted by name; empty when
+// the table cannot be read. Pending changes of any screen are not seen.
+std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType);
+
+class nutrifind : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kSearchInterval = 2000;  // ms, while the dialog is open
+
+    nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget* parent = nullptr);
+    ~nutrifind() override;
+
+    // The chosen id, or 0.
+    std::int64_t result() const { return result_; }
+
+    QListWidget* list() const { return list_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+
+    // Opens the dialog modal on the rows of `database` and returns its result.
+    static std::int64_t Find(data::Database& database, const QString& callType,
+                             QWidget* parent = nullptr);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    std::int64_t selectedId() const;
+    void choose();
+
+    QListWidget* list_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    std::int64_t result_ = 0;
+    bool finished_ = false;
+    int previousDoubleClick_ = 0;
+    int previousKeyboard_ = 0;
+};
+
+}  // namespace almanor::ingredients
