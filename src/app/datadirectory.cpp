@@ -180,8 +180,8 @@ bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
     OpenError = false;
     const QString folder = app_.DataDirectory;
     unregisterDirectory(previous);
-    const QString searchPath = app_.SearchPath;
-    app_.SearchPath = app_.PathList + QLatin1Char(';') + folder;
+    const QString searchPath = app_.searchPath();
+    app_.setSearchPath(app_.PathList + QLatin1Char(';') + folder);
     registerDirectory(folder);
 
     {
@@ -228,7 +228,7 @@ bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
         unregisterDirectory(folder);
         app_.DataDirectory = previous;
         registerDirectory(previous);
-        app_.SearchPath = searchPath;
+        app_.setSearchPath(searchPath);
     }
     return NewIsOk;
 }
@@ -266,7 +266,7 @@ void DataDirectoryLogic::Cancel() {
         app_.DataDirectory = oldDataDirectory;
         app_.cvregistry.SetDataDirectory(oldDataDirectory);
     }
-    app_.SearchPath = app_.PathList + QLatin1Char(';') + oldDataDirectory;
+    app_.setSearchPath(app_.PathList + QLatin1Char(';') + oldDataDirectory);
     shownDirectory = oldDataDirectory;
     NewIsOk = !oldDataDirectory.isEmpty();
 }
@@ -280,7 +280,7 @@ DataDirectoryForm::DataDirectoryForm(const ScreenContext& context, QWidget* pare
     setWindowTitle(CS_SETDATADIR);
     HelpContextID = 11200;
     lTrackInstance = false;
-    RememberPosition = false;
+    setRememberPosition(false);
 }
 
 DataDirectoryForm::~DataDirectoryForm() = default;

@@ -280,8 +280,8 @@ void backup::setSource(const QString& folder) {
     Label8->setCaption(folder);
     if (!folder.isEmpty()) {
         auto proposed =
-            data::defaultBackupFile(toPath(folder), toPath(topFolder(context())),
-                                    passPhraseOf(context()).toStdString(), data::today());
+            data::getdefaultbackupfile(toPath(folder), toPath(topFolder(context())),
+                                       passPhraseOf(context()).toStdString(), data::today());
         setDestination(proposed ? fromPath(*proposed) : QString());
     }
     refreshButtons();
@@ -429,8 +429,8 @@ bool restore::Load() {
     Label8->setCaption(app->DataDirectory);
     if (!app->DataDirectory.isEmpty()) {
         auto proposed =
-            data::defaultRestoreFile(toPath(app->DataDirectory), toPath(topFolder(context())),
-                                     passPhraseOf(context()).toStdString());
+            data::getdefaultrestorefile(toPath(app->DataDirectory), toPath(topFolder(context())),
+                                        passPhraseOf(context()).toStdString());
         if (proposed) {
             setfile(fromPath(*proposed));
         }
@@ -475,7 +475,7 @@ void restore::setfile(const QString& name) {
         lblCreatedOnVal->clear();
     }
     lblCreatedFrom->setCaption(QString::fromStdString(
-        data::originalSourceFolder(toPath(name), passPhraseOf(context()).toStdString())));
+        data::getoriginalsourcefolder(toPath(name), passPhraseOf(context()).toStdString())));
     refreshButtons();
 }
 
@@ -512,7 +512,8 @@ void restore::selectDestination() {
         return;
     }
     setDestination(WithTrailingSeparator(folder));
-    if (auto last = data::lastBackupFile(toPath(folder), passPhraseOf(context()).toStdString())) {
+    if (auto last =
+            data::getlastbackupfile(toPath(folder), passPhraseOf(context()).toStdString())) {
         setfile(fromPath(*last));
     }
 }
@@ -583,7 +584,7 @@ data::RestoreReport restore::runRestore() {
 CLEANUP::CLEANUP(const ScreenContext& context) : cvbaseform(context) {
     setObjectName(QStringLiteral("CLEANUP"));
     setWindowTitle(QStringLiteral("Data Clean Up"));
-    RememberPosition = false;
+    setRememberPosition(false);
     auto* layout = new QVBoxLayout(this);
     Edit1 = logBox(this);
     layout->addWidget(Edit1);
@@ -616,7 +617,7 @@ bool CLEANUP::Load() {
         return false;
     }
     cleanup_ = std::move(*opened);
-    auto found = cleanup_->check();
+    auto found = cleanup_->shiftorphans();
     if (!found) {
         context().ui().warning(CS_AMPROBLEM, QString::fromStdString(found.error().describe()));
         cleanup_.reset();

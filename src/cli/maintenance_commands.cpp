@@ -133,8 +133,8 @@ int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
     const data::CipherSettings cipher = cipherSettings();
     fs::path archive = backupArchive_;
     if (archive.empty()) {
-        auto proposed = data::defaultBackupFile(backupDir_, backupTopFolder(), cipher.passPhrase,
-                                                data::today());
+        auto proposed = data::getdefaultbackupfile(backupDir_, backupTopFolder(), cipher.passPhrase,
+                                                   data::today());
         if (!proposed) {
             err << "almanor-cli: no backup folder can be created below "
                 << backupTopFolder().string() << "; name the archive\n";
@@ -163,7 +163,7 @@ int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
 
 int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const {
     const data::CipherSettings cipher = cipherSettings();
-    const std::string origin = data::originalSourceFolder(restoreArchive_, cipher.passPhrase);
+    const std::string origin = data::getoriginalsourcefolder(restoreArchive_, cipher.passPhrase);
     std::string question;
     std::error_code ec;
     if (!fs::is_regular_file(restoreArchive_, ec)) {
@@ -215,7 +215,7 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
         err << "almanor-cli: " << cleanup.error().describe() << "\n";
         return exitCodeFor(cleanup.error());
     }
-    auto report = (*cleanup)->check();
+    auto report = (*cleanup)->shiftorphans();
     if (!report) {
         err << "almanor-cli: " << report.error().describe() << "\n";
         return exitCodeFor(report.error());
@@ -239,7 +239,7 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
 }
 
 int MaintenanceCommands::runFixMemoHeaders(std::ostream& out, std::ostream& err) const {
-    auto results = data::fixAllInDirectory(memoDir_);
+    auto results = data::fixallindatabase(memoDir_);
     if (!results) {
         if (results.error().code == data::ErrorCode::InUse) {
             err << "almanor-cli: the data directory is in use by another user or program; close "

@@ -490,7 +490,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
 
     // "ZSF.TXT" goes into the source folder as before each backup; the archive
     // takes its content from memory, so a read-only source still gets one.
-    const std::string folderInfo = EncodeText(folderInfoText(source), options.passPhrase);
+    const std::string folderInfo = encodeText(folderInfoText(source), options.passPhrase);
     (void)writeFileAtomically(
         findNoCase(source, kFolderInfoFileName).value_or(source / kFolderInfoFileName), folderInfo);
 
@@ -636,7 +636,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
                     std::to_string(report.skipped.size()) +
                         " file(s) could not be read and are missing from the archive.");
     }
-    auto recorded = writeBackupLocation(target, source, options.passPhrase);
+    auto recorded = writenewbackuplocation(target, source, options.passPhrase);
     if (!recorded) {
         report.message = "The folder could not record the archive: " + recorded.error().message;
     }
@@ -645,7 +645,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
 
 // ---- restore ----
 
-std::string originalSourceFolder(const fs::path& archive, std::string_view passPhrase) {
+std::string getoriginalsourcefolder(const fs::path& archive, std::string_view passPhrase) {
     int code = 0;
     ZipPtr zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
     if (!zip) {

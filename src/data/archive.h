@@ -129,7 +129,8 @@ RestoreReport restore(const std::filesystem::path& archive,
 
 // The folder an archive was made from ("ZSF.TXT" deciphered), or
 // "UNKNOWN SOURCE".
-std::string originalSourceFolder(const std::filesystem::path& archive, std::string_view passPhrase);
+std::string getoriginalsourcefolder(const std::filesystem::path& archive,
+                                    std::string_view passPhrase);
 
 // Completes or discards a restore that was interrupted in `directory`; the
 // caller holds exclusive use of it.

@@ -132,7 +132,7 @@ fs::path proposedArchiveName(const fs::path& folder, std::chrono::year_month_day
     }
 }
 
-std::optional<fs::path> usersFolder(const fs::path& topFolder) {
+std::optional<fs::path> getusersfolder(const fs::path& topFolder) {
     const fs::path base = topFolder / "Backups" / "User";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         fs::path folder = base / ("Data" + std::string(1, letter));
@@ -148,7 +148,7 @@ std::optional<fs::path> usersFolder(const fs::path& topFolder) {
     return std::nullopt;
 }
 
-std::optional<fs::path> lastBackupFile(const fs::path& folder, std::string_view passPhrase) {
+std::optional<fs::path> getlastbackupfile(const fs::path& folder, std::string_view passPhrase) {
     auto file = findNoCase(folder, kBackupLocationFileName);
     if (!file) {
         return std::nullopt;
@@ -157,7 +157,7 @@ std::optional<fs::path> lastBackupFile(const fs::path& folder, std::string_view 
     if (!content) {
         return std::nullopt;
     }
-    auto text = DecodeTextOrPlain(*content, passPhrase);
+    auto text = decodeTextOrPlain(*content, passPhrase);
     if (!text) {
         return std::nullopt;
     }
@@ -227,13 +227,13 @@ Status writeFileAtomically(const fs::path& file, std::string_view content) {
     return syncPath(file.parent_path(), true);
 }
 
-Status writeBackupLocation(const fs::path& archive, const fs::path& folder,
-                           std::string_view passPhrase) {
+Status writenewbackuplocation(const fs::path& archive, const fs::path& folder,
+                              std::string_view passPhrase) {
     std::error_code ec;
     const std::string text = "TO:" + fs::absolute(archive, ec).lexically_normal().string();
     const fs::path file =
         findNoCase(folder, kBackupLocationFileName).value_or(folder / kBackupLocationFileName);
-    return writeFileAtomically(file, EncodeText(text, passPhrase));
+    return writeFileAtomically(file, encodeText(text, passPhrase));
 }
 
 std::string folderInfoText(const fs::path& folder) {
@@ -245,14 +245,14 @@ std::string folderInfoText(const fs::path& folder) {
     return text;
 }
 
-Status writeFolderInfo(const fs::path& folder, std::string_view passPhrase) {
+Status writezsf(const fs::path& folder, std::string_view passPhrase) {
     const fs::path file =
         findNoCase(folder, kFolderInfoFileName).value_or(folder / kFolderInfoFileName);
-    return writeFileAtomically(file, EncodeText(folderInfoText(folder), passPhrase));
+    return writeFileAtomically(file, encodeText(folderInfoText(folder), passPhrase));
 }
 
 std::optional<std::string> readFolderInfo(std::string_view content, std::string_view passPhrase) {
-    auto text = DecodeTextOrPlain(content, passPhrase);
+    auto text = decodeTextOrPlain(content, passPhrase);
     if (!text) {
         return std::nullopt;
     }
@@ -266,25 +266,25 @@ std::optional<std::string> readFolderInfo(std::string_view content, std::string_
     return folder;
 }
 
-std::optional<fs::path> defaultBackupFile(const fs::path& folder, const fs::path& topFolder,
-                                          std::string_view passPhrase,
-                                          std::chrono::year_month_day date) {
-    if (auto last = lastBackupFile(folder, passPhrase)) {
+std::optional<fs::path> getdefaultbackupfile(const fs::path& folder, const fs::path& topFolder,
+                                             std::string_view passPhrase,
+                                             std::chrono::year_month_day date) {
+    if (auto last = getlastbackupfile(folder, passPhrase)) {
         return proposedArchiveName(last->parent_path(), date);
     }
-    auto users = usersFolder(topFolder);
+    auto users = getusersfolder(topFolder);
     if (!users) {
         return std::nullopt;
     }
     return proposedArchiveName(*users, date);
 }
 
-std::optional<fs::path> defaultRestoreFile(const fs::path& folder, const fs::path& topFolder,
-                                           std::string_view passPhrase) {
-    if (auto last = lastBackupFile(folder, passPhrase)) {
+std::optional<fs::path> getdefaultrestorefile(const fs::path& folder, const fs::path& topFolder,
+                                              std::string_view passPhrase) {
+    if (auto last = getlastbackupfile(folder, passPhrase)) {
         return last;
     }
-    auto users = usersFolder(topFolder);
+    auto users = getusersfolder(topFolder);
     if (!users) {
         return std::nullopt;
     }

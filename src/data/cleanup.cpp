@@ -208,7 +208,7 @@ Result<Cleanup::Found> Cleanup::find() {
     return found;
 }
 
-Result<OrphanReport> Cleanup::check() {
+Result<OrphanReport> Cleanup::shiftorphans() {
     auto found = find();
     if (!found) {
         return found.error();

@@ -55,8 +55,8 @@ class Cleanup {
     static Result<std::unique_ptr<Cleanup>> open(const std::filesystem::path& directory,
                                                  const std::optional<CipherSettings>& cipher);
 
-    // `shiftorphans`: the check; changes nothing.
-    Result<OrphanReport> check();
+    // The check; changes nothing.
+    Result<OrphanReport> shiftorphans();
     // "Clean Up": all repairs in one transaction (nothing stored on failure),
     // then VACUUM so that the file shrinks.
     Result<CleanupResult> run();

@@ -62,7 +62,7 @@ std::string MemoHeaderResult::describe() const {
     return name;
 }
 
-MemoHeaderResult fixHeader(const fs::path& file) {
+MemoHeaderResult fixheader(const fs::path& file) {
     MemoHeaderResult result;
     result.file = file;
     int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
@@ -109,7 +109,7 @@ MemoHeaderResult fixHeader(const fs::path& file) {
     return result;
 }
 
-Result<std::vector<MemoHeaderResult>> fixAllInDirectory(const fs::path& directory) {
+Result<std::vector<MemoHeaderResult>> fixallindatabase(const fs::path& directory) {
     std::error_code ec;
     if (!fs::is_directory(directory, ec)) {
         return makeError(ErrorCode::NotFound,
@@ -134,7 +134,7 @@ Result<std::vector<MemoHeaderResult>> fixAllInDirectory(const fs::path& director
     std::vector<MemoHeaderResult> results;
     results.reserve(files.size());
     for (const auto& file : files) {
-        results.push_back(fixHeader(file));
+        results.push_back(fixheader(file));
     }
     return results;
 }

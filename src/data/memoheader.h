@@ -44,13 +44,13 @@ struct MemoHeaderResult {
     std::string describe() const;
 };
 
-// `fixheader`: repairs one memo file.
-MemoHeaderResult fixHeader(const std::filesystem::path& file);
+// Repairs one memo file.
+MemoHeaderResult fixheader(const std::filesystem::path& file);
 
-// `fixallindatabase`: repairs every "*.FPT" file (any letter case) of a data
+// Repairs every "*.FPT" file (any letter case) of a data
 // directory, in name order, while holding exclusive use of its database so
 // that no table is open meanwhile. A file that cannot be opened is reported
 // and skipped.
-Result<std::vector<MemoHeaderResult>> fixAllInDirectory(const std::filesystem::path& directory);
+Result<std::vector<MemoHeaderResult>> fixallindatabase(const std::filesystem::path& directory);
 
 }  // namespace almanor::data

@@ -79,7 +79,7 @@ class DataDirectoryTest : public QObject {
         QCOMPARE(s.logic->shownDirectory, s.b);
         s.verifyInUse(s.b);
         QCOMPARE(s.gateway.structuresVerified.last(), s.b);
-        QCOMPARE(s.app->SearchPath, s.app->PathList + QStringLiteral(";") + s.b);
+        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.b);
     }
 
     // Folders that cannot be a data directory change nothing at all.
@@ -99,7 +99,7 @@ class DataDirectoryTest : public QObject {
         QFETCH(QString, message);
         ScriptedInteraction script;
         Screen s;
-        const QString searchPath = s.app->SearchPath;
+        const QString searchPath = s.app->searchPath();
         QString chosen = s.folder(QStringLiteral("chosen"));
         if (kind == QLatin1String("empty")) {
             QDir().mkpath(chosen);
@@ -112,7 +112,7 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.beeps, 1);
         s.verifyInUse(s.a);
-        QCOMPARE(s.app->SearchPath, searchPath);
+        QCOMPARE(s.app->searchPath(), searchPath);
         QVERIFY(s.logic->NewIsOk);                         // the directory in use is still good
         QCOMPARE(s.gateway.structuresVerified.size(), 1);  // only at start
     }
@@ -228,7 +228,7 @@ class DataDirectoryTest : public QObject {
         QVERIFY(!s.logic->Change(c));
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.b);
-        QCOMPARE(s.app->SearchPath, s.app->PathList + QStringLiteral(";") + s.b);
+        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.b);
     }
 
     void cancelRestoresTheDirectoryOfTheStart() {
@@ -239,7 +239,7 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.a);
         QCOMPARE(s.logic->shownDirectory, s.a);
-        QCOMPARE(s.app->SearchPath, s.app->PathList + QStringLiteral(";") + s.a);
+        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.a);
     }
 
     void theFolderInUseReachedAnotherWayIsNoChange() {

@@ -86,7 +86,7 @@ TEST_F(Maintenance, BackupProposesTheArchiveAndRestoreAsksAboutAnotherFolder) {
     // The next backup goes beside the last one, with the next letter.
     CliRun second = runCli({"backup", data.string()});
     ASSERT_EQ(second.code, cli::kExitOk) << second.err;
-    EXPECT_EQ(data::lastBackupFile(data, cli::cipherSettings().passPhrase), archive);
+    EXPECT_EQ(data::getlastbackupfile(data, cli::cipherSettings().passPhrase), archive);
     EXPECT_EQ(archive.filename().string().substr(10), "a.ZIP");
 
     const fs::path other = dir.path() / "other";

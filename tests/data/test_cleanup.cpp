@@ -73,7 +73,7 @@ TEST(Cleanup, ReportsOrphansWithTheExactTexts) {
     makeOrphans(dir.path());
     auto cleanup = Cleanup::open(dir.path(), testCipher());
     ASSERT_TRUE(cleanup) << cleanup.error().describe();
-    auto report = (*cleanup)->check();
+    auto report = (*cleanup)->shiftorphans();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->text(),
               "The following FoodGroups have no parent:\r\n"
@@ -135,7 +135,7 @@ TEST(Cleanup, MovesOrphansRemovesLinesAndDeletedRowsAndShrinksTheFile) {
                 << table;
         }
 
-        auto again = (*cleanup)->check();
+        auto again = (*cleanup)->shiftorphans();
         ASSERT_TRUE(again);
         EXPECT_EQ(again->text(), "Checking Recipe Items\r\nNo problems detected\r\n");
         // A second cleanup reuses the group.
@@ -238,7 +238,7 @@ TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
         const fs::path file = dir.path() / c.name;
         writeMemo(file, c.size, c.next, c.block);
         const auto written = fs::last_write_time(file);
-        MemoHeaderResult result = fixHeader(file);
+        MemoHeaderResult result = fixheader(file);
         EXPECT_EQ(result.status, c.expected) << result.describe();
         EXPECT_EQ(chartobin(head(file)), c.after);
         if (c.expected != MemoHeaderStatus::Repaired) {
@@ -246,8 +246,8 @@ TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
         }
     }
     writeMemo(dir.path() / "tiny.fpt", 5, 0, 0);
-    EXPECT_EQ(fixHeader(dir.path() / "tiny.fpt").status, MemoHeaderStatus::TooShort);
-    MemoHeaderResult missing = fixHeader(dir.path() / "missing.fpt");
+    EXPECT_EQ(fixheader(dir.path() / "tiny.fpt").status, MemoHeaderStatus::TooShort);
+    MemoHeaderResult missing = fixheader(dir.path() / "missing.fpt");
     EXPECT_FALSE(missing.opened());
     EXPECT_EQ(missing.describe().rfind("cannot open ", 0), 0u);
 }
@@ -261,11 +261,11 @@ TEST(MemoHeader, DirectoryRunCoversEveryMemoFileUnderExclusiveUse) {
     {
         auto held = UseLock::acquire(dir.path(), "nutridat", UseMode::Shared);
         ASSERT_TRUE(held);
-        auto refused = fixAllInDirectory(dir.path());
+        auto refused = fixallindatabase(dir.path());
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().code, ErrorCode::InUse);
     }
-    auto results = fixAllInDirectory(dir.path());
+    auto results = fixallindatabase(dir.path());
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 3u);
     EXPECT_EQ((*results)[0].status, MemoHeaderStatus::Repaired);
