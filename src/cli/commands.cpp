@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/maintenance_commands.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
 #include "data/passphrase.h"
@@ -101,6 +102,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.add_subcommand("upgrade", "Verify a data directory and bring it up to date");
     upgrade->add_option("DIR", upgradeDir, "The data directory")->required();
 
+    MaintenanceCommands maintenance(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -108,6 +111,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
+    if (auto code = maintenance.run(out, err)) {
+        return *code;
+    }
     if (init->parsed()) {
         InitOptions options;
         options.sample = sample;
