@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/maintenance_commands.h"
 #include "cli/reference_command.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
@@ -104,6 +105,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
+    MaintenanceCommands maintenance(app);
 
     try {
         app.parse(argc, argv);
@@ -112,6 +114,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
+    if (auto code = maintenance.run(out, err)) {
+        return *code;
+    }
     if (init->parsed()) {
         InitOptions options;
         options.sample = sample;

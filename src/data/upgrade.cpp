@@ -86,8 +86,8 @@ Status undeletePrintField(Database& db) {
         return {};
     }
     auto s = db.connection().prepare(
-        "UPDATE pfields SET _deleted = 0 WHERE _recno = (SELECT _recno FROM pfields"
-        " WHERE trim(code) = ? ORDER BY _deleted, _recno LIMIT 1)");
+        "UPDATE pfields SET _deleted = 0 WHERE _deleted <> 0 AND _recno = (SELECT _recno FROM"
+        " pfields WHERE trim(code) = ? ORDER BY _deleted, _recno LIMIT 1)");
     if (!s) {
         return s.error();
     }
