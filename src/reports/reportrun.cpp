@@ -13,7 +13,6 @@
 
 #include "app/cvnapplication.h"
 #include "app/screencontext.h"
-#include "calc/workspace_data_source.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoice.h"
 #include "reports/reportpreview.h"
@@ -226,7 +225,7 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     return true;
 }
 
-bool ReportRun::printIngredient(const IngredientInput& input, calc::CalcDataSource& catalogue,
+bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
                                 const FooterTexts& footer) {
     const QString title = plainTitle(QString::fromStdString(input.name), ReportKind::Ingredient);
     const auto target = chooseTarget(title);
@@ -264,16 +263,12 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
 bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace) {
     auto footer = readFooterTexts(workspace);
-    auto catalogue = calc::WorkspaceDataSource::open(workspace, "reportnone");
-    if (!catalogue) {
-        context.ui().warning(CS_AMPROBLEM, QString::fromStdString(catalogue.error().message));
-        return false;
-    }
+    WorkspaceCatalogue catalogue(workspace);
     ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
     if (context.application != nullptr) {
         run.setProgramPrinter(&context.application->Printer());
     }
-    return run.printIngredient(input, **catalogue, footer ? *footer : FooterTexts{});
+    return run.printIngredient(input, catalogue, footer ? *footer : FooterTexts{});
 }
 
 }  // namespace almanor::reports

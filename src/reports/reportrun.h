@@ -70,8 +70,13 @@ class ReportRun {
     bool printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDataSource& source,
                      std::int64_t recipeId, const QString& recipeName, const FooterTexts& footer);
     // The ingredient report of one row.
-    bool printIngredient(const IngredientInput& input, calc::CalcDataSource& catalogue,
+    bool printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
                          const FooterTexts& footer);
+    bool printIngredient(const IngredientInput& input, calc::CalcDataSource& source,
+                         const FooterTexts& footer) {
+        SourceCatalogue catalogue(source);
+        return printIngredient(input, catalogue, footer);
+    }
 
     // The HTML of the last report made (tests and the screenshots).
     const QString& lastHtml() const { return lastHtml_; }
@@ -105,7 +110,9 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
                       const QString& recipeName, data::Workspace& workspace);
 
 // The ingredient editor's "Print": the ingredient report of `input` (its
-// values as the editor holds them, and the allergens to print).
+// values as the editor holds them, and the allergens to print); captions,
+// units and footer texts from `workspace` (the program's own where the
+// workspace lacks them, as a reference folder does).
 bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace);
 

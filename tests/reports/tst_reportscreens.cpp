@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "app/screencontext.h"
 #include "app/testing/fakegateway.h"
 #include "app/testing/scriptedinteraction.h"
 #include "data/workspace.h"
@@ -112,6 +113,7 @@ class ReportScreensTest : public QObject {
     void brokenLayoutPrintsNothing();
     void ingredientReportToPdf();
     void unwritablePdfSaysSo();
+    void editorsCalls();
 };
 
 void ReportScreensTest::choiceResults() {
@@ -441,6 +443,68 @@ void ReportScreensTest::unwritablePdfSaysSo() {
                              QStringLiteral("C"), {}));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(!QFile::exists(pdf));
+}
+
+void ReportScreensTest::editorsCalls() {
+    // The layouts beside this program, the footer texts and the captions
+    // from the data directory's workspace, as the editors' buttons use them.
+    FooterDatabase db;
+    db.addRow("Acme Foods, Hexham", "Serve within 3 days");
+    WorkspaceCatalogue catalogue(*db.workspace);
+    QCOMPARE(catalogue.unit("vitc"), std::string("mg"));
+    QVERIFY(!catalogue.caption("prot").empty());
+    QTemporaryDir out;
+    ScriptedInteraction script;
+    const app::ScreenContext context;
+
+    IngredientInput input;
+    input.values.assign(calc::kFieldCount, std::string());
+    input.values[0] = "3.4";
+    input.name = "Whole ^milk^";
+    input.allergens = "Milk";
+    script.expectMessage(QStringLiteral("No Printers found"));
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<printerchoice&>(d).pdfButton());
+        return static_cast<printerchoice&>(d).result();
+    });
+    const QString ingredientPdf = out.filePath(QStringLiteral("milk.pdf"));
+    script.setNextSaveFile(ingredientPdf);
+    QVERIFY(PrintIngredientReport(context, nullptr, input, *db.workspace));
+    ALMANOR_VERIFY_SCRIPT(script);
+    QVERIFY(pdfText(ingredientPdf).contains(QStringLiteral("Acme Foods, Hexham")));
+
+    CrumbleBook book;
+    CountingSource source(book.source);
+    calc::Recipe recipe(source);
+    // Cancelling the report choice calculates nothing.
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<selectreport&>(d).cancelButton());
+        return 0;
+    });
+    QCOMPARE(PrintRecipeReport(context, nullptr, recipe, source, kCrumble, QStringLiteral("C"),
+                               *db.workspace),
+             0);
+    QCOMPARE(source.editorReads, 0);
+    script.setNextDialog([](QDialog& d) {
+        auto& choice = static_cast<selectreport&>(d);
+        QTest::mouseClick(choice.fullOption(), Qt::LeftButton);
+        click(choice.okButton());
+        return choice.result();
+    });
+    script.expectMessage(QStringLiteral("No Printers found"));
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<printerchoice&>(d).pdfButton());
+        return static_cast<printerchoice&>(d).result();
+    });
+    const QString recipePdf = out.filePath(QStringLiteral("crumble.pdf"));
+    script.setNextSaveFile(recipePdf);
+    QCOMPARE(PrintRecipeReport(context, nullptr, recipe, source, kCrumble,
+                               QString::fromStdString(kCrumbleName), *db.workspace),
+             2);
+    ALMANOR_VERIFY_SCRIPT(script);
+    const QString text = pdfText(recipePdf);
+    QVERIFY(text.contains(QStringLiteral("Full Recipe Report")));
+    QVERIFY(text.contains(QStringLiteral("Serve within 3 days")));
 }
 
 int main(int argc, char** argv) {

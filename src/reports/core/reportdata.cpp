@@ -233,8 +233,8 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     return data;
 }
 
-IngredientReportData buildIngredientReport(const IngredientInput& input,
-                                           calc::CalcDataSource& catalogue, FooterTexts footer) {
+IngredientReportData buildIngredientReport(const IngredientInput& input, FieldCatalogue& catalogue,
+                                           FooterTexts footer) {
     IngredientReportData data;
     data.footer = std::move(footer);
     data.name = std::string(data::trimBlanksRight(input.name));
@@ -268,8 +268,8 @@ IngredientReportData buildIngredientReport(const IngredientInput& input,
             }
             NutrientRow row;
             row.field = std::string(field);
-            row.caption = std::string(data::trimBlanks(catalogue.fieldCaption(field)));
-            row.unit = catalogue.unitText(field);
+            row.caption = std::string(data::trimBlanks(catalogue.caption(field)));
+            row.unit = std::string(data::trimBlanks(catalogue.unit(field)));
             row.value = std::string(text);
             group.rows.push_back(std::move(row));
         }

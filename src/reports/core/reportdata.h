@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/data_source.h"
@@ -98,6 +99,28 @@ struct IngredientReportData {
     FooterTexts footer;
 };
 
+// Where the captions and units of the nutrient fields come from.
+class FieldCatalogue {
+  public:
+    FieldCatalogue() = default;
+    FieldCatalogue(const FieldCatalogue&) = delete;
+    FieldCatalogue& operator=(const FieldCatalogue&) = delete;
+    virtual ~FieldCatalogue() = default;
+    virtual std::string caption(std::string_view field) = 0;
+    virtual std::string unit(std::string_view field) = 0;
+};
+
+// The catalogue of a calculation's data source.
+class SourceCatalogue final : public FieldCatalogue {
+  public:
+    explicit SourceCatalogue(calc::CalcDataSource& source) : source_(source) {}
+    std::string caption(std::string_view field) override { return source_.fieldCaption(field); }
+    std::string unit(std::string_view field) override { return source_.unitText(field); }
+
+  private:
+    calc::CalcDataSource& source_;
+};
+
 // An ingredient row: its value texts in data::kNutrientFields order.
 struct IngredientInput {
     std::vector<std::string> values;
@@ -107,9 +130,15 @@ struct IngredientInput {
     std::string allergens;  // the allergen text the report prints
 };
 
-// `catalogue` gives the captions and units (a workspace's or an in-memory source).
-IngredientReportData buildIngredientReport(const IngredientInput& input,
-                                           calc::CalcDataSource& catalogue, FooterTexts footer);
+// `catalogue` gives the captions and units.
+IngredientReportData buildIngredientReport(const IngredientInput& input, FieldCatalogue& catalogue,
+                                           FooterTexts footer);
+inline IngredientReportData buildIngredientReport(const IngredientInput& input,
+                                                  calc::CalcDataSource& source,
+                                                  FooterTexts footer) {
+    SourceCatalogue catalogue(source);
+    return buildIngredientReport(input, catalogue, std::move(footer));
+}
 
 // A whole number of a Decimal, rounded halves away from zero.
 std::string wholeText(calc::Decimal value);

@@ -43,7 +43,47 @@ class Opened {
     bool open_ = false;
 };
 
+const data::NutrientField* knownField(std::string_view field) {
+    for (const auto& f : data::kNutrientFields) {
+        if (f.name == field) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+constexpr const char* kUnitsAlias = "reportunits";
+
 }  // namespace
+
+WorkspaceCatalogue::WorkspaceCatalogue(data::Workspace& workspace) : workspace_(workspace) {
+    auto units = workspace_.use("nlookup", kUnitsAlias, readOnly("acro"));
+    units_ = units ? *units : nullptr;
+}
+
+WorkspaceCatalogue::~WorkspaceCatalogue() {
+    if (units_ != nullptr) {
+        workspace_.close(kUnitsAlias);
+    }
+}
+
+std::string WorkspaceCatalogue::caption(std::string_view field) {
+    std::string text(data::trimBlanks(workspace_.database().fieldCaption("nutridat", field)));
+    if (text.empty()) {
+        if (const auto* known = knownField(field)) {
+            text = std::string(known->caption);
+        }
+    }
+    return text;
+}
+
+std::string WorkspaceCatalogue::unit(std::string_view field) {
+    if (units_ != nullptr && units_->seek(Value(std::string(field)))) {
+        return std::string(data::trimBlanks(units_->text("unit")));
+    }
+    const auto* known = knownField(field);
+    return known != nullptr ? std::string(known->unit) : std::string();
+}
 
 data::Result<FooterTexts> readFooterTexts(data::Workspace& workspace) {
     Opened opened(workspace, "reportfooter");
@@ -150,11 +190,8 @@ data::Result<IngredientReportData> storedIngredientReport(data::Workspace& works
     if (!footer) {
         return footer.error();
     }
-    auto source = calc::WorkspaceDataSource::open(workspace, "reportnone");
-    if (!source) {
-        return source.error();
-    }
-    return buildIngredientReport(input, **source, std::move(*footer));
+    WorkspaceCatalogue catalogue(workspace);
+    return buildIngredientReport(input, catalogue, std::move(*footer));
 }
 
 }  // namespace almanor::reports

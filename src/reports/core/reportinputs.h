@@ -12,6 +12,20 @@
 
 namespace almanor::reports {
 
+// The captions of a workspace's database and the units of its `nlookup`;
+// where either is missing (a reference folder), those the program knows.
+class WorkspaceCatalogue final : public FieldCatalogue {
+  public:
+    explicit WorkspaceCatalogue(data::Workspace& workspace);
+    ~WorkspaceCatalogue() override;
+    std::string caption(std::string_view field) override;
+    std::string unit(std::string_view field) override;
+
+  private:
+    data::Workspace& workspace_;
+    data::Cursor* units_ = nullptr;
+};
+
 // The footer texts of the first live `repparams` row; empty texts when there
 // is none.
 data::Result<FooterTexts> readFooterTexts(data::Workspace& workspace);
