@@ -114,6 +114,7 @@ class ReportScreensTest : public QObject {
     void ingredientReportToPdf();
     void unwritablePdfSaysSo();
     void editorsCalls();
+    void removedPrinterSaysSo();
 };
 
 void ReportScreensTest::choiceResults() {
@@ -505,6 +506,24 @@ void ReportScreensTest::editorsCalls() {
     const QString text = pdfText(recipePdf);
     QVERIFY(text.contains(QStringLiteral("Full Recipe Report")));
     QVERIFY(text.contains(QStringLiteral("Serve within 3 days")));
+}
+
+void ReportScreensTest::removedPrinterSaysSo() {
+    // The system listed a printer that is gone when the report is sent.
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    ScriptedInteraction script;
+    script.printers = {QStringLiteral("Almanor test printer that was removed")};
+    ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<printerchoice&>(d).printButton());
+        return static_cast<printerchoice&>(d).result();
+    });
+    script.expectMessage(QStringLiteral("no longer installed"));
+    QVERIFY(!run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
+                             QStringLiteral("C"), {}));
+    ALMANOR_VERIFY_SCRIPT(script);
+    QVERIFY(script.messages.last().text.contains(QStringLiteral("The report was not printed.")));
 }
 
 int main(int argc, char** argv) {
