@@ -130,6 +130,7 @@ TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
         EXPECT_EQ(after[i].weight, before[i].weight);
     }
     EXPECT_FALSE(recipe.ShowUnits());
+    EXPECT_EQ(recipe.FieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
 }
 
 TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {

@@ -224,11 +224,15 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
             row.declaration = std::string(data::trimWhiteSpace(share.declare));
             data.ingredients.push_back(std::move(row));
         }
-        // The percentages as every other screen shows them.
-        recipe.CalcPercents(recipeId, false);
     }
+    // The recipe's results as every other screen reads them: without units
+    // where they had none, the percentages with each line's own expand choice.
     if (!hadUnits) {
         recipe.SetShowUnits(false);
+        recipe.CalcValues(recipeId, true);
+    }
+    if (full) {
+        recipe.CalcPercents(recipeId, false);
     }
     return data;
 }

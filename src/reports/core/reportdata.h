@@ -79,8 +79,8 @@ struct RecipeReportData {
 // Standard: CalcValues. Full: CalcValues, the percentages with every
 // sub-recipe expanded, the adjusted energy in the totals; afterwards the
 // percentages are computed again with each line's own expand choice, so the
-// recipe's percentage results are as before. Values carry their units; the
-// recipe's unit setting is put back afterwards.
+// recipe's percentage results are as before. Values carry their units; when
+// the recipe shows none, its unit setting and its results are put back.
 RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& source,
                                    std::int64_t recipeId, std::string_view recipeName,
                                    ReportKind kind, FooterTexts footer);
