@@ -234,7 +234,7 @@ void CVNMAIN::BuildMenu() {
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file4"));
     QAction* quit = fileMenu_->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("action_quit"));
-    connect(quit, &QAction::triggered, oApp, &AppBase::ClearEvents);
+    connect(quit, &QAction::triggered, this, &CVNMAIN::EndRun);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
@@ -400,9 +400,9 @@ void CVNMAIN::changeEvent(QEvent* event) {
 }
 
 void CVNMAIN::closeEvent(QCloseEvent* event) {
-    // Unloading the window ends the run; the clean-up closes the screens.
+    // Unloading the window ends the run once the screens have closed.
     event->ignore();
-    oApp->ClearEvents();
+    EndRun();
 }
 
 void CVNMAIN::resizeEvent(QResizeEvent* event) {
@@ -524,8 +524,18 @@ void CVNMAIN::ShowHelpNumber() {
 void CVNMAIN::AskQuit() {
     if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, CS_ALMANOR, CS_QUITQUESTION}) ==
         Answer::Yes) {
-        oApp->ClearEvents();
+        EndRun();
     }
+}
+
+void CVNMAIN::EndRun() {
+    // Every screen closes first, newest first; one that refuses (a Cancel
+    // in its save question, a save that failed) keeps the program running.
+    if (!oApp->Cleanup()) {
+        oApp->lQuitting = false;
+        return;
+    }
+    oApp->ClearEvents();
 }
 
 void CVNMAIN::ShowAbout() {

@@ -95,6 +95,8 @@ class CVNMAIN : public QMainWindow {
     void ShowHelpNumber();
     void RunTutorial();
     void AskQuit();
+    // Ends the run after closing every screen; stays when one refuses.
+    void EndRun();
     void ShowAbout();
     void ShowContents();
 

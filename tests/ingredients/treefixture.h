@@ -47,29 +47,7 @@ class TreeData {
         if (!database) {
             qFatal("cannot create the test database: %s", database.error().describe().c_str());
         }
-        auto ws = data::Workspace::open(directory_, std::nullopt);
-        auto* g = *(*ws)->use("foodgroups", "", kDirect);
-        auto* n = *(*ws)->use("nutridat", "", kDirect);
-        auto* r = *(*ws)->use("recipegroup", "", kDirect);
-        auto* l = *(*ws)->use("recipelist", "", kDirect);
-        for (const GroupRow& row : groups) {
-            add(*g, {{"id", data::Value(row.id)},
-                     {"parentid", data::Value(static_cast<double>(row.parent))},
-                     {"name", data::Value(row.name)},
-                     {"image", data::Value(static_cast<double>(row.image))}});
-        }
-        for (const IngredientRow& row : ingredients) {
-            add(*n, {{"id", data::Value(row.id)},
-                     {"parentid", data::Value(static_cast<double>(row.parent))},
-                     {"name", data::Value(row.name)},
-                     {"image", data::Value(static_cast<double>(row.image))}});
-        }
-        for (const UseRow& use : uses) {
-            if (!r->locate([&](const data::Cursor& c) { return c.integer("id") == use.recipe; })) {
-                add(*r, {{"id", data::Value(use.recipe)}, {"name", data::Value(use.recipeName)}});
-            }
-            add(*l, {{"recipeid", data::Value(use.recipe)}, {"itemid", data::Value(use.item)}});
-        }
+        fill(directory_, groups, ingredients, uses);
     }
 
     const std::filesystem::path& directory() const { return directory_; }
@@ -113,6 +91,35 @@ class TreeData {
         c->setShowDeleted(true);
         return c->locate([id](const data::Cursor& row) { return row.integer("id") == id; }) &&
                c->deleted();
+    }
+
+    // Adds the rows to the database of an existing data directory.
+    static void fill(const std::filesystem::path& directory, const std::vector<GroupRow>& groups,
+                     const std::vector<IngredientRow>& ingredients,
+                     const std::vector<UseRow>& uses = {}) {
+        auto ws = data::Workspace::open(directory, std::nullopt);
+        auto* g = *(*ws)->use("foodgroups", "", kDirect);
+        auto* n = *(*ws)->use("nutridat", "", kDirect);
+        auto* r = *(*ws)->use("recipegroup", "", kDirect);
+        auto* l = *(*ws)->use("recipelist", "", kDirect);
+        for (const GroupRow& row : groups) {
+            add(*g, {{"id", data::Value(row.id)},
+                     {"parentid", data::Value(static_cast<double>(row.parent))},
+                     {"name", data::Value(row.name)},
+                     {"image", data::Value(static_cast<double>(row.image))}});
+        }
+        for (const IngredientRow& row : ingredients) {
+            add(*n, {{"id", data::Value(row.id)},
+                     {"parentid", data::Value(static_cast<double>(row.parent))},
+                     {"name", data::Value(row.name)},
+                     {"image", data::Value(static_cast<double>(row.image))}});
+        }
+        for (const UseRow& use : uses) {
+            if (!r->locate([&](const data::Cursor& c) { return c.integer("id") == use.recipe; })) {
+                add(*r, {{"id", data::Value(use.recipe)}, {"name", data::Value(use.recipeName)}});
+            }
+            add(*l, {{"recipeid", data::Value(use.recipe)}, {"itemid", data::Value(use.item)}});
+        }
     }
 
     static void add(data::Cursor& cursor,

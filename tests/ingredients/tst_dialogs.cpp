@@ -24,9 +24,12 @@ class DialogsTest : public QObject {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("allergen");
         QTest::addColumn<int>("maxLength");
-        QTest::newRow("plain") << "Carrot  " << "Carrot" << false << 70;
-        QTest::newRow("allergen") << "^Milk^" << "Milk" << true << 68;
-        QTest::newRow("leading blank") << " Aged gouda" << "Aged gouda" << false << 69;
+        QTest::newRow("plain") << "Carrot  "
+                               << "Carrot" << false << 70;
+        QTest::newRow("allergen") << "^Milk^"
+                                  << "Milk" << true << 68;
+        QTest::newRow("leading blank") << " Aged gouda"
+                                       << "Aged gouda" << false << 69;
     }
     void renameOpensOnTheBareName() {
         QFETCH(QString, name);
@@ -48,12 +51,24 @@ class DialogsTest : public QObject {
         QTest::addColumn<bool>("toggle");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("result");
-        QTest::newRow("OK") << "Carrot" << " Beet root " << false << "ok" << "Beet root";
-        QTest::newRow("untick allergen") << "^Milk^" << "" << true << "ok" << "Milk";
-        QTest::newRow("tick allergen") << "Milk" << "" << true << "ok" << "^Milk^";
-        QTest::newRow("keeps leading blank") << " Aged" << "Old" << false << "ok" << " Old";
-        QTest::newRow("cancel") << "^Milk^" << "Cream" << false << "cancel" << "^Milk^";
-        QTest::newRow("cancel, leading blank") << " Aged" << "Old" << false << "cancel" << " Aged";
+        QTest::newRow("OK") << "Carrot"
+                            << " Beet root " << false << "ok"
+                            << "Beet root";
+        QTest::newRow("untick allergen") << "^Milk^"
+                                         << "" << true << "ok"
+                                         << "Milk";
+        QTest::newRow("tick allergen") << "Milk"
+                                       << "" << true << "ok"
+                                       << "^Milk^";
+        QTest::newRow("keeps leading blank") << " Aged"
+                                             << "Old" << false << "ok"
+                                             << " Old";
+        QTest::newRow("cancel") << "^Milk^"
+                                << "Cream" << false << "cancel"
+                                << "^Milk^";
+        QTest::newRow("cancel, leading blank") << " Aged"
+                                               << "Old" << false << "cancel"
+                                               << " Aged";
     }
     void renameResults() {
         QFETCH(QString, name);
