@@ -8,6 +8,7 @@
 
 #include "app/errorreport.h"
 #include "app/interaction.h"
+#include "calc/messages.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
 #include "data/database.h"
@@ -63,12 +64,12 @@ bool onePointAtMost(const std::string& text) {
 
 QString callerName(EditorMode mode) {
     switch (mode) {
-    case EditorMode::Ingredient:
-        return QStringLiteral("AMDATATREE");
-    case EditorMode::Reference:
-        return QStringLiteral("MWDATATREE");
-    case EditorMode::Recipe:
-        return QStringLiteral("RECIPEEDIT");
+        case EditorMode::Ingredient:
+            return QStringLiteral("AMDATATREE");
+        case EditorMode::Reference:
+            return QStringLiteral("MWDATATREE");
+        case EditorMode::Recipe:
+            return QStringLiteral("RECIPEEDIT");
     }
     return {};
 }
@@ -273,9 +274,9 @@ IngredientEditor::Entry IngredientEditor::check(std::string_view field, const QS
     const bool fits = entry.text.toUcs4().size() <= fieldWidth(field);
     entry.accepted = result.accepted && fits && onePointAtMost(result.text);
     if (!entry.accepted) {
-        entry.message = QString::fromStdString(
-            result.message.empty() ? std::string(calc::kInvalidValueFor) + caption
-                                   : result.message);
+        entry.message = QString::fromStdString(result.message.empty()
+                                                   ? std::string(calc::kInvalidValueFor) + caption
+                                                   : result.message);
     }
     return entry;
 }
@@ -298,8 +299,7 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
         if (!cursor_->goRecord(*recno)) {
             return entry;
         }
-        if (auto status = cursor_->replace(field, data::Value(entry.text.toStdString()));
-            !status) {
+        if (auto status = cursor_->replace(field, data::Value(entry.text.toStdString())); !status) {
             fail(status.error(), "enter");
             entry.accepted = false;
             return entry;
@@ -395,8 +395,12 @@ void IngredientEditor::bindCurrentRow() {
     loaded_ = true;
 }
 
-void IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
-    unloadrecord();
+bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
+    // A food whose store failed stays shown, with its changes pending, so
+    // that row, node and caption stay one food's and the user can try again.
+    if (!unloadrecord()) {
+        return false;
+    }
     // The food to show: the node's ingredient, else the cursor's row.
     if (nodeKey.startsWith(QLatin1Char('I'))) {
         const std::int64_t id = IngredientTree::keyId(nodeKey);
@@ -415,6 +419,7 @@ void IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
     node_ = nodeKey;
     calcvalues();
     setcaption(name);
+    return true;
 }
 
 void IngredientEditor::forget() {
@@ -510,8 +515,7 @@ bool IngredientEditor::storeOrRevert(bool force) {
     }
 
     if (answer == app::Answer::Yes) {
-        const bool reference =
-            imageField_ >= 0 && cursor_->integer("image") == kImageReferenceFood;
+        const bool reference = imageField_ >= 0 && cursor_->integer("image") == kImageReferenceFood;
         std::vector<std::pair<std::string, data::Value>> derived;
         if (reference) {
             derived.emplace_back("image", data::Value(double{kImageReferenceEdited}));
@@ -552,15 +556,15 @@ bool IngredientEditor::storeOrRevert(bool force) {
 void IngredientEditor::setcaption(const QString& name) {
     captionName_ = name;
     switch (mode_) {
-    case EditorMode::Reference:
-        caption_ = NDATAEDIT_REFERENCE + name + NDATAEDIT_PER100G;
-        break;
-    case EditorMode::Ingredient:
-        caption_ = NDATAEDIT_INGREDIENT + QStringLiteral(": ") + name + NDATAEDIT_PER100G;
-        break;
-    case EditorMode::Recipe:
-        caption_ = NDATAEDIT_RECIPE + QStringLiteral(": ") + name;
-        break;
+        case EditorMode::Reference:
+            caption_ = NDATAEDIT_REFERENCE + name + NDATAEDIT_PER100G;
+            break;
+        case EditorMode::Ingredient:
+            caption_ = NDATAEDIT_INGREDIENT + QStringLiteral(": ") + name + NDATAEDIT_PER100G;
+            break;
+        case EditorMode::Recipe:
+            caption_ = NDATAEDIT_RECIPE + QStringLiteral(": ") + name;
+            break;
     }
 }
 

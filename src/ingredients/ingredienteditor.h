@@ -79,9 +79,9 @@ class IngredientEditor {
 
     // Ingredient and reference modes: leaves the food shown so far (this may
     // ask to save it), then shows the food of `nodeKey` (the cursor's
-    // current row when the key is empty or not an ingredient key). Goes on
-    // whatever the leaving answered.
-    void loadrecord(const QString& nodeKey, const QString& name);
+    // current row when the key is empty or not an ingredient key). When
+    // storing the food left fails, the editor stays on it (false).
+    bool loadrecord(const QString& nodeKey, const QString& name);
     // True when the editor may move on or close. `force` stores without
     // asking.
     bool unloadrecord(bool force = false);

@@ -22,12 +22,12 @@ ingredoptions::Choice ingredoptions::fromPref(QChar c) {
 
 QChar ingredoptions::toPref(Choice choice) {
     switch (choice) {
-    case Show:
-        return QLatin1Char('T');
-    case Hide:
-        return QLatin1Char('F');
-    case Default:
-        break;
+        case Show:
+            return QLatin1Char('T');
+        case Hide:
+            return QLatin1Char('F');
+        case Default:
+            break;
     }
     return QLatin1Char(' ');
 }
@@ -44,9 +44,8 @@ ingredoptions::ingredoptions(data::Cursor& recipes, const QString& recipeName, Q
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
-    const std::array<QString, 3> captions = {QStringLiteral("Percentages"),
-                                             QStringLiteral("Weights"),
-                                             QStringLiteral("Declarations")};
+    const std::array<QString, 3> captions = {
+        QStringLiteral("Percentages"), QStringLiteral("Weights"), QStringLiteral("Declarations")};
     const std::array<QString, 3> names = {QStringLiteral("optpercentages"),
                                           QStringLiteral("optweights"),
                                           QStringLiteral("optdeclarations")};

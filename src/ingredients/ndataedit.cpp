@@ -50,8 +50,7 @@ const std::vector<Section>& vitaminsPage() {
 
 const std::vector<Section>& inorganicPage() {
     static const std::vector<Section> page = {
-        {QString(),
-         {"na", "k", "ca", "mg", "p", "fe", "cu", "zn", "cl", "mn", "se", "i"}},
+        {QString(), {"na", "k", "ca", "mg", "p", "fe", "cu", "zn", "cl", "mn", "se", "i"}},
         {QStringLiteral("Misc. && Additional Values"), {"water", "totnit", "alco", "edpor"}},
     };
     return page;
@@ -65,14 +64,13 @@ const std::vector<ndatadetail::Row>& sugarRows() {
 
 const std::vector<ndatadetail::Row>& phytoRows() {
     static const std::vector<ndatadetail::Row> rows = {
-        {"brasphyto", {}}, {"camphyto", {}},  {"stigphyto", {}},
-        {"bsitphyto", {}}, {"d5aven", {}},    {"ocholphyto", QStringLiteral("Other")}};
+        {"brasphyto", {}}, {"camphyto", {}}, {"stigphyto", {}},
+        {"bsitphyto", {}}, {"d5aven", {}},   {"ocholphyto", QStringLiteral("Other")}};
     return rows;
 }
 
 const std::vector<ndatadetail::Row>& carotenoidRows() {
-    static const std::vector<ndatadetail::Row> rows = {
-        {"acar", {}}, {"bcar", {}}, {"crypt", {}}};
+    static const std::vector<ndatadetail::Row> rows = {{"acar", {}}, {"bcar", {}}, {"crypt", {}}};
     return rows;
 }
 
@@ -163,8 +161,7 @@ ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& 
         auto* box = new nutrivalue(row.field, this);
         box->setJustRead(logic.justRead());
         box->onLeave = [this](nutrivalue& b) { return editor_.boxLeft(b); };
-        const QString text =
-            row.caption.isEmpty() ? logic.fieldCaption(row.field) : row.caption;
+        const QString text = row.caption.isEmpty() ? logic.fieldCaption(row.field) : row.caption;
         auto* label = new QLabel(text, this);
         label->setBuddy(box);
         grid->addWidget(label, line, 0);
@@ -301,10 +298,11 @@ bool ndataedit::Init() {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pgfnutri"));
     layout->addWidget(pages_, 1);
-    pages_->addTab(makePage(QStringLiteral("pggeneral"), generalPage(),
-                            {{QStringLiteral("cmdphytos"), QStringLiteral("Phytosterols...")},
-                             {QStringLiteral("cmdsugars"), QStringLiteral("Individual Sugars...")}}),
-                   QStringLiteral("General"));
+    pages_->addTab(
+        makePage(QStringLiteral("pggeneral"), generalPage(),
+                 {{QStringLiteral("cmdphytos"), QStringLiteral("Phytosterols...")},
+                  {QStringLiteral("cmdsugars"), QStringLiteral("Individual Sugars...")}}),
+        QStringLiteral("General"));
     pages_->addTab(
         makePage(QStringLiteral("pgvitamins"), vitaminsPage(),
                  {{QStringLiteral("cmdcarotenoids"), QStringLiteral("Carotenoid Fractions...")},
@@ -324,7 +322,8 @@ bool ndataedit::Init() {
     };
     print_ = addButton(QStringLiteral("cmdprint"), QStringLiteral("Print"));
     declarations_ = addButton(QStringLiteral("cmddeclarations"), QStringLiteral("Declarations"));
-    unquantifiedButton_ = addButton(QStringLiteral("cmdunquantified"), QStringLiteral("UnQuantified"));
+    unquantifiedButton_ =
+        addButton(QStringLiteral("cmdunquantified"), QStringLiteral("UnQuantified"));
     buttons->addStretch();
     update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"));
     close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"));
@@ -376,7 +375,8 @@ QWidget* ndataedit::makePage(const QString& name, const std::vector<Section>& se
             }
             if (field.front() == '=') {
                 const std::string which = field.substr(1);
-                QLineEdit* box = displayBox(group, QStringLiteral("txt") + QString::fromStdString(which));
+                QLineEdit* box =
+                    displayBox(group, QStringLiteral("txt") + QString::fromStdString(which));
                 (which == "kj" ? kjBox_ : kcalBox_) = box;
                 grid->addWidget(new QLabel(logic_->fieldCaption(which), group), line, 0);
                 grid->addWidget(box, line, 1);
@@ -472,8 +472,8 @@ void ndataedit::refresh() {
     if (kcalBox_ != nullptr) {
         kcalBox_->setText(logic_->kcals());
     }
-    for (ndatadetail* detail : {sugars_.data(), phytos_.data(), carotenoid_.data(),
-                                vitaminE_.data()}) {
+    for (ndatadetail* detail :
+         {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
         if (detail != nullptr) {
             detail->refresh();
         }
@@ -499,9 +499,9 @@ void ndataedit::Start(const QString& nodeKey, const QString& name) {
     loadrecord(nodeKey, name);
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
         connect(window, &QMdiSubWindow::aboutToActivate, this, [this] {
-            for (QWidget* detail : std::initializer_list<QWidget*>{
-                     sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(),
-                     uq_.data()}) {
+            for (QWidget* detail :
+                 std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                                 vitaminE_.data(), uq_.data()}) {
                 if (detail != nullptr && detail->isVisible()) {
                     detail->raise();
                 }
@@ -514,10 +514,11 @@ void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
     updaterecipe(recipe, recipeName);
 }
 
-void ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
-    logic_->loadrecord(nodeKey, name);
+bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
+    const bool loaded = logic_->loadrecord(nodeKey, name);
     applyCaption();
     refresh();
+    return loaded;
 }
 
 bool ndataedit::unloadrecord(bool force) {
@@ -669,9 +670,9 @@ unquantified* ndataedit::openUnquantified() {
 
 bool ndataedit::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        for (QWidget* detail : std::initializer_list<QWidget*>{
-                 sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(),
-                 uq_.data()}) {
+        for (QWidget* detail :
+             std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                             vitaminE_.data(), uq_.data()}) {
             if (detail != nullptr && detail->isVisible()) {
                 detail->raise();
             }

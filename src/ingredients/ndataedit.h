@@ -110,7 +110,7 @@ class ndataedit : public app::cvbaseform {
     // Recipe mode.
     void Start(const calc::Recipe& recipe, const QString& recipeName);
 
-    void loadrecord(const QString& nodeKey, const QString& name);
+    bool loadrecord(const QString& nodeKey, const QString& name);
     bool unloadrecord(bool force = false);
     void setcaption(const QString& name);
     void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
@@ -163,8 +163,9 @@ class ndataedit : public app::cvbaseform {
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
     void rowsReset(const QString& alias);
-    ndatadetail* openDetail(QPointer<ndatadetail>& slot, const QString& name, const QString& caption,
-                            const std::vector<ndatadetail::Row>& rows, bool withTotal);
+    ndatadetail* openDetail(QPointer<ndatadetail>& slot, const QString& name,
+                            const QString& caption, const std::vector<ndatadetail::Row>& rows,
+                            bool withTotal);
 
     EditorMode mode_;
     TreeNodes* nodes_;

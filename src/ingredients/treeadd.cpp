@@ -41,9 +41,8 @@ treeadd::treeadd(TreeNodes& nodes, commontree* view, QWidget* parent)
         nodes_.setSelected(selected != nullptr ? selected->key : QString());
     }
     groupKey_ = selected != nullptr ? selected->key : QString();
-    setWindowTitle(selected != nullptr
-                       ? TREEADD_ADDTO + QStringLiteral(":") + selected->text
-                       : TREEADD_CAPTION);
+    setWindowTitle(selected != nullptr ? TREEADD_ADDTO + QStringLiteral(":") + selected->text
+                                       : TREEADD_CAPTION);
 
     auto* layout = new QVBoxLayout(this);
     auto* options = new QGroupBox(this);
@@ -119,12 +118,12 @@ void treeadd::setOption(Option option) {
 
 QRadioButton* treeadd::optionButton(Option option) const {
     switch (option) {
-    case Option::Heading:
-        return heading_;
-    case Option::SubHeading:
-        return subHeading_;
-    case Option::Item:
-        return item_;
+        case Option::Heading:
+            return heading_;
+        case Option::SubHeading:
+            return subHeading_;
+        case Option::Item:
+            return item_;
     }
     return heading_;
 }
@@ -144,8 +143,8 @@ void treeadd::optionChanged() {
 QString treeadd::typedName() const {
     QString name = name_->text().trimmed();
     if (option() == Option::Item && allergen_->isChecked()) {
-        name = QLatin1Char('^') + QString(name).remove(QLatin1Char('^')).trimmed() +
-               QLatin1Char('^');
+        name =
+            QLatin1Char('^') + QString(name).remove(QLatin1Char('^')).trimmed() + QLatin1Char('^');
     }
     return name;
 }
@@ -177,8 +176,7 @@ bool treeadd::add() {
         return false;
     }
     const std::int64_t parent = parentFor(chosen);
-    const QString key =
-        chosen == Option::Item ? addItem(name, parent) : addHeading(name, parent);
+    const QString key = chosen == Option::Item ? addItem(name, parent) : addHeading(name, parent);
     if (key.isEmpty()) {
         return false;
     }
@@ -204,14 +202,14 @@ void treeadd::done(int result) {
 
 // ------------------------------------------------------------------ the ingredient variant
 
-treeaddnutri::treeaddnutri(IngredientTree& tree, commontree* view,
-                           app::WorkspaceNotifier* notifier, QWidget* parent)
+treeaddnutri::treeaddnutri(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+                           QWidget* parent)
     : treeadd(tree.nodes(), view, parent), tree_(tree), notifier_(notifier) {
     setObjectName(QStringLiteral("nutriadd"));
 }
 
-QString treeaddnutri::Add(IngredientTree& tree, commontree* view,
-                          app::WorkspaceNotifier* notifier, QWidget* parent) {
+QString treeaddnutri::Add(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+                          QWidget* parent) {
     treeaddnutri dialog(tree, view, notifier, parent);
     app::ui().execDialog(dialog);
     return dialog.lastAdded();
