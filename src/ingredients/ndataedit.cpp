@@ -187,10 +187,13 @@ ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& 
     refresh();
 }
 
-void ndatadetail::refresh() {
+void ndatadetail::refresh(bool all) {
+    if (editor_.logic() == nullptr) {
+        return;
+    }
     IngredientEditor& logic = *editor_.logic();
     for (nutrivalue* box : boxes_) {
-        if (!(box->hasFocus() && box->isModified())) {
+        if (all || !(box->hasFocus() && box->isModified())) {
             box->setText(logic.value(box->field()));
             box->setModified(false);
         }
@@ -456,12 +459,12 @@ bool ndataedit::boxLeft(nutrivalue& box) {
     return true;
 }
 
-void ndataedit::refresh() {
+void ndataedit::refresh(bool all) {
     if (logic_ == nullptr) {
         return;
     }
     for (nutrivalue* b : boxes_) {
-        if (!(b->hasFocus() && b->isModified())) {
+        if (all || !(b->hasFocus() && b->isModified())) {
             b->setText(logic_->value(b->field()));
             b->setModified(false);
         }
@@ -475,7 +478,7 @@ void ndataedit::refresh() {
     for (ndatadetail* detail :
          {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
         if (detail != nullptr) {
-            detail->refresh();
+            detail->refresh(all);
         }
     }
 }
@@ -517,7 +520,7 @@ void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
 bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
     const bool loaded = logic_->loadrecord(nodeKey, name);
     applyCaption();
-    refresh();
+    refresh(loaded);
     return loaded;
 }
 
@@ -540,6 +543,7 @@ void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeNa
 void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
                              const QString& recipeName) {
     logic_->updaterecipe(unQuanList, totalWeight, recipeName);
+    refresh(true);
     declarations_->hide();
     const bool listed = !logic_->unQuanList().isEmpty();
     unquantifiedButton_->setVisible(listed);

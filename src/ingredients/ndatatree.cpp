@@ -215,6 +215,12 @@ void ndatatree::editClicked() {
             return;
         }
         contentform_ = editor;
+        // The tree forgets the editor when it closes.
+        connect(editor, &app::cvbaseform::released, this, [this, editor] {
+            if (contentform_ == editor) {
+                contentform_ = nullptr;
+            }
+        });
         editor->Start(key, name);
     } else {
         contentform_->loadrecord(key, name);
@@ -292,7 +298,8 @@ void ndatatree::deleteClicked() {
     logic_->deletenode();
     // An editor whose ingredient went closes without its question: its Yes
     // would store the deletion outside the tree's save.
-    if (contentform_ != nullptr && !contentform_->logic()->foodPresent()) {
+    if (contentform_ != nullptr &&
+        (contentform_->logic() == nullptr || !contentform_->logic()->foodPresent())) {
         dropEditor();
     }
     if (usageWindow_ != nullptr) {
