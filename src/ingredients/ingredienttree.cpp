@@ -52,7 +52,8 @@ class KeepPosition {
         if (cursor_.order() != order_) {
             (void)cursor_.setOrder(order_);  // a tag the cursor had before
         }
-        if (atEnd_ || !cursor_.goRecord(recno_)) {
+        // A row deleted meanwhile is hidden: the pointer goes past the end.
+        if (atEnd_ || !cursor_.goRecord(recno_) || (cursor_.deleted() && !cursor_.showDeleted())) {
             cursor_.goBottom();
             cursor_.skip();
         }
@@ -428,15 +429,17 @@ void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key)
     if (sourceTreeId == QStringLiteral("AMNT")) {
         handleinternaldrop(key);
     } else {
-        handlemwdrop(key);
+        handlemwdrop(sourceTreeId, key);
     }
 }
 
-bool IngredientTree::handlemwdrop(const QString& /*key*/) {
-    // Taking over reference foods comes with the reference tree.
-    beep();
+bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+    const bool taken = neighbours_.importDrop && neighbours_.importDrop(sourceTreeId, key);
+    if (!taken) {
+        beep();
+    }
     nodes_.setDropHighlight({});
-    return false;
+    return taken;
 }
 
 void IngredientTree::handleinternaldrop(const QString& key) {

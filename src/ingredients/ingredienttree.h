@@ -43,6 +43,9 @@ struct IngredientTreeNeighbours {
     std::function<bool()> hadFatalError;
     // The rename dialog: the new name, or the old one when cancelled.
     std::function<QString(const QString& name, int maxLength)> rename;
+    // A drop from another tree (the reference foods' import); true when
+    // taken. Without it such drops beep and are refused.
+    std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop;
     // Every message, question and beep; null: the one in use.
     app::Interaction* interaction = nullptr;
 };
@@ -86,7 +89,7 @@ class IngredientTree {
     // A drop of a node of a tree with `sourceTreeId`.
     void handledrop(const QString& sourceTreeId, const QString& key);
     void handleinternaldrop(const QString& key);
-    bool handlemwdrop(const QString& key);
+    bool handlemwdrop(const QString& sourceTreeId, const QString& key);
 
     void deletenode();
     bool checkusageandconfirmdelete(const QString& key);

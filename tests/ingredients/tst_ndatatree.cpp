@@ -7,9 +7,12 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "../app/apptest.h"
 #include "app/cvnmain.h"
@@ -137,6 +140,11 @@ class NdataTreeTest : public QObject {
         QCOMPARE(window->cFormType, QStringLiteral("NdataTree"));
         QCOMPARE(window->HelpContextID, 20000);
         QVERIFY(shell.app->ClassIsUp(QStringLiteral("ndatatree")));
+        QVERIFY(std::any_of(shell.app->aFormTypes.begin(), shell.app->aFormTypes.end(),
+                            [](const app::FormTypeRow& row) {
+                                return row.type == QStringLiteral("NdataTree") &&
+                                       !row.objects.isEmpty();
+                            }));
         QVERIFY(!shell.find<QToolButton>(QStringLiteral("N"))->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
@@ -249,6 +257,11 @@ class NdataTreeTest : public QObject {
         shell.window()->nodes().setSelected(QStringLiteral("I30"));
         QVERIFY(shell.button("cmdedit")->isEnabled());
         QVERIFY(shell.button("cmdusage")->isEnabled());
+        // The help button opens the tree's topic.
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
+        shell.find<QToolButton>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
