@@ -161,6 +161,7 @@ class ndataedit : public app::cvbaseform {
                       const std::vector<std::pair<QString, QString>>& buttons);
     nutrivalue* makeBox(const std::string& field, QWidget* parent);
     void applyCaption();
+    void dropDetails();
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
     void rowsReset(const QString& alias);

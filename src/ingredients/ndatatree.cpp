@@ -13,6 +13,7 @@
 #include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
 #include "ingredients/texts.h"
+#include "ingredients/tiedwindow.h"
 #include "ingredients/treeadd.h"
 
 namespace almanor::ingredients {
@@ -77,7 +78,7 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 ndatatree::~ndatatree() {
     // The editor and the usage window work on this window's tables.
     dropEditor();
-    delete usageWindow_;
+    dropTied(usageWindow_);
     // The tree goes before the rules and the nodes it shows.
     delete tree_;
     tree_ = nullptr;
@@ -275,8 +276,7 @@ void ndatatree::usageClicked() {
             this);
     }
     usageWindow_->Update(node->key, node->text);
-    usageWindow_->show();
-    usageWindow_->raise();
+    showTied(usageWindow_, this);
     RefreshButtons();
 }
 

@@ -329,6 +329,14 @@ class NdataEditTest : public QObject {
         script.expectMessage(QStringLiteral("Invalid Value for Lactose"));
         Shell::type(sugars->box("lact"), QStringLiteral("tr"));
         QCOMPARE(editor->logic()->value("lact"), QStringLiteral("Tr"));
+        QCOMPARE(QApplication::focusWidget(), sugars->box("lact"));
+        // Left with the bad value still in it, the box refuses again.
+        script.expectMessage(QStringLiteral("Invalid Value for Lactose"));
+        QTest::mouseClick(sugars->closeButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), sugars->box("lact"));
+        QVERIFY(sugars->isVisible());
+        Shell::type(sugars->box("lact"), QStringLiteral("0.5"));
+        QCOMPARE(editor->logic()->value("lact"), QStringLiteral("0.5"));
 
         editor->pages()->setCurrentIndex(1);
         QTest::mouseClick(editor->button(QStringLiteral("cmdcarotenoids")), Qt::LeftButton);
