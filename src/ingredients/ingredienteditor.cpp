@@ -126,14 +126,12 @@ std::optional<std::int64_t> IngredientEditor::foodRecno() const {
             return recno_;
         }
     }
-    const bool order = cursor_->order() == "id" && !cursor_->showDeleted();
-    if (order) {
-        for (std::int64_t recno : cursor_->visibleRecords()) {
-            auto row = cursor_->row(recno);
-            if (row && data::valueInteger(row->value(idField_)) == id_) {
-                recno_ = recno;
-                return recno;
-            }
+    // On the `id` tag a seek finds it; the pointer goes back at once.
+    if (cursor_->order() == "id") {
+        KeepPointer keep(*cursor_);
+        if (cursor_->seek(data::Value(id_))) {
+            recno_ = cursor_->recno();
+            return recno_;
         }
     }
     // Deleted rows are hidden from visibleRecords: walk every record number
@@ -404,11 +402,11 @@ bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
     // The food to show: the node's ingredient, else the cursor's row.
     if (nodeKey.startsWith(QLatin1Char('I'))) {
         const std::int64_t id = IngredientTree::keyId(nodeKey);
-        KeepPointer keep(*cursor_);
         loaded_ = true;
         byRecno_ = false;
         id_ = id;
-        recno_ = 0;
+        // The caller has usually positioned the cursor on it.
+        recno_ = !cursor_->eof() && cursor_->integer("id") == id ? cursor_->recno() : 0;
         if (!foodRecno()) {
             loaded_ = false;
             id_ = 0;
