@@ -302,6 +302,21 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
             entry.accepted = false;
             return entry;
         }
+        // The derived texts follow at once, so that whichever save stores
+        // the row (this editor's or the tree's) stores them matching.
+        calcvalues();
+        const std::pair<const char*, QString> derived[] = {
+            {"kj", kj_}, {"kcals", kcals_}, {"totalphyto", calctotphytos()}};
+        for (const auto& [name, text] : derived) {
+            if (value(name) == text) {
+                continue;
+            }
+            if (auto status = cursor_->replace(name, data::Value(text.toStdString())); !status) {
+                fail(status.error(), "enter");
+                entry.accepted = false;
+                return entry;
+            }
+        }
     }
     calcvalues();
     announce();

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,8 +17,10 @@
 #include "../app/apptest.h"
 #include "app/cvnmain.h"
 #include "data/nutrients.h"
+#include "ingredients/ingreduse.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
+#include "ingredients/treeadd.h"
 #include "treefixture.h"
 
 using namespace almanor;
@@ -490,6 +493,77 @@ class NdataEditTest : public QObject {
         QTRY_VERIFY(totals->UQ() == nullptr);
         QTest::mouseClick(totals->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QVERIFY(!tree->logic()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Add from the tree, then a click on the new, unsaved ingredient with
+    // the editor open: the tree asks to save first; Cancel leaves the
+    // editor where it was, OK saves the tree and shows the new one.
+    void anAddedIngredientIsSavedBeforeItIsEdited() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.expand(QStringLiteral("A2"));
+        shell.doubleClick(QStringLiteral("I10"));
+        QVERIFY(shell.editor() != nullptr);
+        shell.click(QStringLiteral("I10"));
+        QString added;
+        script.setNextDialog([&added](QDialog& dialog) {
+            auto& add = dynamic_cast<treeadd&>(dialog);
+            add.setOption(treeadd::Option::Item);
+            QTest::keyClicks(add.nameBox(), QStringLiteral("Brie"));
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            added = add.lastAdded();
+            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdadd")),
+                          Qt::LeftButton);
+        QVERIFY(!added.isEmpty());
+        QCOMPARE(shell.tree()->nodes().selected()->key, added);
+        QCOMPARE(shell.tree()->nodes().node(added)->parent->key, QStringLiteral("A2"));
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("not saved yet"));
+        shell.click(added);
+        QCOMPARE(shell.editor()->theNode(), QStringLiteral("I10"));
+        script.setNextAnswer(Answer::Ok, QStringLiteral("not saved yet"));
+        shell.click(added);
+        QCOMPARE(shell.editor()->theNode(), added);
+        QCOMPARE(shell.editor()->frame()->windowTitle(),
+                 QStringLiteral("Ingredient: Brie (Per 100g)"));
+        QCOMPARE(shell.stored(IngredientTree::keyId(added), "name"), std::string("Brie"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theUsageWindowFollowsTheTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        {
+            auto ws = data::Workspace::open(std::filesystem::path(shell.folder.toStdString()),
+                                            std::nullopt);
+            auto* r = *(*ws)->use("recipegroup", "", kDirect);
+            auto* l = *(*ws)->use("recipelist", "", kDirect);
+            TreeData::add(*r, {{"id", data::Value(std::int64_t{100})},
+                               {"name", data::Value(std::string("Cheese scones"))}});
+            TreeData::add(*l, {{"recipeid", data::Value(std::int64_t{100})},
+                               {"itemid", data::Value(std::int64_t{11})}});
+        }
+        shell.expand(QStringLiteral("A2"));
+        QPushButton* usage = shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdusage"));
+        shell.click(QStringLiteral("A2"));
+        QVERIFY(!usage->isEnabled());
+        shell.click(QStringLiteral("I11"));
+        QVERIFY(usage->isEnabled());
+        QTest::mouseClick(usage, Qt::LeftButton);
+        ingreduse* window = shell.tree()->usageWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->label()->text(), QStringLiteral("Cheddar is used in:"));
+        QCOMPARE(window->list()->count(), 1);
+        QCOMPARE(window->list()->item(0)->text(), QStringLiteral("Cheese scones"));
+        shell.click(QStringLiteral("I10"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parmesan"));
+        QCOMPARE(window->list()->count(), 0);
+        QCOMPARE(window->label()->text(),
+                 QStringLiteral("Parmesan is not currently used in any recipe."));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
