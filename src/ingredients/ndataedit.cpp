@@ -324,6 +324,7 @@ bool ndataedit::Init() {
         return context().application != nullptr && context().application->HadFatalError;
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
+    neighbours.interaction = context().interaction;  // null: the one in use
     logic_ = std::make_unique<IngredientEditor>(*workspace, mode_, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     if (app::WorkspaceNotifier* changes = notifier()) {

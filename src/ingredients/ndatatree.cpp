@@ -198,7 +198,7 @@ void ndatatree::addClicked() {
 
 void ndatatree::editClicked() {
     const TreeNode* node = nodes_.selected();
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString key = node->key;
@@ -238,7 +238,7 @@ void ndatatree::editClicked() {
 
 void ndatatree::nodeClicked(const QString& key) {
     const TreeNode* node = nodes_.node(key);
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString text = node->text;
@@ -256,7 +256,7 @@ void ndatatree::usageClicked() {
         context().ui().beep();
         return;
     }
-    if (!node->isIngredient() || node->image == 0) {
+    if (!node->isIngredient()) {
         return;
     }
     if (usageWindow_ == nullptr) {
