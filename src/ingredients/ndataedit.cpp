@@ -541,15 +541,16 @@ void ndataedit::applyCaption() {
 void ndataedit::Start(const QString& nodeKey, const QString& name) {
     loadrecord(nodeKey, name);
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
-        connect(window, &QMdiSubWindow::aboutToActivate, this, [this] {
-            for (QWidget* detail :
-                 std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
-                                                 vitaminE_.data(), uq_.data()}) {
-                if (detail != nullptr && detail->isVisible()) {
-                    detail->raise();
-                }
-            }
-        });
+        connect(window, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive)) {
+                        for (QWidget* detail : std::initializer_list<QWidget*>{
+                                 sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                 vitaminE_.data(), uq_.data()}) {
+                            raiseTied(detail);
+                        }
+                    }
+                });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -365,6 +366,41 @@ class NdataEditTest : public QObject {
         QTest::mouseClick(editor->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
         QTRY_VERIFY(carotenoids == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // The editor coming to the front brings its detail windows along; its
+    // Update stores at once and keeps the food.
+    void activationAndUpdate() {
+        ScriptedInteraction script;
+        Shell shell;
+        FakeRecipeEditor recipeEditor;
+        shell.app->oRecipeEdit = &recipeEditor;
+        shell.expand(QStringLiteral("A2"));
+        shell.doubleClick(QStringLiteral("I10"));
+        ndataedit* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        ndatadetail* sugars = editor->openSugars();
+        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->frame());
+        auto* sugarsFrame = qobject_cast<QMdiSubWindow*>(sugars->parentWidget());
+        QVERIFY(sugarsFrame != nullptr);
+        QCOMPARE(sugarsFrame->mdiArea(), area);
+        auto above = [area](QMdiSubWindow* a, QMdiSubWindow* b) {
+            const auto order = area->subWindowList(QMdiArea::StackingOrder);
+            return order.indexOf(a) > order.indexOf(b);
+        };
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
+        QVERIFY(above(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()), sugarsFrame));
+        area->setActiveSubWindow(editorFrame);
+        QVERIFY(above(sugarsFrame, editorFrame));
+
+        Shell::type(sugars->box("sucr"), QStringLiteral("4"));
+        QTest::mouseClick(editor->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored(10, "sucr"), std::string("4"));
+        QCOMPARE(editor->theNode(), QStringLiteral("I10"));
+        QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10, 0}));
+        shell.app->oRecipeEdit = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
