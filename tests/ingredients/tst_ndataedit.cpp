@@ -3,6 +3,7 @@
 // windows, typing values, moving from food to food, closing with the tree,
 // and a user's walk across a restart of the program.
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,6 +163,15 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.stored(10, "kcals"), std::string("172"));
         QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10}));
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Cheddar (Per 100g)"));
+        // The window list follows the caption: one entry, the new one.
+        QStringList entries;
+        for (QAction* action : shell.app->MainForm()->findChildren<QAction*>(
+                 QStringLiteral("window_NDTAMDATATREE"))) {
+            if (!action->associatedObjects().isEmpty()) {
+                entries << action->text();
+            }
+        }
+        QCOMPARE(entries, QStringList{QStringLiteral("Ingredient: Cheddar (Per 100g)")});
         QCOMPARE(editor->box("prot")->text(), QString());
         QCOMPARE(editor->kjBox()->text(), QStringLiteral("0"));
         // Back on Parmesan, it shows what was stored.
@@ -600,6 +610,14 @@ class NdataEditTest : public QObject {
         QCOMPARE(window->list()->count(), 0);
         QCOMPARE(window->label()->text(),
                  QStringLiteral("Parmesan is not currently used in any recipe."));
+        // One per tree: Usage again shows the same window.
+        shell.click(QStringLiteral("I11"));
+        QTest::mouseClick(usage, Qt::LeftButton);
+        QCOMPARE(shell.tree()->usageWindow(), window);
+        QCOMPARE(window->list()->count(), 1);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdcancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(shell.tree()->usageWindow() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
