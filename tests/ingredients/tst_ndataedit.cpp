@@ -533,6 +533,11 @@ class NdataEditTest : public QObject {
         QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Bread"));
         QTest::keyClicks(list->list(), QStringLiteral("xyz"));
         QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Salt:")));
+        // Another recipe while it is open: its list and caption.
+        totals->updaterecipe(QStringLiteral("Yeast:\r\n\t\tUnQuan: Biotin\r\n"), 120.0,
+                             QStringLiteral("Buns"));
+        QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Buns"));
+        QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Yeast:")));
         // Another recipe with nothing unquantified: no button, no window.
         totals->updaterecipe(QString(), 80.0, QStringLiteral("Rolls"));
         QVERIFY(totals->button(QStringLiteral("cmdunquantified"))->isHidden());
