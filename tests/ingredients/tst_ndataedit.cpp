@@ -177,6 +177,13 @@ class NdataEditTest : public QObject {
         // Back on Parmesan, it shows what was stored.
         shell.click(QStringLiteral("I10"));
         QCOMPARE(editor->box("prot")->text(), QStringLiteral("12.5"));
+        // A double click with the editor behind the tree brings it forward.
+        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
+        shell.doubleClick(QStringLiteral("I11"));
+        QCOMPARE(area->activeSubWindow(), editor->frame());
+        QCOMPARE(editor->theNode(), QStringLiteral("I11"));
+        QCOMPARE(shell.editor(), editor);
         shell.app->oRecipeEdit = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
