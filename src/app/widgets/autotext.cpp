@@ -50,6 +50,8 @@ void AutoText::setText(const QString& given) {
     QString text = given;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (!text.contains(kBoldMark)) {
+        // Nothing of an earlier bold run may carry over to plain text.
+        setCurrentCharFormat(QTextCharFormat());
         setPlainText(text);
         return;
     }
