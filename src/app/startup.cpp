@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
@@ -14,6 +15,7 @@
 
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
+#include "app/datadirectory.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
 #include "app/singleinstance.h"
@@ -82,15 +84,19 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     const QString pattern = folder + QStringLiteral("*.*");
     gateway.registerPattern(pattern, store.PassPhrase());
     DataError error;
-    const std::unique_ptr<DatabaseHandle> database = gateway.openDatabase(folder, error);
+    const bool opened = gateway.openDatabase(folder, error) != nullptr;
+    StructureCheck check;
+    if (opened) {
+        check = gateway.verifyStructures(folder);
+    }
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
-    if (!database) {
-        return refuse(OpenFailureMessage(error));
+    if (!check.opened) {
+        return refuse(OpenFailureMessage(opened ? check.error : error));
     }
-    const QString version = StructureVersion(database->comment());
-    if (!StructureVersionAccepted(version)) {
-        return refuse(CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
+    if (!check.ok) {
+        return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
@@ -128,6 +134,12 @@ void RegisterProgramScreens(CVNApplication& application) {
     for (const auto& provider : screenProviders()) {
         provider(application);
     }
+    // The data directory screen is modal: it runs to its end here.
+    application.RegisterScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> cvbaseform* {
+                                   RunDataDirectoryScreen(context);
+                                   return nullptr;
+                               });
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {
@@ -149,7 +161,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
     int status = 0;
     {
         CVNApplication application(gateway, options.settings);
-        application.instanceGuard = &guard;
+        application.setInstanceGuard(&guard);
         RegisterProgramScreens(application);
         ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
                                           ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -160,13 +172,22 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         gcVersion.clear();  // the application object keeps its own copy
         if (!options.screenshotFile.isEmpty()) {
             scheduleScreenshot(options.screenshotFile);
+            if (!options.screenshotScreen.isEmpty()) {
+                QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
+                    if (oApp != nullptr && oApp->MainForm() != nullptr) {
+                        // As a user would: the other screens closed first.
+                        oApp->MainForm()->mdiArea()->closeAllSubWindows();
+                        oApp->OpenScreen(key);
+                    }
+                });
+            }
         }
         application.Do(QStringLiteral("CVNMAIN"));
         if (application.CleanupDue() && application.Cleanup()) {
             application.Cleanup2();
         }
         status = application.HadFatalError ? 1 : 0;
-        application.instanceGuard = nullptr;
+        application.setInstanceGuard(nullptr);
     }
     guard.release();
     return status;

@@ -10,6 +10,7 @@
 
 #include "cli/calc_command.h"
 #include "cli/setup.h"
+#include "cli/upgrade_command.h"
 #include "data/passphrase.h"
 
 namespace almanor::cli {
@@ -95,6 +96,11 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
+    std::string upgradeDir;
+    auto* upgrade =
+        app.add_subcommand("upgrade", "Verify a data directory and bring it up to date");
+    upgrade->add_option("DIR", upgradeDir, "The data directory")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -150,6 +156,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         out << *json;
         return kExitOk;
+    }
+    if (upgrade->parsed()) {
+        return upgradeDirectory(upgradeDir, cipherSettings(), out, err);
     }
     return kExitUsage;
 }
