@@ -59,6 +59,9 @@ recipeedit::recipeedit(const app::ScreenContext& context) : cvbaseform(context) 
          QStringLiteral("id"), Buffering::OptimisticTable},
         {QString::fromStdString(RecipeEditor::kLines), QStringLiteral("recipeedit"), QString(),
          Buffering::OptimisticTable},
+        // Only its totals row, which is never stored.
+        {QString::fromStdString(RecipeEditor::kTotals), QStringLiteral("nutridat"), QString(),
+         Buffering::OptimisticTable},
     };
     setMinimumSize(kWidth, 110);
     setMaximumWidth(kWidth);
@@ -70,6 +73,15 @@ recipeedit::~recipeedit() {
         application != nullptr && application->oRecipeEdit == this) {
         application->oRecipeEdit = nullptr;
     }
+}
+
+// A result window that has closed is gone, even before Qt deletes it.
+ingredients::ndataedit* recipeedit::totals() const {
+    return totalsform_.isNull() || totalsform_->Released() ? nullptr : totalsform_.data();
+}
+
+percentform* recipeedit::percents() const {
+    return percentform_.isNull() || percentform_->Released() ? nullptr : percentform_.data();
 }
 
 bool recipeedit::Init() {
@@ -241,20 +253,22 @@ void recipeedit::nameChanged(const QString& name) {
     RemoveFromMenu();
     setWindowTitle(RECIPEEDIT_CAPTION + name);
     AddToMenu();
-    if (!totalsform_.isNull()) {
-        totalsform_->SetCaption(name);
+    if (totals() != nullptr && logic_->CalcIsValid) {
+        logic_->positionTotals();
+        totals()->updaterecipe(logic_->Recipe(), name);
     }
-    if (!percentform_.isNull()) {
-        percentform_->SetCaption(name);
+    if (percents() != nullptr) {
+        percents()->SetCaption(name);
     }
 }
 
 void recipeedit::refreshResults() {
-    if (!totalsform_.isNull()) {
-        totalsform_->UpdateRecipe(logic_->Recipe(), logic_->RecipeName());
+    if (totals() != nullptr) {
+        logic_->positionTotals();
+        totals()->updaterecipe(logic_->Recipe(), logic_->RecipeName());
     }
-    if (!percentform_.isNull()) {
-        percentform_->UpdateDisplay(logic_->RecipeName());
+    if (percents() != nullptr) {
+        percents()->UpdateDisplay(logic_->RecipeName());
     }
 }
 
@@ -271,7 +285,12 @@ void recipeedit::SuggestUpdate() {
 }
 
 void recipeedit::SuggestUpdate(qint64 ingredientId) {
-    logic_->SuggestUpdate(ingredientId);
+    // 0 stands for "without an id" (the ingredient editor's Update button).
+    if (ingredientId == 0) {
+        logic_->SuggestUpdate();
+    } else {
+        logic_->SuggestUpdate(ingredientId);
+    }
 }
 
 void recipeedit::ChangeName(const QString& name) {
@@ -284,28 +303,35 @@ void recipeedit::showValueClicked() {
     if (!logic_->CalcIsValid) {
         logic_->CalcValues();
     }
-    if (totalsform_.isNull()) {
+    if (totals() == nullptr) {
         app::CVNApplication* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* form = new totalsform(context(), this, logic_->Recipe(), logic_->RecipeName());
-        QPointer<totalsform> guard = form;
+        // The ingredient editor in recipe mode, over this window's workspace,
+        // on the totals row.
+        logic_->positionTotals();
+        auto* form = new ingredients::ndataedit(context(), this, ingredients::EditorMode::Recipe);
+        QPointer<ingredients::ndataedit> guard = form;
         if (!application->DoForm(form) || guard.isNull()) {
             return;
         }
         totalsform_ = form;
-        connect(form, &app::cvbaseform::released, this,
-                [this] { logic_->setResultsShown(false, !percentform_.isNull()); });
-    } else if (QWidget* window = totalsform_->frame()) {
+        form->Start(logic_->Recipe(), logic_->RecipeName());
+        connect(form, &app::cvbaseform::released, this, [this] {
+            if (logic_) {
+                logic_->setResultsShown(false, percents() != nullptr);
+            }
+        });
+    } else if (QWidget* window = totals()->frame()) {
         window->raise();
         window->activateWindow();
     }
-    logic_->setResultsShown(true, !percentform_.isNull());
+    logic_->setResultsShown(true, percents() != nullptr);
 }
 
 void recipeedit::showPercentClicked() {
-    if (percentform_.isNull()) {
+    if (percents() == nullptr) {
         if (!logic_->CalcIsValid) {
             logic_->CalcValues();
         }
@@ -320,13 +346,16 @@ void recipeedit::showPercentClicked() {
             return;
         }
         percentform_ = form;
-        connect(form, &app::cvbaseform::released, this,
-                [this] { logic_->setResultsShown(!totalsform_.isNull(), false); });
-    } else if (QWidget* window = percentform_->frame()) {
+        connect(form, &app::cvbaseform::released, this, [this] {
+            if (logic_) {
+                logic_->setResultsShown(totals() != nullptr, false);
+            }
+        });
+    } else if (QWidget* window = percents()->frame()) {
         window->raise();
         window->activateWindow();
     }
-    logic_->setResultsShown(!totalsform_.isNull(), true);
+    logic_->setResultsShown(totals() != nullptr, true);
 }
 
 void recipeedit::backClicked() {

@@ -13,13 +13,13 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include "../app/apptest.h"
 #include "app/cvnmain.h"
 #include "app/widgets/autotext.h"
 #include "data/nutrients.h"
+#include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
 #include "recipefixture.h"
 #include "recipes/recipeedit.h"
@@ -168,21 +168,29 @@ struct Shell {
     std::unique_ptr<app::CVNApplication> app;
 };
 
+// A total as the ingredient editor (recipe mode) shows it.
+QString shownTotal(recipeedit* editor, int position) {
+    ingredients::nutrivalue* box = editor->totals()->box(
+        std::string(data::kNutrientFields[static_cast<std::size_t>(position)].name));
+    return box != nullptr ? box->text().trimmed() : QStringLiteral("<no box>");
+}
+
 // What the totals window shows against what the calculation gives.
 void compareTotals(recipeedit* editor) {
-    totalsform* totals = editor->totals();
+    ingredients::ndataedit* totals = editor->totals();
     QVERIFY(totals != nullptr);
+    QVERIFY(totals->JustRead());
     const calc::Recipe& recipe = editor->logic()->Recipe();
-    for (int position :
-         {data::POS_PROT, data::POS_FAT, data::POS_CHO, data::POS_KJ, data::POS_EDPOR}) {
+    for (int position : {data::POS_PROT, data::POS_FAT, data::POS_CHO, data::POS_EDPOR}) {
         const auto index = static_cast<std::size_t>(position);
-        QCOMPARE(totals->view()->totalText(position),
+        QCOMPARE(shownTotal(editor, position),
                  QString::fromStdString(recipe.FieldTotals()[index]).trimmed());
-        QCOMPARE(totals->view()->per100Text(position),
-                 QString::fromStdString(recipe.Per100Totals()[index]).trimmed());
     }
-    QVERIFY(totals->view()->weightLabel()->text().contains(
-        QString::fromStdString(recipe.TotalWeight().toFixed(2))));
+    const QString grams =
+        QString::number(static_cast<long long>(recipe.TotalWeight().roundedInteger()));
+    QVERIFY2(totals->windowTitle().contains(QLatin1Char(' ') + grams + QLatin1Char('g')),
+             qPrintable(totals->windowTitle()));
+    QVERIFY(totals->windowTitle().contains(editor->logic()->RecipeName()));
 }
 
 void comparePercents(recipeedit* editor) {
@@ -279,7 +287,7 @@ class RecipeWindowsTest : public QObject {
         comparePercents(editor);
         QVERIFY(editor->percents()->view()->display()->shownText().startsWith(
             QStringLiteral("Flour (44%) (250g)")));
-        const QString totalsBefore = editor->totals()->view()->totalText(data::POS_PROT);
+        const QString totalsBefore = shownTotal(editor, data::POS_PROT);
 
         // Into the sub-recipe by its icon and back.
         const QModelIndex icon = shell.cell(13, RecipeGridModel::kIcon);
@@ -293,20 +301,20 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(shell.editorButton("cmdback"), Qt::LeftButton);
         QCOMPARE(editor->logic()->theid(), trifleId);
         QVERIFY(!shell.editorButton("cmdback")->isEnabled());
-        QCOMPARE(editor->totals()->view()->totalText(data::POS_PROT), totalsBefore);
+        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
 
         // Close (nothing left to save); the windows go with the editor.
         QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
         QVERIFY(shell.app->oRecipeEdit.isNull());
-        QVERIFY(shell.app->MainForm()->findChild<totalsform*>() == nullptr);
+        QTRY_VERIFY(shell.app->MainForm()->findChild<ingredients::ndataedit*>() == nullptr);
 
         // Opened again: the same results.
         shell.doubleClickNode(trifleKey);
         editor = shell.editor();
         QCOMPARE(editor->model()->rowCount(), 3);
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
-        QCOMPARE(editor->totals()->view()->totalText(data::POS_PROT), totalsBefore);
+        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
         QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
                  QStringLiteral("570.5"));
         ALMANOR_VERIFY_SCRIPT(script);
