@@ -79,6 +79,11 @@ class RecipeEditTest : public QObject {
         e.logic->CalcValues();
         QCOMPARE(e.weight(), QStringLiteral("400"));
         QCOMPARE(e.per100(data::POS_PROT), QStringLiteral("7.5"));
+        // The totals row, where the ingredient editor reads them.
+        QVERIFY(e.logic->positionTotals());
+        data::Cursor& totals = *e.workspace->cursor("nutridat");
+        QCOMPARE(totals.text("prot"), e.logic->Recipe().FieldTotals()[data::POS_PROT]);
+        QCOMPARE(totals.text("name"), std::string("Sponge"));
         QVERIFY(e.logic->RecipesUsingThisRecipe().empty());
         QVERIFY(!e.logic->hasPendingChanges());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -278,6 +283,7 @@ class RecipeEditTest : public QObject {
             QVERIFY(!e.logic->hasPendingChanges());
         }
         QCOMPARE(data.storedLines(10), (std::vector<std::string>{"100:250", "102:1"}));
+        QCOMPARE(data.storedCount("nutridat"), 5);  // the totals row is never stored
         QCOMPARE(data.stored("recipegroup", 10, "servings"), std::string("8"));
         QCOMPARE(data.stored("recipegroup", 10, "prodtype"), std::string("2"));
         QCOMPARE(data.stored("recipegroup", 10, "servtext"), std::string("slice"));

@@ -465,6 +465,37 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void savingAnIngredientRefreshesTheTotals() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));  // Sponge: Flour 300 g, Sugar 100 g
+        recipeedit* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("30.0"));
+        // The ingredient editor on Flour: 20 g protein, then Update.
+        ingredients::ndataedit* flour = nullptr;
+        {
+            ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+            ingredientTree->logic()->expand(QStringLiteral("A1"));
+            ingredientTree->nodes().setSelected(QStringLiteral("I100"));
+            QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
+                              Qt::LeftButton);
+            flour = ingredientTree->contentform();
+        }
+        QVERIFY(flour != nullptr && flour != editor->totals());
+        ingredients::nutrivalue* prot = flour->box("prot");
+        prot->setFocus();
+        prot->selectAll();
+        QTest::keyClicks(prot, QStringLiteral("20"));
+        QVERIFY(prot->leave());
+        QTest::mouseClick(flour->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored("nutridat", 100, "prot"), std::string("20"));
+        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("60.0"));
+        compareTotals(editor);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void savingTheTreeRefreshesTheEditor() {
         ScriptedInteraction script;
         Shell shell;
