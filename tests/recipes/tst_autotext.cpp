@@ -67,6 +67,41 @@ class AutoTextTest : public QObject {
         QCOMPARE(rendered(box), QStringLiteral("plain"));
     }
 
+    // A text set over another shows exactly what it shows when set alone.
+    void changedLines_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString three = QStringLiteral("A (50%)\r\nB (30%)\r\nC (20%)\r\n");
+        QTest::newRow("one line changes") << three << "A (50%)\r\nB (31%)\r\nC (20%)\r\n";
+        QTest::newRow("order changes") << three << "B (50%)\r\nA (30%)\r\nC (20%)\r\n";
+        QTest::newRow("line added first") << three << "Z\r\n" + three;
+        QTest::newRow("line added inside") << three << "A (50%)\r\nX\r\nB (30%)\r\nC (20%)\r\n";
+        QTest::newRow("line added last") << three << three + "D (0%)\r\n";
+        QTest::newRow("text after the last break") << three << three + "tail";
+        QTest::newRow("line removed first") << three << "B (30%)\r\nC (20%)\r\n";
+        QTest::newRow("line removed inside") << three << "A (50%)\r\nC (20%)\r\n";
+        QTest::newRow("tail removed") << three + "tail" << three;
+        QTest::newRow("bold comes") << three << "A (50%)\r\n^B^ (30%)\r\nC (20%)\r\n";
+        QTest::newRow("bold goes") << "A\r\n^B^ x\r\nC\r\n"
+                                   << "A\r\nB x\r\nC\r\n";
+        QTest::newRow("bold over lines") << three << "^A (50%)\r\nB^ (30%)\r\nC (20%)\r\n";
+        QTest::newRow("to nothing") << three << "No Ingredients specified";
+        QTest::newRow("from nothing") << "No Ingredients specified" << three;
+        QTest::newRow("empty") << three << "";
+        QTest::newRow("same") << three << three;
+    }
+    void changedLines() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        AutoText kept;
+        kept.setText(before);
+        kept.setText(after);
+        AutoText fresh;
+        fresh.setText(after);
+        QCOMPARE(rendered(kept), rendered(fresh));
+        QCOMPARE(kept.shownText(), fresh.shownText());
+    }
+
     void runs() {
         QCOMPARE(AutoText::runs(QStringLiteral("x^y^z")),
                  (QList<AutoText::Run>{{"x", false}, {"y", true}, {"z", false}}));
