@@ -142,6 +142,8 @@ bool recipeedit::Init() {
     users_->setMaximumWidth(32);
     usersLabel_ = new QLabel(RECIPEEDIT_RECIPESUSING, this);
     usersLabel_->setObjectName(QStringLiteral("lblusers"));
+    // Two lines if need be: the window's width is fixed.
+    usersLabel_->setWordWrap(true);
     buttons->addWidget(usersLabel_);
     delete_ = button(QStringLiteral("cmddelete"), CS_DELETE, 20210);
     print_ = button(QStringLiteral("cmdprint"), CS_PRINT, 20210);
@@ -149,6 +151,11 @@ bool recipeedit::Init() {
     showPercent_ = button(QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
     // Printing comes with the reports.
     print_->hide();
+    // The buttons take the width of their captions, so that the row fits the
+    // window's fixed width.
+    for (QPushButton* b : {back_, delete_, close_, showPercent_}) {
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+    }
     layout->addLayout(buttons);
 
     connect(showValue_, &QPushButton::clicked, this, &recipeedit::showValueClicked);
