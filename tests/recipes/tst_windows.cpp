@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "data/nutrients.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
+#include "ingredients/nutrifind.h"
 #include "recipefixture.h"
 #include "recipes/recipeedit.h"
 #include "recipes/recipegrid.h"
@@ -412,6 +414,25 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void quittingAsksForTheEditorsChanges() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        shell.typeAmount(100, QStringLiteral("310"));
+        // The editor's own question comes first; Cancel stops the quit.
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Sponge?"));
+        emit shell.app->MainForm()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
+        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(!shell.app->EventsCleared());
+        QVERIFY(shell.editor() != nullptr);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(shell.app->EventsCleared());
+        QCOMPARE(shell.stored("recipelist", 1, "quan"), std::string("310"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void theServingPanel() {
         ScriptedInteraction script;
         Shell shell;
@@ -493,6 +514,81 @@ class RecipeWindowsTest : public QObject {
         QCOMPARE(shell.stored("nutridat", 100, "prot"), std::string("20"));
         QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("60.0"));
         compareTotals(editor);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void findingARecipe() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        auto choose = [](const QString& name) {
+            return [name](QDialog& dialog) {
+                auto& find = dynamic_cast<ingredients::nutrifind&>(dialog);
+                find.list()->setCurrentItem(
+                    find.list()->findItems(name, Qt::MatchExactly).value(0));
+                QTest::mouseClick(find.okButton(), Qt::LeftButton);
+                return dialog.result();
+            };
+        };
+        shell.tree()->nodes().setExpanded(QStringLiteral("A3"), false);
+        shell.tree()->nodes().setExpanded(QStringLiteral("A1"), false);
+        script.setNextDialog(choose(QStringLiteral("Tart")));
+        QTest::mouseClick(shell.treeButton("cmdfind"), Qt::LeftButton);
+        QCOMPARE(shell.tree()->nodes().selected()->key, QStringLiteral("R15"));
+        QVERIFY(shell.tree()->nodes().node(QStringLiteral("A3"))->expanded);
+        QVERIFY(shell.editor() == nullptr);
+        // With the editor open the recipe found is opened in it.
+        shell.doubleClickNode(QStringLiteral("R10"));
+        script.setNextDialog(choose(QStringLiteral("Custard")));
+        QTest::mouseClick(shell.treeButton("cmdfind"), Qt::LeftButton);
+        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void gridClicksFollowedByTheResults() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie
+        recipeedit* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QVERIFY(
+            !editor->percents()->view()->display()->shownText().contains(QStringLiteral("Flour")));
+        // Ticking "Expand" on Base shows its flour among the components.
+        RecipeGrid* grid = editor->grid();
+        const QModelIndex expand = shell.cell(13, RecipeGridModel::kExpand);
+        QStyleOptionViewItem option;
+        option.rect = grid->visualRect(expand);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(editor->model()->data(expand, Qt::CheckStateRole).toInt(), int{Qt::Checked});
+        QVERIFY(
+            editor->percents()->view()->display()->shownText().contains(QStringLiteral("Flour")));
+        comparePercents(editor);
+        compareTotals(editor);
+        // The deleted mark and the Delete button take lines out of the results.
+        const QModelIndex mark = shell.cell(102, RecipeGridModel::kDeletedMark);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shell.cellCentre(mark));
+        QVERIFY(
+            !editor->percents()->view()->display()->shownText().contains(QStringLiteral("Egg")));
+        compareTotals(editor);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shell.cellCentre(mark));
+        QVERIFY(editor->percents()->view()->display()->shownText().contains(QStringLiteral("Egg")));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          shell.cellCentre(shell.cell(16, RecipeGridModel::kItem)));
+        QVERIFY(shell.editorButton("cmddelete")->isEnabled());
+        QTest::mouseClick(shell.editorButton("cmddelete"), Qt::LeftButton);
+        QVERIFY(!editor->percents()->view()->display()->shownText().contains(
+            QStringLiteral("Filling")));
+        comparePercents(editor);
+        compareTotals(editor);
+        // A double click on an ingredient's unit only beeps.
+        doubleClick(grid->viewport(), shell.cellCentre(shell.cell(102, RecipeGridModel::kUnit)));
+        QCOMPARE(script.beeps, 1);
+        editor->logic()->discard();
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
