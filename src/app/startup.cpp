@@ -18,6 +18,7 @@
 #include "app/datadirectory.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
+#include "app/maintenance.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
 #include "app/version.h"
@@ -129,17 +130,19 @@ void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
 }
 
 void RegisterProgramScreens(CVNApplication& application) {
-    // Screens whose subsystem is not linked in are left out; their menu
-    // entries say that they are not available yet.
-    for (const auto& provider : screenProviders()) {
-        provider(application);
-    }
-    // The data directory screen is modal: it runs to its end here.
+    // The shell's own screens. The data directory screen is modal: it runs to
+    // its end here.
     application.RegisterScreen(screens::kDataDirectory,
                                [](const ScreenContext& context) -> cvbaseform* {
                                    RunDataDirectoryScreen(context);
                                    return nullptr;
                                });
+    RegisterMaintenanceScreens(application);
+    // Screens whose subsystem is not linked in are left out; their menu
+    // entries say that they are not available yet.
+    for (const auto& provider : screenProviders()) {
+        provider(application);
+    }
 }
 
 int RunProgram(DataGateway& gateway, const StartOptions& options) {

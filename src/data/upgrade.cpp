@@ -86,8 +86,8 @@ Status undeletePrintField(Database& db) {
         return {};
     }
     auto s = db.connection().prepare(
-        "UPDATE pfields SET _deleted = 0 WHERE _recno = (SELECT _recno FROM pfields"
-        " WHERE trim(code) = ? ORDER BY _deleted, _recno LIMIT 1)");
+        "UPDATE pfields SET _deleted = 0 WHERE _deleted <> 0 AND _recno = (SELECT _recno FROM"
+        " pfields WHERE trim(code) = ? ORDER BY _deleted, _recno LIMIT 1)");
     if (!s) {
         return s.error();
     }
@@ -369,6 +369,18 @@ void RunUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
 }
 
 Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& options) {
+    // A reference folder has its own tables: nothing of a data directory's is
+    // checked or added to it.
+    auto kind = db.kind();
+    if (!kind) {
+        return kind.error();
+    }
+    if (*kind == kReferenceKind) {
+        return makeError(ErrorCode::NotADatabase,
+                         "the folder \"" + db.directory().string() +
+                             "\" holds reference data (a food composition table), not a data "
+                             "directory");
+    }
     UpgradeReport report;
     report.expected = options.expectedVersion.value_or(expectedVersionTenths());
     auto comment = db.comment();
