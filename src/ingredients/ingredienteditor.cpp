@@ -104,6 +104,10 @@ void IngredientEditor::fail(const data::Error& error, const char* method) const 
                     QStringLiteral("IngredientEditor.") + QLatin1String(method));
 }
 
+app::Interaction& IngredientEditor::ui() const {
+    return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
+}
+
 bool IngredientEditor::editorField(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < isEditorField_.size() &&
            isEditorField_[static_cast<std::size_t>(index)];
@@ -301,6 +305,21 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
             fail(status.error(), "enter");
             entry.accepted = false;
             return entry;
+        }
+        // The derived texts follow at once, so that whichever save stores
+        // the row (this editor's or the tree's) stores them matching.
+        calcvalues();
+        const std::pair<const char*, QString> derived[] = {
+            {"kj", kj_}, {"kcals", kcals_}, {"totalphyto", calctotphytos()}};
+        for (const auto& [name, shown] : derived) {
+            if (value(name) == shown) {
+                continue;
+            }
+            if (auto status = cursor_->replace(name, data::Value(shown.toStdString())); !status) {
+                fail(status.error(), "enter");
+                entry.accepted = false;
+                return entry;
+            }
         }
     }
     calcvalues();
@@ -508,8 +527,8 @@ bool IngredientEditor::storeOrRevert(bool force) {
     } else if (force) {
         answer = app::Answer::Yes;
     } else {
-        answer = app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo,
-                                NDATAEDIT_UPDATETITLE, NDATAEDIT_SAVECHANGES + caption_});
+        answer = ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo,
+                           NDATAEDIT_UPDATETITLE, NDATAEDIT_SAVECHANGES + caption_});
     }
 
     if (answer == app::Answer::Yes) {
@@ -529,8 +548,8 @@ bool IngredientEditor::storeOrRevert(bool force) {
             }
         }
         if (auto status = cursor_->tableUpdate(false, true); !status) {
-            app::ui().beep();
-            app::ui().warning(NDATAEDIT_UPDATETITLE, NDATAEDIT_WRITEFAILED);
+            ui().beep();
+            ui().warning(NDATAEDIT_UPDATETITLE, NDATAEDIT_WRITEFAILED);
             putBack();
             showImage();
             announce();

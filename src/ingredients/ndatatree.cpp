@@ -1,6 +1,8 @@
 #include "ingredients/ndatatree.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -198,7 +200,7 @@ void ndatatree::addClicked() {
 
 void ndatatree::editClicked() {
     const TreeNode* node = nodes_.selected();
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString key = node->key;
@@ -225,10 +227,11 @@ void ndatatree::editClicked() {
         editor->Start(key, name);
     } else {
         contentform_->loadrecord(key, name);
-        if (QWidget* window = contentform_->frame()) {
-            window->show();
-            window->raise();
-            window->activateWindow();
+        // The open editor comes to the front.
+        if (auto* window = qobject_cast<QMdiSubWindow*>(contentform_->frame());
+            window != nullptr && window->mdiArea() != nullptr) {
+            window->showNormal();
+            window->mdiArea()->setActiveSubWindow(window);
         }
     }
     if (usageWindow_ != nullptr) {
@@ -238,7 +241,7 @@ void ndatatree::editClicked() {
 
 void ndatatree::nodeClicked(const QString& key) {
     const TreeNode* node = nodes_.node(key);
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString text = node->text;
@@ -256,7 +259,7 @@ void ndatatree::usageClicked() {
         context().ui().beep();
         return;
     }
-    if (!node->isIngredient() || node->image == 0) {
+    if (!node->isIngredient()) {
         return;
     }
     if (usageWindow_ == nullptr) {
