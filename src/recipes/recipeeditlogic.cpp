@@ -373,9 +373,12 @@ bool RecipeEditor::LoadRecord(const QString& key, const QString& text) {
     if (id == theid_) {
         return true;
     }
-    (void)text;  // the stored name is read afresh by the load
     if (!loadRecipe(id)) {
         return false;
+    }
+    // The tree's text: a rename there not saved yet shows here too.
+    if (!text.trimmed().isEmpty()) {
+        ChangeName(text);
     }
     UpdateThisRecipe();
     return true;

@@ -86,6 +86,9 @@ class RecipeEditTest : public QObject {
         QCOMPARE(totals.text("name"), std::string("Sponge"));
         QVERIFY(e.logic->RecipesUsingThisRecipe().empty());
         QVERIFY(!e.logic->hasPendingChanges());
+        // The tree's text names the recipe (a rename there may not be saved yet).
+        e.logic->LoadRecord(QStringLiteral("R11"), QStringLiteral("Glaze"));
+        QCOMPARE(e.logic->RecipeName(), QStringLiteral("Glaze"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
