@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/interaction.h"
@@ -233,8 +235,11 @@ void recipeedit::readServingPanel() {
     servings_->setEnabled(loaded);
     prodType_->setEnabled(loaded);
     servText_->setEnabled(loaded);
+    // A stored number above the spinner's range (another build's data) is
+    // shown as it is, never cut down.
     const double servings = logic_->servings();
-    servings_->setValue(servings >= 0 && servings <= 100 ? static_cast<int>(servings) : 0);
+    servings_->setMaximum(servings > 100 ? static_cast<int>(std::ceil(servings)) : 100);
+    servings_->setValue(servings > 0 ? static_cast<int>(servings) : 0);
     prodType_->setCurrentIndex(prodType_->findData(logic_->prodType()));
     servText_->setText(logic_->servText());
     loadingPanel_ = false;
