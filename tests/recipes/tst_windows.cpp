@@ -433,6 +433,30 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void otherWindowsReachTheEditorByName() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        QObject* editor = shell.app->oRecipeEdit;
+        bool loaded = false;
+        // As the ingredient usage list loads a recipe.
+        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, qlonglong{12})));
+        QVERIFY(loaded);
+        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        // As the trees and the ingredient editor tell of their saves.
+        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate"));
+        QVERIFY(
+            QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{102})));
+        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{0})));
+        script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
+        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, qlonglong{999})));
+        QVERIFY(!loaded);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void theServingPanel() {
         ScriptedInteraction script;
         Shell shell;
