@@ -20,6 +20,7 @@
 #include "app/cvnmain.h"
 #include "app/widgets/autotext.h"
 #include "data/nutrients.h"
+#include "ingredients/namechange.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
 #include "ingredients/nutrifind.h"
@@ -628,9 +629,18 @@ class RecipeWindowsTest : public QObject {
         QCOMPARE(editor->model()->data(shell.cell(16, RecipeGridModel::kItem)).toString(),
                  QStringLiteral("Cream filling"));
         QVERIFY(!editor->logic()->hasPendingChanges());
-        // Renaming the loaded recipe tells the editor at once.
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("R14"), QStringLiteral("Pasty")));
-        emit shell.tree()->tree()->renamed(QStringLiteral("R14"));
+        // Renaming the loaded recipe (right click, the rename dialog) tells
+        // the editor at once.
+        script.setNextDialog([](QDialog& dialog) {
+            auto& rename = dynamic_cast<ingredients::namechange&>(dialog);
+            rename.nameBox()->setText(QStringLiteral("Pasty"));
+            QTest::mouseClick(rename.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        recipetreeview* view = shell.tree()->tree();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+                          shell.centre(view, QStringLiteral("R14")));
+        QCOMPARE(shell.tree()->nodes().node(QStringLiteral("R14"))->text, QStringLiteral("Pasty"));
         QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Pasty"));
         shell.tree()->logic()->revertAll();
         ALMANOR_VERIFY_SCRIPT(script);
