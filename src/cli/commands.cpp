@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "cli/calc_command.h"
+#include "cli/declaration_command.h"
 #include "cli/setup.h"
 #include "data/passphrase.h"
 
@@ -69,6 +70,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
+    std::string declarationDir;
+    std::string declarationText;
+    auto* declaration = app.add_subcommand(
+        "declaration", "Print a declaration text with the allergen formatting table applied");
+    declaration->add_option("DIR", declarationDir, "The data directory")->required();
+    declaration->add_option("TEXT", declarationText, "The declaration text")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,6 +124,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return fail(err, json.error());
         }
         out << *json;
+        return kExitOk;
+    }
+    if (declaration->parsed()) {
+        auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
+        if (!marked) {
+            return fail(err, marked.error());
+        }
+        out << *marked << "\n";
         return kExitOk;
     }
     return kExitUsage;
