@@ -1,6 +1,7 @@
 // The entry program of Almanor.
 #include <QCommandLineParser>
 
+#include "allergens/screens.h"
 #include "app/errorreport.h"
 #include "app/guiapplication.h"
 #include "app/startup.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

@@ -189,19 +189,25 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        for (const char* name : {"cmdadd", "cmdedit", "cmdusage", "cmddelete"}) {
+        for (const char* name :
+             {"cmdadd", "cmdedit", "cmdusage", "cmddelete", "cmddecs", "cmdallergens"}) {
             QVERIFY2(!shell.button(name)->isEnabled(), name);
         }
         for (const char* name : {"cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
             QVERIFY2(shell.button(name)->isEnabled(), name);
         }
-        for (const char* name : {"cmddecs", "cmdallergens", "cmdmw"}) {
-            QVERIFY2(shell.button(name)->isHidden(), name);
+        QVERIFY(shell.button("cmdmw")->isHidden());
+        for (const char* name : {"cmddecs", "cmdallergens"}) {
+            QVERIFY2(!shell.button(name)->isHidden(), name);
         }
         QVERIFY(qobject_cast<row2*>(shell.button("cmdupdate")) != nullptr);
         QVERIFY(qobject_cast<row2*>(shell.button("cmdfind")) == nullptr);
         shell.window()->nodes().setSelected(QStringLiteral("A1"));
         QVERIFY(shell.button("cmddelete")->isEnabled());
+        QVERIFY(!shell.button("cmddecs")->isEnabled());
+        shell.window()->jumptoitem(30);
+        QVERIFY(shell.button("cmddecs")->isEnabled());
+        QVERIFY(shell.button("cmdallergens")->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
