@@ -1,19 +1,75 @@
 // Recalculation speed of the recipe engine on a recipe of 40 lines whose
 // sub-recipes nest four levels deep and are reused, so that one CalcValues
 // visits over 2,000 lines. Compared with a bare loop that reads the same value
-// texts and adds them into arrays, the floor for an engine that reads texts.
+// texts and adds them into arrays, re-parsing every visited line.
+//
+// Then a shared chain: each recipe has two lines of the next, 20 levels deep,
+// one ingredient at the bottom, about a million visited lines; its time and the
+// most memory held at once during one calculation.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "calc/memory_data_source.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
+
+namespace {
+
+// Bytes held on the heap now and at most since the last reset.
+std::atomic<std::size_t> heapNow{0};
+std::atomic<std::size_t> heapPeak{0};
+
+void* allocate(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t now = heapNow += malloc_usable_size(p);
+    std::size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void release(void* p) noexcept {
+    if (p != nullptr) {
+        heapNow -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t /*size*/) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
+    release(p);
+}
 
 namespace {
 
@@ -223,6 +279,76 @@ void BM_BareLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
+// The shared chain: the loaded recipe and each recipe below it have two lines
+// of the next (one portion each, or 50 g of a 100 g recipe), `levels` levels
+// in all; the last has one line of 100 g of one ingredient.
+void buildSharedChain(MemoryDataSource& source, int levels, bool grams) {
+    source.addIngredient(1, "Flour", {{"prot", "10.3"}, {"fat", "1.2"}, {"edpor", "1"}}, "flour",
+                         "wheat flour");
+    std::int64_t nextLine = 1;
+    const auto subLine = [&](std::int64_t recipe, std::int64_t sub) {
+        RecipeLine l;
+        l.id = nextLine++;
+        l.recipeid = recipe;
+        l.itemid = sub;
+        l.itemisrecipe = true;
+        l.portion = !grams;
+        l.quan = grams ? 5000 : 100;
+        return l;
+    };
+    std::vector<RecipeLine> top{subLine(kTop, kTop + 1), subLine(kTop, kTop + 1)};
+    for (int level = 2; level <= levels; ++level) {
+        const std::int64_t id = kTop + level - 1;
+        source.addRecipe(id, "Level " + std::to_string(level), "short", "full");
+        if (level < levels) {
+            source.addRecipeLine(subLine(id, id + 1));
+            source.addRecipeLine(subLine(id, id + 1));
+        } else {
+            RecipeLine l;
+            l.id = nextLine++;
+            l.recipeid = id;
+            l.itemid = 1;
+            l.quan = 10000;
+            source.addRecipeLine(l);
+        }
+    }
+    source.setEditorLines(std::move(top));
+}
+
+struct ChainFigures {
+    double ms = 0;
+    double mib = 0;
+};
+
+// One whole calculation of the chain (totals, then percentages with every
+// sub-recipe expanded): the fastest of a few runs, and the most heap memory
+// held at once during one, the engine's data source included.
+ChainFigures measureSharedChain(int levels, bool grams) {
+    const std::size_t before = heapNow.load();
+    heapPeak = before;
+    ChainFigures figures;
+    figures.ms = 1e300;
+    {
+        MemoryDataSource source;
+        buildSharedChain(source, levels, grams);
+        Recipe recipe(source);
+        double spent = 0;
+        for (int run = 0; run < 20 && (run < 3 || spent < 0.5); ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
+            benchmark::DoNotOptimize(recipe.CalcPercents(kTop, true).size());
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            spent += took.count();
+            figures.ms = std::min(figures.ms, took.count() * 1e3);
+            if (took.count() > 1.0) {
+                break;  // the engine walks every path: one run says enough
+            }
+        }
+    }
+    figures.mib = static_cast<double>(heapPeak.load() - before) / (1024.0 * 1024.0);
+    return figures;
+}
+
 // Keeps the fastest repetition of each benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
@@ -257,6 +383,9 @@ int main(int argc, char** argv) {
         const auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
+    const ChainFigures portions = measureSharedChain(20, false);
+    const ChainFigures grams = measureSharedChain(20, true);
+
     const double calc = time("BM_CalcValues");
     const double percents = time("BM_CalcPercents");
     const double whole = time("BM_CalcValuesAndPercents");
@@ -272,12 +401,16 @@ int main(int argc, char** argv) {
         std::printf("CalcPercents: %12.0f lines/s  (%.3f ms, forced expansion)\n", lines / percents,
                     percents * 1e3);
     }
-    if (whole > 0) {
-        std::printf("Recalculation (CalcValues + CalcPercents): %.3f ms (goal: under 10 ms)\n",
-                    whole * 1e3);
-    }
+    std::printf("shared chain n=20, two 50 g lines: %.3f ms, %.2f MiB (goal: under 5 ms, 20 MiB)\n",
+                grams.ms, grams.mib);
+    std::printf("shared chain n=20: %.3f ms, %.2f MiB (goal: under 5 ms, 20 MiB)\n", portions.ms,
+                portions.mib);
     if (calc > 0 && bare > 0) {
-        std::printf("CalcValues / bare loop: %.2f (goal: within 3)\n", calc / bare);
+        std::printf("CalcValues / bare loop: %.2f (goal: at most 0.5)\n", calc / bare);
+    }
+    if (whole > 0) {
+        std::printf("recalculation (CalcValues + CalcPercents): %.3f ms (goal: under 1 ms)\n",
+                    whole * 1e3);
     }
     return 0;
 }

@@ -105,6 +105,34 @@ QString CaptionWithRepairMode(const QString& caption, bool repair) {
     return result;
 }
 
+QString OpenFailureMessage(const DataError& error, int width) {
+    QString cause = error.text.trimmed();
+    if (cause.isEmpty()) {
+        // The engine's numbers that users meet most.
+        switch (error.number) {
+            case 14:
+                cause = QStringLiteral("The database file cannot be opened or read.");
+                break;
+            case 26:
+                cause = QStringLiteral(
+                    "The file is not an Almanor database, is damaged, or is under another pass "
+                    "phrase.");
+                break;
+            default:
+                break;
+        }
+    }
+    if (!cause.isEmpty()) {
+        cause[0] = cause[0].toUpper();
+        if (!cause.endsWith(QLatin1Char('.'))) {
+            cause += QLatin1Char('.');
+        }
+    }
+    const QString number = QStringLiteral("%1").arg(error.number, width);
+    return cause.isEmpty() ? CS_NOOPENDB + number
+                           : CS_NOOPENDB + number + QLatin1Char('\n') + cause;
+}
+
 Answer AskSaveChanges(const QString& title, const QString& text) {
     if (oApp != nullptr && oApp->HadFatalError) {
         return Answer::No;  // nothing of a possibly damaged state is written
@@ -141,7 +169,7 @@ CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation 
     DataError error;
     database_ = this->gateway().openDatabase(DataDirectory, error);
     if (!database_) {
-        ui().warning(CS_DATAPROBLEM, CS_NOOPENDB + QStringLiteral("%1").arg(error.number, 10));
+        ui().warning(CS_DATAPROBLEM, OpenFailureMessage(error, 10));
         DataDirectory.clear();
         cvregistry.SetDataDirectory(QString());
         setIsBadData(true);
@@ -169,6 +197,10 @@ bool CVNApplication::checkDataDirectory(const QString& directory) {
     }
     if (!QFileInfo(directory).isDir()) {
         ui().information(CS_AMPROBLEM, CS_NODIRECTORY.arg(directory));
+        return false;
+    }
+    if (!QFileInfo(directory).isReadable() || !QFileInfo(directory).isExecutable()) {
+        ui().information(CS_AMPROBLEM, CS_DATADIRUNREADABLE.arg(directory));
         return false;
     }
     if (!QFileInfo::exists(directory + StdDatabaseName)) {

@@ -155,4 +155,9 @@ QString CaptionWithRepairMode(const QString& caption, bool repair);
 // The path with a trailing separator ("" stays "").
 QString WithTrailingSeparator(const QString& path);
 
+// "Could not open database. Error: " with the number (right-aligned in
+// `width` characters) and, on the next line, why: the store's own words
+// where it gave them.
+QString OpenFailureMessage(const DataError& error, int width = 0);
+
 }  // namespace almanor::app

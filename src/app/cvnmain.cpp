@@ -367,7 +367,9 @@ void CVNMAIN::Activate() {
         }
     } else {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, CS_NODATADIR);
+        ui().warning(CS_AMPROBLEM, oApp->ScreenAvailable(screens::kDataDirectory)
+                                       ? CS_NODATADIR
+                                       : CS_NODATADIRNOSCREEN);
     }
     if (oToolbar == nullptr) {
         CreateToolbar();

@@ -3,6 +3,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "app/texts.h"
 
@@ -12,8 +17,35 @@ QString InstanceTitle(const QString& version) {
     return CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
-InstanceGuard::InstanceGuard(QString lockFolder)
-    : folder_(lockFolder.isEmpty() ? QDir::tempPath() : std::move(lockFolder)) {}
+QString DefaultLockFolder() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+QString SessionKey() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) {
+        user = qEnvironmentVariable("USERNAME");
+    }
+#ifdef Q_OS_UNIX
+    user += QLatin1Char('#') + QString::number(::getuid());
+#endif
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) {
+        display = qEnvironmentVariable("DISPLAY");
+    }
+    if (display.isEmpty()) {
+        display = qEnvironmentVariable("SESSIONNAME");  // Windows terminal sessions
+    }
+    if (display.isEmpty()) {
+        display = qEnvironmentVariable("XDG_SESSION_ID");
+    }
+    return user + QLatin1Char('@') + display;
+}
+
+InstanceGuard::InstanceGuard(QString lockFolder, QString session)
+    : folder_(lockFolder.isEmpty() ? DefaultLockFolder() : std::move(lockFolder)),
+      session_(session.isEmpty() ? SessionKey() : std::move(session)) {}
 
 InstanceGuard::~InstanceGuard() {
     release();
@@ -21,8 +53,12 @@ InstanceGuard::~InstanceGuard() {
 
 QString InstanceGuard::lockFileFor(const QString& title) const {
     // Titles hold blanks and parentheses; a hash makes a portable file name.
+    // The session is part of it: a lock stops copies in this session only.
     const QByteArray hash =
-        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        QCryptographicHash::hash((session_ + QLatin1Char('\n') + title).toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QDir(folder_).filePath(QStringLiteral("almanor-%1.lock").arg(QString::fromLatin1(hash)));
 }
 

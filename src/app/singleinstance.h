@@ -1,6 +1,9 @@
-// Refuses a second copy of the program: a running copy holds a lock named
-// from its main window's title, so a copy whose title differs (repair mode)
-// does not stop another. Works alike on X11, Wayland and Windows.
+// Refuses a second copy of the program in one user's session: a running copy
+// holds a lock named from its main window's title, the user and the session
+// (display), kept in the user's own runtime folder. So a copy whose title
+// differs (repair mode) does not stop another, other users and other sessions
+// of a shared machine are never stopped, and a lock whose process is gone is
+// stale and taken over. Works alike on X11, Wayland and Windows.
 #pragma once
 
 #include <QString>
@@ -13,8 +16,8 @@ namespace almanor::app {
 
 class InstanceGuard {
   public:
-    // `lockFolder` empty: the system's temporary folder.
-    explicit InstanceGuard(QString lockFolder = {});
+    // `lockFolder` empty: DefaultLockFolder(). `session` empty: SessionKey().
+    explicit InstanceGuard(QString lockFolder = {}, QString session = {});
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
@@ -31,11 +34,19 @@ class InstanceGuard {
 
   private:
     QString folder_;
+    QString session_;
     QString title_;
     std::unique_ptr<QLockFile> lock_;
 };
 
 // The title by which the running copy is recognised.
 QString InstanceTitle(const QString& version);
+
+// The user's own runtime folder (XDG_RUNTIME_DIR on Linux), or the user's
+// temporary folder where there is none.
+QString DefaultLockFolder();
+// The user and the session the program shows its windows in: the user's name
+// with the Wayland or X display (the terminal session on Windows).
+QString SessionKey();
 
 }  // namespace almanor::app

@@ -71,6 +71,9 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!info.isDir()) {
         return refuse(CS_NODIRECTORY.arg(folder));
     }
+    if (!info.isReadable() || !info.isExecutable()) {
+        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+    }
     if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
         return refuse(CS_NODATABASE.arg(folder));
     }
@@ -83,13 +86,27 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
     if (!database) {
-        return refuse(CS_NOOPENDB + QString::number(error.number));
+        return refuse(OpenFailureMessage(error));
     }
     const QString version = StructureVersion(database->comment());
     if (!StructureVersionAccepted(version)) {
         return refuse(CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
+}
+
+bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString file = store.PassPhraseFile();
+    if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
+                                   ? CS_SETTINGSEXPOSED.arg(shown)
+                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    return true;
 }
 
 namespace {
@@ -125,6 +142,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
         return 0;
     }
+    CheckPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }

@@ -15,7 +15,7 @@ class DataGateway;
 struct StartOptions {
     QString dataDirectory;                // --data-directory; "" = none given
     settings::SettingsLocation settings;  // where the settings live
-    QString lockFolder;                   // single-instance locks; "" = temporary folder
+    QString lockFolder;                   // single-instance locks; "" = DefaultLockFolder()
     QString screenshotFile;               // non-empty: save a picture of the window and quit
 };
 
@@ -29,6 +29,11 @@ void ReadVersion();
 // keeps the stored setting. Returns whether it was stored.
 bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
                                DataGateway& gateway);
+
+// When the settings file holds a pass phrase and others may read it: makes
+// it owner-only and warns (or, when that fails, warns how to). Returns
+// whether it warned.
+bool CheckPassPhraseFile(const settings::SettingsLocation& where);
 
 // Where the screens of the program are made known to the application
 // object: runs every screen provider added before the start.

@@ -86,7 +86,9 @@ class StoreDatabase : public DatabaseHandle {
 }  // namespace
 
 DataError toDataError(const data::Error& error) {
-    return {errorNumber(error), QString::fromStdString(error.describe())};
+    // The store's messages name the file and the cause in full.
+    return {errorNumber(error),
+            QString::fromStdString(error.message.empty() ? error.describe() : error.message)};
 }
 
 std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database) {

@@ -25,6 +25,8 @@ inline const QString CS_NODIRECTORY = QStringLiteral("The data directory was not
 inline const QString CS_NODATABASE =
     QStringLiteral("The data directory does not hold the Almanor database:\n%1");
 inline const QString CS_NOOPENDB = QStringLiteral("Could not open database. Error: ");
+inline const QString CS_DATADIRUNREADABLE =
+    QStringLiteral("The data directory cannot be read (permission denied):\n%1");
 inline const QString CS_NOSTRUCTUREUPDATE = QStringLiteral("Could not update table structures");
 inline const QString CS_NOOPENALMANORDB = QStringLiteral("Could not open the Almanor Database");
 inline const QString CS_STRUCTUREVERSION =
@@ -36,6 +38,11 @@ inline const QString CS_BADDATADIRARG =
 inline const QString CS_NODATADIR = QStringLiteral(
     "There is no data directory. Choose one with File > Change Data Directory... to work "
     "with your data.");
+// While the program has no data directory screen: what there is instead.
+inline const QString CS_NODATADIRNOSCREEN = QStringLiteral(
+    "There is no data directory. To work with your data, start Almanor with "
+    "--data-directory FOLDER, naming the folder that holds your data (nutri.dbc). To make a new "
+    "data directory, run almanor-cli init FOLDER first.");
 inline const QString CS_DATADIRNOACCESS = QStringLiteral("The data directory is not accessible:");
 inline const QString CS_QUITQUESTION = QStringLiteral("Do you want to quit Almanor?");
 inline const QString CS_NOPRINTERS = QStringLiteral("No Printers found");
@@ -55,6 +62,14 @@ inline const QString CS_FORMNODATADIR =
 inline const QString CS_FORMNODATABASE = QStringLiteral("Opening the database failed.");
 inline const QString CS_FORMNOACCESS = QStringLiteral("The data is not accessible");
 inline const QString CS_FILEINACCESSIBLE = QStringLiteral("A file is inaccessible");
+
+// Secrets.
+inline const QString CS_SETTINGSEXPOSED = QStringLiteral(
+    "The settings file %1 holds the pass phrase of your data, and other users of this computer "
+    "could read it. It has been made readable by you only.");
+inline const QString CS_SETTINGSSTILLEXPOSED = QStringLiteral(
+    "The settings file %1 holds the pass phrase of your data, and other users of this computer "
+    "can read it. Make it readable by you only (chmod 600).");
 
 // Tooltips.
 inline const QString CS_TIPNUTRITION = QStringLiteral("Nutrition Data");

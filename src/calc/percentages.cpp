@@ -4,6 +4,7 @@
 
 #include "calc/messages.h"
 #include "calc/recipe.h"
+#include "calc/value_text.h"
 
 namespace almanor::calc {
 
@@ -61,35 +62,63 @@ void sortByWeight(std::vector<TempWeightRow>& rows) {
 
 }  // namespace
 
+// Each sub-recipe's rows, each line once, in the order first visited.
 void Recipe::buildTempListIndex() {
     if (tempListIndexBuilt_) {
         return;
     }
     tempListIndex_.clear();
-    for (std::size_t i = 0; i < tempList_.size(); ++i) {
-        const RecipeLine& line = tempList_[i].line;
-        std::vector<std::size_t>& rows = tempListIndex_[line.recipeid];
-        const bool seen = std::any_of(rows.begin(), rows.end(), [&](std::size_t r) {
-            return tempList_[r].line.id == line.id;
-        });
+    const std::vector<TempListRow>& rows = tempList_.rows();
+    tempList_.forEachFirstVisit([&](std::size_t i) {
+        const RecipeLine& line = rows[i].line;
+        std::vector<std::size_t>& lines = tempListIndex_[line.recipeid];
+        const bool seen = std::any_of(lines.begin(), lines.end(),
+                                      [&](std::size_t r) { return rows[r].line.id == line.id; });
         if (!seen) {
-            rows.push_back(i);
+            lines.push_back(i);
         }
-    }
+    });
     tempListIndexBuilt_ = true;
+}
+
+void Recipe::percentOverflowed(std::int64_t id) {
+    percentOverflow_ = true;
+    overflowed(percentWarnings_, id, "weight");
+}
+
+bool Recipe::expansionSharable(std::int64_t subRecipeId) {
+    const std::vector<TempListRow>& rows = tempList_.rows();
+    return expansionReach_.sharable(subRecipeId, [&](std::int64_t id, const auto& enter) {
+        const auto found = tempListIndex_.find(id);
+        if (found == tempListIndex_.end()) {
+            return;
+        }
+        for (std::size_t r : found->second) {
+            const TempListRow& row = rows[r];
+            if (row.line.itemisrecipe && (row.line.expandthis || forceExpansion_) &&
+                !row.compWeight.isZero()) {
+                enter(row.line.itemid);
+            }
+        }
+    });
 }
 
 const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool forceExpansion) {
     tempWeights_.clear();
     weightRows_.clear();
     percentWarnings_.clear();
+    shares_.clear();
+    exactShares_.clear();
     iTotalWeight_ = Decimal();
+    percentOverflow_ = false;
     forceExpansion_ = forceExpansion;
     buildTempListIndex();
     expandPath_.assign(1, recipeId);
+    expansionReach_.reset(recipeId);
 
     // The line set as the last CalcValues read it, so that every line meets
     // the TempList row it wrote.
+    const std::vector<TempListRow>& rows = tempList_.rows();
     for (std::size_t i = 0; i < editorLines_.size() && i < topRows_.size(); ++i) {
         const RecipeLine& line = editorLines_[i];
         // Lines that the last calculation did not visit (a missing ingredient,
@@ -97,7 +126,7 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
         if (line.deleted || topRows_[i] < 0) {
             continue;
         }
-        const Decimal compWeight = tempList_[static_cast<std::size_t>(topRows_[i])].compWeight;
+        const Decimal compWeight = rows[static_cast<std::size_t>(topRows_[i])].compWeight;
         const Decimal q = Decimal::fromHundredths(line.quan);
         if (!line.itemisrecipe) {
             addWeight(q, line.itemid, false, 0);
@@ -107,7 +136,7 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
             Decimal w = q;
             bool exact = true;
             if (line.portion && !product(q, compWeight, w, exact)) {
-                overflowed(percentWarnings_, line.itemid, "weight");
+                percentOverflowed(line.itemid);
                 continue;
             }
             addWeight(w, line.itemid, true, exact ? 0 : 0.5);
@@ -117,75 +146,125 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
                    line.portion ? Factor{q, Decimal::fromInteger(1)} : Factor{q, compWeight});
         }
     }
+    // A weight the calculation could not hold leaves every share unknown.
+    if (weightOverflow_) {
+        percentOverflowed(recipeId);
+    }
     finishPercents();
     return percentWarnings_;
 }
 
 void Recipe::ExpandRecipe(std::int64_t subRecipeId, Decimal factor) {
     buildTempListIndex();
+    // Shares worked out before may stem from other lines or another expansion.
+    shares_.clear();
+    exactShares_.clear();
+    expansionReach_.reset(expandPath_.empty() ? 0 : expandPath_.front());
     expand(subRecipeId, Factor{factor, Decimal::fromInteger(1)});
 }
 
+// Adds the shares of a sub-recipe times num / den, each divided once.
 void Recipe::expand(std::int64_t subRecipeId, Factor factor) {
+    std::vector<Share> local;
+    const std::vector<Share>* shares = sharesOf(subRecipeId, local);
+    if (shares == nullptr) {
+        return;
+    }
+    const double ratio =
+        std::fabs(static_cast<double>(factor.num.raw()) / static_cast<double>(factor.den.raw()));
+    for (const Share& share : *shares) {
+        Decimal w;
+        bool exact = true;
+        if (!quotient(share.weight, factor.num, factor.den, w, exact)) {
+            percentOverflowed(share.key / 2);
+            continue;
+        }
+        const double error =
+            (exact ? 0.0 : 0.5) + share.error * ratio +
+            (factor.error == 0 ? 0.0
+                               : factor.error * std::fabs(static_cast<double>(share.weight.raw())) /
+                                     std::fabs(static_cast<double>(factor.den.raw())));
+        addWeight(w, share.key / 2, share.key % 2 != 0, error);
+    }
+}
+
+// What expanding a sub-recipe by the factor 1 adds to each component, in the
+// order the components are first met: worked out once per sub-recipe that
+// every path expands alike, else into `local`. Null when the sub-recipe adds
+// nothing (a cycle, no rows).
+const std::vector<Recipe::Share>* Recipe::sharesOf(std::int64_t subRecipeId,
+                                                   std::vector<Share>& local) {
     if (std::find(expandPath_.begin(), expandPath_.end(), subRecipeId) != expandPath_.end()) {
         addWarning(
             percentWarnings_,
             CalcWarning{
                 CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, subRecipeId, 0, {}});
-        return;
+        return nullptr;
     }
     const auto found = tempListIndex_.find(subRecipeId);
     if (found == tempListIndex_.end()) {
-        return;
+        return nullptr;
+    }
+    std::vector<Share>* out = &local;
+    if (expansionSharable(subRecipeId)) {
+        const auto [it, added] = shares_.try_emplace(subRecipeId);
+        if (!added) {
+            return &it->second;
+        }
+        out = &it->second;
     }
     expandPath_.push_back(subRecipeId);
-    // Copy: the index may grow a new key below, which can rehash the map.
-    const std::vector<std::size_t> rows = found->second;
-    const double den = std::fabs(static_cast<double>(factor.den.raw()));
-    for (std::size_t r : rows) {
-        const TempListRow& row = tempList_[r];
+    std::unordered_map<std::int64_t, std::size_t> at;  // component key -> position in out
+    const auto put = [&](std::int64_t key, Decimal weight, double error) {
+        const auto [it, added] = at.try_emplace(key, out->size());
+        if (added) {
+            out->push_back(Share{key, weight, error});
+            return;
+        }
+        Share& share = (*out)[it->second];
+        if (!checkedAdd(share.weight, weight, share.weight)) {
+            percentOverflowed(key / 2);
+        }
+        share.error += error;
+    };
+    const std::vector<TempListRow>& rows = tempList_.rows();
+    for (std::size_t r : found->second) {
+        const TempListRow& row = rows[r];
         const RecipeLine& line = row.line;
         const Decimal q = Decimal::fromHundredths(line.quan);
-        Decimal base = q;
-        bool baseExact = true;
-        if (line.itemisrecipe && line.portion && !product(q, row.compWeight, base, baseExact)) {
-            overflowed(percentWarnings_, line.itemid, "weight");
-            continue;
-        }
-        Decimal w;
-        bool exact = true;
-        if (!quotient(base, factor.num, factor.den, w, exact)) {
-            overflowed(percentWarnings_, line.itemid, "weight");
-            continue;
-        }
-        // w = base * num / den, each of base and num possibly off by its error.
-        const double error =
-            (exact ? 0.0 : 0.5) +
-            (factor.error == 0 ? 0.0
-                               : factor.error * std::fabs(static_cast<double>(base.raw())) / den) +
-            (baseExact ? 0.0 : 0.5 * std::fabs(static_cast<double>(factor.num.raw())) / den);
         if (!line.itemisrecipe) {
-            addWeight(w, line.itemid, false, error);
+            put(line.itemid * 2, q, 0);
         } else if (!line.expandthis && !forceExpansion_) {
-            addWeight(w, line.itemid, true, error);
+            Decimal base = q;
+            bool exact = true;
+            if (line.portion && !product(q, row.compWeight, base, exact)) {
+                percentOverflowed(line.itemid);
+                continue;
+            }
+            put(line.itemid * 2 + 1, base, exact ? 0 : 0.5);
         } else if (!row.compWeight.isZero()) {
-            Factor inner{w, row.compWeight, error};
-            if (line.portion) {
-                // W / CompWeight is q * factor; kept undivided.
-                bool innerExact = true;
-                if (!product(q, factor.num, inner.num, innerExact)) {
-                    overflowed(percentWarnings_, line.itemid, "weight");
+            std::vector<Share> inner;
+            const std::vector<Share>* shares = sharesOf(line.itemid, inner);
+            if (shares == nullptr) {
+                continue;
+            }
+            // Portions: q times the sub-recipe; grams: q / CompWeight of it.
+            const Decimal den = line.portion ? Decimal::fromInteger(1) : row.compWeight;
+            const double ratio =
+                std::fabs(static_cast<double>(q.raw()) / static_cast<double>(den.raw()));
+            for (const Share& share : *shares) {
+                Decimal w;
+                bool exact = true;
+                if (!quotient(share.weight, q, den, w, exact)) {
+                    percentOverflowed(share.key / 2);
                     continue;
                 }
-                inner.den = factor.den;
-                inner.error = (innerExact ? 0.0 : 0.5) +
-                              factor.error * std::fabs(static_cast<double>(q.raw())) /
-                                  static_cast<double>(Decimal::kScale);
+                put(share.key, w, share.error * ratio + (exact ? 0.0 : 0.5));
             }
-            expand(line.itemid, inner);
         }
     }
     expandPath_.pop_back();
+    return out;
 }
 
 void Recipe::AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe) {
@@ -204,7 +283,7 @@ void Recipe::addWeight(Decimal weight, std::int64_t id, bool isRecipe, double er
     }
     TempWeightRow& row = tempWeights_[it->second];
     if (!checkedAdd(row.exactWeight, weight, row.exactWeight)) {
-        overflowed(percentWarnings_, id, "weight");
+        percentOverflowed(id);
     }
     row.error += error;
 }
@@ -245,13 +324,34 @@ void Recipe::finishPercents() {
     if (tempWeights_.empty()) {
         return;
     }
+    if (percentOverflow_) {
+        // Not one weight or share is known: each row shows the overflow text
+        // (no plausible number), with its name and full declaration.
+        iTotalWeight_ = Decimal();
+        for (TempWeightRow& row : tempWeights_) {
+            row.overflow = true;
+            row.weight = Decimal();
+            row.percent = Decimal();
+            if (row.itemIsRecipe) {
+                if (const RecipeRecord* r = source_.recipeRow(row.id)) {
+                    row.name = std::string(r->name);
+                    row.declare = std::string(r->fulldec);
+                }
+            } else if (const IngredientRecord* i = source_.ingredient(row.id)) {
+                row.name = std::string(i->name);
+                row.declare = std::string(i->fulldec);
+            }
+        }
+        return;
+    }
     Decimal exactTotal;
     double totalError = 0;
     for (const TempWeightRow& row : tempWeights_) {
         totalError += row.error;
         if (!checkedAdd(exactTotal, row.exactWeight, exactTotal)) {
-            overflowed(percentWarnings_, 0, "weight");
-            break;
+            percentOverflowed(0);
+            finishPercents();
+            return;
         }
     }
     // Percents from the exact weights, each rounded once to a whole number.
@@ -261,15 +361,16 @@ void Recipe::finishPercents() {
         if (exactTotal.sign() > 0 &&
             (!mulDivRaw(row.exactWeight.raw(), 100, exactTotal.raw(), percent) ||
              percent > kMaxWhole || percent < -kMaxWhole)) {
-            overflowed(percentWarnings_, row.id, "percent");
-            percent = 0;
+            percentOverflowed(row.id);
+            finishPercents();
+            return;
         }
         row.percent = wholeNumber(percent);
         row.weight = row.exactWeight.rounded(0);
     }
     // Weights that went through divisions are close to, not at, their exact
     // values; where that leaves a rounding open, all are worked out exactly.
-    if (percentWarnings_.empty() && !percentRoundingIsCertain(exactTotal, totalError)) {
+    if (!percentRoundingIsCertain(exactTotal, totalError)) {
         roundedTotal = exactPercents();
     }
     for (const TempWeightRow& row : tempWeights_) {
@@ -333,12 +434,21 @@ void Recipe::finishPercents() {
 Decimal Recipe::exactPercents() {
     std::vector<Rational> weights(tempWeights_.size());
     const Int128 one = Decimal::kScale;
+    const std::vector<TempListRow>& rows = tempList_.rows();
+    const auto addShares = [&](std::int64_t subRecipeId, const Rational& factor) {
+        std::vector<ExactShare> local;
+        if (const std::vector<ExactShare>* shares = exactSharesOf(subRecipeId, local)) {
+            for (const ExactShare& share : *shares) {
+                addExact(weights, share.weight * factor, share.key / 2, share.key % 2 != 0);
+            }
+        }
+    };
     for (std::size_t i = 0; i < editorLines_.size() && i < topRows_.size(); ++i) {
         const RecipeLine& line = editorLines_[i];
         if (line.deleted || topRows_[i] < 0) {
             continue;
         }
-        const Decimal compWeight = tempList_[static_cast<std::size_t>(topRows_[i])].compWeight;
+        const Decimal compWeight = rows[static_cast<std::size_t>(topRows_[i])].compWeight;
         const Rational q(Decimal::fromHundredths(line.quan).raw());
         if (!line.itemisrecipe) {
             addExact(weights, q, line.itemid, false);
@@ -346,8 +456,7 @@ Decimal Recipe::exactPercents() {
             addExact(weights, line.portion ? q.scaled(compWeight.raw(), one) : q, line.itemid,
                      true);
         } else if (!compWeight.isZero()) {
-            expandExact(line.itemid,
-                        line.portion ? q.scaled(1, one) : q.scaled(1, compWeight.raw()), weights);
+            addShares(line.itemid, line.portion ? q.scaled(1, one) : q.scaled(1, compWeight.raw()));
         }
     }
 
@@ -368,38 +477,58 @@ Decimal Recipe::exactPercents() {
     return wholeNumber(total.roundedQuotient(one).value_or(0));
 }
 
-// `factor` is dimensionless: the share of the sub-recipe's lines taken.
-void Recipe::expandExact(std::int64_t subRecipeId, const Rational& factor,
-                         std::vector<Rational>& weights) {
+// sharesOf in exact fractions: what expanding by the factor 1 adds to each
+// component (weights in units of the last place).
+const std::vector<Recipe::ExactShare>* Recipe::exactSharesOf(std::int64_t subRecipeId,
+                                                             std::vector<ExactShare>& local) {
     if (std::find(expandPath_.begin(), expandPath_.end(), subRecipeId) != expandPath_.end()) {
-        return;
+        return nullptr;
     }
     const auto found = tempListIndex_.find(subRecipeId);
     if (found == tempListIndex_.end()) {
-        return;
+        return nullptr;
+    }
+    std::vector<ExactShare>* out = &local;
+    if (expansionSharable(subRecipeId)) {
+        const auto [it, added] = exactShares_.try_emplace(subRecipeId);
+        if (!added) {
+            return &it->second;
+        }
+        out = &it->second;
     }
     expandPath_.push_back(subRecipeId);
-    const std::vector<std::size_t> rows = found->second;
+    std::unordered_map<std::int64_t, std::size_t> at;
+    const auto put = [&](std::int64_t key, const Rational& weight) {
+        const auto [it, added] = at.try_emplace(key, out->size());
+        if (added) {
+            out->push_back(ExactShare{key, weight});
+        } else {
+            (*out)[it->second].weight += weight;
+        }
+    };
     const Int128 one = Decimal::kScale;
-    for (std::size_t r : rows) {
-        const TempListRow& row = tempList_[r];
+    const std::vector<TempListRow>& rows = tempList_.rows();
+    for (std::size_t r : found->second) {
+        const TempListRow& row = rows[r];
         const RecipeLine& line = row.line;
         const Rational q(Decimal::fromHundredths(line.quan).raw());
-        const Rational base =
-            line.itemisrecipe && line.portion ? q.scaled(row.compWeight.raw(), one) : q;
-        const Rational w = base * factor;
         if (!line.itemisrecipe) {
-            addExact(weights, w, line.itemid, false);
+            put(line.itemid * 2, q);
         } else if (!line.expandthis && !forceExpansion_) {
-            addExact(weights, w, line.itemid, true);
+            put(line.itemid * 2 + 1, line.portion ? q.scaled(row.compWeight.raw(), one) : q);
         } else if (!row.compWeight.isZero()) {
-            expandExact(
-                line.itemid,
-                line.portion ? factor * q.scaled(1, one) : w.scaled(1, row.compWeight.raw()),
-                weights);
+            std::vector<ExactShare> inner;
+            if (const std::vector<ExactShare>* shares = exactSharesOf(line.itemid, inner)) {
+                const Rational factor =
+                    line.portion ? q.scaled(1, one) : q.scaled(1, row.compWeight.raw());
+                for (const ExactShare& share : *shares) {
+                    put(share.key, share.weight * factor);
+                }
+            }
         }
     }
     expandPath_.pop_back();
+    return out;
 }
 
 void Recipe::addExact(std::vector<Rational>& weights, const Rational& weight, std::int64_t id,
@@ -426,6 +555,11 @@ std::string percentDisplayText(std::span<const TempWeightRow> rows) {
     std::string text;
     for (const TempWeightRow& row : rows) {
         text.append(trimmedRight(row.name)).append(" (");
+        if (row.overflow) {
+            text.append(kOverflowText).append("%) (").append(kOverflowText).append("g)");
+            text.append(trimmed(row.declare)).append("\r\n");
+            continue;
+        }
         text.append(row.percent.isZero() ? std::string("<1") : row.percent.toFixed(0));
         text.append("%) (").append(row.weight.toFixed(0)).append("g)");
         text.append(trimmed(row.declare)).append("\r\n");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "calc/messages.h"
 
@@ -85,7 +87,108 @@ LineFactor lineFactor(const RecipeLine& line, Decimal subWeight) {
 
 }  // namespace
 
-Recipe::Recipe(CalcDataSource& source) : source_(source) {}
+void VisitRecord::clear() {
+    rows_.clear();
+    segments_.assign(1, Segment());
+}
+
+std::size_t VisitRecord::newSegment() {
+    segments_.emplace_back();
+    return segments_.size() - 1;
+}
+
+std::size_t VisitRecord::append(std::size_t segment, TempListRow row, std::size_t child) {
+    rows_.push_back(std::move(row));
+    Count added = 1;
+    if (child != kNoSegment && __builtin_add_overflow(added, segments_[child].count, &added)) {
+        added = std::numeric_limits<Count>::max();
+    }
+    Segment& s = segments_[segment];
+    s.entries.push_back(Entry{rows_.size() - 1, child});
+    if (__builtin_add_overflow(s.count, added, &s.count)) {
+        s.count = std::numeric_limits<Count>::max();
+    }
+    return rows_.size() - 1;
+}
+
+std::size_t VisitRecord::size() const {
+    if (segments_.empty()) {
+        return 0;
+    }
+    const Count count = segments_.front().count;
+    return count > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                           : static_cast<std::size_t>(count);
+}
+
+const TempListRow& VisitRecord::operator[](std::size_t index) const {
+    Count i = index;
+    std::size_t segment = 0;
+    for (;;) {
+        const Segment& s = segments_[segment];
+        std::size_t next = kNoSegment;
+        for (const Entry& e : s.entries) {
+            if (e.child != kNoSegment) {
+                const Count inside = segments_[e.child].count;
+                if (i < inside) {
+                    next = e.child;
+                    break;
+                }
+                i -= inside;
+            }
+            if (i == 0) {
+                return rows_[e.row];
+            }
+            --i;
+        }
+        if (next == kNoSegment) {
+            throw std::out_of_range("TempList row beyond its rows");
+        }
+        segment = next;
+    }
+}
+
+VisitRecord::const_iterator VisitRecord::begin() const {
+    const_iterator it;
+    it.record_ = this;
+    if (!empty()) {
+        it.stack_.push_back({0, 0});
+        it.descend();
+    }
+    return it;
+}
+
+const TempListRow& VisitRecord::const_iterator::operator*() const {
+    const Frame& top = stack_.back();
+    return record_->rows_[record_->segments_[top.segment].entries[top.entry].row];
+}
+
+// Goes down to the first row of the current entry: its sub-recipe's first
+// row, if it has rows.
+void VisitRecord::const_iterator::descend() {
+    for (;;) {
+        const Frame& top = stack_.back();
+        const Entry& e = record_->segments_[top.segment].entries[top.entry];
+        if (e.child == kNoSegment || record_->segments_[e.child].count == 0) {
+            return;
+        }
+        stack_.push_back({e.child, 0});
+    }
+}
+
+VisitRecord::const_iterator& VisitRecord::const_iterator::operator++() {
+    Frame& top = stack_.back();
+    ++top.entry;
+    if (top.entry == record_->segments_[top.segment].entries.size()) {
+        stack_.pop_back();  // the entry that used this segment is the next row
+        return *this;
+    }
+    descend();
+    return *this;
+}
+
+Recipe::Recipe(CalcDataSource& source) : source_(source) {
+    tempList_.clear();
+}
 
 void Recipe::SetShowUnits(bool on) {
     showUnits_ = on;
@@ -97,11 +200,65 @@ void Recipe::SetShowUnits(bool on) {
     }
 }
 
-std::vector<RecipeLine>& Recipe::linesAtDepth(std::size_t depth) {
-    while (linePool_.size() <= depth) {
-        linePool_.emplace_back();
+// What one walk has read and worked out holds for that walk only: a fresh
+// CalcValues, or a caller adding lines itself, starts from nothing.
+Recipe::WalkScope::WalkScope(Recipe& recipe, bool fresh) : recipe_(recipe) {
+    if (recipe.walking_ && !fresh) {
+        return;
     }
-    return linePool_[depth];
+    recipe.storedLines_.clear();
+    recipe.ingredients_.clear();
+    recipe.subRecipes_.clear();
+    recipe.cycleReach_.reset(recipe.path_.empty() ? 0 : recipe.path_.front());
+    recipe.walking_ = true;
+    outer_ = true;
+}
+
+Recipe::WalkScope::~WalkScope() {
+    if (outer_) {
+        recipe_.walking_ = false;
+    }
+}
+
+const std::vector<RecipeLine>& Recipe::linesOf(std::int64_t recipeId) {
+    const auto [it, added] = storedLines_.try_emplace(recipeId);
+    if (added) {
+        source_.recipeLines(recipeId, it->second);
+    }
+    return it->second;
+}
+
+bool Recipe::sharable(std::int64_t recipeId) {
+    return cycleReach_.sharable(recipeId, [this](std::int64_t id, const auto& enter) {
+        for (const RecipeLine& l : linesOf(id)) {
+            if (l.itemisrecipe) {
+                enter(l.itemid);
+            }
+        }
+    });
+}
+
+Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
+    const auto [it, added] = ingredients_.try_emplace(id);
+    IngredientValues& v = it->second;
+    if (!added) {
+        return v;
+    }
+    source_.allergenLinks(id, false, v.allergens);
+    const IngredientRecord* ingredient = source_.ingredient(id);
+    if (ingredient == nullptr) {
+        return v;
+    }
+    v.exists = true;
+    v.name = std::string(trimmed(ingredient->name));
+    for (std::size_t x = 0; x < kFieldCount; ++x) {
+        const std::string_view text = ingredient->values[x];
+        v.readable.set(x, detail::exValNano(text, v.nano[x]));
+        v.first[x] = firstChar(text);
+        v.notDetermined.set(x, !text.empty() && text.front() == 'N');
+        v.estimated.set(x, text.find('(') != std::string_view::npos);
+    }
+    return v;
 }
 
 const std::string& Recipe::caption(std::size_t position) {
@@ -125,12 +282,18 @@ void Recipe::overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::st
                                  std::move(field)});
 }
 
-void Recipe::noteUnquantified(std::string& note, std::string_view text, std::size_t position) {
-    if (!text.empty() && text.front() == 'N') {
-        note.append("\t\t").append(kUnQuanHead).append(caption(position)).append("\r\n");
+void Recipe::noteUnquantified(const IngredientValues& v) {
+    std::string note;
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        if (v.notDetermined.test(x)) {
+            note.append("\t\t").append(kUnQuanHead).append(caption(x)).append("\r\n");
+        }
+        if (v.estimated.test(x)) {
+            note.append("\t\t").append(kEstimateHead).append(caption(x)).append("\r\n");
+        }
     }
-    if (text.find('(') != std::string_view::npos) {
-        note.append("\t\t").append(kEstimateHead).append(caption(position)).append("\r\n");
+    if (!note.empty()) {
+        unQuanList_.append(v.name).append(":\r\n").append(note);
     }
 }
 
@@ -143,17 +306,18 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
     allergenics_.clear();
     valueWarnings_.clear();
     unQuanList_.clear();
-    unQuanChecked_.clear();
     topRows_.clear();
     captions_.clear();
     tempListIndexBuilt_ = false;
     weightOverflow_ = false;
+    path_.assign(1, recipeId);
+    const WalkScope walk(*this, true);
+    segment_ = 0;
 
     source_.allergenLinks(recipeId, true, allergenics_);
 
     Totals totals;
     Decimal weight;
-    path_.assign(1, recipeId);
     source_.editorLines(editorLines_);
     topRows_.assign(editorLines_.size(), -1);
     for (std::size_t i = 0; i < editorLines_.size(); ++i) {
@@ -161,7 +325,7 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
         if (line.deleted) {
             continue;
         }
-        const std::size_t rowsBefore = tempList_.size();
+        const std::size_t rowsBefore = tempList_.rowsIn(0);
         if (line.itemisrecipe) {
             const Decimal added = AddFactoredRecipe(totals, line);
             if (!checkedAdd(weight, added, weight)) {
@@ -171,8 +335,8 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
             AddFactoredIngredient(totals, line, weight);
         }
         // By position: lines added since loading may not have their ids yet.
-        if (tempList_.size() > rowsBefore) {
-            topRows_[i] = static_cast<std::ptrdiff_t>(tempList_.size() - 1);
+        if (tempList_.rowsIn(0) > rowsBefore) {
+            topRows_[i] = static_cast<std::ptrdiff_t>(tempList_.rows().size() - 1);
         }
     }
     if (weight.sign() < 0) {
@@ -186,9 +350,10 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
 }
 
 bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight) {
-    source_.allergenLinks(line.itemid, false, allergenics_);
-    const IngredientRecord* ingredient = source_.ingredient(line.itemid);
-    if (ingredient == nullptr) {
+    const WalkScope walk(*this, false);
+    IngredientValues& v = ingredientValues(line.itemid);
+    allergenics_.insert(allergenics_.end(), v.allergens.begin(), v.allergens.end());
+    if (!v.exists) {
         return false;
     }
     const std::int64_t q = line.quan;
@@ -197,20 +362,17 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
         overflowed(valueWarnings_, line.itemid, "quan");
     }
     // An ingredient's texts do not change during a calculation: look at them once.
-    const bool noting = checkUnQuan_ && unQuanChecked_.insert(line.itemid).second;
-    std::string note;
+    if (checkUnQuan_ && !v.noted) {
+        v.noted = true;
+        noteUnquantified(v);
+    }
 
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        const std::string_view v = ingredient->values[x];
-        if (noting) {
-            noteUnquantified(note, v, x);
-        }
         // ExVal(v) / 100 * q, exact: v at 9 places times q in hundredths is the
         // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
         // in range cannot overflow 128 bits; only the range needs checking.
-        std::uint64_t nano = 0;
-        if (quantityFits && detail::exValNano(v, nano)) {
-            const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(nano) * q;
+        if (quantityFits && v.readable.test(x)) {
+            const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(v.nano[x]) * q;
             if (inRange(sum)) {
                 totals.amount[x] = Decimal::fromRaw(sum);
             } else {
@@ -219,19 +381,14 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
         } else {
             totals.overflow.set(x);
         }
-        totals.type[x] = SetType(totals.type[x], v, totals.amount[x].isZero());
-    }
-
-    if (!note.empty()) {
-        unQuanList_.append(trimmed(ingredient->name)).append(":\r\n").append(note);
+        totals.type[x] = SetType(totals.type[x], v.first[x], totals.amount[x].isZero());
     }
 
     // Edible proportion: a weighted mean, kept as edible weight over weight.
-    std::uint64_t edible = 0;
     Int128 edibleSum = 0;
-    if (quantityFits && detail::exValNano(ingredient->values[kEdiblePosition], edible) &&
-        !__builtin_add_overflow(totals.edibleWeight.raw(), static_cast<Int128>(edible) * q,
-                                &edibleSum) &&
+    if (quantityFits && v.readable.test(kEdiblePosition) &&
+        !__builtin_add_overflow(totals.edibleWeight.raw(),
+                                static_cast<Int128>(v.nano[kEdiblePosition]) * q, &edibleSum) &&
         inRange(edibleSum)) {
         totals.edibleWeight = Decimal::fromRaw(edibleSum);
     } else {
@@ -241,8 +398,29 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
         weightOverflow_ = true;
     }
 
-    tempList_.push_back(TempListRow{line, Decimal::fromHundredths(quantityFits ? q : 0)});
+    tempList_.append(segment_, TempListRow{line, Decimal::fromHundredths(quantityFits ? q : 0)},
+                     VisitRecord::kNoSegment);
     return true;
+}
+
+// Walks a sub-recipe's stored lines into `result`, its rows into a segment of its own.
+void Recipe::walkSubRecipe(std::int64_t subRecipeId, SubRecipe& result) {
+    source_.allergenLinks(subRecipeId, true, allergenics_);
+    path_.push_back(subRecipeId);
+    const std::size_t outer = segment_;
+    result.segment = tempList_.newSegment();
+    segment_ = result.segment;
+    for (const RecipeLine& l : linesOf(subRecipeId)) {
+        if (l.itemisrecipe) {
+            if (!checkedAdd(result.weight, AddFactoredRecipe(result.totals, l), result.weight)) {
+                weightOverflow_ = true;
+            }
+        } else {
+            AddFactoredIngredient(result.totals, l, result.weight);
+        }
+    }
+    segment_ = outer;
+    path_.pop_back();
 }
 
 Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
@@ -254,25 +432,24 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
                 CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, s, line.id, {}});
         return Decimal();
     }
-    source_.allergenLinks(s, true, allergenics_);
-
-    path_.push_back(s);
-    Totals sub;
-    Decimal subWeight;
-    std::vector<RecipeLine>& lines = linesAtDepth(path_.size());
-    source_.recipeLines(s, lines);
-    for (const RecipeLine& l : lines) {
-        if (l.itemisrecipe) {
-            if (!checkedAdd(subWeight, AddFactoredRecipe(sub, l), subWeight)) {
-                weightOverflow_ = true;
-            }
-        } else {
-            AddFactoredIngredient(sub, l, subWeight);
+    const WalkScope walk(*this, false);
+    // A sub-recipe that every path walks alike is worked out once; each
+    // further use takes its result and refers to its rows.
+    SubRecipe walked;
+    const SubRecipe* result = &walked;
+    if (sharable(s)) {
+        const auto [it, added] = subRecipes_.try_emplace(s);
+        if (added) {
+            walkSubRecipe(s, it->second);
         }
+        result = &it->second;
+    } else {
+        walkSubRecipe(s, walked);
     }
-    path_.pop_back();
+    const Totals& sub = result->totals;
+    const Decimal subWeight = result->weight;
 
-    tempList_.push_back(TempListRow{line, subWeight});
+    tempList_.append(segment_, TempListRow{line, subWeight}, result->segment);
     if (subWeight.sign() < 0) {
         addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
                                                RECIPE_NEGATIVEWEIGHT, s, line.id, "weight"});
@@ -437,6 +614,8 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
 void Recipe::exactValues(Totals& totals, Decimal weight, const std::vector<std::size_t>& positions,
                          bool edible) {
     exactPositions_ = positions;
+    exactSubRecipes_.clear();
+    exactSubWeights_.clear();
     ExactTotals sums;
     sums.amount.assign(positions.size(), Rational());
     Decimal exactWeight;
@@ -476,20 +655,35 @@ Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
     if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
         return Decimal();
     }
-    path_.push_back(s);
-    ExactTotals sub;
-    sub.amount.assign(exactPositions_.size(), Rational());
-    Decimal subWeight;
-    std::vector<RecipeLine>& lines = linesAtDepth(path_.size());
-    source_.recipeLines(s, lines);
-    for (const RecipeLine& l : lines) {
-        if (l.itemisrecipe) {
-            static_cast<void>(checkedAdd(subWeight, exactRecipe(sub, l), subWeight));
-        } else {
-            exactIngredient(sub, l, subWeight);
+    const auto walk = [&](ExactTotals& sub, Decimal& subWeight) {
+        sub.amount.assign(exactPositions_.size(), Rational());
+        path_.push_back(s);
+        for (const RecipeLine& l : linesOf(s)) {
+            if (l.itemisrecipe) {
+                static_cast<void>(checkedAdd(subWeight, exactRecipe(sub, l), subWeight));
+            } else {
+                exactIngredient(sub, l, subWeight);
+            }
         }
+        path_.pop_back();
+    };
+    ExactTotals walked;
+    Decimal walkedWeight;
+    const ExactTotals* result = &walked;
+    Decimal subWeight;
+    if (sharable(s)) {
+        const auto [it, added] = exactSubRecipes_.try_emplace(s);
+        Decimal& weight = exactSubWeights_[s];
+        if (added) {
+            walk(it->second, weight);
+        }
+        result = &it->second;
+        subWeight = weight;
+    } else {
+        walk(walked, walkedWeight);
+        subWeight = walkedWeight;
     }
-    path_.pop_back();
+    const ExactTotals& sub = *result;
 
     if (line.quan > kMaxQuantity || line.quan < -kMaxQuantity) {
         return Decimal();
@@ -505,19 +699,19 @@ Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
 }
 
 void Recipe::exactIngredient(ExactTotals& totals, const RecipeLine& line, Decimal& weight) {
-    const IngredientRecord* ingredient = source_.ingredient(line.itemid);
+    const IngredientValues& v = ingredientValues(line.itemid);
     const std::int64_t q = line.quan;
-    if (ingredient == nullptr || q > kMaxQuantity || q < -kMaxQuantity) {
+    if (!v.exists || q > kMaxQuantity || q < -kMaxQuantity) {
         return;
     }
-    std::uint64_t nano = 0;
     for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
-        if (detail::exValNano(ingredient->values[exactPositions_[i]], nano) && nano != 0) {
-            totals.amount[i] += Rational(static_cast<Int128>(nano) * q);
+        const std::size_t x = exactPositions_[i];
+        if (v.readable.test(x) && v.nano[x] != 0) {
+            totals.amount[i] += Rational(static_cast<Int128>(v.nano[x]) * q);
         }
     }
-    if (detail::exValNano(ingredient->values[kEdiblePosition], nano) && nano != 0) {
-        totals.edible += Rational(static_cast<Int128>(nano) * q);
+    if (v.readable.test(kEdiblePosition) && v.nano[kEdiblePosition] != 0) {
+        totals.edible += Rational(static_cast<Int128>(v.nano[kEdiblePosition]) * q);
     }
     static_cast<void>(checkedAdd(weight, Decimal::fromHundredths(q), weight));
 }

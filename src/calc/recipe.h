@@ -12,12 +12,11 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "calc/data_source.h"
@@ -56,6 +55,99 @@ struct TempListRow {
     Decimal compWeight;
 };
 
+// The lines visited by the last CalcValues, one row per visit in the order
+// visited (a sub-recipe's lines, then the line that used it). Kept compact: a
+// sub-recipe that every path walks alike is kept once, as a segment of rows,
+// and each use refers to it, so memory follows the distinct lines, not the
+// paths. Reading it gives every row of every visit, in order.
+class VisitRecord {
+  public:
+    using Count = std::uint64_t;  // rows; saturates at its largest value
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TempListRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TempListRow*;
+        using reference = const TempListRow&;
+
+        const_iterator() = default;
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++();
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.stack_ == b.stack_;
+        }
+
+      private:
+        friend class VisitRecord;
+        struct Frame {
+            std::size_t segment = 0;
+            std::size_t entry = 0;
+            friend bool operator==(const Frame&, const Frame&) = default;
+        };
+        void descend();
+        const VisitRecord* record_ = nullptr;
+        std::vector<Frame> stack_;  // empty at the end
+    };
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The row at a position, found by counting through the segments.
+    const TempListRow& operator[](std::size_t index) const;
+    const TempListRow& front() const { return (*this)[0]; }
+    const TempListRow& back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const;
+    const_iterator end() const { return {}; }
+
+    // Building, for the calculation.
+    static constexpr std::size_t kNoSegment = static_cast<std::size_t>(-1);
+    void clear();
+    std::size_t newSegment();
+    // Appends a row to a segment, after the rows of `child` (a sub-recipe's
+    // segment, or kNoSegment); returns the row's index in rows().
+    std::size_t append(std::size_t segment, TempListRow row, std::size_t child);
+    std::size_t rowsIn(std::size_t segment) const { return segments_[segment].entries.size(); }
+    // The distinct rows, each kept once.
+    const std::vector<TempListRow>& rows() const { return rows_; }
+    // Calls visit(row index) for each kept row in the order of its first visit,
+    // walking each segment once.
+    template <class Visit>
+    void forEachFirstVisit(Visit&& visit) const {
+        std::vector<bool> seen(segments_.size(), false);
+        firstVisits(0, seen, visit);
+    }
+
+  private:
+    struct Entry {
+        std::size_t row = 0;
+        std::size_t child = kNoSegment;
+    };
+    struct Segment {
+        std::vector<Entry> entries;
+        Count count = 0;
+    };
+    template <class Visit>
+    void firstVisits(std::size_t segment, std::vector<bool>& seen, Visit& visit) const {
+        seen[segment] = true;
+        for (const Entry& e : segments_[segment].entries) {
+            if (e.child != kNoSegment && !seen[e.child]) {
+                firstVisits(e.child, seen, visit);
+            }
+            visit(e.row);
+        }
+    }
+
+    std::vector<TempListRow> rows_;
+    std::vector<Segment> segments_;  // segment 0 holds the loaded recipe's lines
+};
+
 // A component of the ingredient percentages.
 struct TempWeightRow {
     std::int64_t id = 0;
@@ -67,6 +159,9 @@ struct TempWeightRow {
     Decimal percent;        // whole percent, adjusted to add up to 100
     std::string declare;    // the declaration chosen for the percent
     std::size_t order = 0;  // position in which the component was added
+    // The weights could not be held: weight and percent are not known and are
+    // shown as kOverflowText (the declaration is then the full one).
+    bool overflow = false;
 };
 
 // A row handed out by GiveWeights.
@@ -121,10 +216,13 @@ class Recipe {
     const std::vector<std::string>& FieldTotals() const { return fieldTotals_; }
     const std::vector<std::string>& Per100Totals() const { return per100Totals_; }
     Decimal TotalWeight() const { return totalWeight_; }
+    // The weight could not be held: TotalWeight is not the recipe's weight and
+    // is shown as kOverflowText.
+    bool WeightOverflow() const { return weightOverflow_; }
     const std::string& Allergens() const { return allergens_; }
     bool CheckUnQuan() const { return checkUnQuan_; }
     const std::string& UnQuanList() const { return unQuanList_; }
-    const std::vector<TempListRow>& TempList() const { return tempList_; }
+    const VisitRecord& TempList() const { return tempList_; }
     const std::vector<std::int64_t>& Allergenics() const { return allergenics_; }
     const std::vector<CalcWarning>& ValueWarnings() const { return valueWarnings_; }
 
@@ -153,11 +251,84 @@ class Recipe {
     Decimal ShortDecPercent() const { return shortDecPercent_; }
     void SetShortDecPercent(Decimal percent) { shortDecPercent_ = percent; }
     Decimal ITotalWeight() const { return iTotalWeight_; }
+    // The percentage weights could not be held (every row has `overflow`).
+    bool PercentOverflow() const { return percentOverflow_; }
     // In descending weight order, equal weights in the order they were added.
     const std::vector<TempWeightRow>& TempWeights() const { return tempWeights_; }
     const std::vector<CalcWarning>& PercentWarnings() const { return percentWarnings_; }
 
   private:
+    // An ingredient as one calculation reads it: its value texts read once.
+    struct IngredientValues {
+        bool exists = false;
+        bool noted = false;                             // looked at for UnQuanList
+        std::array<std::uint64_t, kFieldCount> nano{};  // ExVal at 9 places
+        std::bitset<kFieldCount> readable;              // nano holds the amount
+        std::bitset<kFieldCount> notDetermined;         // the text begins with "N"
+        std::bitset<kFieldCount> estimated;             // the text holds "("
+        std::array<char, kFieldCount> first{};          // first character, for SetType
+        std::string name;
+        std::vector<std::int64_t> allergens;
+    };
+    // A sub-recipe worked out once per calculation.
+    struct SubRecipe {
+        Totals totals;
+        Decimal weight;
+        std::size_t segment = VisitRecord::kNoSegment;  // its rows in the TempList
+    };
+    // A component share of an expanded sub-recipe, per unit of its factor.
+    struct Share {
+        std::int64_t key = 0;  // id x 2, + 1 for a sub-recipe
+        Decimal weight;
+        double error = 0;  // units of the last place
+    };
+    struct ExactShare {
+        std::int64_t key = 0;
+        Rational weight;
+    };
+    // Whether each recipe's walk can meet a cycle of sub-recipes (beyond the
+    // loaded recipe, which is always cut): only a recipe that cannot is walked
+    // alike on every path and so worked out once.
+    class CycleReach {
+      public:
+        void reset(std::int64_t root) {
+            root_ = root;
+            state_.clear();
+        }
+        // children(id, f) calls f(child) for each recipe the walk of id enters.
+        template <class Children>
+        bool sharable(std::int64_t id, const Children& children) {
+            const auto found = state_.find(id);
+            if (found != state_.end()) {
+                return found->second == kSharable;
+            }
+            return visit(id, children);
+        }
+
+      private:
+        enum : std::uint8_t { kActive, kSharable, kNotSharable };
+        template <class Children>
+        bool visit(std::int64_t id, const Children& children) {
+            state_[id] = kActive;
+            bool ok = true;
+            children(id, [&](std::int64_t child) {
+                if (child == root_) {
+                    return;
+                }
+                const auto found = state_.find(child);
+                if (found == state_.end()) {
+                    ok = visit(child, children) && ok;
+                } else if (found->second != kSharable) {
+                    ok = false;
+                }
+            });
+            state_[id] = ok ? kSharable : kNotSharable;
+            return ok;
+        }
+        std::int64_t root_ = 0;
+        std::unordered_map<std::int64_t, std::uint8_t> state_;
+    };
+
     // A scale factor num / den, kept apart so that each weight is divided once;
     // num may be off its exact value by up to `error` units of the last place.
     struct Factor {
@@ -173,12 +344,15 @@ class Recipe {
     };
 
     void expand(std::int64_t subRecipeId, Factor factor);
+    const std::vector<Share>* sharesOf(std::int64_t subRecipeId, std::vector<Share>& local);
+    const std::vector<ExactShare>* exactSharesOf(std::int64_t subRecipeId,
+                                                 std::vector<ExactShare>& local);
+    bool expansionSharable(std::int64_t subRecipeId);
+    void percentOverflowed(std::int64_t id);
     void addWeight(Decimal weight, std::int64_t id, bool isRecipe, double error);
     void finishPercents();
     bool percentRoundingIsCertain(Decimal exactTotal, double totalError) const;
     Decimal exactPercents();
-    void expandExact(std::int64_t subRecipeId, const Rational& factor,
-                     std::vector<Rational>& weights);
     void addExact(std::vector<Rational>& weights, const Rational& weight, std::int64_t id,
                   bool isRecipe);
     void exactValues(Totals& totals, Decimal weight, const std::vector<std::size_t>& positions,
@@ -188,11 +362,26 @@ class Recipe {
     void buildTempListIndex();
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
-    void noteUnquantified(std::string& note, std::string_view text, std::size_t position);
+    void noteUnquantified(const IngredientValues& v);
     const std::string& caption(std::size_t position);
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
-    std::vector<RecipeLine>& linesAtDepth(std::size_t depth);
+    // Marks a walk of the lines; the outermost one starts with empty caches.
+    class WalkScope {
+      public:
+        WalkScope(Recipe& recipe, bool fresh);
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+        ~WalkScope();
+
+      private:
+        Recipe& recipe_;
+        bool outer_ = false;
+    };
+    void walkSubRecipe(std::int64_t subRecipeId, SubRecipe& result);
+    const std::vector<RecipeLine>& linesOf(std::int64_t recipeId);
+    IngredientValues& ingredientValues(std::int64_t id);
+    bool sharable(std::int64_t recipeId);
 
     CalcDataSource& source_;
 
@@ -203,15 +392,23 @@ class Recipe {
     std::vector<std::string> per100Totals_;
     std::string allergens_;
     std::string unQuanList_;
-    std::unordered_set<std::int64_t> unQuanChecked_;  // ingredients looked at for UnQuanList
-    std::vector<TempListRow> tempList_;
+    VisitRecord tempList_;
     std::vector<std::int64_t> allergenics_;
     std::vector<CalcWarning> valueWarnings_;
 
-    std::vector<std::int64_t> path_;                // recipes being walked, outermost first
-    std::deque<std::vector<RecipeLine>> linePool_;  // line buffers by depth
+    std::vector<std::int64_t> path_;  // recipes being walked, outermost first
     std::vector<RecipeLine> editorLines_;
-    std::vector<std::ptrdiff_t> topRows_;      // TempList row of each editor line, or -1
+    std::vector<std::ptrdiff_t> topRows_;  // TempList row (in rows()) of each editor line, or -1
+    // What one calculation reads and works out once (unordered_map keeps
+    // references to its elements while it grows).
+    std::unordered_map<std::int64_t, std::vector<RecipeLine>> storedLines_;
+    std::unordered_map<std::int64_t, IngredientValues> ingredients_;
+    std::unordered_map<std::int64_t, SubRecipe> subRecipes_;
+    std::unordered_map<std::int64_t, ExactTotals> exactSubRecipes_;
+    std::unordered_map<std::int64_t, Decimal> exactSubWeights_;
+    CycleReach cycleReach_;
+    std::size_t segment_ = 0;                  // TempList segment being written
+    bool walking_ = false;                     // inside CalcValues
     std::vector<std::size_t> exactPositions_;  // fields of the running exact pass
     std::vector<std::string> captions_;        // loaded when first needed
     // TempList rows of each sub-recipe, each line once.
@@ -223,11 +420,15 @@ class Recipe {
     std::vector<TempWeightRow> tempWeights_;
     std::unordered_map<std::int64_t, std::size_t> weightRows_;  // component key -> row
     std::vector<std::int64_t> expandPath_;
+    std::unordered_map<std::int64_t, std::vector<Share>> shares_;
+    std::unordered_map<std::int64_t, std::vector<ExactShare>> exactShares_;
+    CycleReach expansionReach_;
     std::vector<CalcWarning> percentWarnings_;
 
     bool showUnits_ = false;
     bool checkUnQuan_ = false;
     bool weightOverflow_ = false;
+    bool percentOverflow_ = false;
     bool tempListIndexBuilt_ = false;
     bool forceExpansion_ = false;
 };

@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
+
 #include "calc/recipe.h"
+#include "calc/value_text.h"
 #include "calc/workspace_data_source.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
@@ -20,6 +24,11 @@ nlohmann::ordered_json number(calc::Decimal value) {
         return static_cast<std::int64_t>(value.roundedInteger());
     }
     return value.toDouble();
+}
+
+// A figure the calculation could not hold is printed as the program shows it.
+nlohmann::ordered_json figure(calc::Decimal value, bool overflow) {
+    return overflow ? nlohmann::ordered_json(std::string(calc::kOverflowText)) : number(value);
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
     nlohmann::ordered_json doc;
     doc["recipe"] = request.recipeId;
     doc["name"] = name;
-    doc["weight"] = number(recipe.TotalWeight());
+    doc["weight"] = figure(recipe.TotalWeight(), recipe.WeightOverflow());
     nlohmann::ordered_json totals = nlohmann::ordered_json::object();
     nlohmann::ordered_json per100 = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < data::kNutrientFields.size(); ++i) {
@@ -91,15 +100,31 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
         item["id"] = row.id;
         item["is_recipe"] = row.itemIsRecipe;
         item["name"] = row.name;
-        item["weight"] = number(row.weight);
-        item["percent"] = number(row.percent);
+        item["weight"] = figure(row.weight, row.overflow);
+        item["percent"] = figure(row.percent, row.overflow);
         item["declaration"] = row.declare;
         percentages.push_back(std::move(item));
     }
     doc["percentages"] = std::move(percentages);
     if (!warnings.empty()) {
+        // A number too large is reported once, naming every figure it touches.
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        std::optional<std::size_t> tooLarge;
         for (const auto& warning : warnings) {
+            if (warning.code == calc::CalcWarningCode::NumberTooLarge) {
+                if (!tooLarge) {
+                    tooLarge = list.size();
+                    nlohmann::ordered_json item;
+                    item["message"] = std::string(warning.message);
+                    item["fields"] = nlohmann::ordered_json::array();
+                    list.push_back(std::move(item));
+                }
+                nlohmann::ordered_json& fields = list[*tooLarge]["fields"];
+                if (std::find(fields.begin(), fields.end(), warning.field) == fields.end()) {
+                    fields.push_back(warning.field);
+                }
+                continue;
+            }
             nlohmann::ordered_json item;
             item["message"] = std::string(warning.message);
             item["recipe"] = warning.recipeId;

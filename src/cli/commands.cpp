@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iomanip>
+#include <limits>
+#include <optional>
 
 #include "cli/calc_command.h"
 #include "cli/declaration_command.h"
@@ -40,8 +43,30 @@ data::CipherSettings cipherSettings() {
 namespace {
 
 int fail(std::ostream& err, const data::Error& error) {
-    err << "almanor-cli: " << error.describe() << "\n";
+    // The store's refusals name their file and cause in full.
+    err << "almanor-cli: " << (error.message.empty() ? error.describe() : error.message) << "\n";
     return exitCodeFor(error);
+}
+
+// An id as the user typed it: a positive decimal integer that fits an
+// integer field; anything else (signs, blanks, hexadecimal, too many digits)
+// is none.
+std::optional<std::int64_t> parseId(const std::string& text) {
+    constexpr std::int64_t kMaxId = std::numeric_limits<std::int32_t>::max();
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
+    }
+    std::int64_t id = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        id = id * 10 + (c - '0');
+    }
+    if (id < 1 || id > kMaxId) {
+        return std::nullopt;
+    }
+    return id;
 }
 
 }  // namespace
@@ -66,7 +91,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CalcRequest calcRequest;
     auto* calc = app.add_subcommand("calc", "Calculate a stored recipe and print JSON");
     calc->add_option("DIR", calcDir, "The data directory")->required();
-    calc->add_option("RECIPE_ID", calcRequest.recipeId, "The recipe's id")->required();
+    std::string recipeIdText;
+    calc->add_option("RECIPE_ID", recipeIdText, "The recipe's id")->required();
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
@@ -119,6 +145,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kExitOk;
     }
     if (calc->parsed()) {
+        auto id = parseId(recipeIdText);
+        if (!id) {
+            err << "almanor-cli: the recipe id must be a whole number from 1 to "
+                << std::numeric_limits<std::int32_t>::max() << ", not \"" << recipeIdText << "\"\n";
+            return kExitNotFound;
+        }
+        calcRequest.recipeId = *id;
         auto json = calculateRecipeJson(calcDir, cipherSettings(), calcRequest);
         if (!json) {
             return fail(err, json.error());

@@ -1,6 +1,5 @@
-// The sample data set that `almanor-cli init --sample` writes, and the
-// reference lists that every new data directory gets (the mandated allergens
-// and the allergen formatting words).
+// The sample data set that `almanor-cli init --sample` writes. The reference
+// lists every new data directory gets live in the core (data/reference_lists.h).
 //
 // Pure data: storing it is the caller's business. Ingredient values are texts
 // per 100 g in the form the entry boxes accept; field names are those of
@@ -10,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "data/reference_lists.h"
 
 namespace almanor::cli::sample {
 
@@ -60,13 +61,9 @@ struct Recipe {
     std::vector<RecipeLine> lines;
 };
 
-// A row of `allergenlookup`: action 0 marks `in` bold, 1 appends `out` after
-// it, 2 replaces it by `out`.
-struct AllergenWord {
-    std::string in;
-    int action;
-    std::string out;
-};
+using data::AllergenWord;
+using data::allergenWords;
+using data::mandatedAllergens;
 
 // Sample data. Headings and recipes share one id space (both are rows of
 // `recipegroup`).
@@ -74,9 +71,5 @@ const std::vector<Group>& groups();
 const std::vector<Ingredient>& ingredients();
 const std::vector<RecipeHeading>& recipeHeadings();
 const std::vector<Recipe>& recipes();
-
-// Reference lists for every new data directory.
-const std::vector<std::string>& mandatedAllergens();  // the 14 allergens that must be declared
-const std::vector<AllergenWord>& allergenWords();     // `in` words in lower case, in word order
 
 }  // namespace almanor::cli::sample

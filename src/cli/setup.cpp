@@ -1,10 +1,10 @@
 #include "cli/setup.h"
 
-#include <fstream>
 #include <map>
 
 #include "cli/sample_data.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
 
@@ -33,46 +33,6 @@ Status addRow(data::Cursor& cursor, const std::vector<std::pair<std::string, Val
 
 Value integer(std::int64_t n) {
     return Value(n);
-}
-
-Status writeReferenceRows(data::Workspace& ws) {
-    auto units = ws.use("nlookup", "", direct());
-    if (!units) {
-        return units.error();
-    }
-    for (const auto& field : data::kNutrientFields) {
-        ALMANOR_TRY(addRow(**units, {{"acro", std::string(field.name)},
-                                     {"name", std::string(field.caption)},
-                                     {"unit", std::string(field.unit)}}));
-    }
-    auto params = ws.use("repparams", "", direct());
-    if (!params) {
-        return params.error();
-    }
-    ALMANOR_TRY(addRow(**params, {}));
-    auto printFields = ws.use("pfields", "", direct());
-    if (!printFields) {
-        return printFields.error();
-    }
-    ALMANOR_TRY(addRow(**printFields, {{"code", std::string("NUTRIINGR")}}));
-
-    auto allergens = ws.use("allergens", "", direct());
-    if (!allergens) {
-        return allergens.error();
-    }
-    for (const auto& name : sample::mandatedAllergens()) {
-        ALMANOR_TRY(addRow(**allergens, {{"name", name}, {"mandated", true}}));
-    }
-    auto words = ws.use("allergenlookup", "", direct());
-    if (!words) {
-        return words.error();
-    }
-    for (const auto& word : sample::allergenWords()) {
-        ALMANOR_TRY(addRow(
-            **words,
-            {{"in", word.in}, {"action", static_cast<double>(word.action)}, {"out", word.out}}));
-    }
-    return {};
 }
 
 Status writeSampleRows(data::Workspace& ws) {
@@ -167,46 +127,14 @@ Status writeSampleRows(data::Workspace& ws) {
 }  // namespace
 
 Status initDirectory(const std::filesystem::path& directory, const InitOptions& options) {
-    std::error_code ec;
-    if (std::filesystem::exists(directory / data::kDatabaseFileName, ec)) {
-        return data::makeError(ErrorCode::AlreadyExists,
-                               (directory / data::kDatabaseFileName).string() +
-                                   " already exists; choose an empty folder");
-    }
-    std::filesystem::create_directories(directory, ec);
-    if (ec) {
-        return data::makeError(ErrorCode::Io,
-                               "cannot create " + directory.string() + ": " + ec.message());
-    }
-    {
-        auto db = data::Database::create(directory, options.cipher);
-        if (!db) {
-            return db.error();
-        }
-        data::Workspace ws(std::move(*db));
-        auto status = [&]() -> Status {
-            ALMANOR_TRY(ws.beginTransaction());
-            ALMANOR_TRY(writeReferenceRows(ws));
-            if (options.sample) {
-                ALMANOR_TRY(writeSampleRows(ws));
-            }
-            return ws.endTransaction();
-        }();
-        if (!status) {
-            ws.rollback();
-            ws.closeAll();
-            std::filesystem::remove(directory / data::kDatabaseFileName, ec);
-            return status;
-        }
-    }
+    data::InitOptions init;
+    init.cipher = options.cipher;
     if (options.sample) {
-        std::ofstream marker(directory / kSampleMarkerFile);
-        marker << "Almanor sample data: not for production use.\n";
-        if (!marker) {
-            return data::makeError(ErrorCode::Io, "cannot write the sample marker file");
-        }
+        init.addRows = writeSampleRows;
+        init.files.emplace_back(std::string(kSampleMarkerFile),
+                                "Almanor sample data: not for production use.\n");
     }
-    return {};
+    return data::initDirectory(directory, init);
 }
 
 data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,

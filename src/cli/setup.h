@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/datadir.h"
 #include "data/result.h"
 #include "data/sql.h"
 
@@ -17,9 +19,7 @@ struct InitOptions {
     std::optional<data::CipherSettings> cipher;  // none: a plain database
 };
 
-// Creates a data directory: "nutri.dbc" with the whole schema at the current
-// structure version, units, the report parameters row, the "NUTRIINGR" print
-// field, the mandated allergens and their formatting words; with `sample` the
+// Creates a data directory as data::initDirectory does; with `sample` the
 // sample data set and the sample marker file too.
 data::Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
 
@@ -39,6 +39,6 @@ struct DirectoryInfo {
 data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,
                                               const std::optional<data::CipherSettings>& cipher);
 
-inline constexpr const char* kSampleMarkerFile = "SampleMap.dbf";
+inline constexpr std::string_view kSampleMarkerFile = data::kSampleMarkerFileName;
 
 }  // namespace almanor::cli

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 #include "data/encryption.h"
 
@@ -177,22 +180,111 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
     return db;
 }
 
+namespace {
+
+std::string quotedPath(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+constexpr int kEngineCantOpen = 14;  // the engine's numbers, kept in the messages
+constexpr int kEngineNotADb = 26;
+
+Error damaged(const std::filesystem::path& file) {
+    return makeError(
+        ErrorCode::NotADatabase,
+        "the database file " + quotedPath(file) + " is damaged or is not an Almanor database",
+        kEngineNotADb);
+}
+
+// Why a directory's database cannot be opened, as far as it shows before the
+// engine reads it: the folder or the file missing or unreadable, an empty file,
+// an encrypted file that is not whole pages.
+Status checkDatabaseFile(const std::filesystem::path& directory, const std::filesystem::path& file,
+                         bool plain, const std::optional<CipherSettings>& cipher) {
+    std::error_code ec;
+    auto folder = std::filesystem::status(directory, ec);
+    if (ec == std::errc::permission_denied) {
+        return makeError(
+            ErrorCode::Io,
+            "the folder " + quotedPath(directory) + " cannot be read: permission denied",
+            kEngineCantOpen);
+    }
+    if (!std::filesystem::is_directory(folder)) {
+        return makeError(ErrorCode::NotFound,
+                         "the folder " + quotedPath(directory) + " does not exist");
+    }
+    auto status = std::filesystem::status(file, ec);
+    if (ec == std::errc::permission_denied) {
+        return makeError(
+            ErrorCode::Io,
+            "the folder " + quotedPath(directory) + " cannot be read: permission denied",
+            kEngineCantOpen);
+    }
+    if (!std::filesystem::exists(status)) {
+        return makeError(ErrorCode::NotFound, "the folder " + quotedPath(directory) +
+                                                  " does not hold an Almanor database (" +
+                                                  std::string(kDatabaseFileName) +
+                                                  " does not exist)");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return damaged(file);
+    }
+    {
+        errno = 0;
+        std::FILE* probe = std::fopen(file.string().c_str(), "rb");
+        if (probe == nullptr) {
+            int why = errno;
+            return makeError(ErrorCode::Io,
+                             "the database file " + quotedPath(file) +
+                                 " cannot be read: " + std::generic_category().message(why),
+                             kEngineCantOpen);
+        }
+        std::fclose(probe);
+    }
+    auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size == 0) {
+        return makeError(ErrorCode::NotADatabase,
+                         "the database file " + quotedPath(file) +
+                             " is empty (0 bytes): it is not an Almanor database",
+                         kEngineNotADb);
+    }
+    // An encrypted database is whole pages; anything else was cut short or
+    // was never one.
+    if (!ec && !plain && cipher && cipher->pageSize > 0 &&
+        size % static_cast<std::uintmax_t>(cipher->pageSize) != 0) {
+        return damaged(file);
+    }
+    return {};
+}
+
+// Whether the opened file holds the catalog every database of ours has.
+Result<bool> hasCatalog(Connection& c) {
+    auto s = c.prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+        "('_catalog_props', '_catalog_fields', '_catalog_tables', '_catalog_tags')");
+    if (!s) {
+        return s.error();
+    }
+    auto row = s->step();
+    if (!row) {
+        return row.error();
+    }
+    return *row && s->columnInt64(0) == 4;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& directory,
                                                  const std::optional<CipherSettings>& cipher) {
     auto file = directory / kDatabaseFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        return makeError(ErrorCode::NotFound, file.string() + " does not exist");
-    }
     bool plain = isPlainDatabaseFile(file);
+    ALMANOR_TRY(checkDatabaseFile(directory, file, plain, cipher));
     if (!plain && !cipher) {
-        // A file that is neither a plain database nor keyed by the caller.
-        auto size = std::filesystem::file_size(file, ec);
-        if (!ec && size == 0) {
-            return makeError(ErrorCode::NotADatabase, file.string() + " is empty");
-        }
         return makeError(ErrorCode::WrongKey,
-                         file.string() + " is encrypted and no pass phrase is registered for it");
+                         "the database file " + quotedPath(file) +
+                             " is not a plain database and no pass phrase is registered for it: "
+                             "it is encrypted, or it is damaged",
+                         kEngineNotADb);
     }
     OpenOptions options;
     if (!plain) {
@@ -200,7 +292,20 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
     }
     auto connection = Connection::open(file, options);
     if (!connection) {
-        return connection.error();
+        const Error& error = connection.error();
+        if (error.code == ErrorCode::NotADatabase || error.code == ErrorCode::WrongKey) {
+            if (plain) {
+                return damaged(file);
+            }
+            // The cipher cannot tell a file under another key from one that
+            // is damaged or random.
+            return makeError(ErrorCode::WrongKey,
+                             "the database file " + quotedPath(file) +
+                                 " does not open with the pass phrase: it is a database under "
+                                 "another pass phrase, or it is damaged or not a database",
+                             error.engineCode);
+        }
+        return error;
     }
     std::unique_ptr<Database> db(new Database());
     db->directory_ = directory;
@@ -209,16 +314,62 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
     if (!plain) {
         db->cipher_ = cipher;
     }
+    auto catalog = hasCatalog(db->connection_);
+    if (!catalog) {
+        return damaged(file);
+    }
+    if (!*catalog) {
+        return makeError(
+            ErrorCode::NotADatabase,
+            "the file " + quotedPath(file) + " is a database, but not an Almanor " + "database",
+            kEngineNotADb);
+    }
     auto loaded = db->loadCatalog();
     if (!loaded) {
-        if (loaded.error().code == ErrorCode::Sql || loaded.error().code == ErrorCode::NotFound) {
-            return makeError(
-                ErrorCode::NotADatabase,
-                file.string() + " is not an Almanor database: " + loaded.error().message);
+        if (loaded.error().code == ErrorCode::Sql || loaded.error().code == ErrorCode::NotFound ||
+            loaded.error().code == ErrorCode::NotADatabase) {
+            return damaged(file);
         }
         return loaded.error();
     }
+    ALMANOR_TRY(db->checkTables());
     return db;
+}
+
+Status Database::checkTables() {
+    auto s = connection_.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!s) {
+        return s.error();
+    }
+    std::vector<std::string> stored;
+    ALMANOR_TRY(s->forEachRow([&](const Statement& row) { stored.push_back(row.columnText(0)); }));
+    auto isStored = [&stored](std::string_view name) {
+        return std::any_of(stored.begin(), stored.end(),
+                           [name](const std::string& t) { return sameName(t, name); });
+    };
+    auto missing = [this](std::string_view table) {
+        return makeError(ErrorCode::NotADatabase,
+                         "the database " + quotedPath(file()) + " of the data directory " +
+                             quotedPath(directory_) + " lacks its table \"" + std::string(table) +
+                             "\"; the data directory is damaged",
+                         kEngineNotADb);
+    };
+    for (const auto& table : tables_) {
+        if (!isStored(table.name)) {
+            return missing(table.name);
+        }
+    }
+    // At this build's structure version every table of the schema belongs;
+    // older versions get theirs through the upgrade.
+    auto version = comment();
+    if (version && *version == currentSchema().version) {
+        for (const auto& table : currentSchema().tables) {
+            if (!hasTable(table.name)) {
+                return missing(table.name);
+            }
+        }
+    }
+    return {};
 }
 
 Status Database::loadCatalog() {

@@ -29,6 +29,9 @@ class Database {
 
     // Opens the database of a directory. A plain file opens as plain whatever
     // `cipher` says; an encrypted one needs `cipher` with its pass phrase.
+    // A refusal names the file or folder and the cause: folder or file missing
+    // or unreadable, an empty, damaged or foreign file, a pass phrase that does
+    // not open it, a table of the database missing.
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& directory,
                                                   const std::optional<CipherSettings>& cipher);
 
@@ -64,6 +67,8 @@ class Database {
   private:
     Database() = default;
     Status loadCatalog();
+    // Refuses a database that lacks one of its tables.
+    Status checkTables();
 
     std::filesystem::path directory_;
     Connection connection_;

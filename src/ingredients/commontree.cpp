@@ -243,7 +243,8 @@ void commontree::startNodeDrag(TreeNode* node) {
 }
 
 void commontree::dragEnterEvent(QDragEnterEvent* event) {
-    if (!readTreeDragData(event->mimeData())) {
+    // A tree that takes no drops shows the no-drop pointer.
+    if (!allowdrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -251,14 +252,11 @@ void commontree::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void commontree::dragMoveEvent(QDragMoveEvent* event) {
-    if (!readTreeDragData(event->mimeData())) {
+    if (!allowdrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    if (!allowdrop) {
-        return;
-    }
     const QPoint point = event->position().toPoint();
     const int y = point.y();
     const int height = viewport()->height();

@@ -52,7 +52,8 @@ class KeepPosition {
         if (cursor_.order() != order_) {
             (void)cursor_.setOrder(order_);  // a tag the cursor had before
         }
-        if (atEnd_ || !cursor_.goRecord(recno_)) {
+        // A row deleted meanwhile is hidden: the pointer goes past the end.
+        if (atEnd_ || !cursor_.goRecord(recno_) || (cursor_.deleted() && !cursor_.showDeleted())) {
             cursor_.goBottom();
             cursor_.skip();
         }
@@ -94,8 +95,12 @@ void IngredientTree::fail(const data::Error& error, const char* method) {
                     QStringLiteral("IngredientTree.") + QLatin1String(method));
 }
 
+app::Interaction& IngredientTree::ui() const {
+    return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
+}
+
 void IngredientTree::beep() {
-    app::ui().beep();
+    ui().beep();
 }
 
 bool IngredientTree::recipeEditorOpen() const {
@@ -240,6 +245,15 @@ void IngredientTree::collapse(const QString& key) {
     }
 }
 
+void IngredientTree::nodeclick(const QString& key) {
+    // The editor, the allergens and the usage windows follow the click
+    // once they exist; the row is found for them.
+    const TreeNode* node = nodes_.node(key);
+    if (node != nullptr && node->isIngredient()) {
+        findIngredient(keyId(key));
+    }
+}
+
 std::int64_t IngredientTree::parentIdOf(const TreeNode* node) const {
     const TreeNode* parent = node->parent;
     return parent == nullptr || parent == nodes_.root() ? 0 : keyId(parent->key);
@@ -278,12 +292,12 @@ void IngredientTree::changename(const QString& key) {
 bool IngredientTree::nameFits(const QString& name, int width, const QString& title) {
     if (name.trimmed().isEmpty()) {
         beep();
-        app::ui().warning(title, CS_NAMEEMPTY);
+        ui().warning(title, CS_NAMEEMPTY);
         return false;
     }
     if (characters(name) > width) {
         beep();
-        app::ui().warning(title, CS_NAMETOOLONG.arg(width));
+        ui().warning(title, CS_NAMETOOLONG.arg(width));
         return false;
     }
     return true;
@@ -360,7 +374,7 @@ bool IngredientTree::validitemlocation(const QString& name, std::int64_t parentI
         });
         if (!clash.isEmpty()) {
             beep();
-            app::ui().warning(clash, CS_NAMECANNOTBEUSED);
+            ui().warning(clash, CS_NAMECANNOTBEUSED);
             return false;
         }
     }
@@ -370,8 +384,8 @@ bool IngredientTree::validitemlocation(const QString& name, std::int64_t parentI
             text += QStringLiteral("\n\n[") + nodes_.fullPath(ingredientKey(*elsewhere)) +
                     QLatin1Char(']');
         }
-        return app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted,
-                              text}) == app::Answer::Yes;
+        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
+               app::Answer::Yes;
     }
     return true;
 }
@@ -394,7 +408,7 @@ bool IngredientTree::validbranchlocation(const QString& name, std::int64_t paren
     }
     if (!clash.isEmpty()) {
         beep();
-        app::ui().warning(clash, CS_NAMECANNOTBEUSED);
+        ui().warning(clash, CS_NAMECANNOTBEUSED);
         return false;
     }
     if (elsewhere) {
@@ -403,8 +417,8 @@ bool IngredientTree::validbranchlocation(const QString& name, std::int64_t paren
             text +=
                 QStringLiteral("\n\n[") + nodes_.fullPath(groupKey(*elsewhere)) + QLatin1Char(']');
         }
-        return app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted,
-                              text}) == app::Answer::Yes;
+        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
+               app::Answer::Yes;
     }
     return true;
 }
@@ -415,15 +429,17 @@ void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key)
     if (sourceTreeId == QStringLiteral("AMNT")) {
         handleinternaldrop(key);
     } else {
-        handlemwdrop(key);
+        handlemwdrop(sourceTreeId, key);
     }
 }
 
-bool IngredientTree::handlemwdrop(const QString& /*key*/) {
-    // Taking over reference foods comes with the reference tree.
-    beep();
+bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+    const bool taken = neighbours_.importDrop && neighbours_.importDrop(sourceTreeId, key);
+    if (!taken) {
+        beep();
+    }
     nodes_.setDropHighlight({});
-    return false;
+    return taken;
 }
 
 void IngredientTree::handleinternaldrop(const QString& key) {
@@ -633,7 +649,7 @@ bool IngredientTree::checkusageandconfirmdelete(const QString& key) {
     if (!*used) {
         return true;
     }
-    return app::ui().okCancel(
+    return ui().okCancel(
         CS_DELETECAPTION + QLatin1Char(' ') + node->text + QLatin1Char('?'),
         CS_INGREDIENTUSED + QLatin1Char('\n') + CS_SEEUSAGE + QLatin1Char('\n') + CS_CONFIRMDELETE,
         app::MessageIcon::Question);
@@ -668,8 +684,8 @@ void IngredientTree::deletenode() {
         (!node->children.empty() && nodecontainsingredients(node->children.front())) ||
         subtreeHoldsIngredients(id);
     if (holds) {
-        app::ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
-                       CS_GROUPINUSE + QLatin1Char('\n') + CS_DELETEINGREDIENTSFIRST});
+        ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
+                  CS_GROUPINUSE + QLatin1Char('\n') + CS_DELETEINGREDIENTSFIRST});
         return;
     }
     clearnodes(id);
@@ -709,7 +725,7 @@ bool IngredientTree::isoktoedit(const QString& key) {
         return true;
     }
     const QString title = nodeText(ingredients_->text("name"));
-    if (!app::ui().okCancel(title, CS_NOTSAVEDYET, app::MessageIcon::Question)) {
+    if (!ui().okCancel(title, CS_NOTSAVEDYET, app::MessageIcon::Question)) {
         return false;
     }
     return commitchanges(false, true);
@@ -725,9 +741,9 @@ bool IngredientTree::commitchanges(bool closing, bool force) {
     } else if (force) {
         answer = app::Answer::Yes;
     } else if (closing) {
-        answer = app::ui().questionYesNoCancel(CS_NDATACAPTION, CS_SAVETREE);
+        answer = ui().questionYesNoCancel(CS_NDATACAPTION, CS_SAVETREE);
     } else {
-        answer = app::ui().okCancel(CS_NDATACAPTION, CS_SAVETREE, app::MessageIcon::Question)
+        answer = ui().okCancel(CS_NDATACAPTION, CS_SAVETREE, app::MessageIcon::Question)
                      ? app::Answer::Yes
                      : app::Answer::Cancel;
     }
@@ -743,8 +759,8 @@ bool IngredientTree::commitchanges(bool closing, bool force) {
     auto refuse = [this](const data::Error& error) {
         workspace_.rollback();
         beep();
-        app::ui().warning(CS_NDATACAPTION, error.code == data::ErrorCode::Conflict ? CS_SAVECONFLICT
-                                                                                   : CS_SAVEFAILED);
+        ui().warning(CS_NDATACAPTION,
+                     error.code == data::ErrorCode::Conflict ? CS_SAVECONFLICT : CS_SAVEFAILED);
         return false;
     };
     if (auto status = workspace_.beginTransaction(); !status) {
@@ -774,19 +790,19 @@ bool IngredientTree::jumptoitem(std::int64_t ingredientId) {
     const QString key = ingredientKey(ingredientId);
     if (!nodes_.contains(key)) {
         if (!findIngredient(ingredientId)) {
-            app::ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+            ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
             return false;
         }
         const QString parentKey = groupKey(ingredients_->integer("parentid"));
         if (!nodes_.contains(parentKey)) {
-            app::ui().information(CS_NDATACAPTION, CS_ORPHANEDITEM);
+            ui().information(CS_NDATACAPTION, CS_ORPHANEDITEM);
             return false;
         }
         expand(parentKey);
     }
     TreeNode* node = nodes_.node(key);
     if (node == nullptr) {
-        app::ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+        ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
         return false;
     }
     // Every group above it opens, so that it can be seen.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/datagateway.h"
+#include "app/interaction.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
 #include "ingredients/treenodes.h"
@@ -35,19 +36,26 @@ enum TreeImage : int {
     kImageUserGroup = 5,
 };
 
+// What the tree asks of the program around it; each may be left empty.
+struct IngredientTreeNeighbours {
+    std::function<bool()> recipeEditorOpen;
+    std::function<void()> suggestUpdate;  // the recipe editor's SuggestUpdate
+    std::function<bool()> hadFatalError;
+    // The rename dialog: the new name, or the old one when cancelled.
+    std::function<QString(const QString& name, int maxLength)> rename;
+    // A drop from another tree (the reference foods' import); true when
+    // taken. Without it such drops beep and are refused.
+    std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop;
+    // Every message, question and beep; null: the one in use.
+    app::Interaction* interaction = nullptr;
+};
+
 class IngredientTree {
   public:
     static constexpr int kIngredientNameWidth = 70;
     static constexpr int kGroupNameWidth = 40;
 
-    // What the tree asks of the program around it; each may be left empty.
-    struct Neighbours {
-        std::function<bool()> recipeEditorOpen;
-        std::function<void()> suggestUpdate;  // the recipe editor's SuggestUpdate
-        std::function<bool()> hadFatalError;
-        // The rename dialog: the new name, or the old one when cancelled.
-        std::function<QString(const QString& name, int maxLength)> rename;
-    };
+    using Neighbours = IngredientTreeNeighbours;
 
     // The aliases of the tree's cursors in its workspace.
     static inline const std::string kIngredients = "nutridat";
@@ -70,6 +78,8 @@ class IngredientTree {
     // The tree view's events.
     void expand(const QString& key);
     void collapse(const QString& key);
+    // A click on a node: `nutridat` goes to the ingredient's row.
+    void nodeclick(const QString& key);
 
     void changename(const QString& key);
     bool writechange(const QString& key, const QString& newName);
@@ -79,7 +89,7 @@ class IngredientTree {
     // A drop of a node of a tree with `sourceTreeId`.
     void handledrop(const QString& sourceTreeId, const QString& key);
     void handleinternaldrop(const QString& key);
-    bool handlemwdrop(const QString& key);
+    bool handlemwdrop(const QString& sourceTreeId, const QString& key);
 
     void deletenode();
     bool checkusageandconfirmdelete(const QString& key);
@@ -137,6 +147,7 @@ class IngredientTree {
     bool nameFits(const QString& name, int width, const QString& title);
     void fail(const data::Error& error, const char* method);
     void beep();
+    app::Interaction& ui() const;
     bool recipeEditorOpen() const;
     // Announces the cursor's current row, or every row of the tables.
     void announce(const data::Cursor& cursor);

@@ -39,6 +39,8 @@ ndatatreeview::ndatatreeview(QString treeId, IngredientTree& logic, QWidget* par
             [this](const QString& key) { logic_.expand(key); });
     connect(this, &commontree::nodeCollapsed, this,
             [this](const QString& key) { logic_.collapse(key); });
+    connect(this, &commontree::nodeClicked, this,
+            [this](const QString& key) { logic_.nodeclick(key); });
 }
 
 void ndatatreeview::changename(TreeNode* node) {
@@ -69,7 +71,7 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
         {QString::fromStdString(IngredientTree::kAllergenLinks), QStringLiteral("alookup"),
          QString(), Buffering::OptimisticTable},
     };
-    setMinimumSize(400, 520);
+    setMinimumSize(320, 300);
 }
 
 ndatatree::~ndatatree() {
@@ -99,6 +101,7 @@ bool ndatatree::Init() {
             QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
         }
     };
+    neighbours.interaction = context().interaction;  // null: the one in use
     neighbours.rename = [this](const QString& name, int maxLength) {
         return namechange::Rename(name, maxLength, this);
     };

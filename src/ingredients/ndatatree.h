@@ -59,6 +59,7 @@ class ndatatree : public app::cvbaseform {
     bool Init() override;
     bool QueryUnload() override;
     void Unload() override;
+    QSize sizeHint() const override { return {440, 580}; }
 
     IngredientTree* logic() const { return logic_.get(); }
     ndatatreeview* tree() const { return tree_; }

@@ -309,6 +309,20 @@ QString cvregistry::PassPhrase() const {
                                static_cast<qsizetype>(data::kDefaultPassPhrase.size()));
 }
 
+long cvregistry::SetPassPhrase(const QString& value) {
+    return writeString(kPassPhraseKey, QString(), value);
+}
+
+QString cvregistry::PassPhraseFile() const {
+    QString stored;
+    if (!peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) ||
+        stored.trimmed().isEmpty()) {
+        return {};
+    }
+    const QString file = fileOf(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey));
+    return QFileInfo::exists(file) ? file : QString();
+}
+
 bool cvregistry::LoadIniFuncs() {
     // The INI functions here are the program's own; what remains is to know the folder.
     if (!iniFuncsLoaded_) {

@@ -90,8 +90,14 @@ class cvregistry : public registry {
     long SetSaRoute(const QString& value);
 
     // The pass phrase of the encryption library: the default value of key "PassPhrase"
-    // below cAppKey when one was put there, otherwise the built-in default. Only read.
+    // below cAppKey when one was put there, otherwise the built-in default.
     QString PassPhrase() const;
+    // Stores a pass phrase of the user's own; the settings file that holds it
+    // is owner-only from before it is written.
+    long SetPassPhrase(const QString& value);
+    // The settings file that holds a stored pass phrase; "" when none is
+    // stored or the store is no file.
+    QString PassPhraseFile() const;
 
     // INI files. A file name without a folder lies in iniFolder(); an empty one means
     // the system's own INI file. A null `entry` asks for the section's entry names,

@@ -1,11 +1,15 @@
 #include "settings/registry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -192,7 +196,67 @@ void toRegistryString(const QVariant& value, long& type, QString& data) {
     }
 }
 
+bool isSecretKey(const QString& key) {
+    const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.compare(kSecretKeyName, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The file behind a store, when it is one (not the Windows registry).
+QString storeFile(const QSettings& settings) {
+#ifdef Q_OS_WIN
+    if (settings.format() != QSettings::IniFormat) {
+        return {};
+    }
+#endif
+    return settings.fileName();
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// A file that is to hold a secret is owner-only before the secret reaches it.
+void prepareSecretFile(const QSettings& settings) {
+    const QString file = storeFile(settings);
+    if (file.isEmpty()) {
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile created(file);
+        if (created.open(QIODevice::WriteOnly)) {
+            created.setPermissions(kOwnerOnly);
+            created.close();
+        }
+        return;
+    }
+    QFile::setPermissions(file, kOwnerOnly);
+}
+
+// A settings file that holds a secret stays owner-only whatever was written.
+void keepSecretsPrivate(const QSettings& settings) {
+    const QString file = storeFile(settings);
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        return;
+    }
+    const QStringList keys = settings.allKeys();
+    if (std::any_of(keys.begin(), keys.end(), isSecretKey)) {
+        QFile::setPermissions(file, kOwnerOnly);
+    }
+}
+
 }  // namespace
+
+bool settingsFileIsPrivate(const QString& file) {
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return (QFile::permissions(file) & others) == 0;
+}
+
+bool makeSettingsFilePrivate(const QString& file) {
+    return QFile::setPermissions(file, kOwnerOnly) && settingsFileIsPrivate(file);
+}
 
 struct registry::Impl {
     SettingsLocation location;
@@ -260,6 +324,15 @@ registry::~registry() = default;
 registry::registry(registry&&) noexcept = default;
 registry& registry::operator=(registry&&) noexcept = default;
 
+QString registry::fileOf(long hive, const QString& keyPath) const {
+    KeyRef ref;
+    ref.hive = hive;
+    ref.path = splitKeyPath(keyPath);
+    QString group;
+    const auto settings = d_->store(ref, group);
+    return settings ? storeFile(*settings) : QString();
+}
+
 long registry::RegOpenKey(long parent, const QString& keyPath, bool create) {
     KeyRef ref;
     if (!hiveName(parent).isEmpty()) {
@@ -282,6 +355,8 @@ long registry::RegOpenKey(long parent, const QString& keyPath, bool create) {
         }
         createKey(*settings, group);
         settings->sync();
+        keepSecretsPrivate(*settings);
+        keepSecretsPrivate(*settings);
         if (settings->status() != QSettings::NoError) {
             return kInvalidKey;
         }
@@ -324,6 +399,7 @@ long registry::RegDeleteKey(long key, const QString& subKey) {
     createKey(*settings, parentGroup);  // the parent stays even when it empties
     settings->remove(group);
     settings->sync();
+    keepSecretsPrivate(*settings);
     return statusCode(*settings);
 }
 
@@ -349,8 +425,12 @@ long registry::RegSetValueEx(long key, const QString& valueName, const QString& 
     if (!settings) {
         return failure;
     }
+    if (isSecretKey(group)) {
+        prepareSecretFile(*settings);
+    }
     settings->setValue(settingsKey(group, valueName), cutAtNul(data.trimmed()));
     settings->sync();
+    keepSecretsPrivate(*settings);
     return statusCode(*settings);
 }
 
@@ -368,6 +448,7 @@ long registry::RegDeleteValue(long key, const QString& valueName) {
     createKey(*settings, group);  // the key outlives its last value
     settings->remove(name);
     settings->sync();
+    keepSecretsPrivate(*settings);
     return statusCode(*settings);
 }
 
@@ -380,6 +461,7 @@ long registry::RegSetBinary(long key, const QString& valueName, const QByteArray
     }
     settings->setValue(settingsKey(group, valueName), data);
     settings->sync();
+    keepSecretsPrivate(*settings);
     return statusCode(*settings);
 }
 

@@ -68,6 +68,16 @@ inline constexpr long kHkeyLocalMachine = -2147483646L;
 // Handles of opened keys are small positive numbers; -1 reports a failed open.
 inline constexpr long kInvalidKey = -1;
 
+// Secrets: a key of this name (at any level) holds one, e.g. the pass phrase.
+// A settings file is made owner-only before a secret is written to it, and
+// kept so after every write while it holds one.
+inline const QString kSecretKeyName = QStringLiteral("PassPhrase");
+
+// Whether only the owner may read and write `file`.
+bool settingsFileIsPrivate(const QString& file);
+// Makes `file` owner-only; whether it now is.
+bool makeSettingsFilePrivate(const QString& file);
+
 class registry {
   public:
     explicit registry(SettingsLocation location = {});
@@ -98,6 +108,10 @@ class registry {
     // Enumerates subkeys and values by index; kRegNoMoreItems past the end.
     long RegEnumKey(long key, long index, QString& name);
     long RegEnumValue(long key, long index, QString& name, QString& data, long& type);
+
+    // The settings file that holds hive\keyPath; "" where the store is no
+    // file (the Windows registry).
+    QString fileOf(long hive, const QString& keyPath) const;
 
   protected:
     const SettingsLocation& location() const { return location_; }

@@ -118,6 +118,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(script.messages.size(), 1);
     }
 
+    // Without a data directory the warning points to what this build has:
+    // the data directory screen once there is one, else the start option
+    // and the command-line tool.
+    void noDataWarningPointsToWhatThereIs() {
+        for (bool withScreen : {false, true}) {
+            ScriptedInteraction script;
+            Shell shell(false);
+            if (withScreen) {
+                shell.app->RegisterScreen(
+                    screens::kDataDirectory,
+                    [](const ScreenContext&) -> cvbaseform* { return nullptr; });
+            }
+            script.expectMessage(QStringLiteral("There is no data directory"));
+            shell.open();
+            ALMANOR_VERIFY_SCRIPT(script);
+            const QString text = script.messages.first().text;
+            QCOMPARE(text.contains(QStringLiteral("Change Data Directory")), withScreen);
+            QCOMPARE(text.contains(QStringLiteral("--data-directory FOLDER")), !withScreen);
+            QCOMPARE(text.contains(QStringLiteral("almanor-cli init FOLDER")), !withScreen);
+        }
+    }
+
     void firstActivationWithDataOpensBothTrees() {
         ScriptedInteraction script;
         Shell shell(true);

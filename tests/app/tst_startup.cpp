@@ -2,8 +2,12 @@
 // structure check, registration, the caption, the single instance and the
 // entry program's order.
 #include <QAction>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -126,6 +130,70 @@ class StartupTest : public QObject {
         QVERIFY(app.IsBadData());
     }
 
+    // The open failure keeps the engine's number and says why in the
+    // store's words, or in words for the number where the store gave none.
+    void openFailureNamesTheCause_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("store's words")
+            << 26 << QStringLiteral("the database file \"/d/nutri.dbc\" is damaged")
+            << QStringLiteral(
+                   "Could not open database. Error:         26\n"
+                   "The database file \"/d/nutri.dbc\" is damaged.");
+        QTest::newRow("permission") << 14 << QString()
+                                    << QStringLiteral(
+                                           "Could not open database. Error:         14\n"
+                                           "The database file cannot be opened or read.");
+        QTest::newRow("not ours")
+            << 26 << QString()
+            << QStringLiteral(
+                   "Could not open database. Error:         26\nThe file is not an "
+                   "Almanor database, is damaged, or is under another pass phrase.");
+    }
+
+    void openFailureNamesTheCause() {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestPlace place;
+        FakeGateway gateway;
+        FakeDatabase broken;
+        broken.openError = number;
+        broken.openErrorText = text.isEmpty() ? QStringLiteral(" ") : text;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), broken);
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(expected);
+        CVNApplication app(gateway, place.location());
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.messages.first().text, expected);
+    }
+
+    // A stored or given folder that cannot be read is refused as such, not
+    // as one without a database.
+    void unreadableDirectoryIsNamedAsSuch() {
+        if (::geteuid() == 0) {
+            QSKIP("the superuser reads every folder");
+        }
+        TestPlace place;
+        FakeGateway gateway;
+        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        QFile::setPermissions(folder, QFileDevice::WriteOwner);
+        place.storeDataDirectory(folder);
+        ScriptedInteraction script;
+        script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
+        script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
+        {
+            CVNApplication app(gateway, place.location());
+            QCOMPARE(app.DataDirectory, QString());
+        }
+        QVERIFY(!TakeDataDirectoryArgument(folder, place.location(), gateway));
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void structureCheck_data() {
         QTest::addColumn<QString>("comment");
         QTest::addColumn<bool>("accepted");
@@ -245,6 +313,77 @@ class StartupTest : public QObject {
         QCOMPARE(holder.exitCode(), 0);
         QVERIFY(!here.isRunning(title));
         QVERIFY(here.claim(title));
+    }
+
+    // The lock is this user's session's: it lives in the user's runtime
+    // folder, and copies of other users or sessions in the same folder are
+    // not stopped by it.
+    void instanceLockIsPerUserSession() {
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY(!runtime.isEmpty());
+        QCOMPARE(DefaultLockFolder(), runtime);
+        QCOMPARE(QFileInfo(InstanceGuard().lockFileFor(title)).absolutePath(),
+                 QFileInfo(runtime).absoluteFilePath());
+        QVERIFY(SessionKey().contains(QLatin1Char('@')));
+
+        TestPlace place;
+        InstanceGuard alice(place.dir.path(), QStringLiteral("alice@:0"));
+        InstanceGuard bob(place.dir.path(), QStringLiteral("bob@:0"));
+        InstanceGuard aliceElsewhere(place.dir.path(), QStringLiteral("alice@:1"));
+        InstanceGuard aliceAgain(place.dir.path(), QStringLiteral("alice@:0"));
+        QVERIFY(alice.claim(title));
+        QVERIFY(!bob.isRunning(title));
+        QVERIFY(bob.claim(title));
+        QVERIFY(!aliceElsewhere.isRunning(title));
+        QVERIFY(aliceElsewhere.claim(title));
+        QVERIFY(aliceAgain.isRunning(title));
+        QVERIFY(!aliceAgain.claim(title));
+    }
+
+    // A copy killed while it ran leaves its lock behind; the next copy
+    // finds its process gone and takes the lock over.
+    void staleLockOfAKilledCopyIsTakenOver() {
+        TestPlace place;
+        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        QProcess holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), place.dir.path());
+        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
+        holder.setProcessEnvironment(environment);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(60000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        InstanceGuard here(place.dir.path());
+        QVERIFY(here.isRunning(title));
+        holder.kill();
+        QVERIFY(holder.waitForFinished(60000));
+        QVERIFY(QFileInfo::exists(here.lockFileFor(title)));  // left behind
+        QVERIFY(!here.isRunning(title));
+        QVERIFY(here.claim(title));
+    }
+
+    // A settings file that holds the pass phrase and that others may read
+    // is made owner-only at start, with a warning naming it.
+    void passPhraseFileReadableByOthersIsWarnedOf() {
+        TestPlace place;
+        const QString file = place.location().settingsFile;
+        ScriptedInteraction script;
+        place.storeDataDirectory(place.dir.path());
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+        QVERIFY(!CheckPassPhraseFile(place.location()));  // no pass phrase in it
+        QVERIFY(place.store()->SetPassPhrase(QStringLiteral("site phrase")) == 0);
+        QVERIFY(!CheckPassPhraseFile(place.location()));  // written owner-only
+        QFile::setPermissions(
+            file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        script.expectMessage(QStringLiteral("holds the pass phrase of your data"));
+        QVERIFY(CheckPassPhraseFile(place.location()));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(script.messages.first().text.contains(QDir::toNativeSeparators(file)));
+        QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
+        QVERIFY(almanor::settings::settingsFileIsPrivate(file));
+        QVERIFY(!CheckPassPhraseFile(place.location()));
     }
 
     void secondCopyIsRefused() {

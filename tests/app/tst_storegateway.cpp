@@ -71,6 +71,49 @@ class StoreGatewayTest : public QObject {
         QVERIFY(!app.IsBadData());
         ALMANOR_VERIFY_SCRIPT(script);
     }
+
+    // The program refuses a data directory whose database lacks a table, or
+    // whose file is empty, with a message that names the file and the cause
+    // and never an internal table.
+    void applicationRefusesADamagedDataDirectory_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("table dropped") << "drop"
+                                       << "lacks its table \"keys\"; the data directory is damaged";
+        QTest::newRow("empty file") << "empty"
+                                    << "is empty (0 bytes): it is not an Almanor database";
+    }
+
+    void applicationRefusesADamagedDataDirectory() {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        TestPlace place;
+        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        if (damage == QLatin1String("drop")) {
+            almanor::data::CipherSettings cipher;
+            cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+            auto db = almanor::data::Database::create(folder.toStdString(), cipher);
+            QVERIFY(db.ok());
+            QVERIFY((*db)->connection().exec("DROP TABLE keys").ok());
+        } else {
+            QFile file(folder + QStringLiteral("nutri.dbc"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        place.storeDataDirectory(folder);
+        StoreGateway gateway;
+        ScriptedInteraction script;
+        script.expectMessage(expected);
+        CVNApplication app(gateway, place.location());
+        ALMANOR_VERIFY_SCRIPT(script);
+        const QString text = script.messages.first().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Could not open database. Error: ")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(folder), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("_catalog")), qPrintable(text));
+        QCOMPARE(app.DataDirectory, QString());
+        QVERIFY(app.IsBadData());
+    }
 };
 
 ALMANOR_GUI_TEST_MAIN(StoreGatewayTest)

@@ -321,3 +321,63 @@ TEST_F(PercentagesTest, GiveWeightsCopiesTheTableInOrder) {
 
 }  // namespace
 }  // namespace almanor::calc
+
+namespace almanor::calc {
+namespace {
+
+// A quantity beyond any recipe leaves the weight and every share unknown: each
+// figure it touches shows the overflow text, none a plausible number.
+TEST_F(PercentagesTest, QuantityBeyondAnyRecipeIsShownAsOverflowInEveryFigure) {
+    source.addIngredient(10, "Flour", {{"prot", "10"}}, "flour", "wheat flour");
+    source.addIngredient(11, "Sugar", {}, "sugar", "cane sugar");
+    source.addRecipe(2, "Sponge", "sponge", "sponge cake");
+    source.addRecipeLine(ingredientLine(20, 2, 10, 300));
+    source.addRecipeLine(ingredientLine(21, 2, 11, 100));
+    struct Case {
+        std::string what;
+        std::vector<RecipeLine> lines;
+        bool expand;
+    };
+    // As the store hands them over: 1e15 g, 1e308 portions.
+    RecipeLine grams = ingredientLine(100, kLoaded, 10, 1e15);
+    RecipeLine portions = subRecipeLine(101, kLoaded, 2, 1e308, true);
+    RecipeLine inside = ingredientLine(22, 3, 11, 1e15);
+    source.addRecipe(3, "Syrup", "syrup", "sugar syrup");
+    source.addRecipeLine(inside);
+    const std::vector<Case> cases = {
+        {"grams", {grams, ingredientLine(102, kLoaded, 11, 100)}, false},
+        {"portions", {portions, ingredientLine(102, kLoaded, 11, 100)}, false},
+        {"portions expanded", {portions}, true},
+        {"inside a sub-recipe",
+         {subRecipeLine(103, kLoaded, 3, 10), ingredientLine(102, kLoaded, 11, 100)},
+         false},
+    };
+    for (const Case& c : cases) {
+        source.setEditorLines(c.lines);
+        const std::vector<CalcWarning> values = recipe.CalcValues(kLoaded, true);
+        EXPECT_TRUE(recipe.WeightOverflow()) << c.what;
+        EXPECT_EQ(recipe.FieldTotals()[testing::pos("prot")], kOverflowText) << c.what;
+        EXPECT_EQ(recipe.Per100Totals()[testing::pos("prot")], kOverflowText) << c.what;
+        const CalcWarning weight{CalcWarningCode::NumberTooLarge, RECIPE_NUMBERTOOLARGE, 0, 0,
+                                 "weight"};
+        EXPECT_NE(std::find(values.begin(), values.end(), weight), values.end()) << c.what;
+
+        const std::vector<CalcWarning> percents = recipe.CalcPercents(kLoaded, c.expand);
+        EXPECT_FALSE(percents.empty()) << c.what;
+        EXPECT_TRUE(recipe.PercentOverflow()) << c.what;
+        ASSERT_FALSE(recipe.TempWeights().empty()) << c.what;
+        for (const TempWeightRow& row : recipe.TempWeights()) {
+            EXPECT_TRUE(row.overflow) << c.what << ": " << row.name;
+        }
+        const std::string text = percentDisplayText(recipe.TempWeights());
+        EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << c.what << ": " << text;
+    }
+    source.setEditorLines({grams});
+    static_cast<void>(recipe.CalcValues(kLoaded, true));
+    static_cast<void>(recipe.CalcPercents(kLoaded, false));
+    EXPECT_EQ(percentDisplayText(recipe.TempWeights()),
+              "Flour (************%) (************g)wheat flour\r\n");
+}
+
+}  // namespace
+}  // namespace almanor::calc

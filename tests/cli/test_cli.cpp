@@ -96,6 +96,17 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
     EXPECT_NE(info.out.find("nutridat"), std::string::npos);
 }
 
+TEST(CliInit, RefusesAFolderThatIsNotEmpty) {
+    TempDir dir;
+    std::ofstream(dir.path() / "notes.txt") << "mine";
+    CliRun init = runCli({"init", dir.path().string()});
+    EXPECT_EQ(init.code, cli::kExitExists);
+    EXPECT_NE(init.err.find("is not empty (it holds \"notes.txt\"); choose an empty folder"),
+              std::string::npos)
+        << init.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / data::kDatabaseFileName));
+}
+
 TEST(CliErrors, BadInputGivesAClearMessageAndExitCode) {
     TempDir dir;
     CliRun missing = runCli({"info", (dir.path() / "nowhere").string()});
@@ -214,4 +225,43 @@ TEST(CliCalc, UnknownRecipeOrHeadingIsRefused) {
     }
     CliRun noDir = runCli({"calc", (dir.path() / "x").string(), "10"});
     EXPECT_EQ(noDir.code, cli::kExitNotFound);
+}
+
+TEST(CliCalc, RecipeIdMustBeAPositiveDecimalNumberInRange) {
+    TempDir dir;
+    writeBakery(dir.path());
+    for (const char* id : {"99999999999999999999", "2147483648", "0x10", "0", "-10", "+10", " 10",
+                           "10 ", "1e1", "10.0", ""}) {
+        SCOPED_TRACE(id);
+        CliRun run = runCli({"calc", dir.path().string(), id});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find("the recipe id must be a whole number from 1 to 2147483647, not \"" +
+                               std::string(id) + "\""),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+    CliRun padded = runCli({"calc", dir.path().string(), "010"});
+    EXPECT_EQ(padded.code, cli::kExitOk) << padded.err;
+}
+
+// A data directory whose database lacks a table is refused by every command
+// that opens it, with the table and the folder named.
+TEST(CliErrors, DatabaseLackingATableIsRefused) {
+    TempDir dir;
+    writeBakery(dir.path());
+    {
+        auto db = data::Database::open(dir.path(), std::nullopt);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->connection().exec("DROP TABLE keys"));
+    }
+    for (std::vector<std::string> args : {std::vector<std::string>{"info", dir.path().string()},
+                                          {"calc", dir.path().string(), "10"}}) {
+        SCOPED_TRACE(args.front());
+        CliRun run = runCli(args);
+        EXPECT_EQ(run.code, cli::kExitDamaged);
+        EXPECT_NE(run.err.find("lacks its table \"keys\""), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(dir.path().string()), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 
 #include "data/database.h"
 #include "data/encryption.h"
@@ -205,4 +208,146 @@ TEST(Database, OpensThroughTheRegisteredPassPhrase) {
 
     registry.unregisterPattern(dir.path() / "*.*");
     EXPECT_FALSE(registeredCipher(dir.path(), registry).has_value());
+}
+
+namespace {
+
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string randomBytes(std::size_t n) {
+    std::string bytes(n, '\0');
+    std::uint32_t state = 2463534242U;
+    for (auto& b : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b = static_cast<char>(state & 0xFF);
+    }
+    return bytes;
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Each refusal names the file and what it is not; "wrong pass phrase" only
+// where the file may be a database under another key.
+TEST(Database, RefusalsNameTheFileAndTheCause) {
+    TempDir source;
+    ASSERT_TRUE(Database::create(source.path(), testCipher()));
+    const std::string encrypted = fileBytes(source.path() / kDatabaseFileName);
+    ASSERT_EQ(encrypted.size() % 1024, 0U);
+    TempDir foreignDir;
+    {
+        OpenOptions options;
+        options.create = true;
+        auto c = Connection::open(foreignDir.path() / "foreign.db", options);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->exec("CREATE TABLE t (x); INSERT INTO t VALUES (1)"));
+    }
+    const std::string foreign = fileBytes(foreignDir.path() / "foreign.db");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool keyed;
+        ErrorCode code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"empty, keyed", "", true, ErrorCode::NotADatabase,
+         "is empty (0 bytes): it is not an Almanor database"},
+        {"empty, plain", "", false, ErrorCode::NotADatabase,
+         "is empty (0 bytes): it is not an Almanor database"},
+        {"cut to a few hundred bytes", encrypted.substr(0, 300), true, ErrorCode::NotADatabase,
+         "is damaged or is not an Almanor database"},
+        {"cut inside a page", encrypted.substr(0, 1024 + 512), true, ErrorCode::NotADatabase,
+         "is damaged or is not an Almanor database"},
+        {"random bytes", randomBytes(5000), true, ErrorCode::NotADatabase,
+         "is damaged or is not an Almanor database"},
+        {"plain header, damaged", std::string("SQLite format 3") + '\0' + randomBytes(600), true,
+         ErrorCode::NotADatabase, "is damaged or is not an Almanor database"},
+        {"foreign database", foreign, true, ErrorCode::NotADatabase,
+         "is a database, but not an Almanor database"},
+        {"random whole pages", randomBytes(8192), true, ErrorCode::WrongKey,
+         "is a database under another pass phrase, or it is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.path() / kDatabaseFileName, c.bytes);
+        auto opened =
+            Database::open(dir.path(), c.keyed ? std::optional(testCipher()) : std::nullopt);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().code, c.code) << opened.error().message;
+        EXPECT_NE(opened.error().message.find(c.says), std::string::npos) << opened.error().message;
+        EXPECT_NE(opened.error().message.find((dir.path() / kDatabaseFileName).string()),
+                  std::string::npos);
+        EXPECT_EQ(opened.error().message.find("_catalog"), std::string::npos);
+        EXPECT_NE(opened.error().engineCode, 0);
+    }
+
+    auto wrong = Database::open(source.path(), testCipher("another"));
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().code, ErrorCode::WrongKey);
+    EXPECT_NE(wrong.error().message.find("under another pass phrase"), std::string::npos);
+
+    TempDir empty;
+    auto noDatabase = Database::open(empty.path(), std::nullopt);
+    ASSERT_FALSE(noDatabase);
+    EXPECT_EQ(noDatabase.error().code, ErrorCode::NotFound);
+    EXPECT_NE(noDatabase.error().message.find("does not hold an Almanor database"),
+              std::string::npos);
+    auto noFolder = Database::open(empty.path() / "gone", std::nullopt);
+    ASSERT_FALSE(noFolder);
+    EXPECT_NE(noFolder.error().message.find("gone\" does not exist"), std::string::npos)
+        << noFolder.error().message;
+}
+
+TEST(Database, UnreadableFileIsRefusedAsUnreadable) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every file";
+    }
+    TempDir dir;
+    ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
+    std::filesystem::permissions(dir.path() / kDatabaseFileName, std::filesystem::perms::none);
+    auto opened = Database::open(dir.path(), std::nullopt);
+    std::filesystem::permissions(dir.path() / kDatabaseFileName, std::filesystem::perms::owner_all);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, ErrorCode::Io);
+    EXPECT_NE(opened.error().message.find("cannot be read"), std::string::npos);
+    EXPECT_EQ(opened.error().engineCode, 14);
+}
+
+// A database that lacks one of its tables is refused with the table and
+// the folder named, whether the catalog still lists the table or not.
+TEST(Database, DatabaseLackingATableIsRefused) {
+    for (bool catalogToo : {false, true}) {
+        SCOPED_TRACE(catalogToo);
+        TempDir dir;
+        {
+            auto db = Database::create(dir.path(), std::nullopt);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE((*db)->connection().exec("DROP TABLE keys"));
+            if (catalogToo) {
+                ASSERT_TRUE((*db)->connection().exec(
+                    "DELETE FROM _catalog_tables WHERE name = 'keys';"
+                    "DELETE FROM _catalog_fields WHERE tablename = 'keys'"));
+            }
+        }
+        auto opened = Database::open(dir.path(), std::nullopt);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().code, ErrorCode::NotADatabase);
+        EXPECT_NE(opened.error().message.find("lacks its table \"keys\""), std::string::npos)
+            << opened.error().message;
+        EXPECT_NE(opened.error().message.find("data directory \"" + dir.path().string()),
+                  std::string::npos)
+            << opened.error().message;
+    }
 }

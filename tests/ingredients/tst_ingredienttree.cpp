@@ -92,6 +92,33 @@ class IngredientTreeTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void tenThousandIngredientsInOneGroup() {
+        ScriptedInteraction script;
+        const TreeData data({{1, 0, "Everything"}, {2, 0, "Nothing"}}, {});
+        {
+            // Written in one go, past the cursors, to keep the test quick.
+            auto database = data::Database::open(data.directory(), std::nullopt);
+            data::Connection& c = (*database)->connection();
+            auto tx = data::Transaction::begin(c);
+            auto insert =
+                c.prepare("INSERT INTO nutridat (id, parentid, name, image) VALUES (?1, 1, ?2, 3)");
+            for (std::int64_t i = 1; i <= 10000; ++i) {
+                QVERIFY(insert->reset());
+                QVERIFY(insert->bind(1, i));
+                QVERIFY(insert->bind(2, std::string_view("Item " + std::to_string(10001 - i))));
+                QVERIFY(insert->run());
+            }
+            QVERIFY(tx->commit());
+        }
+        Tree tree(data);
+        tree.logic.expand("A1");
+        const TreeNode* group = tree.nodes.node("A1");
+        QCOMPARE(group->children.size(), std::size_t{10000});
+        QCOMPARE(group->children.front()->text, QStringLiteral("Item 1"));
+        QVERIFY(TreeNodes::lessText(group->children[5000]->text, group->children[5001]->text));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void collapseTakesTheChildrenAlong() {
         ScriptedInteraction script;
         const TreeData data = standardData();

@@ -7,9 +7,12 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "../app/apptest.h"
 #include "app/cvnmain.h"
@@ -137,6 +140,11 @@ class NdataTreeTest : public QObject {
         QCOMPARE(window->cFormType, QStringLiteral("NdataTree"));
         QCOMPARE(window->HelpContextID, 20000);
         QVERIFY(shell.app->ClassIsUp(QStringLiteral("ndatatree")));
+        QVERIFY(std::any_of(shell.app->aFormTypes.begin(), shell.app->aFormTypes.end(),
+                            [](const app::FormTypeRow& row) {
+                                return row.type == QStringLiteral("NdataTree") &&
+                                       !row.objects.isEmpty();
+                            }));
         QVERIFY(!shell.find<QToolButton>(QStringLiteral("N"))->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
@@ -185,6 +193,47 @@ class NdataTreeTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void dragsAndRenamesWithRealEvents() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        ndatatree* window = shell.window();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        shell.expandByKeyboard(QStringLiteral("A1"));
+        // A group onto its own subgroup: a beep, and nothing moves.
+        shell.drag(QStringLiteral("A1"), QStringLiteral("A2"));
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(window->nodes().node(QStringLiteral("A1"))->parent, window->nodes().root());
+        QVERIFY(!window->logic()->hasPendingChanges());
+        // A group onto another group moves with everything below it.
+        shell.drag(QStringLiteral("A2"), QStringLiteral("A4"));
+        QCOMPARE(window->nodes().fullPath(QStringLiteral("A2")), QStringLiteral("Fruit\\Cheese"));
+        // F2 opens the rename dialog for the selected node.
+        QTest::mouseClick(shell.viewport(), Qt::LeftButton, {}, shell.centre(QStringLiteral("A3")));
+        QString shown;
+        int room = 0;
+        script.setNextDialog([&shown, &room](QDialog& dialog) {
+            auto& rename = dynamic_cast<namechange&>(dialog);
+            shown = rename.nameBox()->text();
+            room = rename.nameBox()->maxLength();
+            rename.nameBox()->setText(QStringLiteral("Greens"));
+            QTest::mouseClick(rename.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::keyClick(window->tree(), Qt::Key_F2);
+        QCOMPARE(shown, QStringLiteral("Vegetables"));
+        QCOMPARE(room, 40);  // the group name's width
+        QCOMPARE(window->nodes().node(QStringLiteral("A3"))->text, QStringLiteral("Greens"));
+        // Pictures by kind; an unknown number shows the kind's picture.
+        window->nodes().setImage(QStringLiteral("A3"), 0);
+        const QModelIndex index = window->tree()->treeModel()->indexOf(QStringLiteral("A3"));
+        QVERIFY(!index.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QTest::mouseClick(shell.button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored("foodgroups", 2, "parentid"), std::string("4"));
+        QCOMPARE(shell.stored("foodgroups", 3, "name"), std::string("Greens"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void buttonsFollowTheSelection() {
         ScriptedInteraction script;
         Shell shell;
@@ -208,6 +257,11 @@ class NdataTreeTest : public QObject {
         shell.window()->jumptoitem(30);
         QVERIFY(shell.button("cmddecs")->isEnabled());
         QVERIFY(shell.button("cmdallergens")->isEnabled());
+        // The help button opens the tree's topic.
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
+        shell.find<QToolButton>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QString>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "settings/cvregistry.h"
 #include "settings_fixture.h"
@@ -331,5 +336,48 @@ TEST_F(CvRegistryTest, NativeStoreIsTheApplicationsSettingsFile) {
     // Paths outside "Software\<organisation>\<application>" have no native home.
     EXPECT_EQ(reg.RegOpenKey(kHkeyCurrentUser, QStringLiteral("Software\\Corvane"), true),
               kInvalidKey);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// A settings file that holds the pass phrase is owner-only from before the
+// phrase is written and stays so through later writes; one without stays as
+// the user's defaults make it.
+TEST_F(CvRegistryTest, SettingsFileHoldingThePassPhraseIsOwnerOnly) {
+    const mode_t before = ::umask(022);
+    const auto mode = [](const QString& file) {
+        struct stat info {};
+        return ::stat(file.toLocal8Bit().constData(), &info) == 0 ? (info.st_mode & 0777) : 0U;
+    };
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native store" : "settings file");
+        cvregistry reg = native ? cvregistry() : almanor();
+        reg.cAppKey = kAlmanorAppKey;
+        const QString file =
+            native ? path(QStringLiteral("user/Corvane/Almabase.conf")) : location().settingsFile;
+        ASSERT_EQ(reg.SetDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
+        EXPECT_EQ(mode(file), 0644U);
+        EXPECT_TRUE(reg.PassPhraseFile().isEmpty());
+
+        ASSERT_EQ(reg.SetPassPhrase(QStringLiteral("site phrase")), kRegSuccess);
+        EXPECT_EQ(reg.PassPhrase(), QStringLiteral("site phrase"));
+        EXPECT_EQ(mode(file), 0600U);
+        EXPECT_EQ(QFileInfo(reg.PassPhraseFile()).canonicalFilePath(),
+                  QFileInfo(file).canonicalFilePath());
+        EXPECT_TRUE(settingsFileIsPrivate(file));
+
+        // Later writes by any path keep it so.
+        ASSERT_EQ(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+        ASSERT_EQ(reg.PutValueForKey(QStringLiteral("PassPhrase"), QStringLiteral("other")),
+                  kRegSuccess);
+        EXPECT_EQ(mode(file), 0600U);
+
+        // A file widened by hand is seen as such and can be mended.
+        ASSERT_EQ(::chmod(file.toLocal8Bit().constData(), 0644), 0);
+        EXPECT_FALSE(settingsFileIsPrivate(file));
+        EXPECT_TRUE(makeSettingsFilePrivate(file));
+        EXPECT_EQ(mode(file), 0600U);
+    }
+    ::umask(before);
 }
 #endif

@@ -100,7 +100,9 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
                                                           DataError& error) {
     const FakeDatabase script = databases.value(directory);
     if (script.openError != 0) {
-        error = {script.openError, QStringLiteral("scripted open failure")};
+        error = {script.openError, script.openErrorText.isEmpty()
+                                       ? QStringLiteral("scripted open failure")
+                                       : script.openErrorText};
         return nullptr;
     }
     auto database = data::Database::open(toPath(directory), std::nullopt);

@@ -22,6 +22,7 @@ struct FakeDatabase {
     std::optional<QString> comment;
     QStringList missingTables;  // tables whose files count as gone
     int openError = 0;          // non-zero: opening the database fails with it
+    QString openErrorText;      // and this text (a scripted one when empty)
     int workspaceError = 0;     // non-zero: opening a workspace fails with it
 };
 

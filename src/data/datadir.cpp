@@ -1,0 +1,363 @@
+#include "data/datadir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "data/database.h"
+#include "data/filelock.h"
+#include "data/nutrients.h"
+#include "data/reference_lists.h"
+#include "data/workspace.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
+#include <unistd.h>
+#endif
+
+namespace almanor::data {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kOwnerLockName = "owner.lck";
+
+CursorOptions direct() {
+    return CursorOptions{false, Buffering::None, ""};
+}
+
+Status addRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {
+    ALMANOR_TRY(cursor.append());
+    for (const auto& [name, value] : fields) {
+        ALMANOR_TRY(cursor.replace(name, value));
+    }
+    return {};
+}
+
+Status writeReferenceRows(Workspace& ws) {
+    auto units = ws.use("nlookup", "", direct());
+    if (!units) {
+        return units.error();
+    }
+    for (const auto& field : kNutrientFields) {
+        ALMANOR_TRY(addRow(**units, {{"acro", std::string(field.name)},
+                                     {"name", std::string(field.caption)},
+                                     {"unit", std::string(field.unit)}}));
+    }
+    auto params = ws.use("repparams", "", direct());
+    if (!params) {
+        return params.error();
+    }
+    ALMANOR_TRY(addRow(**params, {}));
+    auto printFields = ws.use("pfields", "", direct());
+    if (!printFields) {
+        return printFields.error();
+    }
+    ALMANOR_TRY(addRow(**printFields, {{"code", std::string("NUTRIINGR")}}));
+
+    auto allergens = ws.use("allergens", "", direct());
+    if (!allergens) {
+        return allergens.error();
+    }
+    for (const auto& name : mandatedAllergens()) {
+        ALMANOR_TRY(addRow(**allergens, {{"name", name}, {"mandated", true}}));
+    }
+    auto words = ws.use("allergenlookup", "", direct());
+    if (!words) {
+        return words.error();
+    }
+    for (const auto& word : allergenWords()) {
+        ALMANOR_TRY(addRow(
+            **words,
+            {{"in", word.in}, {"action", static_cast<double>(word.action)}, {"out", word.out}}));
+    }
+    return {};
+}
+
+std::string quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+Error ioError(const std::string& what, const std::error_code& ec) {
+    return makeError(ErrorCode::Io, what + ": " + ec.message(), ec.value());
+}
+
+Error justTaken(const fs::path& directory) {
+    return makeError(ErrorCode::AlreadyExists,
+                     "the folder " + quoted(directory) +
+                         " was just made a data directory by another run; nothing was changed");
+}
+
+// Whether the work folder `folder` belongs to a run that is still going.
+// Holders keep an exclusive lock on its owner file for as long as they run.
+bool workFolderInUse(const fs::path& folder) {
+    auto lock = FileLock::open(folder / kOwnerLockName);
+    if (!lock) {
+        return false;  // cannot even be opened: no live run can hold it either
+    }
+    auto taken = lock->tryLock(0, 1, LockKind::Exclusive);
+    return taken && !*taken;
+}
+
+// Moves `from` to `to` when `to` does not exist, in one step; false when it
+// exists (nothing moved).
+Result<bool> placeWithoutReplacing(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+        return true;
+    }
+    DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return false;
+    }
+    return ioError("cannot move the new database into place",
+                   std::error_code(static_cast<int>(code), std::system_category()));
+#else
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        std::error_code ec;
+        fs::remove(from, ec);
+        return true;
+    }
+    int linkError = errno;
+    if (linkError == EEXIST) {
+        return false;
+    }
+#ifdef RENAME_NOREPLACE
+    // File systems without hard links.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+#endif
+    return ioError("cannot move the new database into place",
+                   std::error_code(linkError, std::generic_category()));
+#endif
+}
+
+// Makes the names of a folder's entries durable.
+void syncFolder(const fs::path& folder) {
+#ifndef _WIN32
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
+}
+
+Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& leftovers) {
+    std::error_code ec;
+    fs::directory_iterator it(directory, ec);
+    if (ec) {
+        return ioError("cannot read the folder " + quoted(directory), ec);
+    }
+    bool holdsDatabase = false;
+    std::vector<fs::path> others;
+    std::vector<fs::path> ownFiles;
+    std::vector<fs::path> journals;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path entry = it->path();
+        const std::string name = entry.filename().string();
+        if (name == kDatabaseFileName) {
+            // An empty file holds nothing: what a creation by an earlier
+            // build left when it was cut short.
+            auto size = fs::file_size(entry, ec);
+            if (!ec && size == 0 && it->is_regular_file(ec)) {
+                ownFiles.push_back(entry);
+            } else {
+                holdsDatabase = true;
+            }
+        } else if (name == std::string(kDatabaseFileName) + "-journal") {
+            journals.push_back(entry);
+        } else if (name.rfind(kInitWorkPrefix, 0) == 0 && it->is_directory(ec)) {
+            if (workFolderInUse(entry)) {
+                return makeError(ErrorCode::AlreadyExists,
+                                 "another run is making the folder " + quoted(directory) +
+                                     " a data directory just now; nothing was changed");
+            }
+            // A work folder of a run that ended without finishing.
+            fs::remove_all(entry, ec);
+            if (ec) {
+                return ioError("cannot remove " + entry.string() +
+                                   ", left by an interrupted creation of a data directory",
+                               ec);
+            }
+        } else if (name == kLockFileName || name == kSampleMarkerFileName) {
+            ownFiles.push_back(entry);
+        } else {
+            others.push_back(entry);
+        }
+    }
+    if (ec) {
+        return ioError("cannot read the folder " + quoted(directory), ec);
+    }
+    if (holdsDatabase) {
+        return makeError(ErrorCode::AlreadyExists,
+                         (directory / kDatabaseFileName).string() +
+                             " already exists: the folder already holds a database; choose an "
+                             "empty folder or a new one");
+    }
+    if (!others.empty()) {
+        return makeError(ErrorCode::AlreadyExists, "the folder " + quoted(directory) +
+                                                       " is not empty (it holds " +
+                                                       quoted(others.front().filename()) +
+                                                       "); choose an empty folder or a new one");
+    }
+    // Without a database, a lock file, a sample marker and a journal of an
+    // empty file are what an interrupted creation left.
+    leftovers.insert(leftovers.end(), ownFiles.begin(), ownFiles.end());
+    leftovers.insert(leftovers.end(), journals.begin(), journals.end());
+    return {};
+}
+
+Result<fs::path> makeWorkFolder(const fs::path& directory) {
+    std::random_device random;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path folder = directory / (std::string(kInitWorkPrefix) + std::to_string(random()) +
+                                       "-" + std::to_string(random()));
+        if (fs::create_directory(folder, ec)) {
+            return folder;
+        }
+        if (ec) {
+            return ioError("cannot write in the folder " + quoted(directory), ec);
+        }
+    }
+    return makeError(ErrorCode::Io, "cannot make a work folder in " + quoted(directory));
+}
+
+Status writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        return makeError(ErrorCode::Io, "cannot write " + file.string());
+    }
+    return {};
+}
+
+// Builds the complete database in `work`.
+Status buildDatabase(const fs::path& work, const InitOptions& options,
+                     const std::function<void(std::string_view)>& step) {
+    auto db = Database::create(work, options.cipher);
+    if (!db) {
+        return db.error();
+    }
+    step("schema");
+    Workspace ws(std::move(*db));
+    auto status = [&]() -> Status {
+        ALMANOR_TRY(ws.beginTransaction());
+        ALMANOR_TRY(writeReferenceRows(ws));
+        step("rows");
+        if (options.addRows) {
+            ALMANOR_TRY(options.addRows(ws));
+        }
+        return ws.endTransaction();
+    }();
+    if (!status) {
+        ws.rollback();
+        ws.closeAll();
+        return status;
+    }
+    step("committed");
+    ws.closeAll();
+    return {};
+}
+
+}  // namespace
+
+Status initDirectory(const fs::path& directory, const InitOptions& options) {
+    auto step = [&options](std::string_view name) {
+        if (options.onStep) {
+            options.onStep(name);
+        }
+    };
+    std::error_code ec;
+    if (fs::exists(directory, ec) && !fs::is_directory(directory, ec)) {
+        return makeError(ErrorCode::AlreadyExists,
+                         quoted(directory) +
+                             " is a file, not a folder; choose an empty folder "
+                             "or a new one");
+    }
+    fs::create_directories(directory, ec);
+    if (ec) {
+        return ioError("cannot make the folder " + quoted(directory), ec);
+    }
+    step("folder");
+
+    std::vector<fs::path> leftovers;
+    ALMANOR_TRY(checkFolderIsFree(directory, leftovers));
+    for (const auto& leftover : leftovers) {
+        fs::remove_all(leftover, ec);
+        if (ec) {
+            return ioError("cannot remove " + leftover.string() +
+                               ", left by an interrupted creation of a data directory",
+                           ec);
+        }
+    }
+
+    auto work = makeWorkFolder(directory);
+    if (!work) {
+        return work.error();
+    }
+    auto owner = FileLock::open(*work / kOwnerLockName);
+    if (owner) {
+        (void)owner->tryLock(0, 1, LockKind::Exclusive);
+    }
+    step("work");
+
+    bool placed = false;
+    auto status = [&]() -> Status {
+        ALMANOR_TRY(buildDatabase(*work, options, step));
+        step("closed");
+        auto moved =
+            placeWithoutReplacing(*work / kDatabaseFileName, directory / kDatabaseFileName);
+        if (!moved) {
+            return moved.error();
+        }
+        if (!*moved) {
+            return justTaken(directory);
+        }
+        placed = true;
+        syncFolder(directory);
+        step("placed");
+        for (const auto& [name, text] : options.files) {
+            ALMANOR_TRY(writeFile(*work / name, text));
+            auto file = placeWithoutReplacing(*work / name, directory / name);
+            if (!file) {
+                return file.error();
+            }
+        }
+        step("files");
+        return {};
+    }();
+
+    if (owner) {
+        owner->close();
+    }
+    fs::remove_all(*work, ec);
+    syncFolder(directory);
+    if (!status && !placed && fs::exists(directory / kDatabaseFileName, ec)) {
+        // Another run placed its database while this one was building.
+        return justTaken(directory);
+    }
+    if (status) {
+        step("done");
+    }
+    return status;
+}
+
+}  // namespace almanor::data

@@ -1,0 +1,52 @@
+// Creating a new data directory: "nutri.dbc" with the whole schema and the
+// rows every data directory starts with, made all at once.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/result.h"
+#include "data/sql.h"
+
+namespace almanor::data {
+
+class Workspace;
+
+struct InitOptions {
+    std::optional<CipherSettings> cipher;  // none: a plain database
+    // Further rows, written in the same transaction as the reference rows.
+    std::function<Status(Workspace&)> addRows;
+    // Small files placed beside the database once it is in place (name, text).
+    std::vector<std::pair<std::string, std::string>> files;
+    // Called at each step of the creation with the step's name (tests stop
+    // the process there).
+    std::function<void(std::string_view step)> onStep;
+};
+
+// The prefix of the folder in which a database is built before it is moved
+// into place; such a folder left by an interrupted run is removed.
+inline constexpr std::string_view kInitWorkPrefix = ".almanor-init-";
+
+// The file that marks a data directory as holding the sample data.
+inline constexpr std::string_view kSampleMarkerFileName = "SampleMap.dbf";
+
+// Creates a data directory in `directory` (made when missing): "nutri.dbc" at
+// the current structure version with the units, the report parameters row,
+// the "NUTRIINGR" print field, the mandated allergens and their formatting
+// words, and whatever `options` adds.
+//
+// The folder must be empty: what an interrupted creation left behind (its
+// work folder, a lock file or a sample marker without a database, an empty
+// "nutri.dbc" with its journal) does not count and is removed. The database is built in a work
+// folder inside `directory` and moved into place at the end without replacing anything, so the
+// folder holds either no database or a complete one, also when the process is killed. Refusals:
+// AlreadyExists when the folder holds a database, holds other files, or another run is making it
+// (or just made it) a data directory; Io when the folder cannot be made or written.
+Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
+
+}  // namespace almanor::data

@@ -1,0 +1,112 @@
+// The calc command's JSON for figures that the calculation cannot hold.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../data/testdir.h"
+#include "calc/messages.h"
+#include "calc/value_text.h"
+#include "cli/calc_command.h"
+#include "cli/commands.h"
+#include "data/database.h"
+#include "data/sql.h"
+#include "data/workspace.h"
+
+using namespace almanor;
+using almanor::testing::TempDir;
+
+namespace {
+
+// Flour and a sponge of 300 g flour and 100 g sugar-free filler; then the
+// flour line's quantity set straight in the file, past what the editor allows.
+void writeSponge(const std::filesystem::path& dir, double quan, bool portionLine) {
+    std::vector<std::string> args = {"almanor-cli", "init", dir.string(), "--no-encrypt"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(cli::run(static_cast<int>(argv.size()), argv.data(), out, err), cli::kExitOk)
+        << err.str();
+    {
+        auto ws = data::Workspace::open(dir, std::nullopt);
+        ASSERT_TRUE(ws);
+        data::CursorOptions direct{false, data::Buffering::None, ""};
+        auto items = (*ws)->use("nutridat", "", direct);
+        auto recipes = (*ws)->use("recipegroup", "", direct);
+        auto lines = (*ws)->use("recipelist", "", direct);
+        ASSERT_TRUE(items && recipes && lines);
+        const auto add = [](data::Cursor& c,
+                            std::vector<std::pair<std::string, data::Value>> fields) {
+            ASSERT_TRUE(c.append());
+            for (auto& [name, value] : fields) {
+                ASSERT_TRUE(c.replace(name, value)) << name;
+            }
+        };
+        add(**items, {{"id", std::int64_t{1}},
+                      {"name", std::string("Flour")},
+                      {"prot", std::string("10")},
+                      {"fulldec", std::string("Wheat flour")}});
+        add(**items, {{"id", std::int64_t{2}}, {"name", std::string("Water")}});
+        add(**recipes, {{"id", std::int64_t{10}}, {"name", std::string("Sponge")}, {"image", 2.0}});
+        add(**recipes, {{"id", std::int64_t{11}}, {"name", std::string("Cake")}, {"image", 2.0}});
+        add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{1}}, {"quan", 1.0}});
+        add(**lines,
+            {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{2}}, {"quan", 100.0}});
+        add(**lines, {{"recipeid", std::int64_t{11}},
+                      {"itemid", std::int64_t{10}},
+                      {"itemisrecipe", true},
+                      {"portion", true},
+                      {"quan", 1.0}});
+    }
+    auto db = data::Connection::open(dir / data::kDatabaseFileName, data::OpenOptions{});
+    ASSERT_TRUE(db) << db.error().describe();
+    auto update = db->prepare(portionLine ? "UPDATE recipelist SET quan = ?1 WHERE recipeid = 11"
+                                          : "UPDATE recipelist SET quan = ?1 WHERE itemid = 1");
+    ASSERT_TRUE(update) << update.error().describe();
+    ASSERT_TRUE(update->bind(1, quan));
+    ASSERT_TRUE(update->run());
+}
+
+TEST(CliCalcJson, OverflowIsOneWarningAndTheSameTextInEveryFigure) {
+    const std::string overflow(calc::kOverflowText);
+    struct Case {
+        double quan;
+        bool portionLine;
+        std::int64_t recipe;
+        bool expand;
+    };
+    for (const Case& c : {Case{1e15, false, 10, false}, Case{1e308, false, 10, false},
+                          Case{1e15, true, 11, false}, Case{1e308, true, 11, true}}) {
+        const std::string what =
+            std::to_string(c.quan) + (c.portionLine ? " portions" : " g") + (c.expand ? " +" : "");
+        TempDir dir;
+        writeSponge(dir.path(), c.quan, c.portionLine);
+        auto json = cli::calculateRecipeJson(dir.path(), std::nullopt,
+                                             cli::CalcRequest{c.recipe, false, c.expand});
+        ASSERT_TRUE(json) << json.error().describe();
+        const auto doc = nlohmann::json::parse(*json);
+        EXPECT_EQ(doc["weight"], overflow) << what;
+        EXPECT_EQ(doc["totals"]["prot"], overflow) << what;
+        EXPECT_EQ(doc["per100"]["prot"], overflow) << what;
+        ASSERT_FALSE(doc["percentages"].empty()) << what;
+        for (const auto& row : doc["percentages"]) {
+            EXPECT_EQ(row["weight"], overflow) << what << ": " << row;
+            EXPECT_EQ(row["percent"], overflow) << what << ": " << row;
+        }
+        ASSERT_EQ(doc["warnings"].size(), 1U) << what << ": " << doc["warnings"];
+        const auto& warning = doc["warnings"][0];
+        EXPECT_EQ(warning["message"], std::string(calc::RECIPE_NUMBERTOOLARGE)) << what;
+        const auto& fields = warning["fields"];
+        for (const char* field : {"quan", "weight", "prot"}) {
+            EXPECT_NE(std::find(fields.begin(), fields.end(), field), fields.end())
+                << what << ": " << field << " in " << fields;
+        }
+    }
+}
+
+}  // namespace
