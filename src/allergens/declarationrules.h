@@ -29,6 +29,8 @@ class DeclarationRules {
 
     bool servesRecipes() const { return recipes_; }
     std::int64_t itemId() const { return itemId_; }
+    // The alias of the opening window's table, "" when it has none.
+    std::string tableAlias() const { return table_ != nullptr ? table_->alias() : std::string(); }
     // The alias of the formatting table's cursor of this screen.
     const std::string& lookupAlias() const { return lookupAlias_; }
 

@@ -104,6 +104,11 @@ bool declarations::Init() {
     connect(unbold_, &QPushButton::clicked, this, &declarations::unboldClicked);
     connect(close_, &QPushButton::clicked, this, &declarations::closeClicked);
     connect(cancel_, &QPushButton::clicked, this, &declarations::cancelClicked);
+    if (app::WorkspaceNotifier* n = notifier()) {
+        connect(n, &app::WorkspaceNotifier::rowChanged, this,
+                [this](const QString& alias) { tableChanged(alias); });
+        connect(n, &app::WorkspaceNotifier::rowsReset, this, &declarations::tableChanged);
+    }
     update();
     edit_->setFocus();
     return true;
@@ -126,6 +131,26 @@ void declarations::update(std::int64_t itemId) {
     recompute();
 }
 
+void declarations::tableChanged(const QString& alias) {
+    if (writing_ || rules_ == nullptr ||
+        alias.compare(QString::fromStdString(rules_->tableAlias()), Qt::CaseInsensitive) != 0) {
+        return;
+    }
+    const QString caption = CS_DECLARATIONS + QLatin1Char(' ') + rules_->name();
+    setWindowTitle(caption);
+    if (QWidget* window = frame(); window != nullptr && window != this) {
+        window->setWindowTitle(caption);
+    }
+    edit_->setEnabled(rules_->found());
+    const QString text = rules_->declaration();
+    if (text != edit_->toPlainText()) {
+        loading_ = true;
+        edit_->setPlainText(text);
+        loading_ = false;
+        recompute();
+    }
+}
+
 void declarations::recompute() {
     output_ = rules_->preview(edit_->toPlainText(), auto_->isChecked());
     preview_->setText(output_);
@@ -136,7 +161,10 @@ void declarations::editChanged() {
         return;
     }
     if (!loading_) {
-        if (auto status = rules_->setDeclaration(edit_->toPlainText()); !status) {
+        writing_ = true;
+        auto status = rules_->setDeclaration(edit_->toPlainText());
+        writing_ = false;
+        if (!status) {
             unexpected(status.error(), QStringLiteral("declarations.Edit1.InteractiveChange"));
             return;
         }
@@ -178,7 +206,10 @@ void declarations::closeClicked() {
 
 void declarations::cancelClicked() {
     if (rules_ != nullptr) {
-        if (auto status = rules_->revertDeclaration(); !status) {
+        writing_ = true;
+        auto status = rules_->revertDeclaration();
+        writing_ = false;
+        if (!status) {
             unexpected(status.error(), QStringLiteral("declarations.cmdCancel.Click"));
             return;
         }

@@ -57,6 +57,9 @@ class declarations : public app::cvbaseform {
 
   private:
     void recompute();
+    // Another screen of the workspace changed the table (a rename, a
+    // deletion, a discard): caption and text follow.
+    void tableChanged(const QString& alias);
     void closeFrame();
     QString registeredCaption() const;
 
@@ -75,6 +78,7 @@ class declarations : public app::cvbaseform {
     QPushButton* options_ = nullptr;
     QString output_;
     bool loading_ = false;
+    bool writing_ = false;
 };
 
 }  // namespace almanor::allergens

@@ -344,6 +344,34 @@ class AllergenScreensTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void aFailedTreeSaveKeepsTheAssignmentsPending() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(20);
+        shell.press(shell.tree(), "cmdallergens");
+        auto* choice = shell.tree()->oallergenswindow();
+        Shell::clickRow(choice->list(), QStringLiteral("Cereals"));
+        shell.clickIngredient(10);  // applies the tick
+        shell.clickIngredient(20);
+        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I20"), QStringLiteral("Spelt")));
+        {
+            auto db = data::Database::open(shell.dir, std::nullopt);
+            QVERIFY((*db)->connection().exec("DROP TABLE alookup"));
+        }
+        QVERIFY(shell.tree()->logic()->hasTreeChanges());
+        script.expectMessage(QStringLiteral("could not be saved"));
+        shell.press(shell.tree(), "cmdupdate");
+        // Neither the rename nor the assignment was written; both wait.
+        QVERIFY(shell.tree()->logic()->hasTreeChanges());
+        QVERIFY(shell.tree()->logic()->findIngredient(20));
+        QCOMPARE(shell.tree()->logic()->ingredients().rowState(), data::RowState::Changed);
+        QVERIFY(shell.tree()->dataWorkspace()->cursor("Alookup")->hasPendingChanges());
+        QCOMPARE(Shell::ticked(choice), QStringList{"Cereals"});
+        shell.closeTreeDiscarding(script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void declarationWithAutoAllergensIsSavedWithTheTree() {
         ScriptedInteraction script;
         Shell shell;
@@ -437,11 +465,14 @@ class AllergenScreensTest : public QObject {
         Shell shell;
         shell.open();
         shell.clickIngredient(10);
-        // A pending rename of the same ingredient stays.
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I10"), QStringLiteral("Grana")));
         shell.press(shell.tree(), "cmddecs");
         auto* decs = shell.tree()->odecwindow();
         QTest::keyClicks(decs->edit(), QStringLiteral("milk"));
+        // A rename in the tree reaches the caption; as a pending change of
+        // the same row it stays after Cancel.
+        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I10"), QStringLiteral("Grana")));
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Grana"));
+        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("milk"));
         shell.press(decs, "cmdCancel");
         QVERIFY(decs->Released());
         data::Cursor& rows = shell.tree()->logic()->ingredients();
