@@ -227,7 +227,7 @@ void cvbaseform::Release() {
         return;
     }
     released_ = true;
-    if (RememberPosition && !objectName().isEmpty()) {
+    if (rememberPosition_ && !objectName().isEmpty()) {
         SaveWindowPos(objectName());
     }
     RemoveFromMenu();

@@ -90,12 +90,12 @@ QString WithTrailingSeparator(const QString& path) {
     return path + QLatin1Char('/');
 }
 
-QString MainCaption(const QString& version) {
+QString mainCaption(const QString& version) {
     return version.isEmpty() ? CS_MAINCAPTION
                              : CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
-QString CaptionWithRepairMode(const QString& caption, bool repair) {
+QString captionWithRepairMode(const QString& caption, bool repair) {
     const QString suffix = QStringLiteral(" (") + CS_REPAIRMODE + QLatin1Char(')');
     if (repair) {
         return caption.contains(CS_REPAIRMODE) ? caption : caption + suffix;
@@ -143,7 +143,7 @@ Answer AskSaveChanges(const QString& title, const QString& text) {
 CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation settings)
     : cvregistry(std::move(settings)) {
     oApp = this;
-    InitResources();
+    initResources();
     setGateway(&gateway);
     PathList = QStringLiteral("libs;forms;progs;include");
     aFormTypes = {FormTypeRow{}, FormTypeRow{}};
@@ -213,7 +213,7 @@ bool CVNApplication::checkDataDirectory(const QString& directory) {
 void CVNApplication::setIsBadData(bool value) {
     isBadData_ = value;
     if (oMainForm != nullptr) {
-        oMainForm->setWindowTitle(CaptionWithRepairMode(oMainForm->windowTitle(), value));
+        oMainForm->setWindowTitle(captionWithRepairMode(oMainForm->windowTitle(), value));
     }
 }
 
@@ -280,12 +280,12 @@ bool CVNApplication::OpenMainForm() {
     if (mainForm_ != nullptr) {
         return true;
     }
-    auto* form = new CVNMAIN;
+    auto* form = new CVNMAIN(*this);
     mainForm_ = form;
     oMainForm = form;
-    if (instanceGuard != nullptr) {
+    if (instanceGuard_ != nullptr) {
         connect(form, &QWidget::windowTitleChanged, this,
-                [this](const QString& title) { instanceGuard->claim(title); });
+                [this](const QString& title) { instanceGuard_->claim(title); });
     }
     if (!form->Init()) {
         delete form;
@@ -340,7 +340,7 @@ bool CVNApplication::DoForm(cvbaseform* form) {
         return false;
     }
     FormWindow* window = oMainForm->AddScreen(form);
-    if (form->RememberPosition && !form->objectName().isEmpty()) {
+    if (form->rememberPosition() && !form->objectName().isEmpty()) {
         form->RestoreWindowPos(form->objectName());
     }
     if (form->lTrackInstance) {
@@ -400,7 +400,7 @@ QString CVNApplication::DumpState() const {
     line(QStringLiteral("HadFatalError"), flag(HadFatalError));
     line(QStringLiteral("StructuresAreOk"), flag(StructuresAreOk));
     line(QStringLiteral("lQuitting"), flag(lQuitting));
-    line(QStringLiteral("SearchPath"), SearchPath);
+    line(QStringLiteral("SearchPath"), searchPath_);
     QStringList types;
     for (const FormTypeRow& row : aFormTypes) {
         types << (row.isNull() ? QStringLiteral("null")

@@ -149,7 +149,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
     int status = 0;
     {
         CVNApplication application(gateway, options.settings);
-        application.instanceGuard = &guard;
+        application.setInstanceGuard(&guard);
         RegisterProgramScreens(application);
         ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
                                           ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -166,7 +166,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
             application.Cleanup2();
         }
         status = application.HadFatalError ? 1 : 0;
-        application.instanceGuard = nullptr;
+        application.setInstanceGuard(nullptr);
     }
     guard.release();
     return status;

@@ -60,7 +60,13 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         tree.expandAll();
     }
-    ~Fixture() { commontree::setDragRunner({}); }
+    // A drag a test left open (entered, never dropped or left) would leave Qt's
+    // drag target pointing at this tree after it is gone; a leave ends it.
+    ~Fixture() {
+        commontree::setDragRunner({});
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(tree.viewport(), &leave);
+    }
     QPoint centre(const QString& key) const { return tree.nodeRect(key).center(); }
     QWidget* viewport() const { return tree.viewport(); }
     // Where there is no node: right of the last row of a short tree.
