@@ -39,7 +39,7 @@ bool declarations::Init() {
 
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("Edit1"));
-    preview_ = new AutoText(this);
+    preview_ = new app::AutoText(this);
     preview_->setObjectName(QStringLiteral("AutoText"));
     auto_ = new QCheckBox(QStringLiteral("Auto Allergens"), this);
     auto_->setObjectName(QStringLiteral("chkAutoAllergens"));

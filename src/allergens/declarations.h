@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "allergens/autotext.h"
 #include "allergens/declarationrules.h"
 #include "app/cvbaseform.h"
+#include "app/widgets/autotext.h"
 
 namespace almanor::allergens {
 
@@ -32,7 +32,7 @@ class declarations : public app::cvbaseform {
 
     DeclarationRules* rules() const { return rules_.get(); }
     QPlainTextEdit* edit() const { return edit_; }
-    AutoText* preview() const { return preview_; }
+    app::AutoText* preview() const { return preview_; }
     QCheckBox* autoAllergens() const { return auto_; }
     QPushButton* saveBoldButton() const { return saveBold_; }
     QPushButton* boldButton() const { return bold_; }
@@ -68,7 +68,7 @@ class declarations : public app::cvbaseform {
     bool recipes_;
     std::unique_ptr<DeclarationRules> rules_;
     QPlainTextEdit* edit_ = nullptr;
-    AutoText* preview_ = nullptr;
+    app::AutoText* preview_ = nullptr;
     QCheckBox* auto_ = nullptr;
     QPushButton* saveBold_ = nullptr;
     QPushButton* bold_ = nullptr;

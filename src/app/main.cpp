@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/storegateway.h"
 #include "ingredients/ndatatree.h"
+#include "recipes/recipetree.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     options.screenshotFile = parser.value(screenshot);
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
     almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::recipes::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

@@ -31,6 +31,7 @@
 #include "cli/calc_command.h"
 #include "data/sql.h"
 #include "ingredients/ndatatree.h"
+#include "recipes/recipetree.h"
 
 using namespace almanor;
 using namespace almanor::allergens;
@@ -45,7 +46,7 @@ using almanor::ingredients::testing::TreeData;
 namespace {
 
 // Dairy > Cheese (Parmesan 10, Cheddar 11); Bakery (Flour 20); the recipe
-// Cheese Scone (100) of 50 g Parmesan, 50 g Cheddar and 100 g Flour. The
+// Cheese Scone (100, under the heading Bakes) of 50 g Parmesan, 50 g Cheddar and 100 g Flour. The
 // allergens Milk (1), Eggs (2), Cereals (3), all mandated, and Kiwi (4).
 struct Shell {
     Shell() {
@@ -62,7 +63,11 @@ struct Shell {
                                {"mandated", data::Value(mandated)}});
         }
         auto* r = *(*ws)->use("recipegroup", "", kDirect);
+        TreeData::add(*r, {{"id", data::Value(std::int64_t{90})},
+                           {"name", data::Value(std::string("Bakes"))},
+                           {"image", data::Value(1.0)}});
         TreeData::add(*r, {{"id", data::Value(std::int64_t{100})},
+                           {"parentid", data::Value(std::int64_t{90})},
                            {"name", data::Value(std::string("Cheese Scone"))},
                            {"image", data::Value(2.0)}});
         auto* l = *(*ws)->use("recipelist", "", kDirect);
@@ -181,6 +186,17 @@ struct Shell {
     std::filesystem::path dir;
     std::unique_ptr<app::CVNApplication> app;
 };
+
+// The bold parts the preview shows.
+QStringList boldRuns(const allergens::declarations* decs) {
+    QStringList runs;
+    for (const app::AutoText::Run& run : app::AutoText::runs(decs->preview()->text())) {
+        if (run.bold) {
+            runs << run.text;
+        }
+    }
+    return runs;
+}
 
 QStringList itemTexts(const QListWidget* list) {
     QStringList texts;
@@ -390,7 +406,7 @@ class AllergenScreensTest : public QObject {
         QTest::keyClick(decs->edit(), Qt::Key_Return);
         QTest::keyClicks(decs->edit(), QStringLiteral("casein"));
         QCOMPARE(decs->preview()->text(), QStringLiteral("Cheese (Milk), salt\r\ncasein"));
-        QVERIFY(decs->preview()->boldRuns().isEmpty());
+        QVERIFY(boldRuns(decs).isEmpty());
         QCOMPARE(shell.tree()->logic()->ingredients().text("fulldec"),
                  std::string("Cheese (Milk), salt\r\ncasein"));
 
@@ -398,7 +414,7 @@ class AllergenScreensTest : public QObject {
         QVERIFY(decs->autoAllergens()->isChecked());
         QCOMPARE(decs->preview()->text(),
                  QStringLiteral("Cheese (^Milk^), salt\r\ncasein (^milk^)"));
-        QCOMPARE(decs->preview()->boldRuns(), (QStringList{"Milk", "milk"}));
+        QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
         // Only the preview changed.
         QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("Cheese (Milk), salt\ncasein"));
         shell.press(decs, "btnSaveBold");
@@ -416,7 +432,7 @@ class AllergenScreensTest : public QObject {
         // Reopened: the bold runs show.
         shell.press(shell.tree(), "cmddecs");
         decs = shell.tree()->odecwindow();
-        QCOMPARE(decs->preview()->boldRuns(), (QStringList{"Milk", "milk"}));
+        QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
         QCOMPARE(decs->preview()->shownText(),
                  QStringLiteral("Cheese (Milk), salt\ncasein (milk)"));
         // Another ingredient in the tree moves the screen along.
@@ -446,7 +462,7 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(decs->edit()->textCursor().selectedText(), QStringLiteral("and"));
         shell.press(decs, "cmdBold");
         QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("^milk and egg^"));
-        QCOMPARE(decs->preview()->boldRuns(), QStringList{"milk and egg"});
+        QCOMPARE(boldRuns(decs), QStringList{"milk and egg"});
 
         QTextCursor cursor = decs->edit()->textCursor();
         cursor.setPosition(6);
@@ -595,6 +611,37 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
         shell.press(screen, "cmdSave");
         QVERIFY(screen->Released());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void recipeDeclarationsFromTheRecipeTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        recipes::RegisterScreens(*shell.app);
+        shell.open();
+        auto* tree = shell.find<recipes::recipetree>();
+        QVERIFY(tree != nullptr);
+        QVERIFY(tree->findChild<QPushButton*>(QStringLiteral("cmdallergens"))->isHidden());
+        tree->jumptoitem(100);
+        shell.press(tree, "cmddecs");
+        auto* decs = tree->odecwindow();
+        QVERIFY(decs != nullptr);
+        QCOMPARE(decs->objectName(), QStringLiteral("RDecs"));
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheese Scone"));
+        QTest::keyClicks(decs->edit(), QStringLiteral("Flour, cheese (milk)"));
+        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
+        shell.press(decs, "btnSaveBold");
+        shell.press(tree, "cmdupdate");
+        QCOMPARE(shell.stored("recipegroup", 100, "fulldec"),
+                 std::string("Flour, cheese (^milk^)"));
+        // The recipe mode of the allergen choice: the recipe's own rows.
+        tree->createallergenswindow();
+        auto* choice = tree->oallergenswindow();
+        QVERIFY(choice != nullptr);
+        QCOMPARE(choice->objectName(), QStringLiteral("allergensR"));
+        Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
+        shell.press(tree, "cmdupdate");
+        QCOMPARE(shell.recipeAllergens(), std::string("Kiwi"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
