@@ -57,6 +57,17 @@ allergens::allergens(const app::ScreenContext& context, app::cvbaseform* owner, 
     setWindowTitle((callerIsRecipe ? CS_RECIPE : CS_INGREDIENT) + QLatin1Char(' ') +
                    CS_ALLERGENSLIST);
     cFormType = QStringLiteral("allergens");
+    // It works on its owner's tables: it goes when the owner goes.
+    if (owner != nullptr) {
+        connect(owner, &app::cvbaseform::released, this, [this] {
+            if (!Released()) {
+                if (QWidget* window = frame(); window != nullptr && window != this) {
+                    window->close();
+                }
+                Release();
+            }
+        });
+    }
 }
 
 bool allergens::Init() {

@@ -23,6 +23,17 @@ declarations::declarations(const app::ScreenContext& context, app::cvbaseform* o
     setObjectName(recipes_ ? QStringLiteral("RDecs") : QStringLiteral("NDecs"));
     setWindowTitle(registeredCaption());
     cFormType = QStringLiteral("declarations");
+    // It works on its owner's tables: it goes when the owner goes.
+    if (owner != nullptr) {
+        connect(owner, &app::cvbaseform::released, this, [this] {
+            if (!Released()) {
+                if (QWidget* window = frame(); window != nullptr && window != this) {
+                    window->close();
+                }
+                Release();
+            }
+        });
+    }
     HelpContextID = kHelpTopic;
 }
 

@@ -238,11 +238,11 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        for (const char* name :
-             {"cmdadd", "cmdedit", "cmdusage", "cmddelete", "cmddecs", "cmdallergens"}) {
+        for (const char* name : {"cmdedit", "cmdusage", "cmddelete", "cmddecs", "cmdallergens"}) {
             QVERIFY2(!shell.button(name)->isEnabled(), name);
         }
-        for (const char* name : {"cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
+        for (const char* name :
+             {"cmdadd", "cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
             QVERIFY2(shell.button(name)->isEnabled(), name);
         }
         QVERIFY(shell.button("cmdmw")->isHidden());
@@ -254,7 +254,11 @@ class NdataTreeTest : public QObject {
         shell.window()->nodes().setSelected(QStringLiteral("A1"));
         QVERIFY(shell.button("cmddelete")->isEnabled());
         QVERIFY(!shell.button("cmddecs")->isEnabled());
-        shell.window()->jumptoitem(30);
+        QVERIFY(!shell.button("cmdedit")->isEnabled());
+        shell.window()->logic()->expand(QStringLiteral("A4"));
+        shell.window()->nodes().setSelected(QStringLiteral("I30"));
+        QVERIFY(shell.button("cmdedit")->isEnabled());
+        QVERIFY(shell.button("cmdusage")->isEnabled());
         QVERIFY(shell.button("cmddecs")->isEnabled());
         QVERIFY(shell.button("cmdallergens")->isEnabled());
         // The help button opens the tree's topic.
