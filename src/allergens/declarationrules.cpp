@@ -26,34 +26,71 @@ DeclarationRules::~DeclarationRules() {
     }
 }
 
-bool DeclarationRules::locate() {
+std::optional<data::RowView> DeclarationRules::itemRow() {
     if (table_ == nullptr) {
-        return false;
+        return std::nullopt;
     }
-    if (!table_->eof() && table_->integer("id") == itemId_) {
-        return true;
+    auto matches = [this](const data::RowView& row) {
+        return !row.deleted() && data::valueInteger(row.value("id")) == itemId_;
+    };
+    if (recno_ != 0) {
+        if (auto row = table_->row(recno_); row && matches(*row)) {
+            return row;
+        }
     }
-    const std::int64_t id = itemId_;
-    return table_->locate([id](const data::Cursor& c) { return c.integer("id") == id; });
+    for (std::int64_t recno : table_->visibleRecords()) {
+        if (auto row = table_->row(recno); row && matches(*row)) {
+            recno_ = recno;
+            return row;
+        }
+    }
+    recno_ = 0;
+    return std::nullopt;
+}
+
+data::Status DeclarationRules::write(const std::string& field, const std::string& value) {
+    if (!itemRow()) {
+        return {};
+    }
+    const std::int64_t target = recno_;
+    const bool wasEof = table_->eof();
+    const std::int64_t before = table_->recno();
+    table_->goRecord(target);
+    auto status = table_->replace(field, data::Value(value));
+    // A new row keeps its record number when changed, so the item is found
+    // there again.
+    recno_ = table_->recno();
+    if (notifier_ != nullptr && status) {
+        notifier_->announceRowChanged(QString::fromStdString(table_->alias()), recno_);
+    }
+    if (wasEof) {
+        table_->goBottom();
+        table_->skip();
+    } else if (before != recno_) {
+        table_->goRecord(before);
+    }
+    return status;
 }
 
 void DeclarationRules::show(std::int64_t itemId) {
     itemId_ = itemId;
+    recno_ = 0;
     shownDeclaration_.reset();
-    if (locate()) {
-        shownDeclaration_ = table_->text("fulldec");
+    if (auto row = itemRow()) {
+        shownDeclaration_ = row->text("fulldec");
     }
 }
 
 bool DeclarationRules::found() {
-    return locate();
+    return itemRow().has_value();
 }
 
 QString DeclarationRules::name() {
-    if (!locate()) {
+    auto row = itemRow();
+    if (!row) {
         return {};
     }
-    QString text = QString::fromStdString(table_->text("name"));
+    QString text = QString::fromStdString(row->text("name"));
     while (text.endsWith(QLatin1Char(' '))) {
         text.chop(1);
     }
@@ -61,7 +98,8 @@ QString DeclarationRules::name() {
 }
 
 QString DeclarationRules::declaration() {
-    return locate() ? forEditing(table_->text("fulldec")) : QString();
+    auto row = itemRow();
+    return row ? forEditing(row->text("fulldec")) : QString();
 }
 
 QString DeclarationRules::forEditing(const std::string& stored) {
@@ -80,40 +118,44 @@ std::string DeclarationRules::forStoring(const QString& editText) {
 }
 
 data::Status DeclarationRules::setDeclaration(const QString& editText) {
-    if (!locate()) {
+    auto row = itemRow();
+    if (!row) {
         return {};
     }
-    const std::string stored = table_->text("fulldec");
     // An unchanged text (line breaks aside) is not written, so that merely
     // showing a declaration never makes a pending change.
-    if (forEditing(stored) == forEditing(forStoring(editText))) {
+    if (forEditing(row->text("fulldec")) == forEditing(forStoring(editText))) {
         return {};
     }
-    ALMANOR_TRY(table_->replace("fulldec", data::Value(forStoring(editText))));
-    if (notifier_ != nullptr) {
-        notifier_->announceRowChanged(QString::fromStdString(table_->alias()), table_->recno());
-    }
-    return {};
+    return write("fulldec", forStoring(editText));
 }
 
 data::Status DeclarationRules::revertDeclaration() {
-    if (!locate()) {
+    auto row = itemRow();
+    if (!row) {
         return {};
     }
+    const std::string current = row->text("fulldec");
     std::string wanted;
-    if (table_->rowState() == data::RowState::New) {
+    if (row->state() == data::RowState::New) {
         wanted = shownDeclaration_.value_or(std::string());
     } else {
+        // The stored text: the value the row was read with.
+        const std::int64_t before = table_->recno();
+        const bool wasEof = table_->eof();
+        table_->goRecord(recno_);
         wanted = data::valueText(table_->oldValue("fulldec"));
+        if (wasEof) {
+            table_->goBottom();
+            table_->skip();
+        } else {
+            table_->goRecord(before);
+        }
     }
-    if (table_->text("fulldec") == wanted) {
+    if (current == wanted) {
         return {};
     }
-    ALMANOR_TRY(table_->replace("fulldec", data::Value(wanted)));
-    if (notifier_ != nullptr) {
-        notifier_->announceRowChanged(QString::fromStdString(table_->alias()), table_->recno());
-    }
-    return {};
+    return write("fulldec", wanted);
 }
 
 const WordTable& DeclarationRules::words() {

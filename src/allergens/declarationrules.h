@@ -58,7 +58,11 @@ class DeclarationRules {
     static std::string forStoring(const QString& editText);
 
   private:
-    bool locate();
+    // The item's row, read aside: the record pointer, which other screens
+    // of the workspace rely on, never moves for a read.
+    std::optional<data::RowView> itemRow();
+    // Writes a field of the item's row and puts the pointer back.
+    data::Status write(const std::string& field, const std::string& value);
     const WordTable& words();
 
     data::Workspace& workspace_;
@@ -66,6 +70,7 @@ class DeclarationRules {
     std::int64_t itemId_;
     app::WorkspaceNotifier* notifier_;
     data::Cursor* table_ = nullptr;
+    std::int64_t recno_ = 0;  // where the item's row was last found
     std::string lookupAlias_;
     data::Cursor* lookup_ = nullptr;
     WordTable words_;

@@ -509,10 +509,16 @@ class AllergenScreensTest : public QObject {
         QVERIFY(rows->replace("name", data::Value(std::string("New one"))));
         QVERIFY(rows->replace("fulldec", data::Value(std::string("flour"))));
         const std::int64_t id = rows->integer("id");
+        // Other screens rely on the record pointer: it stays where it was.
+        QVERIFY(rows->locate([](const data::Cursor& c) { return c.integer("id") == 11; }));
         {
             DeclarationRules rules(*ws, QStringLiteral("NutriDat"), id);
+            QCOMPARE(rules.name(), QStringLiteral("New one"));
             QVERIFY(rules.setDeclaration(QStringLiteral("flour, milk")));
+            QCOMPARE(rows->integer("id"), std::int64_t{11});
+            QCOMPARE(rules.declaration(), QStringLiteral("flour, milk"));
             QVERIFY(rules.revertDeclaration());
+            QCOMPARE(rows->integer("id"), std::int64_t{11});
         }
         QVERIFY(rows->locate([id](const data::Cursor& c) { return c.integer("id") == id; }));
         QCOMPARE(rows->text("fulldec"), std::string("flour"));
