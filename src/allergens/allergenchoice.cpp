@@ -89,6 +89,10 @@ data::Status AllergenChoice::updateallergens() {
     if (links_ == nullptr || itemId_ == 0) {
         return {};
     }
+    // An item deleted in the tree meanwhile gets no new rows.
+    if (!itemExists()) {
+        return {};
+    }
     bool wrote = false;
     for (const Entry& entry : entries_) {
         const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
@@ -123,6 +127,18 @@ data::Status AllergenChoice::updateallergens() {
         }
     }
     return {};
+}
+
+bool AllergenChoice::itemExists() const {
+    if (items_ == nullptr) {
+        return true;
+    }
+    for (std::int64_t recno : items_->visibleRecords()) {
+        if (data::valueInteger(items_->row(recno)->value("id")) == itemId_) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString AllergenChoice::itemName() const {

@@ -54,6 +54,8 @@ class AllergenChoice {
 
     // The item's name without surrounding blanks, from the tree's table.
     QString itemName() const;
+    // Whether the item's row is there (not deleted).
+    bool itemExists() const;
 
     void toggle(std::size_t row);
     void clear();

@@ -352,6 +352,19 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(shell.storedLinks(10), std::vector<std::int64_t>{1});
         QCOMPARE(shell.recipeAllergens(), std::string("Milk"));
 
+        // An ingredient deleted in the tree gets no rows from its ticks.
+        Shell::clickRow(choice->list(), QStringLiteral("Cereals"));
+        data::Cursor& rows = shell.tree()->logic()->ingredients();
+        QVERIFY(shell.tree()->logic()->findIngredient(10));
+        QVERIFY(rows.deleteRow());
+        choice->updateallergens();
+        QVERIFY(!shell.tree()->dataWorkspace()->cursor("Alookup")->hasPendingChanges());
+        rows.setShowDeleted(true);
+        QVERIFY(rows.locate([](const data::Cursor& c) { return c.integer("id") == 10; }));
+        QVERIFY(rows.recall());
+        rows.setShowDeleted(false);
+        choice->rules()->reread();
+
         // Clear, then the close box: nothing is applied.
         shell.press(choice, "cmdClear");
         QVERIFY(Shell::ticked(choice).isEmpty());
