@@ -19,6 +19,7 @@
 #include "app/singleinstance.h"
 #include "app/texts.h"
 #include "data/schema.h"
+#include "data/upgrade.h"
 
 namespace almanor::app {
 
@@ -78,9 +79,8 @@ QString StructureVersion(const QString& comment) {
 }
 
 bool StructureVersionAccepted(const QString& version) {
-    // Until the shipped update steps are run, only the version this build
-    // expects is usable.
-    return version == StructureVersion(ExpectedStructureVersion());
+    // Older databases are brought up to date first; newer ones are used as they are.
+    return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
 QString WithTrailingSeparator(const QString& path) {
@@ -232,30 +232,22 @@ void CVNApplication::GetTwipsPerPixel() {
 
 bool CVNApplication::VerifyStructures() {
     StructuresAreOk = true;
-    bool openedHere = false;
-    if (!database_) {
-        DataError error;
-        database_ = gateway().openDatabase(DataDirectory, error);
-        openedHere = true;
-        if (!database_) {
-            StructuresAreOk = false;
-        }
-    }
-    if (!StructuresAreOk) {
+    // The update runs on a connection of its own; a handle open here stays open.
+    const StructureCheck check = gateway().verifyStructures(DataDirectory);
+    if (!check.opened) {
         ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
+        StructuresAreOk = false;
         return false;
     }
-    const QString version = StructureVersion(database_->comment());
-    if (!StructureVersionAccepted(version)) {
+    if (!check.ok) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM,
-                     CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                         CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
+        ui().warning(
+            CS_AMPROBLEM,
+            CS_NOSTRUCTUREUPDATE +
+                QStringLiteral("\nError:%1/%2\n").arg(check.error.number).arg(check.failedStep) +
+                check.error.text);
         lHadError = true;
         StructuresAreOk = false;
-    }
-    if (openedHere) {
-        database_.reset();
     }
     return StructuresAreOk;
 }

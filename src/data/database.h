@@ -48,13 +48,17 @@ class Database {
     // The database comment: its structure version ("" counts as 0).
     Result<std::string> comment();
     Status setComment(std::string_view text);
+    // What the database is: "" a data directory's, kReferenceKind a reference folder's.
+    Result<std::string> kind();
 
     // Tables as the catalog of this file describes them (not as this build would).
     std::vector<std::string> tableNames() const;
     bool hasTable(std::string_view name) const;
     const TableDef* table(std::string_view name) const;
-    // Views that this build defines over the tables.
+    // Views that this build defines over the tables, where the database holds them.
     const ViewDef* view(std::string_view name) const;
+    // Whether the database records the view (older structures lack some).
+    bool hasRecordedView(std::string_view name) const;
 
     // Field captions and comments (field given as "table.field").
     std::string fieldCaption(std::string_view table, std::string_view field) const;
@@ -75,7 +79,17 @@ class Database {
     std::optional<CipherSettings> cipher_;
     bool encrypted_ = false;
     std::vector<TableDef> tables_;
+    std::vector<std::string> views_;
 };
+
+// Creates one stored table with its indexes and its catalog rows, on an open
+// connection (inside the caller's transaction).
+Status createStoredTable(Connection& connection, const TableDef& table);
+// Adds a field (its column, blank in every row, and its catalog row after the
+// table's last field). `table` is the name as the catalog spells it.
+Status addStoredField(Connection& connection, std::string_view table, const FieldDef& field);
+// Records a view in the database (replacing an older record of that name).
+Status recordView(Connection& connection, const ViewDef& view);
 
 class EncryptionRegistry;
 
