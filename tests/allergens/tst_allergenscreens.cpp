@@ -664,6 +664,30 @@ class AllergenScreensTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void aFailedSaveOfTheFormattingKeepsItOpen() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
+        auto* screen = shell.live<allergentablemanager>();
+        QTest::keyClicks(screen->newWordBox(), QStringLiteral("egg"));
+        shell.press(screen, "cmdAdd");
+        shell.press(screen, "cmdDelete");  // the new word; casein becomes current
+        QTest::mouseClick(screen->option(2), Qt::LeftButton);
+        {
+            auto db = data::Database::open(shell.dir, std::nullopt);
+            QVERIFY((*db)->connection().exec("DROP TABLE allergenlookup"));
+        }
+        script.expectMessage(QStringLiteral("could not be saved"));
+        shell.press(screen, "cmdSave");
+        QVERIFY(!screen->Released());
+        QVERIFY(screen->rules()->hasPendingChanges());
+        QCOMPARE(screen->rules()->action(), 2);
+        shell.press(screen, "cmdCancel");
+        QVERIFY(screen->Released());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void boldingButtonEnclosesItsTargetsSelection() {
         boldingbutton button;
         QVERIFY(!button.isEnabled());
