@@ -1,6 +1,7 @@
 #include "allergens/allergens.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -103,6 +104,7 @@ bool allergens::Init() {
     setMinimumSize(260, 380);
 
     connect(list_, &QListWidget::itemClicked, this, &allergens::rowClicked);
+    list_->installEventFilter(this);
     connect(clear_, &QPushButton::clicked, this, &allergens::clearClicked);
     connect(ok_, &QPushButton::clicked, this, &allergens::okClicked);
     if (app::WorkspaceNotifier* n = notifier()) {
@@ -173,6 +175,18 @@ void allergens::rowClicked(QListWidgetItem* item) {
     }
     rules_->toggle(static_cast<std::size_t>(row));
     showPictures();
+}
+
+bool allergens::eventFilter(QObject* watched, QEvent* event) {
+    // The space bar swaps the current row's picture, as a click does.
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        if (QListWidgetItem* item = list_->currentItem()) {
+            rowClicked(item);
+        }
+        return true;
+    }
+    return cvbaseform::eventFilter(watched, event);
 }
 
 void allergens::clearClicked() {

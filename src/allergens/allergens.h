@@ -46,6 +46,9 @@ class allergens : public app::cvbaseform {
     static QIcon tickPicture();
     static QIcon crossPicture();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void showPictures();
     void linksReset(const QString& alias);

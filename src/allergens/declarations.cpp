@@ -115,6 +115,11 @@ bool declarations::Init() {
     connect(unbold_, &QPushButton::clicked, this, &declarations::unboldClicked);
     connect(close_, &QPushButton::clicked, this, &declarations::closeClicked);
     connect(cancel_, &QPushButton::clicked, this, &declarations::cancelClicked);
+    connect(options_, &QPushButton::clicked, this, [this] {
+        if (optionsOpener_ && rules_ != nullptr) {
+            optionsOpener_(rules_->itemId());
+        }
+    });
     if (app::WorkspaceNotifier* n = notifier()) {
         connect(n, &app::WorkspaceNotifier::rowChanged, this,
                 [this](const QString& alias) { tableChanged(alias); });

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 #include "allergens/declarationrules.h"
@@ -42,6 +43,12 @@ class declarations : public app::cvbaseform {
     QPushButton* optionsButton() const { return options_; }
     // The text last previewed (marks and CR LF pairs).
     const QString& OutputString() const { return output_; }
+
+    // What the hidden "..." button (the sibling label program's print
+    // options) opens; the opener gives it.
+    void setOptionsOpener(std::function<void(std::int64_t itemId)> opener) {
+        optionsOpener_ = std::move(opener);
+    }
 
     // Shows the item (the one shown when 0) afresh: caption, text, preview.
     void update(std::int64_t itemId = 0);
@@ -77,6 +84,7 @@ class declarations : public app::cvbaseform {
     QPushButton* cancel_ = nullptr;
     QPushButton* options_ = nullptr;
     QString output_;
+    std::function<void(std::int64_t)> optionsOpener_;
     bool loading_ = false;
     bool writing_ = false;
 };

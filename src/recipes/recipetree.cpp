@@ -8,6 +8,7 @@
 #include "app/cvnapplication.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
+#include "ingredients/ingredoptions.h"
 #include "ingredients/namechange.h"
 #include "ingredients/nutrifind.h"
 #include "recipes/recipeedit.h"
@@ -213,6 +214,15 @@ void recipetree::createdecwindow() {
     } else {
         auto* window =
             new allergens::declarations(context(), this, QStringLiteral("RecipeGroup"), id);
+        // The print options of the label program, behind the hidden "...".
+        window->setOptionsOpener([this](std::int64_t recipeId) {
+            if (logic_->findRecord(recipeId)) {
+                data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTree::kRecipes);
+                ingredients::ingredoptions dialog(
+                    recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
+                context().ui().execDialog(dialog);
+            }
+        });
         odecwindow_ = window;
         if (context().application == nullptr || !context().application->DoForm(window)) {
             return;

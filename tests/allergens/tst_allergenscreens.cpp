@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -319,7 +320,7 @@ class AllergenScreensTest : public QObject {
         Shell::clickRow(choice->list(), QStringLiteral("Milk"));
         Shell::clickRow(choice->list(), QStringLiteral("Eggs"));
         Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
-        Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
+        QTest::keyClick(choice->list(), Qt::Key_Space);  // the current row: Kiwi
         QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
 
         // Another ingredient applies the ticks; coming back shows them from
@@ -647,6 +648,14 @@ class AllergenScreensTest : public QObject {
         QVERIFY(decs != nullptr);
         QCOMPARE(decs->objectName(), QStringLiteral("RDecs"));
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheese Scone"));
+        // The label program's print options sit behind the hidden "...".
+        QVERIFY(decs->optionsButton()->isHidden());
+        script.setNextDialog([](QDialog& dialog) {
+            dialog.reject();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        decs->optionsButton()->click();
+        QCOMPARE(script.dialogsRun.size(), 1);
         QTest::keyClicks(decs->edit(), QStringLiteral("Flour, cheese (milk)"));
         QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
         shell.press(decs, "btnSaveBold");
