@@ -3,9 +3,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "allergens/allergens.h"
+#include "allergens/declarations.h"
 #include "app/cvnapplication.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
+#include "ingredients/ingredoptions.h"
 #include "ingredients/namechange.h"
 #include "ingredients/nutrifind.h"
 #include "recipes/recipeedit.h"
@@ -131,8 +134,12 @@ bool recipetree::Init() {
     for (QPushButton* button : {cancel_, close_, update_, decs_}) {
         lower->addWidget(button);
     }
-    // The declarations window comes with its own screen.
-    decs_->hide();
+    allergens_ =
+        addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"), QString(), 0);
+    lower->addWidget(allergens_);
+    allergens_->hide();
+    connect(decs_, &QPushButton::clicked, this, &recipetree::createdecwindow);
+    connect(allergens_, &QPushButton::clicked, this, &recipetree::createallergenswindow);
 
     connect(add_, &QPushButton::clicked, this, &recipetree::addClicked);
     connect(delete_, &QPushButton::clicked, this, &recipetree::deleteClicked);
@@ -171,13 +178,82 @@ void recipetree::RefreshButtons() {
     delete_->setEnabled(selected != nullptr);
     edit_->setEnabled(recipe);
     decs_->setEnabled(recipe);
+    allergens_->setEnabled(recipe);
 }
 
 void recipetree::nodeClicked(const QString& key) {
     if (key.startsWith(QLatin1Char('R'))) {
         logic_->findRecord(RecipeTree::keyId(key));
+        if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+            oallergenswindow_->setallergens(RecipeTree::keyId(key));
+        }
+        if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+            odecwindow_->update(RecipeTree::keyId(key));
+        }
     }
     RefreshButtons();
+}
+
+allergens::declarations* recipetree::odecwindow() const {
+    return odecwindow_;
+}
+
+allergens::allergens* recipetree::oallergenswindow() const {
+    return oallergenswindow_;
+}
+
+void recipetree::createdecwindow() {
+    const TreeNode* selected = nodes_.selected();
+    if (selected == nullptr || !selected->isRecipe() ||
+        !logic_->findRecord(RecipeTree::keyId(selected->key))) {
+        context().ui().beep();
+        return;
+    }
+    const std::int64_t id = RecipeTree::keyId(selected->key);
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(id);
+    } else {
+        auto* window =
+            new allergens::declarations(context(), this, QStringLiteral("RecipeGroup"), id);
+        // The print options of the label program, behind the hidden "...".
+        window->setOptionsOpener([this](std::int64_t recipeId) {
+            if (logic_->findRecord(recipeId)) {
+                data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTree::kRecipes);
+                ingredients::ingredoptions dialog(
+                    recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
+                context().ui().execDialog(dialog);
+            }
+        });
+        odecwindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void recipetree::createallergenswindow() {
+    const TreeNode* selected = nodes_.selected();
+    if (selected == nullptr || !selected->isRecipe() ||
+        !logic_->findRecord(RecipeTree::keyId(selected->key))) {
+        context().ui().beep();
+        return;
+    }
+    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
+        auto* window =
+            new allergens::allergens(context(), this, RecipeTree::keyId(selected->key), true);
+        oallergenswindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
 }
 
 void recipetree::addClicked() {
@@ -279,6 +355,9 @@ void recipetree::jumptoitem(std::int64_t id) {
 }
 
 void recipetree::updateClicked() {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->updateallergens();
+    }
     logic_->commitchanges(false, true);
 }
 
@@ -322,6 +401,9 @@ bool recipetree::QueryUnload() {
             return false;
         }
     }
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->updateallergens();
+    }
     if (!logic_->commitchanges(true, false)) {
         return false;
     }
@@ -334,6 +416,16 @@ bool recipetree::QueryUnload() {
 void recipetree::Unload() {
     if (contentform() != nullptr) {
         contentform()->closeDiscarding();
+    }
+    // The windows working in this window's workspace go first.
+    for (app::cvbaseform* child :
+         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
+        if (child != nullptr && !child->Released()) {
+            if (QWidget* window = child->frame()) {
+                window->close();
+            }
+            child->Release();
+        }
     }
     cvbaseform::Unload();
 }

@@ -18,6 +18,11 @@ namespace almanor::app {
 class CVNApplication;
 }
 
+namespace almanor::allergens {
+class allergens;
+class declarations;
+}  // namespace almanor::allergens
+
 namespace almanor::recipes {
 
 class recipeedit;
@@ -68,6 +73,13 @@ class recipetree : public app::cvbaseform {
     void nodeDoubleClicked(const QString& key);
     void nodeClicked(const QString& key);
     void jumptoitem(std::int64_t id);
+    // The declarations of the selected recipe: made once, then only shown
+    // and moved along with the selection. The allergen choice of a recipe
+    // exists too, but its button stays hidden.
+    void createdecwindow();
+    void createallergenswindow();
+    allergens::declarations* odecwindow() const;
+    allergens::allergens* oallergenswindow() const;
 
     void RefreshButtons();
 
@@ -91,6 +103,9 @@ class recipetree : public app::cvbaseform {
     QPushButton* close_ = nullptr;
     QPushButton* update_ = nullptr;
     QPushButton* decs_ = nullptr;
+    QPushButton* allergens_ = nullptr;
+    QPointer<allergens::declarations> odecwindow_;
+    QPointer<allergens::allergens> oallergenswindow_;
 };
 
 // Makes the recipe screens known to the application object.
