@@ -198,6 +198,9 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     if (!target) {
         return false;
     }
+    if (beforeCalculation_) {
+        beforeCalculation_();
+    }
     const RecipeReportData data =
         buildRecipeReport(recipe, source, recipeId, recipeName.toStdString(), kind, footer);
     auto made = document(
@@ -244,7 +247,8 @@ bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& ca
 
 int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
-                      const QString& recipeName, data::Workspace& workspace) {
+                      const QString& recipeName, data::Workspace& workspace,
+                      std::function<void()> calcValues) {
     const int choice =
         selectreport::Choose([&context, parent] { repparams::Edit(context, parent); }, parent);
     if (choice == selectreport::Cancelled) {
@@ -255,6 +259,7 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
     if (context.application != nullptr) {
         run.setProgramPrinter(&context.application->Printer());
     }
+    run.setBeforeCalculation(std::move(calcValues));
     run.printRecipe(choice == selectreport::Full ? ReportKind::Full : ReportKind::Standard, recipe,
                     source, recipeId, recipeName, footer ? *footer : FooterTexts{});
     return choice;
