@@ -15,6 +15,8 @@
 #include "app/screencontext.h"
 #include "app/testing/fakegateway.h"
 #include "app/testing/scriptedinteraction.h"
+#include "data/database.h"
+#include "data/sql.h"
 #include "data/workspace.h"
 #include "reportfixture.h"
 #include "reports/core/reportinputs.h"
@@ -106,6 +108,7 @@ class ReportScreensTest : public QObject {
     void footerSaveAndClose();
     void footerCloseAsks();
     void footerFirstSaveAddsTheRow();
+    void footerFailedSaveStaysOpen();
     void noPrintersStillSavesAPdf();
     void cancelledChoicesPrintNothingAndDoNotRecalculate();
     void standardReportGoesToTheChosenPrinter();
@@ -240,6 +243,39 @@ void ReportScreensTest::footerFirstSaveAddsTheRow() {
     QCOMPARE(db.rows(), std::int64_t{1});
     QCOMPARE(db.stored().codetail, std::string("First company"));
     ALMANOR_VERIFY_SCRIPT(script);
+}
+
+void ReportScreensTest::footerFailedSaveStaysOpen() {
+    FooterDatabase db;
+    db.addRow("A", "B");
+    {
+        auto other = data::Workspace::open(db.dir.path().toStdString(), std::nullopt);
+        QVERIFY((*other)
+                    ->database()
+                    .connection()
+                    .exec("CREATE TRIGGER refuse_writes BEFORE UPDATE ON repparams BEGIN "
+                          "SELECT RAISE(ABORT, 'the database is read-only'); END")
+                    .ok());
+    }
+    ScriptedInteraction script;
+    repparams screen(*db.workspace, script);
+    screen.show();
+    QTest::keyClicks(screen.sectionA(), QStringLiteral("x"));
+    script.expectMessage(QStringLiteral("Could not update data"));
+    click(screen.saveButton());
+    QVERIFY(screen.isVisible());
+    QCOMPARE(script.messages.last().title, QStringLiteral("Almanor Problem"));
+    QCOMPARE(script.beeps, 1);
+    // Yes to the closing question fails the same way: the screen stays.
+    script.setNextAnswer(Answer::Yes, QStringLiteral("Save Changes"));
+    script.expectMessage(QStringLiteral("Could not update data"));
+    screen.close();
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.sectionA()->toPlainText(), QStringLiteral("xA"));
+    QVERIFY(screen.logic().changed());
+    ALMANOR_VERIFY_SCRIPT(script);
+    click(screen.cancelButton());
+    QCOMPARE(db.stored().codetail, std::string("A"));
 }
 
 void ReportScreensTest::noPrintersStillSavesAPdf() {
