@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,9 @@ class ReportRun {
 
     ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
               QWidget* parent = nullptr);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
 
     // The printer the program prints to (Printer... of the main window): it
     // is chosen at first, and the run's choice becomes it.
@@ -101,6 +105,7 @@ class ReportRun {
     QWidget* parent_ = nullptr;
     QPrinter* programPrinter_ = nullptr;
     PrinterSink sink_;
+    std::unique_ptr<QPrinter> configured_;  // set up by "Printer Setup..."
     std::function<void()> beforeCalculation_;
     QString printedOn_;
     QString lastHtml_;

@@ -118,6 +118,7 @@ class ReportScreensTest : public QObject {
     void unwritablePdfSaysSo();
     void editorsCalls();
     void removedPrinterSaysSo();
+    void printerSetupOpensTheSystemsDialog();
 };
 
 void ReportScreensTest::choiceResults() {
@@ -560,6 +561,30 @@ void ReportScreensTest::removedPrinterSaysSo() {
                              QStringLiteral("C"), {}));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(script.messages.last().text.contains(QStringLiteral("The report was not printed.")));
+}
+
+void ReportScreensTest::printerSetupOpensTheSystemsDialog() {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    ScriptedInteraction script;
+    script.printers = {QStringLiteral("Office"), QStringLiteral("Kitchen")};
+    PrinterLog log;
+    ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
+    run.setPrinterSink(log.sink());
+    script.setNextDialog([&script](QDialog& d) {
+        auto& c = static_cast<printerchoice&>(d);
+        c.printerBox()->setCurrentIndex(1);
+        [&] { QVERIFY(c.setupButton()->isEnabled()); }();
+        script.setNextPrinterChoice(false);  // the system's dialog, cancelled
+        click(c.setupButton());
+        [&] { QCOMPARE(c.printerName(), QStringLiteral("Kitchen")); }();
+        click(c.printButton());
+        return c.result();
+    });
+    QVERIFY(run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
+                            QStringLiteral("C"), {}));
+    ALMANOR_VERIFY_SCRIPT(script);
+    QCOMPARE(log.printers, QStringList{QStringLiteral("Kitchen")});
 }
 
 int main(int argc, char** argv) {
