@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/declaration_command.h"
 #include "cli/maintenance_commands.h"
+#include "cli/reference_command.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
 #include "data/passphrase.h"
@@ -104,7 +106,16 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.add_subcommand("upgrade", "Verify a data directory and bring it up to date");
     upgrade->add_option("DIR", upgradeDir, "The data directory")->required();
 
+    ReferenceImportRequest referenceImport;
+    auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
+
+    std::string declarationDir;
+    std::string declarationText;
+    auto* declaration = app.add_subcommand(
+        "declaration", "Print a declaration text with the allergen formatting table applied");
+    declaration->add_option("DIR", declarationDir, "The data directory")->required();
+    declaration->add_option("TEXT", declarationText, "The declaration text")->required();
 
     try {
         app.parse(argc, argv);
@@ -137,6 +148,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         const DirectoryInfo& d = *described;
         out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
+        if (d.kind == data::kReferenceKind) {
+            out << "Contents: reference folder (food composition data)\n";
+        }
         out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
             << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")") << "\n";
         out << "Tables:\n";
@@ -167,6 +181,17 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (upgrade->parsed()) {
         return upgradeDirectory(upgradeDir, cipherSettings(), out, err);
+    }
+    if (referenceImportCommand->parsed()) {
+        return runReferenceImport(referenceImport, out, err);
+    }
+    if (declaration->parsed()) {
+        auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
+        if (!marked) {
+            return fail(err, marked.error());
+        }
+        out << *marked << "\n";
+        return kExitOk;
     }
     return kExitUsage;
 }
