@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/reference_command.h"
 #include "cli/setup.h"
 #include "data/passphrase.h"
 
@@ -95,6 +96,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
+    ReferenceImportRequest referenceImport;
+    auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -150,6 +154,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         out << *json;
         return kExitOk;
+    }
+    if (referenceImportCommand->parsed()) {
+        return runReferenceImport(referenceImport, out, err);
     }
     return kExitUsage;
 }

@@ -174,6 +174,14 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
         }
         ALMANOR_TRY(props->bind(1, std::string_view(schema.version)));
         ALMANOR_TRY(props->run());
+        if (!schema.kind.empty()) {
+            auto kind = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('kind', ?)");
+            if (!kind) {
+                return kind.error();
+            }
+            ALMANOR_TRY(kind->bind(1, std::string_view(schema.kind)));
+            ALMANOR_TRY(kind->run());
+        }
         ALMANOR_TRY(tx->commit());
     }
     ALMANOR_TRY(db->loadCatalog());
@@ -360,10 +368,14 @@ Status Database::checkTables() {
         }
     }
     // At this build's structure version every table of the schema belongs;
-    // older versions get theirs through the upgrade.
+    // older versions get theirs through the upgrade. A reference folder's
+    // database has its own set of tables.
     auto version = comment();
-    if (version && *version == currentSchema().version) {
-        for (const auto& table : currentSchema().tables) {
+    auto storedKind = kind();
+    const SchemaDef& expected =
+        storedKind && *storedKind == kReferenceKind ? referenceSchema() : currentSchema();
+    if (version && *version == expected.version) {
+        for (const auto& table : expected.tables) {
             if (!hasTable(table.name)) {
                 return missing(table.name);
             }
@@ -425,6 +437,18 @@ Status Database::reloadCatalog() {
 
 Result<std::string> Database::comment() {
     auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = 'comment'");
+    if (!s) {
+        return s.error();
+    }
+    auto row = s->step();
+    if (!row) {
+        return row.error();
+    }
+    return *row ? s->columnText(0) : std::string();
+}
+
+Result<std::string> Database::kind() {
+    auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = 'kind'");
     if (!s) {
         return s.error();
     }

@@ -48,6 +48,8 @@ class Database {
     // The database comment: its structure version ("" counts as 0).
     Result<std::string> comment();
     Status setComment(std::string_view text);
+    // What the database is: "" a data directory's, kReferenceKind a reference folder's.
+    Result<std::string> kind();
 
     // Tables as the catalog of this file describes them (not as this build would).
     std::vector<std::string> tableNames() const;

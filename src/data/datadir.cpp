@@ -43,7 +43,7 @@ Status addRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& 
     return {};
 }
 
-Status writeReferenceRows(Workspace& ws) {
+Status writeNutrientNames(Workspace& ws) {
     auto units = ws.use("nlookup", "", direct());
     if (!units) {
         return units.error();
@@ -53,6 +53,15 @@ Status writeReferenceRows(Workspace& ws) {
                                      {"name", std::string(field.caption)},
                                      {"unit", std::string(field.unit)}}));
     }
+    return {};
+}
+
+// The rows a new database starts with, for the tables it has.
+Status writeReferenceRows(Workspace& ws) {
+    if (!ws.database().hasTable("allergens")) {
+        return writeNutrientNames(ws);
+    }
+    ALMANOR_TRY(writeNutrientNames(ws));
     auto params = ws.use("repparams", "", direct());
     if (!params) {
         return params.error();
@@ -252,7 +261,8 @@ Status writeFile(const fs::path& file, const std::string& text) {
 // Builds the complete database in `work`.
 Status buildDatabase(const fs::path& work, const InitOptions& options,
                      const std::function<void(std::string_view)>& step) {
-    auto db = Database::create(work, options.cipher);
+    auto db = Database::create(work, options.cipher,
+                               options.schema != nullptr ? *options.schema : currentSchema());
     if (!db) {
         return db.error();
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/result.h"
+#include "data/schema.h"
 #include "data/sql.h"
 
 namespace almanor::data {
@@ -19,6 +20,10 @@ class Workspace;
 
 struct InitOptions {
     std::optional<CipherSettings> cipher;  // none: a plain database
+    // The tables to make; none: a data directory's (currentSchema). Of the
+    // rows every data directory starts with, those whose table the schema
+    // holds are written (a reference folder gets the nutrient names).
+    const SchemaDef* schema = nullptr;
     // Further rows, written in the same transaction as the reference rows.
     std::function<Status(Workspace&)> addRows;
     // Small files placed beside the database once it is in place (name, text).

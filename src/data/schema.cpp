@@ -241,10 +241,32 @@ SchemaDef makeSchema() {
     return s;
 }
 
+SchemaDef makeReferenceSchema() {
+    const SchemaDef& data = currentSchema();
+    SchemaDef s;
+    s.version = data.version;
+    s.kind = std::string(kReferenceKind);
+    for (const char* name : {"nutridat", "foodgroups", "keys", "nlookup"}) {
+        s.tables.push_back(*data.table(name));
+    }
+    // Notes on foods: `ndid` the food's id, `ndacro` "DESC" (description),
+    // "COMM" (comments) or the code of the nutrient the note is about.
+    s.tables.push_back(
+        {"ndnotes",
+         {I("id", "Id"), I("ndid", "Food"), C("ndacro", 10, "Note Code"), M("content", "Note")},
+         {tag("ndid"), tag("id"), deletedTag()}});
+    return s;
+}
+
 }  // namespace
 
 const SchemaDef& currentSchema() {
     static const SchemaDef schema = makeSchema();
+    return schema;
+}
+
+const SchemaDef& referenceSchema() {
+    static const SchemaDef schema = makeReferenceSchema();
     return schema;
 }
 

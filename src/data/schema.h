@@ -48,6 +48,7 @@ struct ViewDef {
 
 struct SchemaDef {
     std::string version;
+    std::string kind;  // "" a data directory's database; kReferenceKind a reference folder's
     std::vector<TableDef> tables;
     std::vector<ViewDef> views;
 
@@ -57,6 +58,12 @@ struct SchemaDef {
 
 // The schema this build creates.
 const SchemaDef& currentSchema();
+
+// The database of a reference folder (published food composition data supplied beside the
+// program): `foodgroups`, `nutridat`, `nlookup` and `keys` of the layouts above, and `ndnotes`,
+// the notes on foods. Its catalog marks it with this kind.
+inline constexpr std::string_view kReferenceKind = "reference";
+const SchemaDef& referenceSchema();
 
 // Case-insensitive comparison of ASCII names (table and field names).
 bool sameName(std::string_view a, std::string_view b);

@@ -1,0 +1,49 @@
+#include "cli/reference_command.h"
+
+#include "cli/commands.h"
+#include "reference/import/importer.h"
+#include "reference/import/map.h"
+
+namespace almanor::cli {
+
+CLI::App* addReferenceCommand(CLI::App& app, ReferenceImportRequest& request) {
+    auto* reference = app.add_subcommand("reference", "Reference data (food composition tables)");
+    reference->require_subcommand(1);
+    auto* import = reference->add_subcommand(
+        "import", "Build a reference folder from a food composition table (CSV or XLSX)");
+    import->add_option("TABLE", request.table, "The table: a CSV file or an XLSX workbook")
+        ->required();
+    import->add_option("DIR", request.directory, "The new reference folder")->required();
+    import->add_option("--map", request.map, "The map of the table's columns (JSON)")->required();
+    import->add_flag("--no-encrypt", request.noEncrypt, "Create an unencrypted database");
+    return import;
+}
+
+int runReferenceImport(const ReferenceImportRequest& request, std::ostream& out,
+                       std::ostream& err) {
+    auto map = reference::readMapFile(request.map);
+    if (!map) {
+        err << "almanor-cli: " << map.error().message << "\n";
+        return exitCodeFor(map.error());
+    }
+    reference::ImportOptions options;
+    if (!request.noEncrypt) {
+        options.cipher = cipherSettings();
+    }
+    auto summary = reference::importReference(request.table, request.directory, *map, options);
+    if (!summary) {
+        err << "almanor-cli: " << summary.error().message << "\n";
+        return exitCodeFor(summary.error());
+    }
+    reference::printSummary(out, *summary);
+    if (!summary->written) {
+        err << "almanor-cli: nothing could be imported from " << request.table
+            << ": it holds no food with a code and a name; no folder was made\n";
+        return kExitFailed;
+    }
+    out << "Created " << (request.noEncrypt ? "plain" : "encrypted") << " reference folder "
+        << request.directory << "\n";
+    return kExitOk;
+}
+
+}  // namespace almanor::cli

@@ -1,0 +1,309 @@
+#include "reference/import/map.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "data/schema.h"
+
+namespace almanor::reference {
+
+using data::ErrorCode;
+using data::makeError;
+using nlohmann::json;
+
+namespace {
+
+data::Error bad(const std::string& source, const std::string& why) {
+    return makeError(ErrorCode::InvalidArgument, "the map " + source + ": " + why);
+}
+
+data::Result<std::string> text(const json& value, const std::string& source,
+                               const std::string& key) {
+    if (!value.is_string()) {
+        return bad(source, "\"" + key + "\" must be a text (a column heading)");
+    }
+    return value.get<std::string>();
+}
+
+data::Result<std::size_t> row(const json& value, const std::string& source,
+                              const std::string& key) {
+    if (!value.is_number_integer() || value.get<long long>() < 1 ||
+        value.get<long long>() > 1048576) {
+        return bad(source, "\"" + key + "\" must be a row number from 1");
+    }
+    return static_cast<std::size_t>(value.get<long long>());
+}
+
+}  // namespace
+
+data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::string& source);
+
+data::Result<ImportMap> parseMap(std::string_view jsonText, const std::string& source) {
+    try {
+        return parseMapDocument(jsonText, source);
+    } catch (const json::exception& e) {
+        return bad(source, e.what());
+    }
+}
+
+data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::string& source) {
+    json doc;
+    try {
+        doc = json::parse(jsonText.begin(), jsonText.end());
+    } catch (const json::parse_error& e) {
+        return bad(source, std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object()) {
+        return bad(source, "not a JSON object");
+    }
+    ImportMap map;
+    map.source = source;
+    static const std::set<std::string> known = {
+        "sheets",      "headerRow", "firstDataRow", "delimiter", "code",     "name",  "group",
+        "description", "comments",  "fields",       "notes",     "tagnames", "title", "about"};
+    for (const auto& [key, value] : doc.items()) {
+        if (known.count(key) == 0) {
+            return bad(source, "unknown key \"" + key + "\"");
+        }
+    }
+    if (doc.contains("sheets")) {
+        const json& sheets = doc["sheets"];
+        if (!sheets.is_array() || sheets.empty()) {
+            return bad(source, "\"sheets\" must be a list of sheet names");
+        }
+        for (const auto& s : sheets) {
+            auto name = text(s, source, "sheets");
+            if (!name) {
+                return name.error();
+            }
+            map.sheets.push_back(*name);
+        }
+    }
+    if (doc.contains("headerRow")) {
+        const json& rows = doc["headerRow"];
+        map.headerRows.clear();
+        if (rows.is_array() && !rows.empty()) {
+            for (const auto& each : rows) {
+                auto r = row(each, source, "headerRow");
+                if (!r) {
+                    return r.error();
+                }
+                map.headerRows.push_back(*r);
+            }
+        } else {
+            auto r = row(rows, source, "headerRow");
+            if (!r) {
+                return r.error();
+            }
+            map.headerRows.push_back(*r);
+        }
+    }
+    const std::size_t lastHeading = *std::max_element(map.headerRows.begin(), map.headerRows.end());
+    if (doc.contains("firstDataRow")) {
+        auto r = row(doc["firstDataRow"], source, "firstDataRow");
+        if (!r) {
+            return r.error();
+        }
+        if (*r <= lastHeading) {
+            return bad(source, "\"firstDataRow\" must come after the heading rows");
+        }
+        map.firstDataRow = *r;
+    }
+    if (doc.contains("delimiter")) {
+        auto d = text(doc["delimiter"], source, "delimiter");
+        if (!d) {
+            return d.error();
+        }
+        if (d->size() != 1 || (*d)[0] == '"' || (*d)[0] == '\r' || (*d)[0] == '\n') {
+            return bad(source, "\"delimiter\" must be one character other than a quote");
+        }
+        map.delimiter = (*d)[0];
+    }
+    for (const char* key : {"code", "name"}) {
+        if (!doc.contains(key)) {
+            return bad(source, std::string("\"") + key + "\" (the column of the food's " +
+                                   (std::string(key) == "code" ? "code" : "name") + ") is missing");
+        }
+    }
+    auto code = text(doc["code"], source, "code");
+    auto name = text(doc["name"], source, "name");
+    if (!code) {
+        return code.error();
+    }
+    if (!name) {
+        return name.error();
+    }
+    map.code = *code;
+    map.name = *name;
+    for (auto [key, target] :
+         {std::pair{"description", &map.description}, std::pair{"comments", &map.comments}}) {
+        if (doc.contains(key)) {
+            auto t = text(doc[key], source, key);
+            if (!t) {
+                return t.error();
+            }
+            *target = *t;
+        }
+    }
+    if (doc.contains("group")) {
+        const json& g = doc["group"];
+        if (g.is_string()) {
+            map.groupColumn = g.get<std::string>();
+        } else if (g.is_object()) {
+            for (const auto& [key, value] : g.items()) {
+                if (key != "column" && key != "kind" && key != "separator" && key != "names") {
+                    return bad(source, "unknown key \"group." + key + "\"");
+                }
+            }
+            if (!g.contains("column")) {
+                return bad(source, "\"group.column\" is missing");
+            }
+            auto column = text(g["column"], source, "group.column");
+            if (!column) {
+                return column.error();
+            }
+            map.groupColumn = *column;
+            if (g.contains("kind")) {
+                auto kind = text(g["kind"], source, "group.kind");
+                if (!kind) {
+                    return kind.error();
+                }
+                if (*kind == "name") {
+                    map.groupKind = GroupKind::Name;
+                } else if (*kind == "path") {
+                    map.groupKind = GroupKind::Path;
+                } else if (*kind == "code") {
+                    map.groupKind = GroupKind::Code;
+                } else {
+                    return bad(source, "\"group.kind\" must be \"name\", \"path\" or \"code\"");
+                }
+            }
+            if (g.contains("separator")) {
+                auto sep = text(g["separator"], source, "group.separator");
+                if (!sep) {
+                    return sep.error();
+                }
+                if (sep->empty()) {
+                    return bad(source, "\"group.separator\" must not be empty");
+                }
+                map.separator = *sep;
+            }
+            if (g.contains("names")) {
+                if (!g["names"].is_object()) {
+                    return bad(source, "\"group.names\" must map group codes to names");
+                }
+                for (const auto& [groupCode, groupName] : g["names"].items()) {
+                    auto n = text(groupName, source, "group.names." + groupCode);
+                    if (!n) {
+                        return n.error();
+                    }
+                    map.groupNames[groupCode] = *n;
+                }
+            }
+        } else {
+            return bad(source, "\"group\" must be a column heading or an object");
+        }
+    }
+    if (doc.contains("fields")) {
+        const json& fields = doc["fields"];
+        if (!fields.is_object()) {
+            return bad(source, "\"fields\" must map field names to columns");
+        }
+        std::set<std::string> seen;
+        for (const auto& [key, value] : fields.items()) {
+            FieldColumn f;
+            f.field = data::toLower(key);
+            auto own = fieldUnit(f.field);
+            if (!own) {
+                return bad(source, "\"fields." + key + "\": " + key +
+                                       " is not a nutrient field of the reference table");
+            }
+            if (!seen.insert(f.field).second) {
+                return bad(source, "\"fields." + key + "\" is given twice");
+            }
+            f.unit = *own;
+            if (value.is_string()) {
+                f.column = value.get<std::string>();
+            } else if (value.is_object() && value.contains("column")) {
+                for (const auto& [k, v] : value.items()) {
+                    if (k != "column" && k != "unit") {
+                        return bad(source, "unknown key \"fields." + key + "." + k + "\"");
+                    }
+                }
+                auto column = text(value["column"], source, "fields." + key + ".column");
+                if (!column) {
+                    return column.error();
+                }
+                f.column = *column;
+                if (value.contains("unit")) {
+                    auto unitText = text(value["unit"], source, "fields." + key + ".unit");
+                    if (!unitText) {
+                        return unitText.error();
+                    }
+                    auto unit = parseUnit(*unitText);
+                    if (!unit) {
+                        return bad(source, "\"fields." + key + ".unit\": \"" + *unitText +
+                                               "\" is not a unit (g, mg, ug, kJ, kcal)");
+                    }
+                    if (!convertible(*unit, *own)) {
+                        return bad(source,
+                                   "\"fields." + key + ".unit\": " + *unitText +
+                                       " does not convert to " +
+                                       std::string(unitName(*own).empty() ? "a field without a unit"
+                                                                          : unitName(*own)));
+                    }
+                    f.unit = *unit;
+                }
+            } else {
+                return bad(source, "\"fields." + key +
+                                       "\" must be a column heading or {\"column\", \"unit\"}");
+            }
+            map.fields.push_back(std::move(f));
+        }
+    }
+    if (doc.contains("notes")) {
+        const json& notes = doc["notes"];
+        if (!notes.is_object()) {
+            return bad(source, "\"notes\" must map field names to columns");
+        }
+        for (const auto& [key, value] : notes.items()) {
+            NoteColumn n;
+            n.field = data::toLower(key);
+            if (!fieldUnit(n.field)) {
+                return bad(source, "\"notes." + key + "\": " + key +
+                                       " is not a nutrient field of the reference table");
+            }
+            auto column = text(value, source, "notes." + key);
+            if (!column) {
+                return column.error();
+            }
+            n.column = *column;
+            map.notes.push_back(std::move(n));
+        }
+    }
+    if (doc.contains("tagnames")) {
+        if (!doc["tagnames"].is_boolean()) {
+            return bad(source, "\"tagnames\" must be true or false");
+        }
+        map.tagnames = doc["tagnames"].get<bool>();
+    }
+    return map;
+}
+
+data::Result<ImportMap> readMapFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return makeError(ErrorCode::NotFound, "the map " + file.string() + " cannot be read");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > (std::size_t{16} << 20)) {
+        return bad(file.string(), "larger than 16 MiB");
+    }
+    return parseMap(text.str(), file.string());
+}
+
+}  // namespace almanor::reference

@@ -1,0 +1,24 @@
+// INFOODS component identifiers (tagnames) of the nutrients that `nutridat`
+// keeps, with the unit in which tables usually publish them. A column headed by
+// a tagname (optionally followed by its unit: "NA (mg)", "ENERC[kcal]") maps to
+// its field without being listed in the map; so does a column headed by a field
+// name of the catalogue itself ("prot", "KCALS").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "reference/import/values.h"
+
+namespace almanor::reference {
+
+struct TagnameField {
+    std::string field;
+    Unit unit;
+};
+
+// The field and unit a column heading names; nullopt when it names none.
+std::optional<TagnameField> fieldForHeading(std::string_view heading);
+
+}  // namespace almanor::reference

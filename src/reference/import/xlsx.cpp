@@ -1,0 +1,418 @@
+#include "reference/import/xlsx.h"
+
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <system_error>
+
+namespace almanor::reference {
+
+using data::ErrorCode;
+using data::makeError;
+
+namespace {
+
+constexpr std::size_t kMaxColumns = 16384;  // XFD
+constexpr std::size_t kMaxRows = 1048576;   // the format's last row
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// The local name of an element or attribute ("x:sheet" -> "sheet").
+std::string_view localName(const char* name) {
+    std::string_view n(name);
+    auto colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
+    for (auto c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && localName(c.name()) == name) {
+            return c;
+        }
+    }
+    return {};
+}
+
+// All text of <t> elements below a node, leaving out phonetic runs.
+void collectText(const pugi::xml_node& node, std::string& out) {
+    for (auto c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) {
+            continue;
+        }
+        auto name = localName(c.name());
+        if (name == "t") {
+            out += c.text().get();
+        } else if (name != "rPh" && name != "phoneticPr") {
+            collectText(c, out);
+        }
+    }
+}
+
+// Column index from a cell reference ("AB12" -> 27); nullopt when malformed.
+std::optional<std::size_t> columnOf(std::string_view ref) {
+    std::size_t column = 0;
+    std::size_t letters = 0;
+    for (char c : ref) {
+        if (c >= 'A' && c <= 'Z') {
+            column = column * 26 + static_cast<std::size_t>(c - 'A' + 1);
+            if (++letters > 3) {
+                return std::nullopt;
+            }
+        } else {
+            break;
+        }
+    }
+    if (letters == 0 || column > kMaxColumns) {
+        return std::nullopt;
+    }
+    return column - 1;
+}
+
+}  // namespace
+
+std::string plainNumber(std::string_view stored) {
+    double value = 0;
+    const char* begin = stored.data();
+    const char* end = begin + stored.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::string(stored);
+    }
+    // Already plain and short: as stored.
+    bool plain = true;
+    int digits = 0;
+    for (char c : stored) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c != '.' && c != '-') {
+            plain = false;
+        }
+    }
+    if (plain && digits <= 15) {
+        return std::string(stored);
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    std::string text(buffer);
+    auto e = text.find('e');
+    if (e == std::string::npos) {
+        return text;
+    }
+    // Move the point of the 15-digit mantissa by the exponent.
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string mantissa = text.substr(0, e);
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.erase(0, 1);
+    }
+    auto point = mantissa.find('.');
+    int decimals = 0;
+    if (point != std::string::npos) {
+        decimals = static_cast<int>(mantissa.size() - point - 1);
+        mantissa.erase(point, 1);
+    }
+    decimals -= exponent;
+    if (decimals <= 0) {
+        mantissa.append(static_cast<std::size_t>(-decimals), '0');
+        return sign + mantissa;
+    }
+    auto places = static_cast<std::size_t>(decimals);
+    if (mantissa.size() <= places) {
+        mantissa.insert(0, places - mantissa.size() + 1, '0');
+    }
+    std::string whole = mantissa.substr(0, mantissa.size() - places);
+    std::string fraction = mantissa.substr(mantissa.size() - places);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return sign + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+struct Workbook::Impl {
+    std::string file;
+    XlsxLimits limits;
+    zip_t* archive = nullptr;
+    std::size_t totalRead = 0;
+    std::vector<std::string> sharedStrings;
+    std::map<std::string, std::string, std::less<>> sheetParts;  // sheet name -> part name
+
+    ~Impl() {
+        if (archive != nullptr) {
+            zip_discard(archive);
+        }
+    }
+
+    data::Error bad(const std::string& why) const {
+        return makeError(ErrorCode::InvalidArgument, "the workbook " + file + " " + why);
+    }
+
+    // A part's bytes; nullopt when the archive has no such part.
+    data::Result<std::optional<std::string>> read(const std::string& part) {
+        zip_int64_t index = zip_name_locate(archive, part.c_str(), ZIP_FL_NOCASE);
+        if (index < 0) {
+            return std::optional<std::string>();
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+            return bad("cannot be read: " + std::string(zip_strerror(archive)));
+        }
+        const std::size_t limit = limits.maxPartBytes;
+        auto tooLarge = [&] {
+            return bad("is refused: its part " + part + " unpacks to more than " +
+                       std::to_string(limit >> 20) + " MiB");
+        };
+        if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limit) {
+            return tooLarge();
+        }
+        zip_file_t* f = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+        if (f == nullptr) {
+            return bad("cannot be read (part " + part + "): " + std::string(zip_strerror(archive)));
+        }
+        std::string bytes;
+        if ((stat.valid & ZIP_STAT_SIZE) != 0) {
+            bytes.reserve(static_cast<std::size_t>(stat.size));
+        }
+        char buffer[65536];
+        while (true) {
+            zip_int64_t got = zip_fread(f, buffer, sizeof buffer);
+            if (got < 0) {
+                std::string why = zip_error_strerror(zip_file_get_error(f));
+                zip_fclose(f);
+                return bad("is damaged (part " + part + "): " + why);
+            }
+            if (got == 0) {
+                break;
+            }
+            // The sizes an archive states are not trusted: count what comes out.
+            bytes.append(buffer, static_cast<std::size_t>(got));
+            if (bytes.size() > limit) {
+                zip_fclose(f);
+                return tooLarge();
+            }
+            if (totalRead + bytes.size() > limits.maxTotalBytes) {
+                zip_fclose(f);
+                return bad("is refused: its parts unpack to more than " +
+                           std::to_string(limits.maxTotalBytes >> 20) + " MiB");
+            }
+        }
+        zip_fclose(f);
+        totalRead += bytes.size();
+        return std::optional<std::string>(std::move(bytes));
+    }
+
+    data::Status parse(const std::string& part, const std::string& bytes, pugi::xml_document& doc) {
+        auto result = doc.load_buffer(bytes.data(), bytes.size(),
+                                      pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!result) {
+            return bad("is damaged: its part " + part + " is not well-formed XML (" +
+                       result.description() + " at byte " + std::to_string(result.offset) + ")");
+        }
+        return {};
+    }
+};
+
+Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Workbook::~Workbook() = default;
+
+data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::path& file,
+                                                       const XlsxLimits& limits) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return makeError(ErrorCode::NotFound, "the table " + file.string() + " does not exist");
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->file = file.string();
+    impl->limits = limits;
+    int error = 0;
+    impl->archive = zip_open(impl->file.c_str(), ZIP_RDONLY, &error);
+    if (impl->archive == nullptr) {
+        if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS) {
+            return impl->bad("is not an XLSX workbook: it is not a zip archive");
+        }
+        zip_error_t why;
+        zip_error_init_with_code(&why, error);
+        std::string text = zip_error_strerror(&why);
+        zip_error_fini(&why);
+        return makeError(ErrorCode::Io, "cannot open the workbook " + impl->file + ": " + text);
+    }
+
+    auto workbookXml = impl->read("xl/workbook.xml");
+    if (!workbookXml) {
+        return workbookXml.error();
+    }
+    if (!*workbookXml) {
+        return impl->bad("is not an XLSX workbook: the zip archive has no xl/workbook.xml");
+    }
+    auto relsXml = impl->read("xl/_rels/workbook.xml.rels");
+    if (!relsXml) {
+        return relsXml.error();
+    }
+    if (!*relsXml) {
+        return impl->bad(
+            "is not an XLSX workbook: the zip archive has no xl/_rels/workbook.xml.rels");
+    }
+    pugi::xml_document rels;
+    ALMANOR_TRY(impl->parse("xl/_rels/workbook.xml.rels", **relsXml, rels));
+    std::map<std::string, std::string> targets;
+    for (auto r = rels.document_element().first_child(); r; r = r.next_sibling()) {
+        if (localName(r.name()) != "Relationship") {
+            continue;
+        }
+        std::string target = r.attribute("Target").as_string();
+        if (!target.empty() && target.front() == '/') {
+            target.erase(0, 1);
+        } else {
+            target = "xl/" + target;
+        }
+        targets[r.attribute("Id").as_string()] = target;
+    }
+    pugi::xml_document workbook;
+    ALMANOR_TRY(impl->parse("xl/workbook.xml", **workbookXml, workbook));
+    std::vector<std::string> names;
+    auto sheets = child(workbook.document_element(), "sheets");
+    for (auto s = sheets.first_child(); s; s = s.next_sibling()) {
+        if (localName(s.name()) != "sheet") {
+            continue;
+        }
+        std::string relation;
+        for (auto a = s.first_attribute(); a; a = a.next_attribute()) {
+            if (localName(a.name()) == "id") {
+                relation = a.value();
+            }
+        }
+        std::string name = s.attribute("name").as_string();
+        auto target = targets.find(relation);
+        if (target == targets.end()) {
+            return impl->bad("is damaged: the sheet " + inQuotes(name) + " has no part");
+        }
+        names.push_back(name);
+        impl->sheetParts[name] = target->second;
+    }
+
+    auto stringsXml = impl->read("xl/sharedStrings.xml");
+    if (!stringsXml) {
+        return stringsXml.error();
+    }
+    if (*stringsXml) {
+        pugi::xml_document strings;
+        ALMANOR_TRY(impl->parse("xl/sharedStrings.xml", **stringsXml, strings));
+        for (auto si = strings.document_element().first_child(); si; si = si.next_sibling()) {
+            if (localName(si.name()) != "si") {
+                continue;
+            }
+            std::string text;
+            collectText(si, text);
+            impl->sharedStrings.push_back(std::move(text));
+        }
+    }
+    std::unique_ptr<Workbook> book(new Workbook(std::move(impl)));
+    book->sheetNames_ = std::move(names);
+    return book;
+}
+
+data::Result<Table> Workbook::sheet(std::string_view name) {
+    auto part = impl_->sheetParts.find(name);
+    if (part == impl_->sheetParts.end()) {
+        return makeError(ErrorCode::NotFound, "the workbook " + impl_->file + " has no sheet " +
+                                                  inQuotes(std::string(name)));
+    }
+    auto bytes = impl_->read(part->second);
+    if (!bytes) {
+        return bytes.error();
+    }
+    if (!*bytes) {
+        return impl_->bad("is damaged: the part " + part->second + " of the sheet " +
+                          inQuotes(std::string(name)) + " is missing");
+    }
+    pugi::xml_document doc;
+    ALMANOR_TRY(impl_->parse(part->second, **bytes, doc));
+    bytes->reset();
+
+    Table table;
+    table.name = impl_->file + ", sheet " + inQuotes(std::string(name));
+    table.lettered = true;
+    auto data = child(doc.document_element(), "sheetData");
+    std::size_t nextRow = 1;
+    for (auto r = data.first_child(); r; r = r.next_sibling()) {
+        if (localName(r.name()) != "row") {
+            continue;
+        }
+        TableRow row;
+        auto number = r.attribute("r");
+        row.number = number ? static_cast<std::size_t>(number.as_ullong()) : nextRow;
+        if (row.number == 0 || row.number > kMaxRows ||
+            (!table.rows.empty() && row.number <= table.rows.back().number)) {
+            return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
+                              " has a row numbered " + std::to_string(row.number) +
+                              " out of order");
+        }
+        nextRow = row.number + 1;
+        std::size_t nextColumn = 0;
+        for (auto c = r.first_child(); c; c = c.next_sibling()) {
+            if (localName(c.name()) != "c") {
+                continue;
+            }
+            std::size_t column = nextColumn;
+            if (auto ref = c.attribute("r")) {
+                auto parsed = columnOf(ref.value());
+                if (!parsed || *parsed < nextColumn) {
+                    return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
+                                      " has a cell " + inQuotes(ref.value()) + " out of order");
+                }
+                column = *parsed;
+            }
+            if (column >= kMaxColumns) {
+                return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
+                                  " has a cell beyond the last column");
+            }
+            nextColumn = column + 1;
+            std::string_view type = c.attribute("t").as_string();
+            std::string text;
+            if (type == "inlineStr") {
+                collectText(child(c, "is"), text);
+            } else {
+                std::string_view v = child(c, "v").text().get();
+                if (type == "s") {
+                    std::size_t index = 0;
+                    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+                    if (ec != std::errc() || p != v.data() + v.size() ||
+                        index >= impl_->sharedStrings.size()) {
+                        return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
+                                          ", row " + std::to_string(row.number) + ", column " +
+                                          columnLetters(column) +
+                                          " names a shared string that does not exist");
+                    }
+                    text = impl_->sharedStrings[index];
+                } else if (type == "str" || type == "e") {
+                    text = std::string(v);
+                } else if (type == "b") {
+                    text = v == "1" ? "TRUE" : "FALSE";
+                } else if (!v.empty()) {
+                    text = plainNumber(v);
+                }
+            }
+            if (text.empty()) {
+                continue;
+            }
+            if (row.cells.size() <= column) {
+                row.cells.resize(column + 1);
+            }
+            row.cells[column] = std::move(text);
+        }
+        if (!row.cells.empty()) {
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
+}  // namespace almanor::reference
