@@ -8,9 +8,12 @@
 #include "app/interaction.h"
 #include "app/pictures.h"
 #include "data/workspace.h"
+#include "ingredients/ingreduse.h"
 #include "ingredients/namechange.h"
+#include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
 #include "ingredients/texts.h"
+#include "ingredients/treeadd.h"
 
 namespace almanor::ingredients {
 
@@ -72,6 +75,9 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 }
 
 ndatatree::~ndatatree() {
+    // The editor and the usage window work on this window's tables.
+    dropEditor();
+    delete usageWindow_;
     // The tree goes before the rules and the nodes it shows.
     delete tree_;
     tree_ = nullptr;
@@ -140,6 +146,11 @@ bool ndatatree::Init() {
     allergens_->hide();
     mw_->hide();
 
+    connect(add_, &QPushButton::clicked, this, &ndatatree::addClicked);
+    connect(edit_, &QPushButton::clicked, this, &ndatatree::editClicked);
+    connect(usage_, &QPushButton::clicked, this, &ndatatree::usageClicked);
+    connect(tree_, &commontree::nodeClicked, this, &ndatatree::nodeClicked);
+    connect(tree_, &commontree::nodeDoubleClicked, this, [this] { editClicked(); });
     connect(delete_, &QPushButton::clicked, this, &ndatatree::deleteClicked);
     connect(find_, &QPushButton::clicked, this, &ndatatree::findClicked);
     connect(clean_, &QPushButton::clicked, this, &ndatatree::cleanClicked);
@@ -163,12 +174,113 @@ QPushButton* ndatatree::addButton(const QString& name, const QString& caption, c
 void ndatatree::RefreshButtons() {
     const TreeNode* selected = nodes_.selected();
     const bool ingredient = selected != nullptr && selected->isIngredient();
-    add_->setEnabled(false);
+    add_->setEnabled(true);
     delete_->setEnabled(selected != nullptr);
-    edit_->setEnabled(false);
+    edit_->setEnabled(ingredient);
     decs_->setEnabled(ingredient);
     allergens_->setEnabled(ingredient);
-    usage_->setEnabled(false);
+    usage_->setEnabled(ingredient);
+}
+
+ndataedit* ndatatree::contentform() const {
+    return contentform_.data();
+}
+
+ingreduse* ndatatree::usageWindow() const {
+    return usageWindow_.data();
+}
+
+void ndatatree::addClicked() {
+    treeaddnutri::Add(*logic_, tree_, notifier(), this);
+    RefreshButtons();
+}
+
+void ndatatree::editClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+        return;
+    }
+    const QString key = node->key;
+    const QString name = node->text.trimmed();
+    if (!logic_->findIngredient(IngredientTree::keyId(key)) || !logic_->isoktoedit()) {
+        return;
+    }
+    if (contentform_ == nullptr) {
+        app::CVNApplication* application = context().application;
+        if (application == nullptr) {
+            return;
+        }
+        auto* editor = new ndataedit(context(), this, EditorMode::Ingredient, &nodes_);
+        if (!application->DoForm(editor)) {
+            return;
+        }
+        contentform_ = editor;
+        editor->Start(key, name);
+    } else {
+        contentform_->loadrecord(key, name);
+        if (QWidget* window = contentform_->frame()) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, node->text);
+    }
+}
+
+void ndatatree::nodeClicked(const QString& key) {
+    const TreeNode* node = nodes_.node(key);
+    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+        return;
+    }
+    const QString text = node->text;
+    if (contentform_ != nullptr && contentform_->theNode() != key && logic_->isoktoedit(key)) {
+        contentform_->loadrecord(key, text.trimmed());
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, text);
+    }
+}
+
+void ndatatree::usageClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr) {
+        context().ui().beep();
+        return;
+    }
+    if (!node->isIngredient() || node->image == 0) {
+        return;
+    }
+    if (usageWindow_ == nullptr) {
+        usageWindow_ = new ingreduse(
+            logic_->workspace().database(),
+            [this](std::int64_t recipeId) {
+                app::CVNApplication* application = context().application;
+                if (application == nullptr || application->oRecipeEdit.isNull()) {
+                    return false;
+                }
+                bool loaded = false;
+                QMetaObject::invokeMethod(application->oRecipeEdit, "InternalLoadRecord",
+                                          Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, static_cast<qlonglong>(recipeId)));
+                return loaded;
+            },
+            this);
+    }
+    usageWindow_->Update(node->key, node->text);
+    usageWindow_->show();
+    usageWindow_->raise();
+    RefreshButtons();
+}
+
+void ndatatree::dropEditor() {
+    if (contentform_ != nullptr) {
+        ndataedit* editor = contentform_;
+        contentform_ = nullptr;
+        editor->closeWithoutQuestion();
+        editor->Release();
+    }
 }
 
 void ndatatree::deleteClicked() {
@@ -178,6 +290,16 @@ void ndatatree::deleteClicked() {
         return;
     }
     logic_->deletenode();
+    // An editor whose ingredient went closes without its question: its Yes
+    // would store the deletion outside the tree's save.
+    if (contentform_ != nullptr && !contentform_->logic()->foodPresent()) {
+        dropEditor();
+    }
+    if (usageWindow_ != nullptr) {
+        if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
+            usageWindow_->Update(now->key, now->text);
+        }
+    }
     RefreshButtons();
 }
 
@@ -223,6 +345,7 @@ void ndatatree::cancelClicked() {
         !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
         return;
     }
+    dropEditor();
     logic_->revertAll();
     discarding_ = true;
     closeFrame();
@@ -232,6 +355,14 @@ void ndatatree::cancelClicked() {
 bool ndatatree::QueryUnload() {
     if (discarding_ || logic_ == nullptr) {
         return true;
+    }
+    // The editor's own close check first; it refuses only when its store
+    // failed, and the tree then stays open too.
+    if (contentform_ != nullptr) {
+        if (!contentform_->QueryUnload()) {
+            return false;
+        }
+        dropEditor();
     }
     // Yes saves, No discards; Cancel or a failed save keeps the window open.
     return logic_->commitchanges(true, false);

@@ -20,6 +20,9 @@ class CVNApplication;
 
 namespace almanor::ingredients {
 
+class ingreduse;
+class ndataedit;
+
 // The tree control of the ingredient tree ("AMNT") and, with drops off, of
 // the reference tree.
 class ndatatreeview : public commontree {
@@ -60,6 +63,12 @@ class ndatatree : public app::cvbaseform {
     TreeNodes& nodes() { return nodes_; }
 
     // The buttons' actions, as a user would trigger them.
+    void addClicked();
+    // "Edit" and a double click on the selected ingredient.
+    void editClicked();
+    void usageClicked();
+    // A click on a node: the editor and the usage window follow it.
+    void nodeClicked(const QString& key);
     void deleteClicked();
     void findClicked();
     void cleanClicked();
@@ -72,14 +81,24 @@ class ndatatree : public app::cvbaseform {
     // Brings the buttons' enabled state up to date with the selection.
     void RefreshButtons();
 
+    // The ingredient editor opened from this window, and the usage window.
+    ndataedit* contentform() const;
+    ingreduse* usageWindow() const;
+
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
                            bool lowerRow);
     void closeFrame();
     bool recipeEditorOpen() const;
 
+    // The editor closes without its question (its food went, or the tree
+    // discards every change).
+    void dropEditor();
+
     TreeNodes nodes_;
     std::unique_ptr<IngredientTree> logic_;
+    QPointer<ndataedit> contentform_;
+    QPointer<ingreduse> usageWindow_;
     ndatatreeview* tree_ = nullptr;
     bool discarding_ = false;  // Cancel closes without the save question
     QPushButton* add_ = nullptr;

@@ -238,10 +238,11 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        for (const char* name : {"cmdadd", "cmdedit", "cmdusage", "cmddelete"}) {
+        for (const char* name : {"cmdedit", "cmdusage", "cmddelete"}) {
             QVERIFY2(!shell.button(name)->isEnabled(), name);
         }
-        for (const char* name : {"cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
+        for (const char* name :
+             {"cmdadd", "cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
             QVERIFY2(shell.button(name)->isEnabled(), name);
         }
         for (const char* name : {"cmddecs", "cmdallergens", "cmdmw"}) {
@@ -256,6 +257,11 @@ class NdataTreeTest : public QObject {
             qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
         shell.find<QToolButton>(QStringLiteral("H"))->click();
         QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
+        QVERIFY(!shell.button("cmdedit")->isEnabled());
+        shell.window()->logic()->expand(QStringLiteral("A4"));
+        shell.window()->nodes().setSelected(QStringLiteral("I30"));
+        QVERIFY(shell.button("cmdedit")->isEnabled());
+        QVERIFY(shell.button("cmdusage")->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
