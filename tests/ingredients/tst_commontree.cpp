@@ -3,6 +3,7 @@
 // highlight, auto-scroll and clean().
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -60,7 +61,14 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         tree.expandAll();
     }
-    ~Fixture() { commontree::setDragRunner({}); }
+    ~Fixture() {
+        commontree::setDragRunner({});
+        // A drag that a test left without a drop ends here, as the platform
+        // would end it: Qt sends later moves and drops to the widget that
+        // took the last enter, which must not outlive the drag.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport(), &leave);
+    }
     QPoint centre(const QString& key) const { return tree.nodeRect(key).center(); }
     QWidget* viewport() const { return tree.viewport(); }
     // Where there is no node: right of the last row of a short tree.
