@@ -97,6 +97,23 @@ class Reader {
         return row->cells[c.index];
     }
     const TableRow* rowOf(const Food& food, const ColumnRef& c) const { return food.rows[c.sheet]; }
+    // The column, of the first sheet that holds the food, headed as `c` is:
+    // joined sheets repeat the food's name and description, and a food may be
+    // missing from the first sheet.
+    ColumnRef locate(const Food& food, const ColumnRef& c) const {
+        if (food.rows[c.sheet] != nullptr) {
+            return c;
+        }
+        for (std::size_t s = 0; s < sheets.size(); ++s) {
+            if (food.rows[s] == nullptr) {
+                continue;
+            }
+            if (auto i = inSheet(s, c.heading)) {
+                return ColumnRef{s, *i, c.heading};
+            }
+        }
+        return c;
+    }
     // The column of a sheet headed so; nullopt when the sheet has none.
     std::optional<std::size_t> inSheet(std::size_t s, const std::string& heading) const {
         const std::string key = data::toUpper(trim(heading));
@@ -489,7 +506,8 @@ class Builder {
         return id;
     }
     data::Result<std::optional<std::int64_t>> placeFood(const Food& food);
-    data::Result<std::string> textCell(const Food& food, const ColumnRef& c) {
+    data::Result<std::string> textCell(const Food& food, const ColumnRef& column) {
+        const ColumnRef c = r_.locate(food, column);
         std::string t = trim(r_.cell(food, c));
         if (!t.empty() && !isUtf8(t)) {
             return makeError(
@@ -518,9 +536,13 @@ data::Result<std::optional<std::int64_t>> Builder::placeFood(const Food& food) {
         text = *t;
     }
     auto where = [&] {
-        return r_.group && r_.rowOf(food, *r_.group) != nullptr
-                   ? r_.where(*r_.group, *r_.rowOf(food, *r_.group))
-                   : std::string("food ") + inQuotes(food.code);
+        if (r_.group) {
+            ColumnRef c = r_.locate(food, *r_.group);
+            if (r_.rowOf(food, c) != nullptr) {
+                return r_.where(c, *r_.rowOf(food, c));
+            }
+        }
+        return std::string("food ") + inQuotes(food.code);
     };
     if (text.empty()) {
         return std::optional<std::int64_t>(groupFor(0, std::string(kUngroupedName)));
@@ -590,17 +612,19 @@ data::Result<Built> Builder::build() {
         if (!name) {
             return name.error();
         }
-        const TableRow* nameRow = r_.rowOf(food, r_.name);
+        const ColumnRef nameColumn = r_.locate(food, r_.name);
+        const TableRow* nameRow = r_.rowOf(food, nameColumn);
+        const std::string nameWhere =
+            nameRow != nullptr ? r_.where(nameColumn, *nameRow) : "the food " + inQuotes(food.code);
         if (name->empty()) {
             summary_.rejected.push_back(
-                {nameRow != nullptr ? r_.where(r_.name, *nameRow)
-                                    : "the food " + inQuotes(food.code),
-                 "", "the food " + inQuotes(food.code) + " has no name; it is left out"});
+                {nameWhere, "",
+                 "the food " + inQuotes(food.code) + " has no name; it is left out"});
             continue;
         }
         FoodRow row;
         row.id = static_cast<std::int64_t>(built_.foods.size()) + 1;
-        row.name = shorten(*name, kNameWidth, r_.where(r_.name, *nameRow));
+        row.name = shorten(*name, kNameWidth, nameWhere);
         auto group = placeFood(food);
         if (!group) {
             return group.error();
