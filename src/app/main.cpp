@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/storegateway.h"
 #include "ingredients/ndatatree.h"
+#include "reference/mwdatatree.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::reference::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }
