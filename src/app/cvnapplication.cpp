@@ -265,7 +265,11 @@ bool CVNApplication::SetupMW(QString& folder) {
         if (answer.isEmpty()) {
             return false;
         }
-        const QString candidate = WithTrailingSeparator(answer);
+        QString typed = answer;
+        while (!typed.isEmpty() && typed.back().isSpace()) {
+            typed.chop(1);
+        }
+        const QString candidate = WithTrailingSeparator(typed);
         if (sameFolder(candidate, DataDirectory)) {
             ui().beep();
             ui().warning(CS_AMPROBLEM, CS_MWCURRENTDATA);
