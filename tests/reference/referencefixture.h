@@ -55,12 +55,9 @@ inline std::vector<RefFood> standardFoods() {
             {301, 0, "Mystery food", "N"}};
 }
 inline std::vector<RefNote> standardNotes() {
-    return {{101, "DESC", "Stoneground, 100% extraction"},
-            {101, "prot", "Kjeldahl nitrogen x 5.7"},
-            {101, "COMM", "Average of 4 samples"},
-            {101, "fat", "Soxhlet"},
-            {101, "XYZ", "A code without a name"},
-            {201, "COMM", "Flesh only"}};
+    return {{101, "DESC", "Stoneground, 100% extraction"}, {101, "prot", "Kjeldahl nitrogen x 5.7"},
+            {101, "COMM", "Average of 4 samples"},         {101, "fat", "Soxhlet"},
+            {101, "XYZ", "A code without a name"},         {201, "COMM", "Flesh only"}};
 }
 
 // Adds a row to a cursor of direct writes.

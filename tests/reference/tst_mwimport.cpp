@@ -28,7 +28,8 @@ namespace {
 // The user's tree: Dairy > Cheese (Cheddar); Bakery (Wholemeal flour, Rye
 // bread). The reference tree of the standard folder, its groups open.
 struct Import {
-    explicit Import(std::vector<GroupRow> groups = {{1, 0, "Dairy"}, {2, 1, "Cheese"},
+    explicit Import(std::vector<GroupRow> groups = {{1, 0, "Dairy"},
+                                                    {2, 1, "Cheese"},
                                                     {3, 0, "Bakery"}},
                     std::vector<IngredientRow> ingredients = {{10, 2, "Cheddar"},
                                                               {11, 3, "Wholemeal flour"},

@@ -87,14 +87,14 @@ class NameChangeMwTest : public QObject {
         QTest::addColumn<bool>("tick");
         QTest::addColumn<int>("answer");  // -1: no question
         QTest::addColumn<QString>("name");
-        QTest::newRow("unchanged") << QStringLiteral("Parsnip  ") << false << -1
-                                   << QStringLiteral("Parsnip");
-        QTest::newRow("changed, Yes") << QStringLiteral("Parsnips") << false
-                                      << int(Answer::Yes) << QStringLiteral("Parsnips");
-        QTest::newRow("changed, No") << QStringLiteral("Parsnips") << false << int(Answer::No)
-                                     << QStringLiteral("Parsnip");
-        QTest::newRow("ticked, Yes") << QStringLiteral("Parsnip") << true << int(Answer::Yes)
-                                     << QStringLiteral("Parsnip");
+        QTest::newRow("unchanged")
+            << QStringLiteral("Parsnip  ") << false << -1 << QStringLiteral("Parsnip");
+        QTest::newRow("changed, Yes") << QStringLiteral("Parsnips") << false << int(Answer::Yes)
+                                      << QStringLiteral("Parsnips");
+        QTest::newRow("changed, No")
+            << QStringLiteral("Parsnips") << false << int(Answer::No) << QStringLiteral("Parsnip");
+        QTest::newRow("ticked, Yes")
+            << QStringLiteral("Parsnip") << true << int(Answer::Yes) << QStringLiteral("Parsnip");
     }
     void theCloseBoxGoesOnWithTheImport() {
         QFETCH(QString, typed);
