@@ -22,15 +22,17 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
 
 }  // namespace
 
-aboutbox::aboutbox(QWidget* parent) : cvbaseform(nullptr, parent) {
+aboutbox::aboutbox(const ScreenContext& context, QWidget* parent)
+    : cvbaseform(context, nullptr, parent) {
     setObjectName(QStringLiteral("aboutbox"));
     setWindowTitle(QStringLiteral("About Almanor"));
     HelpContextID = 20700;
-    RememberPosition = false;  // always centred
+    setRememberPosition(false);  // always centred
     lTrackInstance = true;
 }
 
 bool aboutbox::Init() {
+    const CVNApplication& app = *context().application;  // there once Load succeeded
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("imgicon"));
     icon->setPixmap(QIcon(QStringLiteral(":/icons/almanor.svg")).pixmap(64, 64));
@@ -45,9 +47,9 @@ bool aboutbox::Init() {
 
     QLabel* version =
         addLabel(this, QStringLiteral("lblversion"),
-                 oApp->cVersion.isEmpty() ? QStringLiteral("Not Located") : oApp->cVersion);
-    version->setToolTip(oApp->cVersionDescription);
-    QLabel* path = addLabel(this, QStringLiteral("lblpath"), oApp->DataDirectory);
+                 app.cVersion.isEmpty() ? QStringLiteral("Not Located") : app.cVersion);
+    version->setToolTip(app.cVersionDescription);
+    QLabel* path = addLabel(this, QStringLiteral("lblpath"), app.DataDirectory);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QString comment = database() != nullptr ? database()->comment().trimmed() : QString();
     QLabel* dbVersion = addLabel(this, QStringLiteral("lbldbversion"),

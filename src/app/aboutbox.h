@@ -8,7 +8,7 @@ namespace almanor::app {
 class aboutbox : public cvbaseform {
     Q_OBJECT
   public:
-    explicit aboutbox(QWidget* parent = nullptr);
+    explicit aboutbox(const ScreenContext& context, QWidget* parent = nullptr);
     bool Init() override;
 };
 

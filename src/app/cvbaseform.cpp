@@ -232,7 +232,7 @@ void cvbaseform::Release() {
         return;
     }
     released_ = true;
-    if (RememberPosition && !objectName().isEmpty()) {
+    if (rememberPosition_ && !objectName().isEmpty()) {
         SaveWindowPos(objectName());
     }
     RemoveFromMenu();

@@ -47,14 +47,17 @@ class cvbaseform : public QWidget {
     bool lTrackInstance = true;
     bool SkipCleanup = false;
     int HelpContextID = 0;
-    // Whether the base restores and stores the window's place.
-    bool RememberPosition = true;
     // Cursors added at design time; SetUpDe may add more.
     DataEnvironment DataEnv;
     // The folder (with trailing separator) whose database the screen opens;
     // empty: the application's data directory, which is never changed for
     // a screen that works on another folder.
     QString DataFolder;
+
+    // Whether the base restores and stores the window's place (true unless
+    // the screen places itself).
+    bool rememberPosition() const { return rememberPosition_; }
+    void setRememberPosition(bool remember) { rememberPosition_ = remember; }
 
     bool PrivateDataSession() const { return owner_ == nullptr; }
     cvbaseform* owner() const { return owner_; }
@@ -116,6 +119,7 @@ class cvbaseform : public QWidget {
     cvbaseform* owner_ = nullptr;
     std::unique_ptr<DatabaseHandle> database_;
     std::unique_ptr<WorkspaceHandle> workspace_;
+    bool rememberPosition_ = true;
     bool released_ = false;
     bool registered_ = false;
     friend class CVNApplication;

@@ -19,6 +19,7 @@
 #include "app/singleinstance.h"
 #include "app/texts.h"
 #include "data/schema.h"
+#include "data/upgrade.h"
 
 namespace almanor::app {
 
@@ -78,9 +79,8 @@ QString StructureVersion(const QString& comment) {
 }
 
 bool StructureVersionAccepted(const QString& version) {
-    // Until the shipped update steps are run, only the version this build
-    // expects is usable.
-    return version == StructureVersion(ExpectedStructureVersion());
+    // Older databases are brought up to date first; newer ones are used as they are.
+    return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
 QString WithTrailingSeparator(const QString& path) {
@@ -90,12 +90,12 @@ QString WithTrailingSeparator(const QString& path) {
     return path + QLatin1Char('/');
 }
 
-QString MainCaption(const QString& version) {
+QString mainCaption(const QString& version) {
     return version.isEmpty() ? CS_MAINCAPTION
                              : CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
-QString CaptionWithRepairMode(const QString& caption, bool repair) {
+QString captionWithRepairMode(const QString& caption, bool repair) {
     const QString suffix = QStringLiteral(" (") + CS_REPAIRMODE + QLatin1Char(')');
     if (repair) {
         return caption.contains(CS_REPAIRMODE) ? caption : caption + suffix;
@@ -143,7 +143,7 @@ Answer AskSaveChanges(const QString& title, const QString& text) {
 CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation settings)
     : cvregistry(std::move(settings)) {
     oApp = this;
-    InitResources();
+    initResources();
     setGateway(&gateway);
     PathList = QStringLiteral("libs;forms;progs;include");
     aFormTypes = {FormTypeRow{}, FormTypeRow{}};
@@ -213,7 +213,7 @@ bool CVNApplication::checkDataDirectory(const QString& directory) {
 void CVNApplication::setIsBadData(bool value) {
     isBadData_ = value;
     if (oMainForm != nullptr) {
-        oMainForm->setWindowTitle(CaptionWithRepairMode(oMainForm->windowTitle(), value));
+        oMainForm->setWindowTitle(captionWithRepairMode(oMainForm->windowTitle(), value));
     }
 }
 
@@ -314,30 +314,22 @@ void CVNApplication::GetTwipsPerPixel() {
 
 bool CVNApplication::VerifyStructures() {
     StructuresAreOk = true;
-    bool openedHere = false;
-    if (!database_) {
-        DataError error;
-        database_ = gateway().openDatabase(DataDirectory, error);
-        openedHere = true;
-        if (!database_) {
-            StructuresAreOk = false;
-        }
-    }
-    if (!StructuresAreOk) {
+    // The update runs on a connection of its own; a handle open here stays open.
+    const StructureCheck check = gateway().verifyStructures(DataDirectory);
+    if (!check.opened) {
         ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
+        StructuresAreOk = false;
         return false;
     }
-    const QString version = StructureVersion(database_->comment());
-    if (!StructureVersionAccepted(version)) {
+    if (!check.ok) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM,
-                     CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                         CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
+        ui().warning(
+            CS_AMPROBLEM,
+            CS_NOSTRUCTUREUPDATE +
+                QStringLiteral("\nError:%1/%2\n").arg(check.error.number).arg(check.failedStep) +
+                check.error.text);
         lHadError = true;
         StructuresAreOk = false;
-    }
-    if (openedHere) {
-        database_.reset();
     }
     return StructuresAreOk;
 }
@@ -362,12 +354,12 @@ bool CVNApplication::OpenMainForm() {
     if (mainForm_ != nullptr) {
         return true;
     }
-    auto* form = new CVNMAIN;
+    auto* form = new CVNMAIN(*this);
     mainForm_ = form;
     oMainForm = form;
-    if (instanceGuard != nullptr) {
+    if (instanceGuard_ != nullptr) {
         connect(form, &QWidget::windowTitleChanged, this,
-                [this](const QString& title) { instanceGuard->claim(title); });
+                [this](const QString& title) { instanceGuard_->claim(title); });
     }
     if (!form->Init()) {
         delete form;
@@ -422,7 +414,7 @@ bool CVNApplication::DoForm(cvbaseform* form) {
         return false;
     }
     FormWindow* window = oMainForm->AddScreen(form);
-    if (form->RememberPosition && !form->objectName().isEmpty()) {
+    if (form->rememberPosition() && !form->objectName().isEmpty()) {
         form->RestoreWindowPos(form->objectName());
     }
     if (form->lTrackInstance) {
@@ -482,7 +474,7 @@ QString CVNApplication::DumpState() const {
     line(QStringLiteral("HadFatalError"), flag(HadFatalError));
     line(QStringLiteral("StructuresAreOk"), flag(StructuresAreOk));
     line(QStringLiteral("lQuitting"), flag(lQuitting));
-    line(QStringLiteral("SearchPath"), SearchPath);
+    line(QStringLiteral("SearchPath"), searchPath_);
     QStringList types;
     for (const FormTypeRow& row : aFormTypes) {
         types << (row.isNull() ? QStringLiteral("null")

@@ -62,7 +62,6 @@ class CVNApplication : public AppBase {
     QString StdDatabaseName = QStringLiteral("nutri.dbc");
     QString cHelpFile = QStringLiteral("help/index.html");  // below the program's folder
     QString PathList;
-    QString SearchPath;
     QPointer<CVNMAIN> oMainForm;
     QPointer<QToolBar> oToolbar;
     double TwipsPerPixelX = 15.0;
@@ -121,8 +120,15 @@ class CVNApplication : public AppBase {
     // The printer reports go to for the rest of the run.
     QPrinter& Printer();
 
-    // Single-instance guard that follows the main window's title (optional).
-    InstanceGuard* instanceGuard = nullptr;
+    // Single-instance guard that follows the main window's title (optional,
+    // not owned).
+    InstanceGuard* instanceGuard() const { return instanceGuard_; }
+    void setInstanceGuard(InstanceGuard* guard) { instanceGuard_ = guard; }
+
+    // Where the program looks for its files: the path list and the data
+    // directory, as the main window last set it.
+    const QString& searchPath() const { return searchPath_; }
+    void setSearchPath(const QString& path) { searchPath_ = path; }
 
     // For the error log: the application's properties and open screens.
     QString DumpState() const;
@@ -139,6 +145,8 @@ class CVNApplication : public AppBase {
     bool checkDataDirectory(const QString& directory);
 
     bool isBadData_ = false;
+    InstanceGuard* instanceGuard_ = nullptr;
+    QString searchPath_;
     std::unique_ptr<DatabaseHandle> database_;  // open only during construction/verification
     struct ScreenEntry {
         ScreenFactory factory;
@@ -150,7 +158,7 @@ class CVNApplication : public AppBase {
 };
 
 // Makes the program's pictures available (once).
-void InitResources();
+void initResources();
 
 // The application object of the run, or nullptr.
 extern CVNApplication* oApp;
@@ -160,9 +168,9 @@ extern CVNApplication* oApp;
 Answer AskSaveChanges(const QString& title, const QString& text);
 
 // The caption of the main window for a version ("" = none).
-QString MainCaption(const QString& version);
+QString mainCaption(const QString& version);
 // "Repair Mode Only" added or removed.
-QString CaptionWithRepairMode(const QString& caption, bool repair);
+QString captionWithRepairMode(const QString& caption, bool repair);
 // The path with a trailing separator ("" stays "").
 QString WithTrailingSeparator(const QString& path);
 

@@ -105,7 +105,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 // ------------------------------------------------------------------ CVNMAIN
 
-CVNMAIN::CVNMAIN(QWidget* parent) : QMainWindow(parent) {
+CVNMAIN::CVNMAIN(CVNApplication& application, QWidget* parent)
+    : QMainWindow(parent), app_(application) {
     setObjectName(QStringLiteral("CVNMAIN"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/almanor.svg")));
     mdi_ = new QMdiArea(this);
@@ -128,20 +129,16 @@ CVNMAIN::~CVNMAIN() {
         }
         delete window;
     }
-    if (oApp != nullptr) {
-        oApp->oMainForm = nullptr;
-        hide();
-        const QRect g = geometry();
-        oApp->cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
-    }
-    if (oApp != nullptr) {
-        oApp->UnregisterForm(this);
-    }
+    app_.oMainForm = nullptr;
+    hide();
+    const QRect g = geometry();
+    app_.cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
+    app_.UnregisterForm(this);
 }
 
 bool CVNMAIN::Init() {
     QString stored;
-    if (oApp->cvregistry.GetWindowPos(kMainPositionName, stored) && !stored.isEmpty()) {
+    if (app_.cvregistry.GetWindowPos(kMainPositionName, stored) && !stored.isEmpty()) {
         const int height = cvbaseform::GetWord(stored, 3);
         const int width = cvbaseform::GetWord(stored, 4);
         if (height > 0 && width > 0) {
@@ -151,10 +148,10 @@ bool CVNMAIN::Init() {
         resize(1024, 720);
     }
     FitPicture();
-    setWindowTitle(MainCaption(oApp->cVersion));
-    oApp->RegisterForm(this, cFormType);
+    setWindowTitle(mainCaption(app_.cVersion));
+    app_.RegisterForm(this, cFormType);
     BuildMenu();
-    connect(oApp, &AppBase::formsChanged, this, &CVNMAIN::RefreshMenu);
+    connect(&app_, &AppBase::formsChanged, this, &CVNMAIN::RefreshMenu);
     return true;
 }
 
@@ -187,7 +184,7 @@ void CVNMAIN::BuildMenu() {
     openAllergensAction_ = openMenu_->addAction(QStringLiteral("&Allergens List"));
     openAllergensAction_->setObjectName(QStringLiteral("action_openallergens"));
     connect(openAllergensAction_, &QAction::triggered, this, [this] {
-        if (!oApp->TagIsUp(screens::kAllergensList)) {
+        if (!app_.TagIsUp(screens::kAllergensList)) {
             OpenFromMenu(screens::kAllergensList);
         }
     });
@@ -203,7 +200,7 @@ void CVNMAIN::BuildMenu() {
     dataDirectoryAction_ = fileMenu_->addAction(QStringLiteral("&Change Data Directory..."));
     dataDirectoryAction_->setObjectName(QStringLiteral("action_datadirectory"));
     connect(dataDirectoryAction_, &QAction::triggered, this, [this] {
-        if (!oApp->SecondFormTypeRegistered()) {
+        if (!app_.SecondFormTypeRegistered()) {
             OpenFromMenu(screens::kDataDirectory);
         }
     });
@@ -212,14 +209,14 @@ void CVNMAIN::BuildMenu() {
     backupAction_->setObjectName(QStringLiteral("action_backup"));
     backupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(backupAction_, &QAction::triggered, this, [this] {
-        if (!oApp->ClassIsUp(screens::kBackup)) {
+        if (!app_.ClassIsUp(screens::kBackup)) {
             OpenFromMenu(screens::kBackup);
         }
     });
     restoreAction_ = fileMenu_->addAction(QStringLiteral("&Restore Data..."));
     restoreAction_->setObjectName(QStringLiteral("action_restore"));
     connect(restoreAction_, &QAction::triggered, this, [this] {
-        if (!oApp->ClassIsUp(screens::kRestore)) {
+        if (!app_.ClassIsUp(screens::kRestore)) {
             OpenFromMenu(screens::kRestore);
         }
     });
@@ -227,7 +224,7 @@ void CVNMAIN::BuildMenu() {
     cleanupAction_ = fileMenu_->addAction(QStringLiteral("&Data Cleanup"));
     cleanupAction_->setObjectName(QStringLiteral("action_cleanup"));
     connect(cleanupAction_, &QAction::triggered, this, [this] {
-        if (!oApp->DataDirectory.isEmpty()) {
+        if (!app_.DataDirectory.isEmpty()) {
             OpenFromMenu(screens::kCleanup);
         }
     });
@@ -258,24 +255,24 @@ void CVNMAIN::BuildMenu() {
 }
 
 void CVNMAIN::RefreshMenu() {
-    if (oApp == nullptr || fileMenu_ == nullptr) {
+    if (fileMenu_ == nullptr) {
         return;
     }
-    dataDirectoryAction_->setEnabled(!oApp->SecondFormTypeRegistered());
-    backupAction_->setEnabled(!oApp->ClassIsUp(screens::kBackup));
-    restoreAction_->setEnabled(!oApp->ClassIsUp(screens::kRestore));
-    cleanupAction_->setEnabled(!oApp->DataDirectory.isEmpty());
+    dataDirectoryAction_->setEnabled(!app_.SecondFormTypeRegistered());
+    backupAction_->setEnabled(!app_.ClassIsUp(screens::kBackup));
+    restoreAction_->setEnabled(!app_.ClassIsUp(screens::kRestore));
+    cleanupAction_->setEnabled(!app_.DataDirectory.isEmpty());
     openNutritionAction_->setEnabled(nButton_ != nullptr && nButton_->isEnabled());
     openRecipesAction_->setEnabled(rButton_ != nullptr && rButton_->isEnabled());
-    openAllergensAction_->setEnabled(!oApp->TagIsUp(screens::kAllergensList));
-    dataPathLabel_->setText(oApp->DataDirectory.isEmpty()
+    openAllergensAction_->setEnabled(!app_.TagIsUp(screens::kAllergensList));
+    dataPathLabel_->setText(app_.DataDirectory.isEmpty()
                                 ? QStringLiteral("No data directory")
                                 : QStringLiteral("Data: ") +
-                                      QDir::toNativeSeparators(oApp->DataDirectory));
+                                      QDir::toNativeSeparators(app_.DataDirectory));
 }
 
 void CVNMAIN::OpenFromMenu(const QString& key) {
-    oApp->OpenScreen(key);
+    app_.OpenScreen(key);
 }
 
 void CVNMAIN::CreateToolbar() {
@@ -294,8 +291,8 @@ void CVNMAIN::CreateToolbar() {
         button->setIcon(QIcon(icon));
         button->setToolTip(tip);
         button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [button, key] {
-            if (cvbaseform* form = oApp->OpenScreen(key)) {
+        connect(button, &QToolButton::clicked, this, [this, button, key] {
+            if (cvbaseform* form = app_.OpenScreen(key)) {
                 button->setMyform(form);
             }
         });
@@ -350,7 +347,7 @@ void CVNMAIN::CreateToolbar() {
     addToolBar(Qt::TopToolBarArea, bar);
     bar->show();
     oToolbar = bar;
-    oApp->oToolbar = bar;
+    app_.oToolbar = bar;
 }
 
 void CVNMAIN::Activate() {
@@ -359,11 +356,11 @@ void CVNMAIN::Activate() {
     }
     FirstActivate = false;
     FitPicture();
-    const bool haveData = !oApp->DataDirectory.isEmpty();
+    const bool haveData = !app_.DataDirectory.isEmpty();
     if (haveData) {
-        oApp->SearchPath = oApp->PathList + QLatin1Char(';') + oApp->DataDirectory;
-        if (oApp->Encrypt) {
-            oApp->RegisterDataDirectory();
+        app_.setSearchPath(app_.PathList + QLatin1Char(';') + app_.DataDirectory);
+        if (app_.Encrypt) {
+            app_.RegisterDataDirectory();
         }
     } else {
         ui().beep();
@@ -378,10 +375,10 @@ void CVNMAIN::Activate() {
     if (haveData) {
         // Trees that this build does not have yet are left out rather than
         // greeting every start with a "not available" box.
-        if (oApp->ScreenAvailable(screens::kIngredientTree)) {
+        if (app_.ScreenAvailable(screens::kIngredientTree)) {
             nButton_->click();
         }
-        if (oApp->ScreenAvailable(screens::kRecipeTree)) {
+        if (app_.ScreenAvailable(screens::kRecipeTree)) {
             rButton_->click();
         }
     }
@@ -484,7 +481,7 @@ void CVNMAIN::ChoosePrinter() {
         ui().information(CS_AMPROBLEM, CS_NOPRINTERS);
         return;
     }
-    ui().choosePrinter(oApp->Printer());
+    ui().choosePrinter(app_.Printer());
 }
 
 QUrl CVNMAIN::HelpUrl(int topic) {
@@ -514,7 +511,7 @@ void CVNMAIN::ShowHelp() {
 void CVNMAIN::ShowHelpNumber() {
     // A debugging aid, switched on by the setting "Wexbury".
     QString wexbury;
-    if (!oApp->cvregistry.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
+    if (!app_.cvregistry.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
         wexbury.trimmed().isEmpty()) {
         return;
     }
@@ -533,15 +530,15 @@ void CVNMAIN::AskQuit() {
 void CVNMAIN::EndRun() {
     // Every screen closes first, newest first; one that refuses (a Cancel
     // in its save question, a save that failed) keeps the program running.
-    if (!oApp->Cleanup()) {
-        oApp->lQuitting = false;
+    if (!app_.Cleanup()) {
+        app_.lQuitting = false;
         return;
     }
-    oApp->ClearEvents();
+    app_.ClearEvents();
 }
 
 void CVNMAIN::ShowAbout() {
-    oApp->DoModalForm(new aboutbox);
+    app_.DoModalForm(new aboutbox(app_.screenContext()));
 }
 
 bool CVNMAIN::IsTutorialFolder(const QString& folder) const {
@@ -551,7 +548,7 @@ bool CVNMAIN::IsTutorialFolder(const QString& folder) const {
 
 QString CVNMAIN::FindTutorialFolder() {
     QString stored;
-    if (oApp->cvregistry.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
+    if (app_.cvregistry.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
         stored = WithTrailingSeparator(stored.trimmed());
         bool giveUp = false;
         const QStorageInfo storage(stored);
@@ -601,17 +598,17 @@ void CVNMAIN::RunTutorial() {
         return;
     }
     QString stored;
-    oApp->cvregistry.GetTutorDirectory(stored);
+    app_.cvregistry.GetTutorDirectory(stored);
     if (QDir(stored) != QDir(folder)) {
-        oApp->cvregistry.SetTutorialDirectory(folder);
+        app_.cvregistry.SetTutorialDirectory(folder);
     }
 }
 
 void CVNMAIN::Error(int number, const QString& method, int line) {
     if ((number == 1 || number == 1552) &&
         method.contains(QStringLiteral("init"), Qt::CaseInsensitive)) {
-        ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + oApp->DataDirectory);
-        oApp->DataDirectory.clear();
+        ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + app_.DataDirectory);
+        app_.DataDirectory.clear();
         return;
     }
     FatalError(number, QStringLiteral("CVNMain Error"), line, method);

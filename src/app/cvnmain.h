@@ -17,6 +17,8 @@ class QToolBar;
 
 namespace almanor::app {
 
+class CVNApplication;
+
 // A toolbar button that opens a screen: enabled exactly while that screen
 // (myform) is not open.
 class tbutton : public QToolButton {
@@ -62,7 +64,8 @@ class FormWindow : public QMdiSubWindow {
 class CVNMAIN : public QMainWindow {
     Q_OBJECT
   public:
-    explicit CVNMAIN(QWidget* parent = nullptr);
+    // The main window of `application`, which it serves.
+    explicit CVNMAIN(CVNApplication& application, QWidget* parent = nullptr);
     ~CVNMAIN() override;
 
     bool FirstActivate = true;
@@ -123,6 +126,7 @@ class CVNMAIN : public QMainWindow {
     QString FindTutorialFolder();
     bool IsTutorialFolder(const QString& folder) const;
 
+    CVNApplication& app_;
     QMdiArea* mdi_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -19,10 +19,22 @@ class Workspace;
 
 namespace almanor::app {
 
+// What made an open fail, as far as the store can tell.
+enum class DataCause {
+    Other,
+    NotFound,         // no folder or no database file
+    NotDatabase,      // not a database, or not one of ours
+    WrongPassPhrase,  // encrypted under another pass phrase (or damaged)
+    InUse,            // held exclusively by another program or user
+    AccessDenied,     // the system refused to read it
+    Damaged,          // a database of ours that is damaged
+};
+
 // The failure of an open: the engine's error number and a text for the log.
 struct DataError {
     int number = 0;
     QString text;
+    DataCause cause = DataCause::Other;
 };
 
 // How a cursor keeps its changes: the store's own options, one to one.
@@ -91,6 +103,18 @@ class DatabaseHandle {
                                                            DataError& error) = 0;
 };
 
+// What the structure verification of a directory's database found and did.
+struct StructureCheck {
+    bool opened = false;    // false: the database did not open, `error` says why
+    bool ok = false;        // usable at this build's version (or newer, left as it is)
+    bool newer = false;     // the database is newer than this build
+    QString versionBefore;  // with one decimal: "4.0"
+    QString versionAfter;
+    QString failedStep;  // the version of the step that failed; "" when none
+    DataError error;     // why it did not open, or why the step failed
+    QStringList steps;   // each utility and update step as it ended
+};
+
 class DataGateway {
   public:
     virtual ~DataGateway();
@@ -105,6 +129,15 @@ class DataGateway {
     // returns nullptr and fills `error` with a non-zero number.
     virtual std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                          DataError& error) = 0;
+    // Verifies the structures of `directory`'s database and brings it up to
+    // this build's version, on a connection of its own. This default only
+    // opens the database and accepts this build's version or a newer one.
+    virtual StructureCheck verifyStructures(const QString& directory);
+    // Makes `directory` (an empty or a new folder) a new data directory, its
+    // database enciphered under `passPhrase` ("" = plain); with `sample` it
+    // holds the sample data and the sample marker. This default refuses.
+    virtual bool createDataDirectory(const QString& directory, const QString& passPhrase,
+                                     bool sample, DataError& error);
 };
 
 }  // namespace almanor::app

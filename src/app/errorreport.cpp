@@ -99,7 +99,7 @@ QString GetErrorLogName() {
     return folder + kErrorLogFileName;
 }
 
-QString CallStack() {
+QString callStack() {
 #ifdef ALMANOR_HAVE_BACKTRACE
     void* frames[64];
     const int count = backtrace(frames, 64);
@@ -118,7 +118,7 @@ QString CallStack() {
 #endif
 }
 
-QString ComposeErrorReport(int number, const QString& message, int line, const QString& program) {
+QString composeErrorReport(int number, const QString& message, int line, const QString& program) {
     const QDateTime now = QDateTime::currentDateTime();
     QString report;
     QTextStream out(&report);
@@ -140,7 +140,7 @@ QString ComposeErrorReport(int number, const QString& message, int line, const Q
     if (oApp != nullptr) {
         out << oApp->DumpState();
     }
-    out << "Call stack:\n" << CallStack() << '\n';
+    out << "Call stack:\n" << callStack() << '\n';
     out << "Status:\n";
     if (oApp != nullptr) {
         out << oApp->DumpEnvironment();
@@ -167,7 +167,7 @@ void FatalError(int number, const QString& message, int line, const QString& pro
         ui().ask({MessageIcon::Critical, MessageButtons::Ok, CS_FATALTITLE, text});
     }
     writing = true;
-    writeReport(ComposeErrorReport(number, message, line, program));
+    writeReport(composeErrorReport(number, message, line, program));
     writing = false;
     if (crashing) {
         return;

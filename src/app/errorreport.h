@@ -33,10 +33,10 @@ void FatalError(int number, const QString& message, int line, const QString& pro
 QString GetErrorLogName();
 
 // The report that FatalError writes (begins with a line break).
-QString ComposeErrorReport(int number, const QString& message, int line, const QString& program);
+QString composeErrorReport(int number, const QString& message, int line, const QString& program);
 
 // The call stack of the caller, one frame per line ("" where unavailable).
-QString CallStack();
+QString callStack();
 
 class ErrorReporting {
   public:

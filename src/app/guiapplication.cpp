@@ -12,14 +12,14 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& exception) {
-        ReportEscapedException(exception.what(), receiver);
+        reportEscapedException(exception.what(), receiver);
     } catch (...) {
-        ReportEscapedException("unknown exception", receiver);
+        reportEscapedException("unknown exception", receiver);
     }
     return false;
 }
 
-void ReportEscapedException(const char* what, const QObject* receiver) {
+void reportEscapedException(const char* what, const QObject* receiver) {
     QString program = QStringLiteral("event handler");
     if (receiver != nullptr) {
         program = QStringLiteral("%1 (%2)").arg(

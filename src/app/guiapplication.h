@@ -14,6 +14,6 @@ class GuiApplication : public QApplication {
 };
 
 // Reports an exception caught at an event handler's edge to FatalError.
-void ReportEscapedException(const char* what, const QObject* receiver);
+void reportEscapedException(const char* what, const QObject* receiver);
 
 }  // namespace almanor::app

@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Save a picture of the main window to FILE and quit."),
         QStringLiteral("FILE"));
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption screenshotScreen(
+        QStringLiteral("screenshot-screen"),
+        QStringLiteral("With --screenshot: open the screen KEY first."), QStringLiteral("KEY"));
+    screenshotScreen.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshotScreen);
     parser.addOption(dataDirectory);
     parser.addOption(screenshot);
     parser.addOption(settingsFile);
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
     options.dataDirectory = parser.value(dataDirectory);
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
+    options.screenshotScreen = parser.value(screenshotScreen);
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
     almanor::app::AddScreenProvider(&almanor::reference::RegisterScreens);
     almanor::app::StoreGateway gateway;

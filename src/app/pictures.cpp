@@ -7,7 +7,7 @@
 namespace almanor::app {
 
 QIcon IngredientTreeImage(int image) {
-    InitResources();
+    initResources();
     static const char* const names[] = {"reffood", "refedited", "ingredient", "refgroup", "group"};
     if (image < 1 || image > 5) {
         return {};
@@ -16,7 +16,7 @@ QIcon IngredientTreeImage(int image) {
 }
 
 QIcon RecipeTreeImage(int image) {
-    InitResources();
+    initResources();
     switch (image) {
         case 1:
             return QIcon(QStringLiteral(":/icons/tree/recipeheading.svg"));
@@ -28,7 +28,7 @@ QIcon RecipeTreeImage(int image) {
 }
 
 QStringList PictureResources() {
-    InitResources();
+    initResources();
     QStringList files;
     QDirIterator it(QStringLiteral(":/icons"), QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -8,7 +8,7 @@ static void initAppResources() {
 
 namespace almanor::app {
 
-void InitResources() {
+void initResources() {
     static const bool done = [] {
         initAppResources();
         return true;

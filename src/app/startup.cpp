@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
@@ -14,8 +15,10 @@
 
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
+#include "app/datadirectory.h"
 #include "app/errorreport.h"
 #include "app/interaction.h"
+#include "app/maintenance.h"
 #include "app/singleinstance.h"
 #include "app/texts.h"
 #include "app/version.h"
@@ -82,15 +85,19 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     const QString pattern = folder + QStringLiteral("*.*");
     gateway.registerPattern(pattern, store.PassPhrase());
     DataError error;
-    const std::unique_ptr<DatabaseHandle> database = gateway.openDatabase(folder, error);
+    const bool opened = gateway.openDatabase(folder, error) != nullptr;
+    StructureCheck check;
+    if (opened) {
+        check = gateway.verifyStructures(folder);
+    }
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
-    if (!database) {
-        return refuse(OpenFailureMessage(error));
+    if (!check.opened) {
+        return refuse(OpenFailureMessage(opened ? check.error : error));
     }
-    const QString version = StructureVersion(database->comment());
-    if (!StructureVersionAccepted(version)) {
-        return refuse(CS_STRUCTUREVERSION.arg(version, ExpectedStructureVersion()));
+    if (!check.ok) {
+        return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
@@ -123,6 +130,14 @@ void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
 }
 
 void RegisterProgramScreens(CVNApplication& application) {
+    // The shell's own screens. The data directory screen is modal: it runs to
+    // its end here.
+    application.RegisterScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> cvbaseform* {
+                                   RunDataDirectoryScreen(context);
+                                   return nullptr;
+                               });
+    RegisterMaintenanceScreens(application);
     // Screens whose subsystem is not linked in are left out; their menu
     // entries say that they are not available yet.
     for (const auto& provider : screenProviders()) {
@@ -149,7 +164,7 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
     int status = 0;
     {
         CVNApplication application(gateway, options.settings);
-        application.instanceGuard = &guard;
+        application.setInstanceGuard(&guard);
         RegisterProgramScreens(application);
         ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
                                           ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -160,13 +175,22 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         gcVersion.clear();  // the application object keeps its own copy
         if (!options.screenshotFile.isEmpty()) {
             scheduleScreenshot(options.screenshotFile);
+            if (!options.screenshotScreen.isEmpty()) {
+                QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
+                    if (oApp != nullptr && oApp->MainForm() != nullptr) {
+                        // As a user would: the other screens closed first.
+                        oApp->MainForm()->mdiArea()->closeAllSubWindows();
+                        oApp->OpenScreen(key);
+                    }
+                });
+            }
         }
         application.Do(QStringLiteral("CVNMAIN"));
         if (application.CleanupDue() && application.Cleanup()) {
             application.Cleanup2();
         }
         status = application.HadFatalError ? 1 : 0;
-        application.instanceGuard = nullptr;
+        application.setInstanceGuard(nullptr);
     }
     guard.release();
     return status;

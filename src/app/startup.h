@@ -17,6 +17,7 @@ struct StartOptions {
     settings::SettingsLocation settings;  // where the settings live
     QString lockFolder;                   // single-instance locks; "" = DefaultLockFolder()
     QString screenshotFile;               // non-empty: save a picture of the window and quit
+    QString screenshotScreen;             // with screenshotFile: the screen opened first
 };
 
 // Sets gcVersion and gcVersionDescription from the build ("0.0.0" and

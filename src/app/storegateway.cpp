@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/setup.h"
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/sql.h"
+#include "data/upgrade.h"
+#include "data/uselock.h"
 #include "data/workspace.h"
 
 namespace almanor::app {
@@ -85,10 +88,45 @@ class StoreDatabase : public DatabaseHandle {
 
 }  // namespace
 
+namespace {
+
+DataCause causeOf(const data::Error& error) {
+    const int primary = error.engineCode & 0xFF;
+    switch (error.code) {
+        case data::ErrorCode::NotFound:
+            return DataCause::NotFound;
+        case data::ErrorCode::WrongKey:
+            return DataCause::WrongPassPhrase;
+        case data::ErrorCode::InUse:
+        case data::ErrorCode::Busy:
+            return DataCause::InUse;
+        case data::ErrorCode::Io:
+            return DataCause::AccessDenied;
+        case data::ErrorCode::NotADatabase:
+            // A database of ours that lost a table, or that the engine finds
+            // malformed, is damaged; anything else is not one of ours.
+            return primary == 11 || error.message.find("lacks its table") != std::string::npos
+                       ? DataCause::Damaged
+                       : DataCause::NotDatabase;
+        default:
+            break;
+    }
+    if (primary == 11) {
+        return DataCause::Damaged;
+    }
+    if (primary == 5 || primary == 6) {
+        return DataCause::InUse;
+    }
+    return DataCause::Other;
+}
+
+}  // namespace
+
 DataError toDataError(const data::Error& error) {
     // The store's messages name the file and the cause in full.
     return {errorNumber(error),
-            QString::fromStdString(error.message.empty() ? error.describe() : error.message)};
+            QString::fromStdString(error.message.empty() ? error.describe() : error.message),
+            causeOf(error)};
 }
 
 std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database) {
@@ -116,7 +154,72 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
         error = toDataError(database.error());
         return nullptr;
     }
+    // A database that another program holds to itself (a restore, a
+    // cleanup) is not opened beside it.
+    auto probe = data::UseLock::acquire(folder, "", data::UseMode::Shared);
+    if (!probe) {
+        error = toDataError(probe.error());
+        return nullptr;
+    }
     return makeDatabaseHandle(std::move(*database));
+}
+
+bool StoreGateway::createDataDirectory(const QString& directory, const QString& passPhrase,
+                                       bool sample, DataError& error) {
+    cli::InitOptions options;
+    options.sample = sample;
+    if (!passPhrase.isEmpty()) {
+        data::CipherSettings cipher;
+        cipher.passPhrase = passPhrase.toStdString();
+        options.cipher = cipher;
+    }
+    auto created = cli::initDirectory(toPath(directory), options);
+    if (!created) {
+        error = toDataError(created.error());
+        return false;
+    }
+    return true;
+}
+
+StructureCheck StoreGateway::verifyStructures(const QString& directory) {
+    return verifyDirectoryStructures(directory, {});
+}
+
+StructureCheck verifyDirectoryStructures(const QString& directory,
+                                         const data::UpgradeOptions& given) {
+    StructureCheck check;
+    const std::filesystem::path folder = toPath(directory);
+    data::UpgradeOptions options = given;
+    options.progress = [&check](const data::UpgradeEvent& event) {
+        const QString what = QString::fromStdString(event.description);
+        QString line =
+            event.kind == data::UpgradeEvent::Kind::Utility
+                ? QStringLiteral("utility: %1").arg(what)
+                : QStringLiteral("step %1: %2")
+                      .arg(QString::fromStdString(data::versionText(event.version)), what);
+        if (!event.ok && event.error) {
+            line += QStringLiteral(" failed: ") + QString::fromStdString(event.error->describe());
+        }
+        check.steps << line;
+    };
+    auto report = data::VerifyStructures(
+        folder, data::registeredCipher(folder, data::EncryptionRegistry::global()), options);
+    if (!report) {
+        check.error = toDataError(report.error());
+        return check;
+    }
+    check.opened = true;
+    check.ok = report->ok;
+    check.newer = report->newer;
+    check.versionBefore = QString::fromStdString(data::versionText(report->versionBefore));
+    check.versionAfter = QString::fromStdString(data::versionText(report->versionAfter));
+    if (!report->ok) {
+        check.failedStep = QString::fromStdString(data::versionText(report->failedVersion));
+        if (report->failure) {
+            check.error = toDataError(*report->failure);
+        }
+    }
+    return check;
 }
 
 }  // namespace almanor::app

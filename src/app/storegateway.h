@@ -8,7 +8,8 @@
 
 namespace almanor::data {
 class Database;
-}
+struct UpgradeOptions;
+}  // namespace almanor::data
 
 namespace almanor::app {
 
@@ -17,6 +18,10 @@ namespace almanor::app {
 std::unique_ptr<DatabaseHandle> makeDatabaseHandle(std::unique_ptr<data::Database> database);
 // The failure of the store as the shell reports it.
 DataError toDataError(const data::Error& error);
+// The store's structure verification of a directory, on a connection of its
+// own, keyed by what the encryption registry holds for it.
+StructureCheck verifyDirectoryStructures(const QString& directory,
+                                         const data::UpgradeOptions& options);
 
 class StoreGateway : public DataGateway {
   public:
@@ -25,6 +30,9 @@ class StoreGateway : public DataGateway {
     void unregisterPattern(const QString& pattern) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
+    StructureCheck verifyStructures(const QString& directory) override;
+    bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
+                             DataError& error) override;
 };
 
 }  // namespace almanor::app

@@ -5,23 +5,11 @@
 #include "calc/messages.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
+#include "data/text.h"
 
 namespace almanor::calc {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string_view trimmedRight(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
 
 constexpr Int128 kMaxWhole = Decimal::kMaxRaw / Decimal::kScale;
 
@@ -543,8 +531,8 @@ void Recipe::GiveWeights(std::vector<GivenWeight>& out) const {
     out.clear();
     out.reserve(tempWeights_.size());
     for (const TempWeightRow& row : tempWeights_) {
-        out.push_back(
-            GivenWeight{row.name, row.weight, row.percent, std::string(trimmed(row.declare))});
+        out.push_back(GivenWeight{row.name, row.weight, row.percent,
+                                  std::string(data::trimBlanks(row.declare))});
     }
 }
 
@@ -554,15 +542,15 @@ std::string percentDisplayText(std::span<const TempWeightRow> rows) {
     }
     std::string text;
     for (const TempWeightRow& row : rows) {
-        text.append(trimmedRight(row.name)).append(" (");
+        text.append(data::trimBlanksRight(row.name)).append(" (");
         if (row.overflow) {
             text.append(kOverflowText).append("%) (").append(kOverflowText).append("g)");
-            text.append(trimmed(row.declare)).append("\r\n");
+            text.append(data::trimBlanks(row.declare)).append("\r\n");
             continue;
         }
         text.append(row.percent.isZero() ? std::string("<1") : row.percent.toFixed(0));
         text.append("%) (").append(row.weight.toFixed(0)).append("g)");
-        text.append(trimmed(row.declare)).append("\r\n");
+        text.append(data::trimBlanks(row.declare)).append("\r\n");
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "calc/messages.h"
+#include "data/text.h"
 
 namespace almanor::calc {
 
@@ -19,14 +20,6 @@ constexpr Int128 kHundredth = Decimal::kScale / 100;
 
 bool inRange(Int128 raw) {
     return raw <= Decimal::kMaxRaw && raw >= -Decimal::kMaxRaw;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 constexpr Int128 kTenth = Decimal::kScale / 10;
@@ -250,7 +243,7 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
         return v;
     }
     v.exists = true;
-    v.name = std::string(trimmed(ingredient->name));
+    v.name = std::string(data::trimBlanks(ingredient->name));
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
         v.readable.set(x, detail::exValNano(text, v.nano[x]));
@@ -724,7 +717,7 @@ void Recipe::buildAllergens() {
     names.reserve(ids.size());
     for (std::int64_t id : ids) {
         if (std::optional<std::string> name = source_.allergenName(id)) {
-            names.emplace_back(trimmed(*name));
+            names.emplace_back(data::trimBlanks(*name));
         }
     }
     // Character-code order (std::string compares as unsigned char).

@@ -1,6 +1,7 @@
 #include "calc/value_text.h"
 
 #include "calc/messages.h"
+#include "data/text.h"
 
 namespace almanor::calc {
 
@@ -19,15 +20,6 @@ bool onlyDigitsAndPoints(std::string_view text) {
         }
     }
     return true;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -101,7 +93,7 @@ NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption
     result.text =
         first == std::string_view::npos ? std::string() : std::string(entry.substr(first));
 
-    const std::string_view t = trimBlanks(entry);
+    const std::string_view t = data::trimBlanks(entry);
     bool ok = false;
     if (t == "N" || t == "Tr") {
         ok = true;

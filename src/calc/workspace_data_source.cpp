@@ -1,6 +1,7 @@
 #include "calc/workspace_data_source.h"
 
 #include "data/schema.h"
+#include "data/text.h"
 
 namespace almanor::calc {
 
@@ -18,16 +19,6 @@ std::string_view textOf(const Value& value) {
         return *text;
     }
     return {};
-}
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
 }
 
 }  // namespace
@@ -203,7 +194,7 @@ std::string WorkspaceDataSource::unitText(std::string_view fieldName) {
     if (!units_->seek(Value(std::string(fieldName)))) {
         return {};
     }
-    return trimmed(units_->text("unit"));
+    return std::string(data::trimBlanks(units_->text("unit")));
 }
 
 std::string WorkspaceDataSource::fieldCaption(std::string_view fieldName) {

@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/maintenance_commands.h"
 #include "cli/reference_command.h"
 #include "cli/setup.h"
+#include "cli/upgrade_command.h"
 #include "data/passphrase.h"
 
 namespace almanor::cli {
@@ -96,8 +98,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     calc->add_flag("--units", calcRequest.units, "Write unit texts into the values");
     calc->add_flag("--expand", calcRequest.expand, "Expand every sub-recipe for the percentages");
 
+    std::string upgradeDir;
+    auto* upgrade =
+        app.add_subcommand("upgrade", "Verify a data directory and bring it up to date");
+    upgrade->add_option("DIR", upgradeDir, "The data directory")->required();
+
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
+    MaintenanceCommands maintenance(app);
 
     try {
         app.parse(argc, argv);
@@ -106,6 +114,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
+    if (auto code = maintenance.run(out, err)) {
+        return *code;
+    }
     if (init->parsed()) {
         InitOptions options;
         options.sample = sample;
@@ -127,6 +138,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         const DirectoryInfo& d = *described;
         out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
+        if (d.kind == data::kReferenceKind) {
+            out << "Contents: reference folder (food composition data)\n";
+        }
         out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
             << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")") << "\n";
         out << "Tables:\n";
@@ -154,6 +168,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         out << *json;
         return kExitOk;
+    }
+    if (upgrade->parsed()) {
+        return upgradeDirectory(upgradeDir, cipherSettings(), out, err);
     }
     if (referenceImportCommand->parsed()) {
         return runReferenceImport(referenceImport, out, err);

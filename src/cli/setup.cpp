@@ -154,6 +154,11 @@ data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& direc
         return comment.error();
     }
     info.version = *comment;
+    auto kind = (*db)->kind();
+    if (!kind) {
+        return kind.error();
+    }
+    info.kind = *kind;
     info.encrypted = (*db)->encrypted();
     info.cipherVersion = data::cipherEngineVersion();
     for (const auto& name : (*db)->tableNames()) {

@@ -31,6 +31,7 @@ struct TableCount {
 
 struct DirectoryInfo {
     std::string version;
+    std::string kind;  // "" a data directory; data::kReferenceKind a reference folder
     bool encrypted = false;
     std::string cipherVersion;
     std::vector<TableCount> tables;

@@ -13,29 +13,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/cursorrow.h"
+#include "data/orderindex.h"
 #include "data/result.h"
+#include "data/rowstore.h"
 #include "data/schema.h"
 #include "data/value.h"
 
 namespace almanor::data {
 
 class Workspace;
-
-namespace detail {
-
-// What a store of a cursor's rows writes, kept apart from the cursor so that
-// stores held by a transaction outlive it.
-struct WriteTarget {
-    std::string table;  // the table written (a view's base table)
-    bool view = false;
-    std::string keyField;              // views: the base table key
-    int keyIndex = -1;                 // its index among the cursor's fields
-    std::vector<FieldDef> fields;      // the cursor's fields
-    std::vector<std::size_t> written;  // indexes of the fields written
-    std::vector<bool> isWritten;       // by field index
-};
-
-}  // namespace detail
 
 enum class Buffering {
     None,             // every change is written at once
@@ -93,7 +80,7 @@ class Cursor {
     const std::string& source() const { return source_; }  // table or view name
     bool isView() const { return view_ != nullptr; }
     // The table that stores this cursor's rows (the view's base table).
-    const std::string& baseTable() const { return target_->table; }
+    const std::string& baseTable() const { return store_->table(); }
     const std::vector<FieldDef>& fields() const { return fields_; }
     int fieldIndex(std::string_view name) const;  // -1 when absent
     Buffering buffering() const { return buffering_; }
@@ -222,17 +209,7 @@ class Cursor {
     friend class Workspace;
     friend class RowView;
 
-    struct Row {
-        std::int64_t recno = 0;  // record number in the store; < 0 for new rows
-        bool deleted = false;
-        bool isNew = false;
-        bool originalDeleted = false;
-        std::vector<Value> values;
-        // Present while the row has pending changes: the values and deletion
-        // mark as read from the store.
-        std::unique_ptr<std::vector<Value>> original;
-        std::int64_t key = 0;  // view rows: the base table key as read
-    };
+    using Row = detail::CursorRow;
 
     Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
            const ViewDef* view, const CursorOptions& options);
@@ -240,26 +217,19 @@ class Cursor {
     Status acquireUse();
     Status load();
     Status loadRows(std::vector<Row>& rows);
-    Result<std::optional<Row>> readStoredRow(std::int64_t recno);
     Row* currentRow();
     const Row* currentRow() const;
     std::optional<std::size_t> rowIndexOf(std::int64_t recno, std::size_t hint) const;
     bool isVisible(const Row& row) const;
 
-    // Tag order: `ordered_` holds row indexes sorted by key, then row index.
-    int compareKeys(const Row& a, const Row& b) const;
-    int compareToKey(const Row& row, const Value& key) const;  // key as keyOfType made it
-    bool rowBefore(std::size_t a, std::size_t b) const;
-    void ensureOrder() const;
-    void ensurePositions() const;
-    std::size_t positionOf(std::size_t rowIndex) const;
-    void invalidateOrder() {
-        orderValid_ = false;
-        positionsValid_ = false;
+    const std::vector<std::size_t>& ordered() const { return index_.ordered(rows_); }
+    std::size_t positionOf(std::size_t rowIndex) const {
+        return index_.positionOf(rows_, rowIndex);
     }
+    void invalidateOrder() { index_.invalidate(); }
     // Moves one row to its place after its key changed (or after it was added
     // as the last row), without sorting again.
-    void reposition(std::size_t rowIndex);
+    void reposition(std::size_t rowIndex) { index_.reposition(rows_, rowIndex); }
     void eraseRow(std::size_t rowIndex);
     bool moveToVisibleFrom(std::size_t position, int direction);
 
@@ -276,6 +246,8 @@ class Cursor {
     // buffering, another user had reused it (the row then shows the store).
     Result<bool> reuseRow(std::size_t rowIndex, std::int64_t id);
     Status storeRow(std::size_t rowIndex, bool force);
+    // Hands the rows' stores to the workspace, which writes or stages them.
+    Status store(const std::vector<std::size_t>& rows, bool force);
     Status autoStore();
     Status setDeletionMark(bool deleted);
 
@@ -285,20 +257,15 @@ class Cursor {
     const ViewDef* view_ = nullptr;  // from the build's schema, never freed
     std::vector<TagDef> tags_;       // copied: the catalog may be reloaded
     std::vector<FieldDef> fields_;
-    std::shared_ptr<const detail::WriteTarget> target_;
+    std::shared_ptr<const detail::RowStore> store_;  // where the rows are read and written
     int idField_ = -1;  // integer `id` field, drawn from nextid on append
     Buffering buffering_;
     bool exclusive_;
     std::string order_;
-    int orderField_ = -1;  // -1 record order, -2 the deletion mark
-    bool orderDescending_ = false;
+    detail::OrderIndex index_;  // the rows in the order of order_
     bool showDeleted_ = false;
 
     std::vector<Row> rows_;
-    mutable std::vector<std::size_t> ordered_;  // row indexes in tag order
-    mutable bool orderValid_ = false;
-    mutable std::vector<std::size_t> positions_;  // row index -> index into ordered_
-    mutable bool positionsValid_ = false;
     std::optional<std::size_t> current_;  // row index of the current row
     bool bof_ = false;
     std::int64_t nextNewRecno_ = -1;

@@ -23,6 +23,12 @@ constexpr std::string_view kCatalogDdl =
     "CREATE TABLE _catalog_tags (tablename TEXT NOT NULL, name TEXT NOT NULL, field TEXT NOT NULL,"
     " descending INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tablename, name));";
 
+// The views a database holds (created by the upgrade or at creation). A view's
+// behaviour is the build's; the row records that it exists and its text.
+constexpr std::string_view kCatalogViewsDdl =
+    "CREATE TABLE IF NOT EXISTS _catalog_views (name TEXT PRIMARY KEY,"
+    " definition TEXT NOT NULL DEFAULT '')";
+
 std::string columnType(FieldType type) {
     switch (type) {
         case FieldType::Character:
@@ -112,6 +118,50 @@ Status createTable(Connection& c, const TableDef& table) {
 
 }  // namespace
 
+Status createStoredTable(Connection& connection, const TableDef& table) {
+    return createTable(connection, table);
+}
+
+Status addStoredField(Connection& connection, std::string_view table, const FieldDef& field) {
+    auto tableName = quoteIdentifier(table);
+    auto fieldName = quoteIdentifier(field.name);
+    if (!tableName) {
+        return tableName.error();
+    }
+    if (!fieldName) {
+        return fieldName.error();
+    }
+    ALMANOR_TRY(connection.exec("ALTER TABLE " + *tableName + " ADD COLUMN " + *fieldName + " " +
+                                columnType(field.type)));
+    auto row = connection.prepare(
+        "INSERT INTO _catalog_fields (tablename, position, name, type, width, decimals, caption,"
+        " comment) VALUES (?1, (SELECT coalesce(max(position), 0) + 1 FROM _catalog_fields"
+        " WHERE tablename = ?1), ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!row) {
+        return row.error();
+    }
+    ALMANOR_TRY(row->bind(1, table));
+    ALMANOR_TRY(row->bind(2, std::string_view(field.name)));
+    ALMANOR_TRY(row->bind(3, std::string_view(std::string(1, static_cast<char>(field.type)))));
+    ALMANOR_TRY(row->bind(4, std::int64_t{field.width}));
+    ALMANOR_TRY(row->bind(5, std::int64_t{field.decimals}));
+    ALMANOR_TRY(row->bind(6, std::string_view(field.caption)));
+    ALMANOR_TRY(row->bind(7, std::string_view(field.comment)));
+    return row->run();
+}
+
+Status recordView(Connection& connection, const ViewDef& view) {
+    ALMANOR_TRY(connection.exec(kCatalogViewsDdl));
+    auto s = connection.prepare(
+        "INSERT OR REPLACE INTO _catalog_views (name, definition) VALUES (?, ?)");
+    if (!s) {
+        return s.error();
+    }
+    ALMANOR_TRY(s->bind(1, std::string_view(view.name)));
+    ALMANOR_TRY(s->bind(2, std::string_view(view.selectSql)));
+    return s->run();
+}
+
 std::optional<CipherSettings> registeredCipher(const std::filesystem::path& directory,
                                                const EncryptionRegistry& registry) {
     auto passPhrase = registry.passPhraseFor(directory / kDatabaseFileName);
@@ -167,6 +217,10 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
         ALMANOR_TRY(c.exec(kCatalogDdl));
         for (const auto& table : schema.tables) {
             ALMANOR_TRY(createTable(c, table));
+        }
+        ALMANOR_TRY(c.exec(kCatalogViewsDdl));
+        for (const auto& view : schema.views) {
+            ALMANOR_TRY(recordView(c, view));
         }
         auto props = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('comment', ?)");
         if (!props) {
@@ -427,7 +481,26 @@ Status Database::loadCatalog() {
             table.tags.push_back({row.columnText(0), row.columnText(1), row.columnInt64(2) != 0});
         }));
     }
+    std::vector<std::string> views;
+    auto hasViews = connection_.prepare(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_catalog_views'");
+    if (!hasViews) {
+        return hasViews.error();
+    }
+    auto counted = hasViews->step();
+    if (!counted) {
+        return counted.error();
+    }
+    if (*counted && hasViews->columnInt64(0) > 0) {
+        auto v = connection_.prepare("SELECT name FROM _catalog_views ORDER BY name");
+        if (!v) {
+            return v.error();
+        }
+        ALMANOR_TRY(
+            v->forEachRow([&](const Statement& row) { views.push_back(row.columnText(0)); }));
+    }
     tables_ = std::move(tables);
+    views_ = std::move(views);
     return {};
 }
 
@@ -493,11 +566,16 @@ const TableDef* Database::table(std::string_view name) const {
 
 const ViewDef* Database::view(std::string_view name) const {
     const ViewDef* v = currentSchema().view(name);
-    if (v == nullptr) {
+    if (v == nullptr || !hasRecordedView(name)) {
         return nullptr;
     }
     // A view needs its base table and every table it reads.
     return hasTable(v->baseTable) ? v : nullptr;
+}
+
+bool Database::hasRecordedView(std::string_view name) const {
+    return std::any_of(views_.begin(), views_.end(),
+                       [&](const std::string& each) { return sameName(each, name); });
 }
 
 std::string Database::fieldCaption(std::string_view tableName, std::string_view fieldName) const {

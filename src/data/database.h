@@ -55,8 +55,10 @@ class Database {
     std::vector<std::string> tableNames() const;
     bool hasTable(std::string_view name) const;
     const TableDef* table(std::string_view name) const;
-    // Views that this build defines over the tables.
+    // Views that this build defines over the tables, where the database holds them.
     const ViewDef* view(std::string_view name) const;
+    // Whether the database records the view (older structures lack some).
+    bool hasRecordedView(std::string_view name) const;
 
     // Field captions and comments (field given as "table.field").
     std::string fieldCaption(std::string_view table, std::string_view field) const;
@@ -77,7 +79,17 @@ class Database {
     std::optional<CipherSettings> cipher_;
     bool encrypted_ = false;
     std::vector<TableDef> tables_;
+    std::vector<std::string> views_;
 };
+
+// Creates one stored table with its indexes and its catalog rows, on an open
+// connection (inside the caller's transaction).
+Status createStoredTable(Connection& connection, const TableDef& table);
+// Adds a field (its column, blank in every row, and its catalog row after the
+// table's last field). `table` is the name as the catalog spells it.
+Status addStoredField(Connection& connection, std::string_view table, const FieldDef& field);
+// Records a view in the database (replacing an older record of that name).
+Status recordView(Connection& connection, const ViewDef& view);
 
 class EncryptionRegistry;
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "data/text.h"
+
 namespace almanor::data {
 
 namespace {
@@ -203,15 +205,6 @@ std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
     return out;
 }
 
-std::string_view trimSpace(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 // Length of an "AM<digits>:" prefix, or 0 when there is none.
 std::size_t versionPrefixLength(std::string_view text) {
     if (text.substr(0, 2) != "AM") {
@@ -271,13 +264,13 @@ void EncryptionRegistry::clear() {
     entries_.clear();
 }
 
-bool MatchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path) {
+bool matchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path) {
     return matchesNormalised(normalisePath(pattern), normalisePath(path));
 }
 
 // ---- text cipher ----
 
-std::string EncodeText(std::string_view plain, std::string_view passPhrase) {
+std::string encodeText(std::string_view plain, std::string_view passPhrase) {
     std::vector<unsigned char> blob(kSaltSize + kNonceSize + plain.size() + kTagSize);
     unsigned char* const salt = blob.data();
     unsigned char* const nonce = salt + kSaltSize;
@@ -307,8 +300,8 @@ std::string EncodeText(std::string_view plain, std::string_view passPhrase) {
     return std::string(kCipherTextPrefix) + base64Encode(blob);
 }
 
-DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase) {
-    const std::string_view text = trimSpace(cipherText);
+DecodeResult decodeText(std::string_view cipherText, std::string_view passPhrase) {
+    const std::string_view text = trimWhiteSpace(cipherText);
     const std::size_t prefixLength = versionPrefixLength(text);
     if (prefixLength == 0) {
         return {DecodeStatus::NotCiphertext, {}};
@@ -354,9 +347,9 @@ DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase
     return {DecodeStatus::Decoded, std::move(plain)};
 }
 
-std::optional<std::string> DecodeTextOrPlain(std::string_view content,
+std::optional<std::string> decodeTextOrPlain(std::string_view content,
                                              std::string_view passPhrase) {
-    DecodeResult result = DecodeText(content, passPhrase);
+    DecodeResult result = decodeText(content, passPhrase);
     switch (result.status) {
         case DecodeStatus::Decoded:
             return std::move(result.text);

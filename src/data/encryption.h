@@ -50,7 +50,7 @@ class EncryptionRegistry {
 
 // Whether `path` matches `pattern` under the rules above (exposed for tests and callers
 // that check a pattern before registering it).
-bool MatchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path);
+bool matchesFilePattern(const std::filesystem::path& pattern, const std::filesystem::path& path);
 
 // Stored form of an enciphered text, version 1: "AM1:" followed by base64 of
 // salt (16 bytes) | nonce (12) | ciphertext | tag (16). AES-256-GCM with the prefix as
@@ -74,12 +74,12 @@ struct DecodeResult {
 // Enciphers `plain`; every call gives a different text (random salt and nonce).
 // Throws std::runtime_error when the crypto library fails, which does not happen in
 // normal operation.
-std::string EncodeText(std::string_view plain, std::string_view passPhrase);
-// Deciphers a text made by EncodeText. Leading and trailing white space is ignored.
+std::string encodeText(std::string_view plain, std::string_view passPhrase);
+// Deciphers a text made by encodeText. Leading and trailing white space is ignored.
 // Anything that does not start with "AM<digits>:" is not ciphertext.
-DecodeResult DecodeText(std::string_view cipherText, std::string_view passPhrase);
+DecodeResult decodeText(std::string_view cipherText, std::string_view passPhrase);
 // For files that may hold plain text: the decoded text, the content itself when it is
 // not ciphertext, or nullopt when deciphering fails.
-std::optional<std::string> DecodeTextOrPlain(std::string_view content, std::string_view passPhrase);
+std::optional<std::string> decodeTextOrPlain(std::string_view content, std::string_view passPhrase);
 
 }  // namespace almanor::data

@@ -6,6 +6,7 @@
 
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/text.h"
 #include "data/uselock.h"
 
 namespace almanor::data {
@@ -254,15 +255,6 @@ bool hasBlank(std::string_view text) {
     return text.find_first_of(" \t\r\n") != std::string_view::npos;
 }
 
-std::string trimBlanks(std::string_view text) {
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 std::string GetCValue(const Database& db, std::string_view qualifiedField, std::string_view key) {
@@ -301,7 +293,7 @@ Status PutCValue(Database& db, std::string_view qualifiedField, std::string_view
     }
     const std::string upperKey = toUpper(key);
     const std::string entry = upperKey + "=" + std::string(value);
-    std::string text = trimBlanks(*comment) + " ";
+    std::string text = std::string(trimBlanks(*comment)) + " ";
     auto at = text.find(upperKey);
     if (at == std::string::npos) {
         text += entry + " ";

@@ -183,7 +183,7 @@ void Workspace::dropStaged() {
     // Changes without buffering count as written; undone, the rows show the store.
     for (const auto& write : dropped) {
         if (write.unbuffered && write.cursor != nullptr) {
-            write.cursor->restoreStored(write.recno);
+            write.cursor->restoreStored(write.row.recno);
         }
     }
 }
@@ -191,240 +191,36 @@ void Workspace::dropStaged() {
 void Workspace::unstage(const Cursor& cursor, std::optional<std::int64_t> recno) {
     staged_.erase(std::remove_if(staged_.begin(), staged_.end(),
                                  [&](const Write& w) {
-                                     return w.cursor == &cursor && (!recno || w.recno == *recno);
+                                     return w.cursor == &cursor &&
+                                            (!recno || w.row.recno == *recno);
                                  }),
                   staged_.end());
 }
 
-Status Workspace::store(Cursor& cursor, const std::vector<std::size_t>& rows, bool force) {
-    std::vector<Write> writes;
-    writes.reserve(rows.size());
-    for (std::size_t rowIndex : rows) {
-        const Cursor::Row& row = cursor.rows_[rowIndex];
-        Write& write = writes.emplace_back();
-        write.target = cursor.target_;
-        write.cursor = &cursor;
-        write.recno = row.recno;
-        write.rowHint = rowIndex;
-        write.isNew = row.isNew;
-        write.force = force;
-        write.unbuffered = cursor.buffering() == Buffering::None;
-        write.key = row.key;
-        write.values = row.values;
-        write.deleted = row.deleted;
-        if (row.original) {
-            write.original = *row.original;
-            write.originalDeleted = row.originalDeleted;
-        } else {
-            write.original = row.values;
-            write.originalDeleted = row.deleted;
-        }
-    }
+Status Workspace::store(std::vector<Write> writes) {
     if (transactionLevel_ == 0) {
         return apply(writes);
     }
     // Refuse a conflict now, as a direct store would; it is checked again
     // when the transaction is written.
-    if (!force) {
-        for (const auto& write : writes) {
-            ALMANOR_TRY(checkConflict(write));
+    for (const auto& write : writes) {
+        if (!write.row.force) {
+            ALMANOR_TRY(write.target->checkUnchanged(database_->connection(), write.row));
         }
     }
     std::map<std::pair<const Cursor*, std::int64_t>, std::size_t> known;
     for (std::size_t i = 0; i < staged_.size(); ++i) {
         if (staged_[i].cursor != nullptr) {
-            known.emplace(std::make_pair(staged_[i].cursor, staged_[i].recno), i);
+            known.emplace(std::make_pair(staged_[i].cursor, staged_[i].row.recno), i);
         }
     }
     for (auto& write : writes) {
-        auto it = known.find(std::make_pair(write.cursor, write.recno));
+        auto it = known.find(std::make_pair(write.cursor, write.row.recno));
         if (it != known.end()) {
             staged_[it->second] = std::move(write);
         } else {
             staged_.push_back(std::move(write));
         }
-    }
-    return {};
-}
-
-namespace {
-
-// The quoted names of a row store's statements.
-struct WriteSql {
-    std::string table;
-    std::string key;                   // views: the base table key
-    std::vector<std::string> columns;  // by field index; "" for fields not written
-};
-
-Result<WriteSql> writeSql(const detail::WriteTarget& target) {
-    WriteSql sql;
-    auto table = quoteIdentifier(target.table);
-    if (!table) {
-        return table.error();
-    }
-    sql.table = std::move(*table);
-    if (target.view) {
-        auto key = quoteIdentifier(target.keyField);
-        if (!key) {
-            return key.error();
-        }
-        sql.key = std::move(*key);
-    }
-    sql.columns.resize(target.fields.size());
-    for (std::size_t i : target.written) {
-        auto name = quoteIdentifier(target.fields[i].name);
-        if (!name) {
-            return name.error();
-        }
-        sql.columns[i] = std::move(*name);
-    }
-    return sql;
-}
-
-Error changedByOther(const detail::WriteTarget& target, std::int64_t recno, std::int64_t key,
-                     const char* why) {
-    return makeError(ErrorCode::Conflict,
-                     "record " + std::to_string(recno) + " of " + target.table +
-                         (target.view ? " (key " + std::to_string(key) + ")" : "") + " " + why);
-}
-
-}  // namespace
-
-Status Workspace::checkConflict(const Write& write) {
-    if (write.isNew) {
-        return {};
-    }
-    const detail::WriteTarget& target = *write.target;
-    auto names = writeSql(target);
-    if (!names) {
-        return names.error();
-    }
-    // Compare what is stored now with what the row read: a table row as a
-    // whole, a view row by the columns it writes.
-    std::string sql = "SELECT " + std::string(kDeletedColumn);
-    for (std::size_t i : target.written) {
-        sql += ", " + names->columns[i];
-    }
-    sql += " FROM " + names->table + " WHERE ";
-    if (target.view) {
-        sql += names->key + " = ? AND " + std::string(kDeletedColumn) + " = ?";
-    } else {
-        sql += std::string(kRecnoColumn) + " = ?";
-    }
-    auto stmt = database_->connection().prepare(sql);
-    if (!stmt) {
-        return stmt.error();
-    }
-    if (target.view) {
-        ALMANOR_TRY(stmt->bind(1, write.key));
-        ALMANOR_TRY(stmt->bind(2, std::int64_t{write.originalDeleted ? 1 : 0}));
-    } else {
-        ALMANOR_TRY(stmt->bind(1, write.recno));
-    }
-    auto found = stmt->step();
-    if (!found) {
-        return found.error();
-    }
-    if (!*found) {
-        return changedByOther(target, write.recno, write.key, "was removed by another user");
-    }
-    if ((stmt->columnInt64(0) != 0) != write.originalDeleted) {
-        return changedByOther(target, write.recno, write.key, "was changed by another user");
-    }
-    int column = 1;
-    for (std::size_t i : target.written) {
-        Value stored = stmt->columnValue(column++, target.fields[i].type);
-        if (stored != write.original[i]) {
-            return changedByOther(target, write.recno, write.key, "was changed by another user");
-        }
-    }
-    return {};
-}
-
-Status Workspace::applyOne(const Write& write, std::int64_t& newRecno) {
-    const detail::WriteTarget& target = *write.target;
-    auto names = writeSql(target);
-    if (!names) {
-        return names.error();
-    }
-    if (!write.force) {
-        ALMANOR_TRY(checkConflict(write));
-    }
-    Connection& conn = database_->connection();
-
-    if (write.isNew) {
-        if (write.deleted && target.view) {
-            return {};  // a new view row deleted again never reaches the table
-        }
-        std::string sql = "INSERT INTO " + names->table + " (" + std::string(kDeletedColumn);
-        std::string marks = "?";
-        for (std::size_t i : target.written) {
-            sql += ", " + names->columns[i];
-            marks += ", ?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        auto stmt = conn.prepare(sql);
-        if (!stmt) {
-            return stmt.error();
-        }
-        ALMANOR_TRY(stmt->bind(1, std::int64_t{write.deleted ? 1 : 0}));
-        int index = 2;
-        for (std::size_t i : target.written) {
-            ALMANOR_TRY(stmt->bind(index++, write.values[i]));
-        }
-        ALMANOR_TRY(stmt->run());
-        newRecno = conn.lastInsertRowId();
-        return {};
-    }
-
-    // A stored row: write the deletion mark and the fields that changed.
-    std::vector<std::size_t> changed;
-    for (std::size_t i : target.written) {
-        if (write.original[i] != write.values[i]) {
-            changed.push_back(i);
-        }
-    }
-    bool deletionChanged = write.originalDeleted != write.deleted;
-    if (changed.empty() && !deletionChanged) {
-        return {};
-    }
-    std::string sql = "UPDATE " + names->table + " SET ";
-    bool first = true;
-    if (deletionChanged) {
-        sql += std::string(kDeletedColumn) + " = ?";
-        first = false;
-    }
-    for (std::size_t i : changed) {
-        sql += (first ? "" : ", ") + names->columns[i] + " = ?";
-        first = false;
-    }
-    if (target.view) {
-        sql += " WHERE " + names->key + " = ?";
-        if (!write.force) {
-            sql += " AND " + std::string(kDeletedColumn) + " = ?";
-        }
-    } else {
-        sql += " WHERE " + std::string(kRecnoColumn) + " = ?";
-    }
-    auto stmt = conn.prepare(sql);
-    if (!stmt) {
-        return stmt.error();
-    }
-    int index = 1;
-    if (deletionChanged) {
-        ALMANOR_TRY(stmt->bind(index++, std::int64_t{write.deleted ? 1 : 0}));
-    }
-    for (std::size_t i : changed) {
-        ALMANOR_TRY(stmt->bind(index++, write.values[i]));
-    }
-    ALMANOR_TRY(stmt->bind(index++, target.view ? write.key : write.recno));
-    if (target.view && !write.force) {
-        ALMANOR_TRY(stmt->bind(index, std::int64_t{write.originalDeleted ? 1 : 0}));
-    }
-    ALMANOR_TRY(stmt->run());
-    if (conn.changes() == 0) {
-        // Forced or not, a row that is gone cannot take the change.
-        return changedByOther(target, write.recno, write.key, "is no longer in the table");
     }
     return {};
 }
@@ -440,7 +236,7 @@ Status Workspace::apply(std::vector<Write>& writes) {
     }
     std::vector<std::int64_t> newRecnos(writes.size(), 0);
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        ALMANOR_TRY(applyOne(writes[i], newRecnos[i]));
+        ALMANOR_TRY(writes[i].target->write(conn, writes[i].row, newRecnos[i]));
         if (applyHook_) {
             applyHook_(static_cast<int>(i));
         }
@@ -449,8 +245,8 @@ Status Workspace::apply(std::vector<Write>& writes) {
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const Write& write = writes[i];
         if (write.cursor != nullptr) {
-            write.cursor->settleStored(write.recno, write.rowHint, newRecnos[i], write.values,
-                                       write.deleted);
+            write.cursor->settleStored(write.row.recno, write.rowHint, newRecnos[i],
+                                       write.row.values, write.row.deleted);
         }
     }
     return {};

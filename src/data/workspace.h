@@ -76,30 +76,22 @@ class Workspace {
   private:
     friend class Cursor;
 
-    // One row's store, complete in itself so that a transaction can write it
-    // after its cursor was closed.
+    // One row's store as the workspace stages and applies it; the row itself
+    // is complete, so that a transaction can write it after its cursor was
+    // closed.
     struct Write {
-        std::shared_ptr<const detail::WriteTarget> target;
+        std::shared_ptr<const detail::RowStore> target;
         Cursor* cursor = nullptr;  // null once the cursor is closed
-        std::int64_t recno = 0;    // the row's record number in the cursor when stored
-        std::size_t rowHint = 0;   // and its index there, to find it again quickly
-        bool isNew = false;
-        bool force = false;
+        std::size_t rowHint = 0;   // the row's index in the cursor, to find it again quickly
         bool unbuffered = false;
-        std::int64_t key = 0;         // views: the base table key as read
-        std::vector<Value> values;    // the row's values when it was stored
-        bool deleted = false;         // the row's deletion mark when it was stored
-        std::vector<Value> original;  // stored rows: the values as read
-        bool originalDeleted = false;
+        detail::RowWrite row;
     };
 
     // Writes a set of row stores in one database transaction; on any failure
     // nothing is written. Successful writes settle their rows.
     Status apply(std::vector<Write>& writes);
-    Status applyOne(const Write& write, std::int64_t& newRecno);
-    Status checkConflict(const Write& write);
-    // Queues (in a transaction) or applies, all or nothing, the store of rows.
-    Status store(Cursor& cursor, const std::vector<std::size_t>& rows, bool force);
+    // Queues (in a transaction) or applies, all or nothing, a cursor's stores.
+    Status store(std::vector<Write> writes);
     // Takes a cursor's row (every row when none) out of the running transaction.
     void unstage(const Cursor& cursor, std::optional<std::int64_t> recno);
     // Ends the transaction without writing: unbuffered rows show the store again.

@@ -2,9 +2,11 @@
 // store with settings in a temporary folder, and scripted dialogs.
 #pragma once
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "app/cvnapplication.h"
+#include "app/cvnmain.h"
 #include "app/errorreport.h"
 #include "app/guiapplication.h"
 #include "app/testing/fakegateway.h"
@@ -56,6 +59,66 @@ class TestPlace {
         gateway.databases.insert(folder, script);
         return folder;
     }
+};
+
+// An application over the fake gateway, with settings in a temporary folder
+// and, when `withData`, a data directory "data" scripted by `script`.
+struct ShellFixture {
+    explicit ShellFixture(bool withData, const FakeDatabase& script = {}) {
+        if (withData) {
+            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), script);
+            place.storeDataDirectory(folder);
+        }
+        app = std::make_unique<CVNApplication>(gateway, place.location());
+    }
+    ~ShellFixture() {
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    ShellFixture(const ShellFixture&) = delete;
+    ShellFixture& operator=(const ShellFixture&) = delete;
+
+    // Opens the main window and runs its first activation.
+    CVNMAIN* open() {
+        app->OpenMainForm();
+        CVNMAIN* main = app->MainForm();
+        main->Activate();
+        return main;
+    }
+    // Opens the main window without the boxes of its first activation.
+    CVNMAIN* openQuietly() {
+        app->OpenMainForm();
+        app->MainForm()->FirstActivate = false;
+        return app->MainForm();
+    }
+    // The error log written so far.
+    QString log() const {
+        QFile file(GetErrorLogName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // An object of the main window by name.
+    template <typename T>
+    T* find(const QString& name) const {
+        T* object = app->MainForm()->findChild<T*>(name);
+        if (object == nullptr) {
+            qWarning("no object named %s", qPrintable(name));
+        }
+        return object;
+    }
+    // A menu action, with the menu's rules brought up to date as when it is shown.
+    QAction* action(const QString& name) const {
+        QAction* found = find<QAction>(name);
+        if (found != nullptr) {
+            emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
+        }
+        return found;
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    QString folder;
+    std::unique_ptr<CVNApplication> app;
 };
 
 inline void prepareTestProcess() {

@@ -12,31 +12,6 @@
 using namespace almanor::app;
 using namespace almanor::app::testing;
 
-namespace {
-
-struct Shell {
-    explicit Shell(bool withData) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;  // no first-activation boxes here
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
-    }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
-}  // namespace
-
 class BaseFormTest : public QObject {
     Q_OBJECT
   private slots:
@@ -65,7 +40,8 @@ class BaseFormTest : public QObject {
         QFETCH(QStringList, messages);
         QFETCH(int, otError);
         ScriptedInteraction script;
-        Shell shell(failure != QLatin1String("nodata"));
+        ShellFixture shell(failure != QLatin1String("nodata"));
+        shell.openQuietly();
         if (failure == QLatin1String("database")) {
             shell.gateway.databases[shell.folder].openError = 1705;
         } else if (failure == QLatin1String("workspace")) {
@@ -110,7 +86,8 @@ class BaseFormTest : public QObject {
 
     void screenOfViewsOnlyOpens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
         QVERIFY(shell.app->DoForm(screen));
         QCOMPARE(shell.gateway.workspacesOpened.size(), 1);
@@ -119,7 +96,8 @@ class BaseFormTest : public QObject {
 
     void cursorsPointAtTheDataDirectory() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"),
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(screen));
@@ -145,7 +123,8 @@ class BaseFormTest : public QObject {
 
     void sharedWorkspaceScreenOpensWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
+        shell.openQuietly();
         TestScreen owner(QStringLiteral("owner"));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
         QVERIFY(!detail->PrivateDataSession());
@@ -162,7 +141,8 @@ class BaseFormTest : public QObject {
     // rows without moving the pointer and hears of the owner's changes.
     void sharedWorkspaceCarriesCursorsAndChanges() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
         QVERIFY(shell.app->DoForm(owner));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, owner);
@@ -181,6 +161,18 @@ class BaseFormTest : public QObject {
         const auto recno = changed.first().at(1).toLongLong();
         almanor::data::Cursor* seen = detail->dataWorkspace()->cursor("foodgroups");
         QCOMPARE(seen->row(recno)->text("name"), std::string("Fruit"));
+        // The test gateway's store is a real one: a stored row is there for
+        // the next workspace.
+        QVERIFY(groups->tableUpdate().ok());
+        DataError error;
+        auto again = shell.gateway.openDatabase(shell.folder, error);
+        QVERIFY(again != nullptr);
+        auto other = again->openWorkspace(
+            {{QString(), QStringLiteral("foodgroups"), QString(), Buffering::None}}, error);
+        QVERIFY2(other != nullptr, qPrintable(error.text));
+        almanor::data::Cursor* stored = other->workspace().cursor("foodgroups");
+        QVERIFY(stored->locate(
+            [](const almanor::data::Cursor& row) { return row.text("name") == "Fruit"; }));
         detail->closeWindow();
         owner->closeWindow();
         ALMANOR_VERIFY_SCRIPT(script);
@@ -189,7 +181,8 @@ class BaseFormTest : public QObject {
     // Screens opened from the menu get the application's context.
     void factoryPassesTheContext() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         ScreenContext given;
         shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
             given = context;
@@ -206,7 +199,8 @@ class BaseFormTest : public QObject {
 
     void registerOfOpenScreens() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
         QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
         auto* first = new TestScreen(QStringLiteral("a"));
@@ -231,7 +225,8 @@ class BaseFormTest : public QObject {
 
     void windowPositionRoundTrip() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         screen->frame()->setGeometry(30, 40, 300, 200);
@@ -272,7 +267,8 @@ class BaseFormTest : public QObject {
 
     void dataEnvironmentErrorsAreKept() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         TestScreen screen(QStringLiteral("tree"));
         screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
         QCOMPARE(screen.otError, 1705);
@@ -289,7 +285,8 @@ class BaseFormTest : public QObject {
 
     void otherScreenErrorsAreFatal() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
+        shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->DoForm(screen));
         script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));

@@ -14,24 +14,6 @@ using namespace almanor::app::testing;
 
 namespace {
 
-struct Shell {
-    explicit Shell(bool withData) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-    }
-    QString log() const {
-        QFile file(GetErrorLogName());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
 class Thrower : public QObject {
   public:
     Thrower() { setObjectName(QStringLiteral("thrower")); }
@@ -52,7 +34,7 @@ class FatalErrorTest : public QObject {
 
     void oneBoxForTwoErrorsBothLogged() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         script.expectMessage(QStringLiteral("Number: 12 first 10 prog1"));
         FatalError(12, QStringLiteral("first"), 10, QStringLiteral("prog1"));
         FatalError(13, QStringLiteral("second"), 20, QStringLiteral("prog2"));
@@ -70,7 +52,7 @@ class FatalErrorTest : public QObject {
 
     void reportItemsInOrder() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         FormWhichErrored = QStringLiteral("ndatatree");
         FatalError(1705, QStringLiteral("File access denied"), 77, QStringLiteral("tree.save"),
                    true);
@@ -110,7 +92,7 @@ class FatalErrorTest : public QObject {
         QFETCH(qint64, size);
         QFETCH(bool, replaced);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         {
             QFile log(GetErrorLogName());
             QVERIFY(log.open(QIODevice::WriteOnly));
@@ -127,7 +109,7 @@ class FatalErrorTest : public QObject {
 
     void suppressFlagShowsNothing() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         FatalError(5, QStringLiteral("hidden"), 1, QStringLiteral("p"), true);
         QVERIFY(script.messages.isEmpty());
         QVERIFY(shell.log().contains(QStringLiteral("Message: hidden")));
@@ -140,7 +122,7 @@ class FatalErrorTest : public QObject {
 
     void cleanupErrorsAreNeverShown() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         FatalError(1426, QString(), 3, QStringLiteral("cleanup2"));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(shell.log().contains(QStringLiteral("Program: cleanup2")));
@@ -149,7 +131,7 @@ class FatalErrorTest : public QObject {
 
     void withoutDataDirectoryTheLogGoesToTheFallbackFolder() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         const QString fallback =
             shell.place.dir.filePath(QStringLiteral("appdata")) + QStringLiteral("/AMERROR.LOG");
         QCOMPARE(GetErrorLogName(), fallback);
@@ -176,7 +158,7 @@ class FatalErrorTest : public QObject {
 
     void saveQuestionsAreAnsweredNoAfterAFatalError() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save"));
         QCOMPARE(AskSaveChanges(QStringLiteral("Almanor"), QStringLiteral("Save changes?")),
                  Answer::Yes);
@@ -189,7 +171,7 @@ class FatalErrorTest : public QObject {
 
     void exceptionFromAnEventHandlerIsFatal() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         Thrower thrower;
         script.expectMessage(QStringLiteral("Number: 9001 boom 0 thrower"));
         QEvent event(QEvent::User);

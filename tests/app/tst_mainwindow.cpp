@@ -23,50 +23,6 @@ using namespace almanor::app::testing;
 
 namespace {
 
-// An application with a main window, set up with or without data.
-struct Shell {
-    explicit Shell(bool withData, const FakeDatabase& database = {}) {
-        if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
-            place.storeDataDirectory(folder);
-        }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
-    }
-    // Opens the window and runs its first activation.
-    CVNMAIN* open() {
-        app->OpenMainForm();
-        CVNMAIN* main = app->MainForm();
-        main->Activate();
-        return main;
-    }
-    template <typename T>
-    T* find(const QString& name) const {
-        T* object = app->MainForm()->findChild<T*>(name);
-        if (object == nullptr) {
-            qWarning("no object named %s", qPrintable(name));
-        }
-        return object;
-    }
-    QAction* action(const QString& name) const {
-        QAction* found = find<QAction>(name);
-        if (found != nullptr) {
-            // The menu brings its rules up to date when it is shown.
-            emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
-        }
-        return found;
-    }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
-};
-
 // A folder with the tutorial player and the given tutorial files.
 QString makeTutorialFolder(const TestPlace& place, const QString& name, const QStringList& files) {
     const QString folder = place.dir.filePath(name) + QLatin1Char('/');
@@ -102,7 +58,7 @@ class MainWindowTest : public QObject {
 
     void firstActivationWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         registerTrees(*shell.app);
         script.expectMessage(QStringLiteral("There is no data directory"));
         CVNMAIN* main = shell.open();
@@ -124,7 +80,7 @@ class MainWindowTest : public QObject {
     void noDataWarningPointsToWhatThereIs() {
         for (bool withScreen : {false, true}) {
             ScriptedInteraction script;
-            Shell shell(false);
+            ShellFixture shell(false);
             if (withScreen) {
                 shell.app->RegisterScreen(
                     screens::kDataDirectory,
@@ -142,7 +98,7 @@ class MainWindowTest : public QObject {
 
     void firstActivationWithDataOpensBothTrees() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         registerTrees(*shell.app);
         CVNMAIN* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
@@ -150,7 +106,7 @@ class MainWindowTest : public QObject {
         QVERIFY(shell.app->ClassIsUp(QStringLiteral("TestScreen")));
         // Registered at construction and again at the first activation.
         QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
-        QVERIFY(shell.app->SearchPath.endsWith(QLatin1Char(';') + shell.folder));
+        QVERIFY(shell.app->searchPath().endsWith(QLatin1Char(';') + shell.folder));
         auto* n = shell.find<tbutton>(QStringLiteral("N"));
         auto* r = shell.find<tbutton>(QStringLiteral("R"));
         QVERIFY(!n->isEnabled());
@@ -190,7 +146,7 @@ class MainWindowTest : public QObject {
 
     void changeDataDirectoryOnlyWhileNoOtherScreenIsOpen() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         QAction* change = shell.action(QStringLiteral("action_datadirectory"));
         QVERIFY(change->isEnabled());
@@ -207,7 +163,7 @@ class MainWindowTest : public QObject {
 
     void backupRestoreAndAllergenRules() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* backup = new Backup;
         QVERIFY(shell.app->DoForm(backup));
@@ -257,7 +213,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, action);
         QFETCH(QString, feature);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         script.expectMessage(feature + QStringLiteral(" is not available yet"));
         shell.action(action)->trigger();
@@ -268,7 +224,7 @@ class MainWindowTest : public QObject {
 
     void quitFromTheMenuDoesNotAsk() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         shell.action(QStringLiteral("action_quit"))->trigger();
         QVERIFY(shell.app->EventsCleared());
@@ -277,7 +233,7 @@ class MainWindowTest : public QObject {
 
     void quitButtonAsksFirst() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* quit = shell.find<QToolButton>(QStringLiteral("Q"));
         script.setNextAnswer(Answer::No, QStringLiteral("quit"));
@@ -293,7 +249,7 @@ class MainWindowTest : public QObject {
 
     void closingTheMainWindowEndsTheRun() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open()->close();
         QVERIFY(shell.app->EventsCleared());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -301,7 +257,7 @@ class MainWindowTest : public QObject {
 
     void helpOpensTheTopicPlus99() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         help->click();  // no screen: the main window's own topic
@@ -333,7 +289,7 @@ class MainWindowTest : public QObject {
 
     void helpNumberOnRightClickOnlyWithWexbury() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         QTest::mouseClick(help, Qt::RightButton);
@@ -347,7 +303,7 @@ class MainWindowTest : public QObject {
 
     void aboutBoxRefusesWithoutData() {
         ScriptedInteraction script;
-        Shell shell(false);
+        ShellFixture shell(false);
         script.expectMessage(QStringLiteral("There is no data directory"));
         shell.open();
         script.expectMessage(QStringLiteral("no data directory, so this screen cannot open"));
@@ -377,7 +333,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, shownVersion);
         QFETCH(QString, shownComment);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.app->cVersion = version;
         shell.gateway.databases[shell.folder].comment = comment;
         shell.open();
@@ -421,7 +377,7 @@ class MainWindowTest : public QObject {
 
     void printerChoice() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.open();
         QAction* printer = shell.action(QStringLiteral("action_printer"));
         script.expectMessage(QStringLiteral("No Printers found"));
@@ -436,7 +392,7 @@ class MainWindowTest : public QObject {
 
     void windowList() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         CVNMAIN* main = shell.open();
         auto* first = new TestScreen(QStringLiteral("first"));
         auto* second = new TestScreen(QStringLiteral("second"));
@@ -469,7 +425,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, screenFile);
         QFETCH(QString, shown);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString folder =
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
@@ -492,7 +448,7 @@ class MainWindowTest : public QObject {
 
     void tutorialFolderIsAskedFor() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"),
                                                  {QStringLiteral("Demo32.exe")});
         const QString right =
@@ -520,7 +476,7 @@ class MainWindowTest : public QObject {
     void tutorialGivesUp() {
         QFETCH(bool, cancel);
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"), {});
         shell.open();
         if (cancel) {
@@ -536,7 +492,7 @@ class MainWindowTest : public QObject {
 
     void tutorialThatWillNotStartIsNotStored() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         const QString folder =
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.exe"), QStringLiteral("nutri+.dbd")});
@@ -553,7 +509,7 @@ class MainWindowTest : public QObject {
 
     void everyWidgetAndActionHasAName() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         CVNMAIN* main = shell.open();
         QStringList unnamed;
         // Every action a user can reach: the menu bar's, recursively, and the toolbar's.
@@ -631,9 +587,9 @@ class MainWindowTest : public QObject {
 
     void mainWindowTakesOnlyTheStoredSize() {
         ScriptedInteraction script;
-        Shell shell(true);
+        ShellFixture shell(true);
         shell.place.store()->SaveWindowPos(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
-        CVNMAIN main;
+        CVNMAIN main(*shell.app);
         QVERIFY(main.Init());
         QCOMPARE(main.size(), QSize(700, 500));
         QCOMPARE(main.pos(), QPoint(0, 0));

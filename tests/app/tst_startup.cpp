@@ -16,6 +16,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "apptest.h"
+#include "data/database.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -196,33 +197,50 @@ class StartupTest : public QObject {
 
     void structureCheck_data() {
         QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("failingStep");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("current") << "4.2" << true;
-        QTest::newRow("current, blanks") << " 4.2 " << true;
-        QTest::newRow("older") << "4.1" << false;
-        QTest::newRow("newer") << "5.0" << false;
-        QTest::newRow("empty is 0.0") << "" << false;
+        QTest::addColumn<QString>("after");
+        QTest::newRow("current") << "4.2"
+                                 << "" << true << "4.2";
+        QTest::newRow("current, blanks") << " 4.2 "
+                                         << "" << true << " 4.2 ";
+        QTest::newRow("older, brought up to date") << "4.1"
+                                                   << "" << true << "4.2";
+        QTest::newRow("empty is 0.0") << ""
+                                      << "" << true << "4.2";
+        QTest::newRow("newer, left as it is") << "5.0"
+                                              << "" << true << "5.0";
+        QTest::newRow("a step fails") << "4.0"
+                                      << "4.2" << false << "4.1";  // 4.1 was done
     }
 
     void structureCheck() {
         QFETCH(QString, comment);
+        QFETCH(QString, failingStep);
         QFETCH(bool, accepted);
+        QFETCH(QString, after);
         TestPlace place;
         FakeGateway gateway;
         FakeDatabase database;
         database.comment = comment;
+        database.failingStep = failingStep;
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
         place.storeDataDirectory(folder);
         {
             ScriptedInteraction script;
             if (!accepted) {
-                script.expectMessage(QStringLiteral("Could not update table structures"));
+                script.expectMessage(
+                    QStringLiteral("Could not update table structures\nError:8/4.2"));
             }
             CVNApplication app(gateway, place.location());
             ALMANOR_VERIFY_SCRIPT(script);
             QCOMPARE(app.DataDirectory, accepted ? folder : QString());
             QCOMPARE(app.StructuresAreOk, accepted);
             QVERIFY(!app.IsBadData());
+            QCOMPARE(gateway.structuresVerified, QStringList{folder});
+            auto stored = almanor::data::Database::open(folder.toStdString(), std::nullopt);
+            QVERIFY(stored.ok());
+            QCOMPARE(QString::fromStdString((*stored)->comment().value()), after);
             QCOMPARE(gateway.openDatabases(), 0);  // closed again after the check
         }
         QCOMPARE(place.storedDataDirectory(), accepted ? folder : QString());
@@ -522,8 +540,8 @@ class StartupTest : public QObject {
                                      << "does not hold the Almanor database";
         QTest::newRow("won't open") << "open"
                                     << "Could not open database. Error: 26";
-        QTest::newRow("other version") << "version"
-                                       << "version 3.9";
+        QTest::newRow("upgrade fails") << "version"
+                                       << "Could not update table structures";
     }
 
     void badDataDirectoryArgumentKeepsTheSetting() {
@@ -542,6 +560,7 @@ class StartupTest : public QObject {
                 database.openError = 26;
             } else {
                 database.comment = QStringLiteral("3.9");
+                database.failingStep = QStringLiteral("4.0");
             }
             given = place.makeDataDirectory(gateway, QStringLiteral("given"), database);
         }

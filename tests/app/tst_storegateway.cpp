@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/passphrase.h"
+#include "data/upgrade.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -70,6 +71,38 @@ class StoreGatewayTest : public QObject {
         QCOMPARE(app.DataDirectory, folder);
         QVERIFY(!app.IsBadData());
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // An older database is brought up to date at start, and stays so.
+    void applicationUpgradesAnOlderDataDirectoryAtStart() {
+        TestPlace place;
+        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        almanor::data::CipherSettings cipher;
+        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher,
+                                                almanor::data::structureAtVersion(40))
+                    .ok());
+        place.storeDataDirectory(folder);
+        StoreGateway gateway;
+        {
+            ScriptedInteraction script;
+            CVNApplication app(gateway, place.location());
+            QCOMPARE(app.DataDirectory, folder);
+            QVERIFY(app.StructuresAreOk);
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
+        gateway.registerPattern(folder + QStringLiteral("*.*"),
+                                QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
+        DataError error;
+        auto database = gateway.openDatabase(folder, error);
+        QVERIFY2(database != nullptr, qPrintable(error.text));
+        QCOMPARE(database->comment(), QStringLiteral("4.2"));
+        QVERIFY(database->isView(QStringLiteral("recipeedit")));
+        const StructureCheck again = gateway.verifyStructures(folder);
+        QVERIFY(again.ok);
+        QCOMPARE(again.versionBefore, QStringLiteral("4.2"));
+        QVERIFY(again.failedStep.isEmpty());
     }
 
     // The program refuses a data directory whose database lacks a table, or

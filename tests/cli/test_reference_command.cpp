@@ -57,6 +57,7 @@ TEST(CliReferenceImport, BuildsTheSampleReferenceFolderThatInfoDescribes) {
     CliResult info = runTool({"info", target});
     ASSERT_EQ(info.code, cli::kExitOk) << info.err;
     EXPECT_NE(info.out.find("Encryption: encrypted"), std::string::npos);
+    EXPECT_NE(info.out.find("Contents: reference folder"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  nutridat              34 rows"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  ndnotes "), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  foodgroups "), std::string::npos) << info.out;

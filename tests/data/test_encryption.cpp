@@ -40,61 +40,61 @@ TEST(TextCipher, RoundTripsTextsOfEveryKind) {
         std::string(5000, 'x'),
     };
     for (const std::string& plain : cases) {
-        const std::string cipher = EncodeText(plain, kPhrase);
+        const std::string cipher = encodeText(plain, kPhrase);
         EXPECT_TRUE(isPrintableCipherText(cipher)) << cipher;
-        const DecodeResult result = DecodeText(cipher, kPhrase);
+        const DecodeResult result = decodeText(cipher, kPhrase);
         ASSERT_EQ(result.status, DecodeStatus::Decoded) << plain.size();
         EXPECT_EQ(result.text, plain);
     }
 }
 
 TEST(TextCipher, SameTextEncodesDifferentlyEachTime) {
-    const std::string a = EncodeText("C:\\Data\\", kPhrase);
-    const std::string b = EncodeText("C:\\Data\\", kPhrase);
+    const std::string a = encodeText("C:\\Data\\", kPhrase);
+    const std::string b = encodeText("C:\\Data\\", kPhrase);
     EXPECT_NE(a, b);
-    EXPECT_EQ(DecodeText(a, kPhrase).text, "C:\\Data\\");
-    EXPECT_EQ(DecodeText(b, kPhrase).text, "C:\\Data\\");
+    EXPECT_EQ(decodeText(a, kPhrase).text, "C:\\Data\\");
+    EXPECT_EQ(decodeText(b, kPhrase).text, "C:\\Data\\");
 }
 
 TEST(TextCipher, WrongPassPhraseFails) {
-    const std::string cipher = EncodeText("TO:D:\\AM0101.ZIP", kPhrase);
+    const std::string cipher = encodeText("TO:D:\\AM0101.ZIP", kPhrase);
     for (const std::string_view wrong : {"quentorbaskemilunD", "", "quentorbaskemilund "}) {
-        const DecodeResult result = DecodeText(cipher, wrong);
+        const DecodeResult result = decodeText(cipher, wrong);
         EXPECT_EQ(result.status, DecodeStatus::Failed) << wrong;
         EXPECT_TRUE(result.text.empty());
     }
 }
 
 TEST(TextCipher, AnyAlteredByteFails) {
-    const std::string cipher = EncodeText("C:\\Almanor\\Data\\", kPhrase);
+    const std::string cipher = encodeText("C:\\Almanor\\Data\\", kPhrase);
     const std::size_t body = kCipherTextPrefix.size();
     // Positions inside the salt, the nonce, the enciphered text and the tag.
     for (const std::size_t at : {body + 1, body + 20, body + 40, cipher.size() - 6}) {
         std::string altered = cipher;
         altered[at] = altered[at] == 'A' ? 'B' : 'A';
-        EXPECT_EQ(DecodeText(altered, kPhrase).status, DecodeStatus::Failed) << at;
+        EXPECT_EQ(decodeText(altered, kPhrase).status, DecodeStatus::Failed) << at;
     }
-    EXPECT_EQ(DecodeText(cipher.substr(0, cipher.size() - 4), kPhrase).status,
+    EXPECT_EQ(decodeText(cipher.substr(0, cipher.size() - 4), kPhrase).status,
               DecodeStatus::Failed);
-    EXPECT_EQ(DecodeText(std::string(cipher).insert(body + 8, "*"), kPhrase).status,
+    EXPECT_EQ(decodeText(std::string(cipher).insert(body + 8, "*"), kPhrase).status,
               DecodeStatus::Failed);
-    EXPECT_EQ(DecodeText("AM1:", kPhrase).status, DecodeStatus::Failed);
+    EXPECT_EQ(decodeText("AM1:", kPhrase).status, DecodeStatus::Failed);
     // The prefix is bound to the text: another version number does not read.
-    EXPECT_EQ(DecodeText("AM2:" + cipher.substr(body), kPhrase).status, DecodeStatus::Failed);
+    EXPECT_EQ(decodeText("AM2:" + cipher.substr(body), kPhrase).status, DecodeStatus::Failed);
 }
 
 TEST(TextCipher, PlainTextIsNotCiphertext) {
     for (const std::string_view plain : {"TO:C:\\Almanor\\Backups\\AM010524.ZIP", "C:\\Data\\", "",
                                          "AM:", "AMx:abc", "am1:abcd", "AM1 abcd"}) {
-        EXPECT_EQ(DecodeText(plain, kPhrase).status, DecodeStatus::NotCiphertext) << plain;
-        EXPECT_EQ(DecodeTextOrPlain(plain, kPhrase), std::string(plain));
+        EXPECT_EQ(decodeText(plain, kPhrase).status, DecodeStatus::NotCiphertext) << plain;
+        EXPECT_EQ(decodeTextOrPlain(plain, kPhrase), std::string(plain));
     }
 }
 
 TEST(TextCipher, FileContentWithLineBreakDecodes) {
-    const std::string cipher = EncodeText("TO:E:\\AM0202.ZIP", kPhrase);
-    EXPECT_EQ(DecodeTextOrPlain(cipher + "\r\n", kPhrase), "TO:E:\\AM0202.ZIP");
-    EXPECT_EQ(DecodeTextOrPlain(cipher, "other"), std::nullopt);
+    const std::string cipher = encodeText("TO:E:\\AM0202.ZIP", kPhrase);
+    EXPECT_EQ(decodeTextOrPlain(cipher + "\r\n", kPhrase), "TO:E:\\AM0202.ZIP");
+    EXPECT_EQ(decodeTextOrPlain(cipher, "other"), std::nullopt);
 }
 
 // ---- file patterns ----
@@ -132,7 +132,7 @@ TEST(FilePattern, MatchesFoldersAndStemsLikeWindows) {
         {"\\\\server\\share\\*.*", "/server/share/nutri.dbc", false},
     };
     for (const PatternCase& c : cases) {
-        EXPECT_EQ(MatchesFilePattern(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
+        EXPECT_EQ(matchesFilePattern(c.pattern, c.path), c.matches) << c.pattern << " ~ " << c.path;
     }
 }
 

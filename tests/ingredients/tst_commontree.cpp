@@ -3,7 +3,6 @@
 // highlight, auto-scroll and clean().
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -61,13 +60,12 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         tree.expandAll();
     }
+    // A drag a test left open (entered, never dropped or left) would leave Qt's
+    // drag target pointing at this tree after it is gone; a leave ends it.
     ~Fixture() {
         commontree::setDragRunner({});
-        // A drag that a test left without a drop ends here, as the platform
-        // would end it: Qt sends later moves and drops to the widget that
-        // took the last enter, which must not outlive the drag.
         QDragLeaveEvent leave;
-        QApplication::sendEvent(viewport(), &leave);
+        QApplication::sendEvent(tree.viewport(), &leave);
     }
     QPoint centre(const QString& key) const { return tree.nodeRect(key).center(); }
     QWidget* viewport() const { return tree.viewport(); }

@@ -6,6 +6,8 @@
 
 #include "app/storegateway.h"
 #include "data/database.h"
+#include "data/datadir.h"
+#include "data/upgrade.h"
 
 namespace almanor::app::testing {
 
@@ -120,6 +122,52 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
     ++databasesOpened;
     return std::make_unique<FakeDatabaseHandle>(*this, makeDatabaseHandle(std::move(*database)),
                                                 script);
+}
+
+StructureCheck FakeGateway::verifyStructures(const QString& directory) {
+    structuresVerified.append(directory);
+    const FakeDatabase script = databases.value(directory);
+    if (script.openError != 0) {
+        StructureCheck check;
+        check.error = {script.openError, script.openErrorText.isEmpty()
+                                             ? QStringLiteral("scripted open failure")
+                                             : script.openErrorText};
+        return check;
+    }
+    if (script.comment) {
+        auto database = data::Database::open(toPath(directory), std::nullopt);
+        if (database) {
+            (void)(*database)->setComment(script.comment->toStdString());
+        }
+    }
+    std::vector<data::UpdateStep> steps = data::shippedUpdateSteps();
+    const int failing = data::versionTenths(script.failingStep.toStdString());
+    for (auto& step : steps) {
+        if (!script.failingStep.isEmpty() && step.version == failing) {
+            const int number = script.stepError;
+            step.run = [number](data::Database&) -> data::Status {
+                return data::makeError(data::ErrorCode::Sql, "scripted step failure", number);
+            };
+        }
+    }
+    data::UpgradeOptions options;
+    options.steps = &steps;
+    return verifyDirectoryStructures(directory, options);
+}
+
+bool FakeGateway::createDataDirectory(const QString& directory, const QString&, bool sample,
+                                      DataError& error) {
+    data::InitOptions options;
+    if (sample) {
+        options.files.emplace_back(std::string(data::kSampleMarkerFileName), "sample data\n");
+    }
+    auto created = data::initDirectory(toPath(directory), options);
+    if (!created) {
+        error = toDataError(created.error());
+        return false;
+    }
+    directoriesCreated.append(directory);
+    return true;
 }
 
 }  // namespace almanor::app::testing

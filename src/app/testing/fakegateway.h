@@ -24,6 +24,10 @@ struct FakeDatabase {
     int openError = 0;          // non-zero: opening the database fails with it
     QString openErrorText;      // and this text (a scripted one when empty)
     int workspaceError = 0;     // non-zero: opening a workspace fails with it
+    // The structure verification runs the program's own steps, but the step
+    // of this version (e.g. "4.2") fails with `stepError`.
+    QString failingStep;
+    int stepError = 8;
 };
 
 class FakeGateway : public DataGateway {
@@ -38,6 +42,7 @@ class FakeGateway : public DataGateway {
     QStringList registered;  // patterns, latest last
     int databasesOpened = 0;
     QList<DataEnvironment> workspacesOpened;
+    QStringList structuresVerified;  // directories, in order
 
     // Creates a plain database with every table in the existing folder
     // `directory` (with trailing separator); false when that fails.
@@ -52,6 +57,12 @@ class FakeGateway : public DataGateway {
     void unregisterPattern(const QString& pattern) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
+    StructureCheck verifyStructures(const QString& directory) override;
+    // Plain databases made by the store's own creation; the sample one holds
+    // the sample marker only.
+    bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
+                             DataError& error) override;
+    QStringList directoriesCreated;
 
   private:
     std::shared_ptr<int> liveDatabases_ = std::make_shared<int>(0);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <system_error>
@@ -151,11 +152,11 @@ class Reader {
     std::vector<std::pair<FieldColumn, ColumnRef>> fields;
     std::vector<std::pair<NoteColumn, ColumnRef>> notes;
 
-    const ImportMap& map_;
-    ImportSummary& summary_;
-
   private:
     data::Status addSheet(Table table);
+
+    const ImportMap& map_;
+    ImportSummary& summary_;
 };
 
 data::Status Reader::addSheet(Table table) {
@@ -271,6 +272,12 @@ data::Status Reader::load(const fs::path& file) {
             ALMANOR_TRY(addSheet(std::move(*t)));
         }
         return {};
+    }
+    const std::string extension = data::toLower(file.extension().string());
+    if (extension == ".xlsx" || extension == ".xlsm") {
+        return makeError(
+            ErrorCode::InvalidArgument,
+            "the workbook " + file.string() + " is not an XLSX workbook: it is not a zip archive");
     }
     if (std::string_view(magic, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         return makeError(ErrorCode::InvalidArgument,
@@ -490,8 +497,12 @@ class Builder {
             return text;
         }
         std::string cut = trim(data::utf8Left(text, width));
-        summary_.shortened.push_back({where, text.size() > 80 ? text.substr(0, 77) + "..." : text,
-                                      "cut to " + std::to_string(width) + " characters"});
+        // A group's name is met once per food: reported once.
+        if (reportedShort_.insert(text).second) {
+            summary_.shortened.push_back(
+                {where, data::utf8Length(text) > 80 ? data::utf8Left(text, 77) + "..." : text,
+                 "cut to " + std::to_string(width) + " characters"});
+        }
         return cut;
     }
     std::int64_t groupFor(std::int64_t parent, const std::string& name) {
@@ -524,6 +535,7 @@ class Builder {
     std::map<std::pair<std::int64_t, std::string>, std::int64_t> byName_;
     std::map<std::string, std::int64_t> byCode_;
     std::set<std::string> unnamed_;
+    std::set<std::string> reportedShort_;
 };
 
 data::Result<std::optional<std::int64_t>> Builder::placeFood(const Food& food) {
@@ -639,11 +651,8 @@ data::Result<Built> Builder::build() {
             auto value = convertValue(text, f.unit, to.value_or(Unit::None), kValueWidth);
             if (!value.accepted) {
                 std::string shown = isUtf8(text) ? text : "(not UTF-8 text)";
-                if (shown.size() > 40) {
-                    shown = shown.substr(0, 37) + "...";
-                    if (!isUtf8(shown)) {
-                        shown = "(a long text)";
-                    }
+                if (data::utf8Length(shown) > 40) {
+                    shown = data::utf8Left(shown, 37) + "...";
                 }
                 summary_.rejected.push_back(
                     {r_.where(ref, *r_.rowOf(food, ref)), shown, value.reason});
@@ -846,7 +855,12 @@ data::Result<ImportSummary> importReference(const fs::path& table, const fs::pat
 
     ImportSummary summary;
     Reader reader(map, summary);
-    ALMANOR_TRY(reader.load(table));
+    try {
+        ALMANOR_TRY(reader.load(table));
+    } catch (const std::bad_alloc&) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the table " + table.string() + " is too large to be read in memory");
+    }
     ALMANOR_TRY(reader.resolve());
     ALMANOR_TRY(reader.collectFoods());
     Builder builder(reader, map, summary);

@@ -14,7 +14,9 @@
 //     "description": "Description", "comments": "Footnote",
 //     "fields": {"prot": {"column": "Protein (g)", "unit": "g"}, "water": "Water"},
 //     "notes": {"na": "Sodium note"},            a column of notes on one nutrient
-//     "tagnames": true                           map INFOODS tagname columns too
+//     "tagnames": true,                          map columns headed by an INFOODS tagname
+//                                                or a field name without listing them
+//     "title": "...", "about": "..."             free texts that say what the map is for
 //   }
 //
 // A field given by its column alone is in the field's own unit.

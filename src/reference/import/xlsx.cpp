@@ -75,6 +75,68 @@ std::optional<std::size_t> columnOf(std::string_view ref) {
     return column - 1;
 }
 
+// The decimals of a number format that shows a fixed number of them ("0",
+// "0.0", "#,##0.00"); -1 for any other format (General, dates, percentages).
+int fixedDecimals(std::string_view code) {
+    code = code.substr(0, code.find(';'));
+    auto point = code.find('.');
+    std::string_view whole = code.substr(0, point);
+    if (whole.empty() || whole.find_first_not_of("#,0") != std::string_view::npos ||
+        whole.find('0') == std::string_view::npos) {
+        return -1;
+    }
+    if (point == std::string_view::npos) {
+        return 0;
+    }
+    std::string_view fraction = code.substr(point + 1);
+    if (fraction.empty() || fraction.find_first_not_of('0') != std::string_view::npos) {
+        return -1;
+    }
+    return static_cast<int>(fraction.size());
+}
+
+// A plain decimal text rounded (half away from zero) or padded to `decimals`.
+std::string withDecimals(const std::string& text, int decimals) {
+    std::string sign;
+    std::string digits = text;
+    if (!digits.empty() && digits.front() == '-') {
+        sign = "-";
+        digits.erase(0, 1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789.") != std::string::npos) {
+        return text;
+    }
+    auto point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    const auto places = static_cast<std::size_t>(decimals);
+    bool up = fraction.size() > places && fraction[places] >= '5';
+    fraction.resize(places, '0');
+    std::string all = whole + fraction;
+    if (up) {
+        std::size_t i = all.size();
+        while (i > 0) {
+            --i;
+            if (all[i] == '9') {
+                all[i] = '0';
+                continue;
+            }
+            ++all[i];
+            up = false;
+            break;
+        }
+        if (up) {
+            all.insert(all.begin(), '1');
+        }
+    }
+    whole = all.substr(0, all.size() - places);
+    fraction = all.substr(all.size() - places);
+    if (whole.empty()) {
+        whole = "0";
+    }
+    return sign + whole + (places > 0 ? "." + fraction : "");
+}
+
 }  // namespace
 
 std::string plainNumber(std::string_view stored) {
@@ -142,6 +204,8 @@ struct Workbook::Impl {
     zip_t* archive = nullptr;
     std::size_t totalRead = 0;
     std::vector<std::string> sharedStrings;
+    // By cell style: the decimals of a fixed-decimal number format ("0.0"), or -1.
+    std::vector<int> styleDecimals;
     std::map<std::string, std::string, std::less<>> sheetParts;  // sheet name -> part name
 
     ~Impl() {
@@ -314,6 +378,30 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
             impl->sharedStrings.push_back(std::move(text));
         }
     }
+    auto stylesXml = impl->read("xl/styles.xml");
+    if (!stylesXml) {
+        return stylesXml.error();
+    }
+    if (*stylesXml) {
+        pugi::xml_document styles;
+        ALMANOR_TRY(impl->parse("xl/styles.xml", **stylesXml, styles));
+        std::map<unsigned, int> formats = {{1, 0}, {2, 2}, {3, 0}, {4, 2}};
+        for (auto f = child(child(styles.document_element(), "numFmts"), "numFmt"); f;
+             f = f.next_sibling()) {
+            if (localName(f.name()) == "numFmt") {
+                formats[f.attribute("numFmtId").as_uint()] =
+                    fixedDecimals(f.attribute("formatCode").as_string());
+            }
+        }
+        for (auto xf = child(child(styles.document_element(), "cellXfs"), "xf"); xf;
+             xf = xf.next_sibling()) {
+            if (localName(xf.name()) != "xf") {
+                continue;
+            }
+            auto format = formats.find(xf.attribute("numFmtId").as_uint());
+            impl->styleDecimals.push_back(format == formats.end() ? -1 : format->second);
+        }
+    }
     std::unique_ptr<Workbook> book(new Workbook(std::move(impl)));
     book->sheetNames_ = std::move(names);
     return book;
@@ -398,6 +486,11 @@ data::Result<Table> Workbook::sheet(std::string_view name) {
                     text = v == "1" ? "TRUE" : "FALSE";
                 } else if (!v.empty()) {
                     text = plainNumber(v);
+                    // As the sheet shows it: a fixed number of decimals keeps "14.0".
+                    auto style = c.attribute("s").as_uint();
+                    if (style < impl_->styleDecimals.size() && impl_->styleDecimals[style] >= 0) {
+                        text = withDecimals(text, impl_->styleDecimals[style]);
+                    }
                 }
             }
             if (text.empty()) {

@@ -18,8 +18,10 @@
 namespace almanor::reference {
 
 struct XlsxLimits {
-    std::size_t maxPartBytes = std::size_t{256} << 20;  // one part unpacked (a sheet, the strings)
-    std::size_t maxTotalBytes = std::size_t{1} << 30;   // every part read, unpacked
+    // One part unpacked (a sheet, the strings): the published tables' largest sheets are a few
+    // tens of megabytes; the parsed document takes several times its size in memory.
+    std::size_t maxPartBytes = std::size_t{64} << 20;
+    std::size_t maxTotalBytes = std::size_t{256} << 20;  // every part read, unpacked
 };
 
 class Workbook {

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ const char* kMap = R"({
 }  // namespace
 
 TEST_F(Importer, BuildsTheReferenceTablesFromACsvTable) {
-    auto summary = import(write("t.csv", kTable), map(kMap));
+    // With a byte order mark, CRLF line ends and a quoted line break.
+    auto summary = import(write("t.csv", std::string("\xEF\xBB\xBF") + kTable), map(kMap));
     ASSERT_TRUE(summary) << summary.error().message;
     EXPECT_TRUE(summary->written);
     EXPECT_EQ(summary->foods, 4u);
@@ -249,6 +252,11 @@ TEST_F(Importer, RefusesZipsThatAreNotWorkbooksAndOldSpreadsheets) {
     ASSERT_FALSE(summary);
     EXPECT_NE(summary.error().message.find("is not an XLSX workbook"), std::string::npos);
 
+    auto text = write("table.xlsx", "Code,Name\n1,x\n");
+    auto named = import(text, map(R"({"code": "Code", "name": "Name"})"));
+    ASSERT_FALSE(named);
+    EXPECT_NE(named.error().message.find("it is not a zip archive"), std::string::npos);
+
     auto xls = write("t.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
     auto old = import(xls, map(R"({"code": "Code", "name": "Name"})"));
     ASSERT_FALSE(old);
@@ -257,5 +265,39 @@ TEST_F(Importer, RefusesZipsThatAreNotWorkbooksAndOldSpreadsheets) {
     auto absent = import(folder() / "none.csv", map(R"({"code": "Code", "name": "Name"})"));
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error().code, data::ErrorCode::NotFound);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Importer, DamagedWorkbooksAndTablesAreRefusedNeverCrash) {
+    namespace t = almanor::testing;
+    auto whole = folder() / "whole.xlsx";
+    t::writeXlsx(whole, {{"Foods",
+                          {t::cells({"Code", "Name", "PROCNT"}), t::cells({"1", "Oats", "11.2"}),
+                           t::cells({"2", "Milk", "3.3"})}}});
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto m = map(R"({"code": "Code", "name": "Name"})");
+    std::size_t refused = 0;
+    // Cut short, and with bytes overwritten, at many places.
+    for (std::size_t at = 4; at < bytes.size(); at += 97) {
+        auto cut = write("cut.xlsx", bytes.substr(0, at));
+        auto r = import(cut, m);
+        refused += r ? 0U : 1U;
+        std::filesystem::remove_all(target());
+        std::string spoilt = bytes;
+        for (std::size_t i = at; i < std::min(at + 8, spoilt.size()); ++i) {
+            spoilt[i] = static_cast<char>(spoilt[i] ^ 0x5A);
+        }
+        auto damaged = write("spoilt.xlsx", spoilt);
+        auto d = import(damaged, m);
+        if (d) {
+            EXPECT_LE(d->foods, 2u);
+        }
+        std::filesystem::remove_all(target());
+    }
+    EXPECT_GT(refused, 0u);
     EXPECT_TRUE(leftovers().empty());
 }

@@ -43,6 +43,21 @@ TEST(Xlsx, ReadsStringsNumbersAndGapsOfSheetsByName) {
     EXPECT_NE(missing.error().message.find("has no sheet \"Third\""), std::string::npos);
 }
 
+TEST(Xlsx, NumbersAsTheirFormatShowsThem) {
+    TempDir dir;
+    auto file = dir.path() / "formats.xlsx";
+    t::writeXlsx(file, {{"S",
+                         {{t::number("14", 1), t::number("0.35", 1), t::number("9.96", 1),
+                           t::number("1234.5", 2), t::number("0.1", 3), t::number("45000", 4),
+                           t::number("2.5", 0), t::number("0.30000000000000004", 2)}}}});
+    auto book = Workbook::open(file);
+    ASSERT_TRUE(book) << book.error().message;
+    auto s = (*book)->sheet("S");
+    ASSERT_TRUE(s) << s.error().message;
+    EXPECT_EQ(s->rows[0].cells, (std::vector<std::string>{"14.0", "0.4", "10.0", "1234.50", "0.10",
+                                                          "45000", "2.5", "0.30"}));
+}
+
 TEST(Xlsx, RichTextAndPhoneticRunsOfSharedStrings) {
     TempDir dir;
     auto file = dir.path() / "rich.xlsx";

@@ -18,6 +18,7 @@ namespace almanor::testing {
 struct XlsxCell {
     enum Kind { Shared, Inline, Number, Formula } kind = Shared;
     std::string text;  // empty: no cell written
+    int style = 0;     // 1: format "0.0", 2: "0.00", 3: built-in "0.00", 4: a date
 };
 
 inline XlsxCell shared(std::string t) {
@@ -26,8 +27,8 @@ inline XlsxCell shared(std::string t) {
 inline XlsxCell inlineText(std::string t) {
     return {XlsxCell::Inline, std::move(t)};
 }
-inline XlsxCell number(std::string t) {
-    return {XlsxCell::Number, std::move(t)};
+inline XlsxCell number(std::string t, int style = 0) {
+    return {XlsxCell::Number, std::move(t), style};
 }
 
 struct XlsxSheet {
@@ -158,7 +159,8 @@ inline void writeXlsx(const std::filesystem::path& file, const std::vector<XlsxS
                                xmlEscape(cell.text) + "</t></is></c>";
                         break;
                     case XlsxCell::Number:
-                        xml += "<c r=\"" + ref + "\"><v>" + cell.text + "</v></c>";
+                        xml += "<c r=\"" + ref + "\" s=\"" + std::to_string(cell.style) + "\"><v>" +
+                               cell.text + "</v></c>";
                         break;
                     case XlsxCell::Formula:
                         xml += "<c r=\"" + ref + "\" t=\"str\"><f>A1</f><v>" +
@@ -189,6 +191,15 @@ inline void writeXlsx(const std::filesystem::path& file, const std::vector<XlsxS
     entries.emplace_back("xl/workbook.xml", book);
     entries.emplace_back("xl/_rels/workbook.xml.rels", rels);
     entries.emplace_back("xl/sharedStrings.xml", sst);
+    entries.emplace_back(
+        "xl/styles.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0.0\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00;[Red]-#,##0.00\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+        "<xf numFmtId=\"2\"/><xf numFmtId=\"166\"/></cellXfs></styleSheet>");
     writeZip(file, entries);
 }
 

@@ -1,0 +1,74 @@
+// The data cleanup: finds orphans in the tree tables (rows whose parent or
+// referenced row is missing), moves orphaned groups, ingredients and recipes
+// under a root node "Orphans", deletes orphaned recipe lines and physically
+// removes the deleted rows of the six tables it holds, in one transaction;
+// then compacts the file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "data/result.h"
+#include "data/uselock.h"
+
+namespace almanor::data {
+
+// The six tables of the cleanup, held exclusively while it is open.
+inline constexpr std::string_view kCleanupTables[] = {"foodgroups", "nutridat",  "recipegroup",
+                                                      "recipelist", "allergens", "alookup"};
+inline constexpr std::string_view kOrphansName = "Orphans";
+
+struct OrphanReport {
+    std::vector<std::string> foodGroups;  // names, trailing blanks removed, in id order
+    std::vector<std::string> ingredients;
+    std::vector<std::string> recipes;
+    int missingRecipes = 0;      // lines whose recipe is missing
+    int missingSubRecipes = 0;   // lines naming a missing sub-recipe
+    int missingIngredients = 0;  // lines naming a missing ingredient
+
+    bool ingredientOrphans() const { return !foodGroups.empty() || !ingredients.empty(); }
+    bool recipeOrphans() const { return !recipes.empty(); }
+    bool lineOrphans() const { return missingRecipes + missingSubRecipes + missingIngredients > 0; }
+    // The report, every line ending with carriage return and line feed.
+    std::string text() const;
+};
+
+inline constexpr std::string_view kCleanupSucceeded = "Cleanup completed successfully";
+inline constexpr std::string_view kCleanupFailed = "Could not complete cleanup";
+inline constexpr std::string_view kCleanupSaveFailed = "Could not update the Tables";
+
+struct CleanupResult {
+    OrphanReport found;            // what the cleanup repaired
+    std::int64_t removedRows = 0;  // deleted rows physically removed
+    bool compacted = false;        // VACUUM ran
+};
+
+class Cleanup {
+  public:
+    // Opens the database and takes exclusive use of the six tables; another
+    // holder of any of them gives ErrorCode::InUse.
+    static Result<std::unique_ptr<Cleanup>> open(const std::filesystem::path& directory,
+                                                 const std::optional<CipherSettings>& cipher);
+
+    // The check; changes nothing.
+    Result<OrphanReport> shiftorphans();
+    // "Clean Up": all repairs in one transaction (nothing stored on failure),
+    // then VACUUM so that the file shrinks.
+    Result<CleanupResult> run();
+
+    Database& database() { return *db_; }
+
+  private:
+    struct Found;
+    Result<Found> find();
+
+    std::vector<UseLock> locks_;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace almanor::data

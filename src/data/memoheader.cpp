@@ -1,0 +1,142 @@
+#include "data/memoheader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "data/backuplocator.h"
+#include "data/uselock.h"
+
+namespace almanor::data {
+
+namespace fs = std::filesystem;
+
+std::string bintochar(std::int64_t number, int bytes) {
+    std::string out(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    std::int64_t value = number;  // shifts keep the sign (C++20), so long strings extend it
+    for (int i = bytes - 1; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] =
+            static_cast<char>(static_cast<std::uint64_t>(value) & 0xFFu);
+        value >>= 8;
+    }
+    return out;
+}
+
+std::int64_t chartobin(std::string_view bytes) {
+    if (bytes.empty()) {
+        return 0;
+    }
+    // Sign-extend from the first byte, then shift the rest in.
+    std::uint64_t value = (static_cast<unsigned char>(bytes.front()) & 0x80u) != 0
+                              ? ~std::uint64_t{0}
+                              : std::uint64_t{0};
+    for (char c : bytes) {
+        value = (value << 8) | static_cast<unsigned char>(c);
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::string MemoHeaderResult::describe() const {
+    const std::string name = file.filename().string();
+    switch (status) {
+        case MemoHeaderStatus::Correct:
+            return name + ": header correct (next free block " + std::to_string(stored) + ")";
+        case MemoHeaderStatus::Repaired:
+            return name + ": next free block " + std::to_string(stored) + " corrected to " +
+                   std::to_string(computed);
+        case MemoHeaderStatus::CannotOpen:
+            return "cannot open " + file.string() + (detail.empty() ? "" : " (" + detail + ")");
+        case MemoHeaderStatus::TooShort:
+            return name + ": skipped, the file is shorter than its header";
+        case MemoHeaderStatus::ZeroBlockSize:
+            return name + ": skipped, the header's block size is 0";
+        case MemoHeaderStatus::Unrepresentable:
+            return name + ": skipped, the file is too large for its block size";
+        case MemoHeaderStatus::WriteFailed:
+            return name + ": the header could not be written (" + detail + ")";
+    }
+    return name;
+}
+
+MemoHeaderResult fixheader(const fs::path& file) {
+    MemoHeaderResult result;
+    result.file = file;
+    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = MemoHeaderStatus::CannotOpen;
+        result.detail = std::strerror(errno);
+        return result;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    unsigned char header[8] = {};
+    if (end < 8 || ::pread(fd, header, sizeof header, 0) != 8) {
+        result.status = MemoHeaderStatus::TooShort;
+        return result;
+    }
+    const auto size = static_cast<std::uint64_t>(end);
+    result.stored = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
+                    (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
+    result.blockSize = static_cast<std::uint16_t>((header[6] << 8) | header[7]);
+    if (result.blockSize == 0) {
+        result.status = MemoHeaderStatus::ZeroBlockSize;
+        return result;
+    }
+    result.computed = (size + result.blockSize - 1) / result.blockSize;
+    if (result.computed > 0xFFFFFFFFu) {
+        result.status = MemoHeaderStatus::Unrepresentable;
+        return result;
+    }
+    const std::string wanted = bintochar(static_cast<std::int64_t>(result.computed), 4);
+    if (std::memcmp(wanted.data(), header, 4) == 0) {
+        result.status = MemoHeaderStatus::Correct;
+        return result;
+    }
+    if (::pwrite(fd, wanted.data(), 4, 0) != 4 || ::fsync(fd) != 0) {
+        result.status = MemoHeaderStatus::WriteFailed;
+        result.detail = std::strerror(errno);
+        return result;
+    }
+    result.status = MemoHeaderStatus::Repaired;
+    return result;
+}
+
+Result<std::vector<MemoHeaderResult>> fixallindatabase(const fs::path& directory) {
+    std::error_code ec;
+    if (!fs::is_directory(directory, ec)) {
+        return makeError(ErrorCode::NotFound,
+                         "the folder " + directory.string() + " does not exist");
+    }
+    auto lock = UseLock::acquire(directory, "", UseMode::Exclusive);
+    if (!lock) {
+        return lock.error();
+    }
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(directory, ec), stop; !ec && it != stop; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= 4 && sameFileName(name.substr(name.size() - 4), ".fpt") &&
+            it->is_regular_file(ec)) {
+            files.push_back(it->path());
+        }
+    }
+    if (ec) {
+        return makeError(ErrorCode::Io, "cannot read " + directory.string() + ": " + ec.message());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<MemoHeaderResult> results;
+    results.reserve(files.size());
+    for (const auto& file : files) {
+        results.push_back(fixheader(file));
+    }
+    return results;
+}
+
+}  // namespace almanor::data

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../data/testdir.h"
+#include "cli/commands.h"
+#include "cli/maintenance_commands.h"
+#include "data/backuplocator.h"
+#include "data/database.h"
+#include "data/memoheader.h"
+#include "data/uselock.h"
+
+using namespace almanor;
+using almanor::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+CliRun runCli(std::vector<std::string> args) {
+    args.insert(args.begin(), "almanor-cli");
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun run;
+    run.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Maintenance : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        data = dir.path() / "data";
+        top = dir.path() / "top";
+        setenv("ALMANOR_TOP_FOLDER", top.c_str(), 1);
+        CliRun init = runCli({"init", data.string(), "--sample"});
+        ASSERT_EQ(init.code, cli::kExitOk) << init.err;
+    }
+    void TearDown() override { unsetenv("ALMANOR_TOP_FOLDER"); }
+
+    void exec(const std::string& sql) {
+        auto db = data::Database::open(data, cli::cipherSettings());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->connection().exec(sql)) << sql;
+    }
+
+    TempDir dir;
+    fs::path data;
+    fs::path top;
+};
+
+}  // namespace
+
+TEST_F(Maintenance, BackupProposesTheArchiveAndRestoreAsksAboutAnotherFolder) {
+    CliRun first = runCli({"backup", data.string()});
+    ASSERT_EQ(first.code, cli::kExitOk) << first.err;
+    const fs::path folder = top / "Backups" / "User" / "DataA";
+    const fs::path archive = data::proposedArchiveName(folder, data::today());
+    EXPECT_TRUE(fs::exists(folder / ("AM" + data::archiveDateText(data::today()) + ".ZIP")));
+    EXPECT_NE(first.out.find("Copying: nutri.dbc"), std::string::npos);
+    EXPECT_NE(first.out.find("100%"), std::string::npos);
+    EXPECT_NE(first.out.find("Backup complete"), std::string::npos);
+
+    // The next backup goes beside the last one, with the next letter.
+    CliRun second = runCli({"backup", data.string()});
+    ASSERT_EQ(second.code, cli::kExitOk) << second.err;
+    EXPECT_EQ(data::getlastbackupfile(data, cli::cipherSettings().passPhrase), archive);
+    EXPECT_EQ(archive.filename().string().substr(10), "a.ZIP");
+
+    const fs::path other = dir.path() / "other";
+    CliRun asked = runCli({"restore", archive.string(), other.string()});
+    EXPECT_EQ(asked.code, cli::kExitUnconfirmed);
+    EXPECT_NE(asked.err.find("another folder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(other));
+
+    CliRun restored = runCli({"restore", archive.string(), other.string(), "--yes"});
+    ASSERT_EQ(restored.code, cli::kExitOk) << restored.err;
+    EXPECT_EQ(readFile(other / "nutri.dbc"), readFile(data / "nutri.dbc"));
+    EXPECT_NE(restored.out.find("passed the structure verification"), std::string::npos);
+
+    // Into its own folder no question is asked.
+    CliRun home = runCli({"restore", archive.string(), data.string()});
+    EXPECT_EQ(home.code, cli::kExitOk) << home.err;
+}
+
+TEST_F(Maintenance, RefusalsLeaveTheDirectoryAlone) {
+    const fs::path archive = dir.path() / "a.zip";
+    ASSERT_EQ(runCli({"backup", data.string(), archive.string()}).code, cli::kExitOk);
+    const std::string before = readFile(data / "nutri.dbc");
+    {
+        auto held = data::UseLock::acquire(data, "recipegroup", data::UseMode::Shared);
+        ASSERT_TRUE(held);
+        for (auto args :
+             std::vector<std::vector<std::string>>{{"backup", data.string(), archive.string()},
+                                                   {"restore", archive.string(), data.string()},
+                                                   {"cleanup", data.string()},
+                                                   {"fix-memo-headers", data.string()}}) {
+            CliRun refused = runCli(args);
+            EXPECT_EQ(refused.code, cli::kExitInUse) << args[0];
+            EXPECT_NE(refused.err.find("in use"), std::string::npos) << args[0];
+        }
+    }
+    std::ofstream(dir.path() / "junk.zip") << "not an archive";
+    CliRun bad = runCli({"restore", (dir.path() / "junk.zip").string(), data.string(), "--yes"});
+    EXPECT_EQ(bad.code, cli::kExitBadArchive);
+    EXPECT_NE(bad.out.find("Restore incomplete (503)"), std::string::npos);
+    EXPECT_EQ(readFile(data / "nutri.dbc"), before);
+}
+
+TEST_F(Maintenance, CleanupReportsAndRepairsOrphans) {
+    exec("INSERT INTO nutridat (id, parentid, name) VALUES (90001, 88888, 'Stray')");
+    exec(
+        "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe) VALUES (90002, 77777, 90001, "
+        "0)");
+    const std::string report =
+        "The following Ingredients have no parent:\n"
+        "\tStray\n"
+        "Checking Recipe Items\n"
+        "\t1 non-existent Recipes\n";
+    CliRun dry = runCli({"cleanup", data.string(), "--dry-run"});
+    ASSERT_EQ(dry.code, cli::kExitOk) << dry.err;
+    EXPECT_EQ(dry.out, report);
+
+    CliRun cleaned = runCli({"cleanup", data.string()});
+    ASSERT_EQ(cleaned.code, cli::kExitOk) << cleaned.err;
+    EXPECT_EQ(cleaned.out, report + "Cleanup completed successfully\n");
+    CliRun after = runCli({"cleanup", data.string(), "--dry-run"});
+    EXPECT_EQ(after.out, "Checking Recipe Items\nNo problems detected\n");
+}
+
+TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
+    std::string memo(1000, '\0');
+    memo.replace(6, 2, data::bintochar(64, 2));
+    std::ofstream(data / "old.fpt", std::ios::binary) << memo;
+    std::ofstream(data / "zero.FPT", std::ios::binary) << std::string(100, '\0');
+    CliRun fixed = runCli({"fix-memo-headers", data.string()});
+    ASSERT_EQ(fixed.code, cli::kExitOk) << fixed.err;
+    EXPECT_NE(fixed.out.find("old.fpt: next free block 0 corrected to 16"), std::string::npos)
+        << fixed.out;
+    EXPECT_NE(fixed.out.find("zero.FPT: skipped, the header's block size is 0"), std::string::npos);
+    EXPECT_EQ(data::chartobin(readFile(data / "old.fpt").substr(0, 4)), 16);
+}

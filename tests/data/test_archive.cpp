@@ -1,0 +1,585 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/archive.h"
+#include "data/backuplocator.h"
+#include "data/database.h"
+#include "data/encryption.h"
+#include "data/uselock.h"
+#include "testdir.h"
+
+using namespace almanor::data;
+using almanor::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPass = "archive pass";
+
+CipherSettings testCipher() {
+    CipherSettings c;
+    c.passPhrase = std::string(kPass);
+    c.kdfIterations = 4000;
+    return c;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& file, std::string_view content) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// Every file of a folder (not sub-folders) with its content.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? readFile(entry.path()) : std::string("<folder>");
+    }
+    return files;
+}
+
+// A data directory with `groups` food groups.
+void makeDataDirectory(const fs::path& dir, int groups) {
+    fs::create_directories(dir);
+    auto db = Database::create(dir, testCipher());
+    ASSERT_TRUE(db) << db.error().describe();
+    auto& c = (*db)->connection();
+    ASSERT_TRUE(c.exec("BEGIN"));
+    auto insert =
+        c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?, 0, ?, 5)");
+    ASSERT_TRUE(insert);
+    for (int i = 1; i <= groups; ++i) {
+        ASSERT_TRUE(insert->reset());
+        ASSERT_TRUE(insert->bind(1, std::int64_t{i}));
+        ASSERT_TRUE(insert->bind(2, std::string_view("Group " + std::to_string(i))));
+        ASSERT_TRUE(insert->run());
+    }
+    ASSERT_TRUE(c.exec("COMMIT"));
+}
+
+// Row count of foodgroups, or -1 when the database does not open sound.
+std::int64_t soundGroupCount(const fs::path& dir) {
+    auto db = Database::open(dir, testCipher());
+    if (!db) {
+        return -1;
+    }
+    auto check = (*db)->connection().prepare("PRAGMA integrity_check");
+    if (!check) {
+        return -1;
+    }
+    auto row = check->step();
+    if (!row || !*row || check->columnText(0) != "ok") {
+        return -1;
+    }
+    auto count = (*db)->connection().prepare("SELECT count(*) FROM foodgroups");
+    if (!count) {
+        return -1;
+    }
+    auto counted = count->step();
+    if (!counted || !*counted) {
+        return -1;
+    }
+    return count->columnInt64(0);
+}
+
+BackupOptions backupOptions() {
+    BackupOptions options;
+    options.passPhrase = std::string(kPass);
+    options.cipher = testCipher();
+    return options;
+}
+
+RestoreOptions restoreOptions() {
+    RestoreOptions options;
+    options.cipher = testCipher();
+    return options;
+}
+
+std::vector<std::string> entryNames(const fs::path& archive) {
+    int code = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    std::vector<std::string> names;
+    if (zip == nullptr) {
+        return names;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        names.emplace_back(zip_get_name(zip, static_cast<zip_uint64_t>(i), 0));
+    }
+    zip_discard(zip);
+    return names;
+}
+
+// Writes a zip of the given entries (name, content); `link` entries are
+// marked as symbolic links.
+void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries,
+              const std::string& link = {}) {
+    if (entries.empty()) {  // libzip writes no file for an empty archive: the end record alone
+        writeFile(file, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+        return;
+    }
+    int code = 0;
+    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(zip, nullptr);
+    std::vector<std::string> keep;
+    keep.reserve(entries.size());
+    for (const auto& [name, content] : entries) {
+        keep.push_back(content);
+        zip_source_t* source = zip_source_buffer(zip, keep.back().data(), keep.back().size(), 0);
+        zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << name;
+        if (name == link) {
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX, (0120777u) << 16);
+        }
+    }
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+// Runs `body` in a forked child that kills itself with SIGKILL when the run
+// reaches `point`; returns whether it was killed there.
+template <typename Body>
+bool killedAt(std::string_view point, Body body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        body([point](std::string_view reached) {
+            if (reached == point) {
+                raise(SIGKILL);
+            }
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+class Archive : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        source = dir.path() / "data";
+        backups = dir.path() / "backups";
+        makeDataDirectory(source, 20);
+        writeFile(source / "notes.txt", "kept with the data");
+        writeFile(source / "ERRORS.LOG", "a log line");
+    }
+    TempDir dir;
+    fs::path source;
+    fs::path backups;
+};
+
+}  // namespace
+
+TEST_F(Archive, RoundTripGivesIdenticalFilesAndTheOrigin) {
+    const fs::path archive = backups / "AM01012027.ZIP";
+    std::vector<std::string> added;
+    BackupOptions options = backupOptions();
+    int completed = 0;
+    options.observer = [&](const ArchiveEvent& e) {
+        if (e.kind == ArchiveEvent::Kind::File) {
+            added.push_back(e.name);
+        }
+        if (e.kind == ArchiveEvent::Kind::Completed) {
+            ++completed;
+            EXPECT_EQ(e.skipped, 0);
+        }
+    };
+    ASSERT_TRUE(UseLock::acquire(source, "", UseMode::Shared));  // creates nutri.lck, released
+    auto report = backup(source, archive, options);
+    ASSERT_TRUE(report.complete()) << report.message;
+    EXPECT_EQ(completed, 1);
+
+    auto names = entryNames(archive);
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "nutri.dbc", "ZSF.TXT"}));
+    EXPECT_EQ(added, names);
+    EXPECT_EQ(getlastbackupfile(source, kPass), archive);
+    // Nothing of the run is left beside the archive.
+    EXPECT_EQ(snapshot(backups).size(), 1u);
+
+    const fs::path elsewhere = dir.path() / "restored";
+    auto restored = restore(archive, elsewhere, restoreOptions());
+    ASSERT_TRUE(restored.complete()) << restored.message;
+    for (const char* name : {"nutri.dbc", "notes.txt", "ZSF.TXT"}) {
+        EXPECT_EQ(readFile(elsewhere / name), readFile(source / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "ERRORS.LOG"));
+    EXPECT_FALSE(fs::exists(elsewhere / kRestoreStagingFolder));
+    EXPECT_EQ(soundGroupCount(elsewhere), 20);
+
+    const std::string origin = getoriginalsourcefolder(archive, kPass);
+    EXPECT_EQ(origin, folderInfoText(source));
+    EXPECT_TRUE(samePath(origin, source));
+    EXPECT_FALSE(samePath(origin, elsewhere));
+}
+
+TEST_F(Archive, LogFilesOnRequestAndNeverTheArchiveItself) {
+    const fs::path inside = source / "AM01012027.ZIP";
+    BackupOptions options = backupOptions();
+    options.includeLogFiles = true;
+    ASSERT_TRUE(backup(source, inside, options).complete());
+    // A second backup to the same name inside the folder leaves the old archive out.
+    auto again = backup(source, inside, options);
+    ASSERT_TRUE(again.complete()) << again.message;
+    auto names = entryNames(inside);
+    EXPECT_EQ(names, (std::vector<std::string>{"BFLoc.txt", "ERRORS.LOG", "notes.txt", "nutri.dbc",
+                                               "ZSF.TXT"}));
+}
+
+TEST_F(Archive, BackupRefusesWhileTheDatabaseIsInUseAndKeepsTheOldArchive) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const std::string before = readFile(archive);
+    {
+        auto held = UseLock::acquire(source, "nutridat", UseMode::Shared);
+        ASSERT_TRUE(held);
+        auto report = backup(source, archive, backupOptions());
+        EXPECT_EQ(report.outcome, ArchiveOutcome::InUse);
+        EXPECT_NE(report.message.find("in use"), std::string::npos);
+        auto restored = restore(archive, source, restoreOptions());
+        EXPECT_EQ(restored.outcome, ArchiveOutcome::InUse);
+    }
+    EXPECT_EQ(readFile(archive), before);
+}
+
+TEST_F(Archive, BackupToAnUnwritablePlaceFailsClearly) {
+    writeFile(dir.path() / "plainfile", "x");
+    auto report = backup(source, dir.path() / "plainfile" / "AM.ZIP", backupOptions());
+    EXPECT_EQ(report.outcome, ArchiveOutcome::WriteFailed);
+    EXPECT_FALSE(report.message.empty());
+    EXPECT_FALSE(fs::exists(source / kBackupLocationFileName));
+
+    auto missing = backup(dir.path() / "nowhere", backups / "AM.ZIP", backupOptions());
+    EXPECT_EQ(missing.outcome, ArchiveOutcome::SourceMissing);
+}
+
+TEST_F(Archive, RegistrationIsPausedAndAlwaysRestored) {
+    EncryptionRegistry registry;
+    registry.registerPattern(source / "*.*", std::string(kPass));
+    BackupOptions options = backupOptions();
+    options.registry = &registry;
+    bool pausedDuringRun = false;
+    options.testHook = [&](std::string_view point) {
+        if (point == "backup:written") {
+            pausedDuringRun = !registry.isRegistered(source / "*.*");
+        }
+    };
+    ASSERT_TRUE(backup(source, backups / "AM.ZIP", options).complete());
+    EXPECT_TRUE(pausedDuringRun);
+    EXPECT_TRUE(registry.isRegistered(source / "*.*"));
+
+    auto held = UseLock::acquire(source, "", UseMode::Shared);
+    ASSERT_TRUE(held);
+    RestoreOptions restoring = restoreOptions();
+    restoring.registry = &registry;
+    EXPECT_EQ(restore(backups / "AM.ZIP", source, restoring).outcome, ArchiveOutcome::InUse);
+    EXPECT_EQ(registry.passPhraseFor(source / "nutri.dbc"), std::string(kPass));
+}
+
+TEST_F(Archive, RestoreReplacesTheDirectoryAndDropsStaleJournals) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const fs::path target = dir.path() / "target";
+    makeDataDirectory(target, 3);
+    writeFile(target / "nutri.dbc-wal", "stale log of the old database");
+    writeFile(target / "nutri.dbc-shm", "stale index");
+    writeFile(target / "nutri.dbc-journal", "stale journal");
+
+    bool verified = false;
+    RestoreOptions options = restoreOptions();
+    options.verify = [&](const fs::path& restoredDir) {
+        verified = samePath(restoredDir, target);
+        return true;
+    };
+    auto report = restore(archive, target, options);
+    ASSERT_TRUE(report.complete()) << report.message;
+    EXPECT_TRUE(verified);
+    EXPECT_EQ(report.structureValid, true);
+    for (const char* side : {"nutri.dbc-wal", "nutri.dbc-shm", "nutri.dbc-journal"}) {
+        EXPECT_FALSE(fs::exists(target / side)) << side;
+    }
+    EXPECT_EQ(soundGroupCount(target), 20);
+}
+
+TEST_F(Archive, BadArchivesLeaveTheDirectoryByteIdentical) {
+    const fs::path good = backups / "good.zip";
+    ASSERT_TRUE(backup(source, good, backupOptions()).complete());
+    const std::string goodBytes = readFile(good);
+    const fs::path target = dir.path() / "target";
+    makeDataDirectory(target, 3);
+    ASSERT_TRUE(UseLock::acquire(target, "", UseMode::Shared));  // the lock file exists
+    const auto before = snapshot(target);
+    const std::string database = readFile(source / "nutri.dbc");
+
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        ArchiveOutcome expected;
+    };
+    std::vector<Case> cases = {
+        {"truncated",
+         [&](const fs::path& f) { writeFile(f, goodBytes.substr(0, goodBytes.size() / 2)); },
+         ArchiveOutcome::PrematureEnd},
+        {"bad CRC",
+         [&](const fs::path& f) {
+             // The database entry is stored: flip one byte in its data.
+             std::string bytes = goodBytes;
+             bytes[2000] = static_cast<char>(bytes[2000] ^ 0x55);
+             writeFile(f, bytes);
+         },
+         ArchiveOutcome::Damaged},
+        {"not a zip", [&](const fs::path& f) { writeFile(f, std::string(5000, 'x')); },
+         ArchiveOutcome::CannotOpen},
+        {"empty", [&](const fs::path& f) { writeZip(f, {}); }, ArchiveOutcome::EmptyArchive},
+        {"not ours",
+         [&](const fs::path& f) {
+             writeZip(f, {{"readme.txt", "hello"}});
+         },
+         ArchiveOutcome::NotOurs},
+        {"parent escape",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", database}, {"../evil.txt", "x"}});
+         },
+         ArchiveOutcome::UnsafeEntry},
+        {"absolute",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", database}, {"/tmp/evil", "x"}});
+         },
+         ArchiveOutcome::UnsafeEntry},
+        {"drive letter",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", database}, {"C:evil", "x"}});
+         },
+         ArchiveOutcome::UnsafeEntry},
+        {"symbolic link",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", database}, {"link", "/etc/passwd"}}, "link");
+         },
+         ArchiveOutcome::UnsafeEntry},
+        {"sub-folder",
+         [&](const fs::path& f) {
+             writeZip(f, {{"data/nutri.dbc", database}});
+         },
+         ArchiveOutcome::NotOurs},
+        {"not a database",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", std::string(8192, 'z')}});
+         },
+         ArchiveOutcome::BadDatabase},
+        {"zip bomb",
+         [&](const fs::path& f) {
+             writeZip(f, {{"nutri.dbc", std::string(4096, 'a')}});
+             // Claim 1 TB for the entry in both headers.
+             std::string bytes = readFile(f);
+             const std::uint32_t huge = 0xFFFFFFF0u;
+             auto patch = [&](std::size_t at) {
+                 for (int i = 0; i < 4; ++i) {
+                     bytes[at + static_cast<std::size_t>(i)] =
+                         static_cast<char>((huge >> (8 * i)) & 0xFF);
+                 }
+             };
+             patch(22);  // local header: uncompressed size
+             std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+             ASSERT_NE(central, std::string::npos);
+             patch(central + 24);
+             writeFile(f, bytes);
+         },
+         ArchiveOutcome::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path bad = backups / (c.name + ".zip");
+        c.make(bad);
+        auto report = restore(bad, target, restoreOptions());
+        EXPECT_EQ(report.outcome, c.expected) << report.message;
+        EXPECT_FALSE(report.message.empty());
+        EXPECT_EQ(snapshot(target), before);
+    }
+
+    // A database under another pass phrase is refused too.
+    RestoreOptions otherKey = restoreOptions();
+    otherKey.cipher->passPhrase = "another";
+    EXPECT_EQ(restore(good, target, otherKey).outcome, ArchiveOutcome::BadDatabase);
+    EXPECT_EQ(snapshot(target), before);
+    // A missing destination that the restore created is gone again.
+    EXPECT_EQ(restore(backups / "truncated.zip", dir.path() / "fresh", restoreOptions()).outcome,
+              ArchiveOutcome::PrematureEnd);
+    EXPECT_FALSE(fs::exists(dir.path() / "fresh"));
+}
+
+TEST_F(Archive, OriginIsUnknownWithoutFolderFile) {
+    const fs::path archive = backups / "foreign.zip";
+    fs::create_directories(backups);
+    writeZip(archive, {{"nutri.dbc", readFile(source / "nutri.dbc")}});
+    EXPECT_EQ(getoriginalsourcefolder(archive, kPass), kUnknownSource);
+    EXPECT_EQ(getoriginalsourcefolder(backups / "missing.zip", kPass), kUnknownSource);
+    writeZip(archive, {{"nutri.dbc", "x"}, {"zsf.txt", "/plain/folder/"}});
+    EXPECT_EQ(getoriginalsourcefolder(archive, kPass), "/plain/folder/");
+}
+
+TEST_F(Archive, KilledBackupLeavesTheOldArchive) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const std::string old = readFile(archive);
+    {
+        auto db = Database::open(source, testCipher());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE((*db)->connection().exec(
+            "INSERT INTO foodgroups (id, parentid, name, image) VALUES (99, 0, 'New', 5)"));
+    }
+    for (const char* point :
+         {"backup:writing", "backup:written", "backup:verified", "backup:renamed"}) {
+        SCOPED_TRACE(point);
+        ASSERT_TRUE(killedAt(point, [&](ArchiveTestHook hook) {
+            BackupOptions options = backupOptions();
+            options.testHook = std::move(hook);
+            (void)backup(source, archive, options);
+        }));
+        const fs::path check = dir.path() / ("check-" + std::string(point).substr(7));
+        auto restored = restore(archive, check, restoreOptions());
+        ASSERT_TRUE(restored.complete()) << restored.message;
+        const std::int64_t groups = soundGroupCount(check);
+        if (std::string_view(point) == "backup:renamed") {
+            EXPECT_EQ(groups, 21);
+        } else {
+            EXPECT_EQ(readFile(archive), old);
+            EXPECT_EQ(groups, 20);
+        }
+        // The exclusive use died with the process.
+        EXPECT_TRUE(UseLock::acquire(source, "", UseMode::Exclusive));
+        writeFile(archive, old);
+    }
+    // The next backup clears what the killed ones left beside the archive.
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    EXPECT_EQ(snapshot(backups).size(), 1u);
+}
+
+TEST_F(Archive, FullDiskLeavesTheOldArchiveAndTheDirectory) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const std::string old = readFile(archive);
+    ASSERT_GT(old.size(), 32u * 1024);
+    // A child whose files cannot grow beyond 16 KiB meets a full disk.
+    auto onFullDisk = [](auto body) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{16 * 1024, 16 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(body() == ArchiveOutcome::WriteFailed ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    EXPECT_TRUE(onFullDisk([&] { return backup(source, archive, backupOptions()).outcome; }));
+    EXPECT_EQ(readFile(archive), old);
+
+    const fs::path target = dir.path() / "target";
+    makeDataDirectory(target, 3);
+    ASSERT_TRUE(UseLock::acquire(target, "", UseMode::Shared));
+    const auto before = snapshot(target);
+    EXPECT_TRUE(onFullDisk([&] { return restore(archive, target, restoreOptions()).outcome; }));
+    EXPECT_EQ(snapshot(target), before);
+}
+
+TEST_F(Archive, KilledRestoreLeavesTheOldOrTheNewDirectory) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    struct Point {
+        const char* name;
+        bool committed;
+    };
+    for (Point point : {Point{"restore:extracted", false}, Point{"restore:checked", false},
+                        Point{"restore:committed", true}, Point{"restore:moved", true},
+                        Point{"restore:journals-removed", true}, Point{"restore:swapped", true}}) {
+        SCOPED_TRACE(point.name);
+        const fs::path target = dir.path() / "target";
+        fs::remove_all(target);
+        makeDataDirectory(target, 3);
+        writeFile(target / "notes.txt", "old notes");
+        ASSERT_TRUE(killedAt(point.name, [&](ArchiveTestHook hook) {
+            RestoreOptions options = restoreOptions();
+            options.testHook = std::move(hook);
+            (void)restore(archive, target, options);
+        }));
+        // Straight after the kill: a sound database, old or new.
+        const std::int64_t groups = soundGroupCount(target);
+        EXPECT_TRUE(groups == 3 || groups == 20) << groups;
+        // The next run finishes or discards the interrupted one.
+        ASSERT_TRUE(recoverInterruptedRestore(target));
+        EXPECT_EQ(soundGroupCount(target), point.committed ? 20 : 3);
+        EXPECT_EQ(readFile(target / "notes.txt"),
+                  point.committed ? "kept with the data" : "old notes");
+        EXPECT_FALSE(fs::exists(target / kRestoreStagingFolder));
+        for (const auto& [name, content] : snapshot(target)) {
+            EXPECT_EQ(name.find(".almanor"), std::string::npos) << name;
+        }
+    }
+}
+
+// ---- the backup locator ----
+
+TEST(BackupLocator, ProposedNamesTakeTheNextFreeLetter) {
+    TempDir dir;
+    const auto date = std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{12},
+                                                  std::chrono::day{3}};
+    EXPECT_EQ(proposedArchiveName(dir.path(), date), dir.path() / "AM03122026.ZIP");
+    writeFile(dir.path() / "am03122026.zip", "");
+    writeFile(dir.path() / "AM03122026a.ZIP", "");
+    EXPECT_EQ(proposedArchiveName(dir.path(), date), dir.path() / "AM03122026b.ZIP");
+    for (char c = 'b'; c <= 'z'; ++c) {
+        writeFile(dir.path() / ("AM03122026" + std::string(1, c) + ".ZIP"), "");
+    }
+    EXPECT_EQ(proposedArchiveName(dir.path(), date), dir.path() / "AM03122026_27.ZIP");
+}
+
+TEST(BackupLocator, UsersFolderIsTheFirstMissingOrEmptyOne) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "Backups/User/DataA");
+    writeFile(dir.path() / "Backups/User/DataA/old.zip", "x");
+    fs::create_directories(dir.path() / "Backups/User/DataB");
+    EXPECT_EQ(getusersfolder(dir.path()), dir.path() / "Backups/User/DataB");
+    writeFile(dir.path() / "Backups/User/DataB/old.zip", "x");
+    EXPECT_EQ(getusersfolder(dir.path()), dir.path() / "Backups/User/DataC");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Backups/User/DataC"));
+}
+
+TEST(BackupLocator, LocationFileEncipheredOrPlainAndOnlyForExistingArchives) {
+    TempDir dir;
+    const fs::path archive = dir.path() / "AM.ZIP";
+    writeFile(archive, "zip");
+    ASSERT_TRUE(writenewbackuplocation(archive, dir.path(), kPass));
+    EXPECT_EQ(readFile(dir.path() / "BFLoc.txt").rfind("AM1:", 0), 0u);  // not in the clear
+    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), archive);
+    EXPECT_EQ(getlastbackupfile(dir.path(), "wrong"), std::nullopt);
+    const auto date = std::chrono::year_month_day{std::chrono::year{2027}, std::chrono::month{1},
+                                                  std::chrono::day{15}};
+    EXPECT_EQ(getdefaultbackupfile(dir.path(), dir.path() / "top", kPass, date),
+              dir.path() / "AM15012027.ZIP");
+    EXPECT_EQ(getdefaultrestorefile(dir.path(), dir.path() / "top", kPass), archive);
+
+    writeFile(dir.path() / "BFLoc.txt", "TO:" + archive.string());
+    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), archive);
+    fs::remove(archive);
+    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), std::nullopt);
+    EXPECT_EQ(getdefaultrestorefile(dir.path(), dir.path() / "top", kPass),
+              fs::path(folderInfoText(dir.path() / "top/Backups/User/DataA")));
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "data/database.h"
+#include "data/datadir.h"
+#include "data/schema.h"
+#include "data/upgrade.h"
+#include "data/workspace.h"
+#include "testdir.h"
+
+using namespace almanor::data;
+using almanor::testing::TempDir;
+
+TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
+    TempDir dir;
+    InitOptions options;
+    options.schema = &referenceSchema();
+    ASSERT_TRUE(initDirectory(dir.path() / "ref", options));
+
+    auto db = Database::open(dir.path() / "ref", std::nullopt);
+    ASSERT_TRUE(db) << db.error().message;
+    EXPECT_EQ(*(*db)->kind(), kReferenceKind);
+    EXPECT_EQ((*db)->tableNames(),
+              (std::vector<std::string>{"foodgroups", "keys", "ndnotes", "nlookup", "nutridat"}));
+    // The layouts of the data directory's tables of the same names.
+    EXPECT_EQ((*db)->table("nutridat")->fields.size(),
+              currentSchema().table("nutridat")->fields.size());
+    EXPECT_EQ((*db)->fieldComment("nutridat.na").value(), "UNIT=mg");
+    {
+        auto ws = Workspace::open(dir.path() / "ref", std::nullopt);
+        ASSERT_TRUE(ws);
+        auto names = (*ws)->use("nlookup");
+        ASSERT_TRUE(names);
+        EXPECT_EQ((*names)->visibleCount(), 69u);
+    }
+
+    // Not a data directory: its structure is neither verified nor changed.
+    auto verified = VerifyStructures(**db, UpgradeOptions{});
+    ASSERT_FALSE(verified);
+    EXPECT_NE(verified.error().message.find("holds reference data"), std::string::npos);
+    EXPECT_FALSE((*db)->hasTable("recipegroup"));
+
+    // A reference database without its notes is damaged.
+    ASSERT_TRUE((*db)->connection().exec("DROP TABLE ndnotes"));
+    db->reset();
+    auto damaged = Database::open(dir.path() / "ref", std::nullopt);
+    ASSERT_FALSE(damaged);
+    EXPECT_NE(damaged.error().message.find("lacks its table \"ndnotes\""), std::string::npos);
+}
+
+TEST(ReferenceSchema, ADataDirectoryIsNoReferenceFolder) {
+    TempDir dir;
+    ASSERT_TRUE(initDirectory(dir.path() / "data", InitOptions{}));
+    auto db = Database::open(dir.path() / "data", std::nullopt);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(*(*db)->kind(), "");
+    EXPECT_FALSE((*db)->hasTable("ndnotes"));
+    EXPECT_TRUE((*db)->hasTable("allergens"));
+}
