@@ -9,6 +9,7 @@
 #include "app/errorreport.h"
 #include "data/database.h"
 #include "ingredients/edittexts.h"
+#include "ingredients/tiedwindow.h"
 
 namespace almanor::ingredients {
 
@@ -63,8 +64,8 @@ ingreduse::ingreduse(data::Database& database, std::function<bool(std::int64_t)>
     buttons->addWidget(close);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeTied(this); });
     connect(list_, &QListWidget::itemDoubleClicked, this, &ingreduse::chosen);
     resize(340, 300);
 }

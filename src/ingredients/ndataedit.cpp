@@ -1,5 +1,7 @@
 #include "ingredients/ndataedit.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +22,7 @@
 #include "app/texts.h"
 #include "calc/recipe.h"
 #include "ingredients/edittexts.h"
+#include "ingredients/tiedwindow.h"
 
 namespace almanor::ingredients {
 
@@ -80,12 +84,21 @@ const std::vector<ndatadetail::Row>& vitaminERows() {
     return rows;
 }
 
+// A box that only shows: the window's background, so that it does not look
+// like one that takes input.
+void showOnly(QLineEdit* box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
+}
+
 QLineEdit* displayBox(QWidget* parent, const QString& name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setMaximumWidth(110);
+    showOnly(box);
     return box;
 }
 
@@ -94,6 +107,26 @@ QLabel* unitLabel(const QString& unit, QWidget* parent) {
     label->setMinimumWidth(36);
     return label;
 }
+
+// Takes the click away from the widget that a refused box lost the focus
+// to: the press that moved the focus is not followed by its action.
+class SwallowRelease : public QObject {
+  public:
+    explicit SwallowRelease(QWidget* target) : QObject(target) { target->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            button->setDown(false);
+        }
+        watched->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -108,6 +141,9 @@ nutrivalue::nutrivalue(std::string field, QWidget* parent)
 void nutrivalue::setJustRead(bool justRead) {
     setReadOnly(justRead);
     setFocusPolicy(justRead ? Qt::NoFocus : Qt::StrongFocus);
+    if (justRead) {
+        showOnly(this);
+    }
 }
 
 bool nutrivalue::leave() {
@@ -131,7 +167,11 @@ void nutrivalue::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
         return;
     }
-    leave();
+    QWidget* takenBy = QApplication::focusWidget();
+    if (!leave() && event->reason() == Qt::MouseFocusReason && takenBy != nullptr &&
+        takenBy != this) {
+        new SwallowRelease(takenBy);
+    }
 }
 
 void nutrivalue::keyPressEvent(QKeyEvent* event) {
@@ -183,14 +223,17 @@ ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& 
     buttons->addStretch();
     buttons->addWidget(close_);
     layout->addLayout(buttons);
-    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    connect(close_, &QPushButton::clicked, this, [this] { closeTied(this); });
     refresh();
 }
 
-void ndatadetail::refresh() {
+void ndatadetail::refresh(bool all) {
+    if (editor_.logic() == nullptr) {
+        return;
+    }
     IngredientEditor& logic = *editor_.logic();
     for (nutrivalue* box : boxes_) {
-        if (!(box->hasFocus() && box->isModified())) {
+        if (all || !(box->hasFocus() && box->isModified())) {
             box->setText(logic.value(box->field()));
             box->setModified(false);
         }
@@ -229,14 +272,14 @@ unquantified::unquantified(QWidget* parent) : QWidget(parent, Qt::Tool) {
     buttons->addStretch();
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
     resize(360, 240);
 }
 
 void unquantified::show(const QString& caption, const QString& list) {
     setWindowTitle(caption);
     list_->setPlainText(list);
-    QWidget::show();
+    showTied(this, parentWidget() != nullptr ? parentWidget() : this);
 }
 
 bool unquantified::eventFilter(QObject* watched, QEvent* event) {
@@ -261,11 +304,14 @@ ndataedit::~ndataedit() {
     // handler below uses them); the detail windows read through the rules
     // and go first.
     Release();
-    delete sugars_;
-    delete phytos_;
-    delete carotenoid_;
-    delete vitaminE_;
-    delete uq_;
+    dropDetails();
+}
+
+void ndataedit::dropDetails() {
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()}) {
+        dropTied(window);
+    }
 }
 
 bool ndataedit::Init() {
@@ -278,6 +324,7 @@ bool ndataedit::Init() {
         return context().application != nullptr && context().application->HadFatalError;
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
+    neighbours.interaction = context().interaction;  // null: the one in use
     logic_ = std::make_unique<IngredientEditor>(*workspace, mode_, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     if (app::WorkspaceNotifier* changes = notifier()) {
@@ -285,11 +332,7 @@ bool ndataedit::Init() {
         connect(changes, &app::WorkspaceNotifier::rowsReset, this, &ndataedit::rowsReset);
     }
     connect(this, &cvbaseform::released, this, [this] {
-        delete sugars_;
-        delete phytos_;
-        delete carotenoid_;
-        delete vitaminE_;
-        delete uq_;
+        dropDetails();
         boxes_.clear();
         logic_.reset();
     });
@@ -456,12 +499,12 @@ bool ndataedit::boxLeft(nutrivalue& box) {
     return true;
 }
 
-void ndataedit::refresh() {
+void ndataedit::refresh(bool all) {
     if (logic_ == nullptr) {
         return;
     }
     for (nutrivalue* b : boxes_) {
-        if (!(b->hasFocus() && b->isModified())) {
+        if (all || !(b->hasFocus() && b->isModified())) {
             b->setText(logic_->value(b->field()));
             b->setModified(false);
         }
@@ -475,7 +518,7 @@ void ndataedit::refresh() {
     for (ndatadetail* detail :
          {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
         if (detail != nullptr) {
-            detail->refresh();
+            detail->refresh(all);
         }
     }
 }
@@ -517,7 +560,7 @@ void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
 bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
     const bool loaded = logic_->loadrecord(nodeKey, name);
     applyCaption();
-    refresh();
+    refresh(loaded);
     return loaded;
 }
 
@@ -540,11 +583,12 @@ void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeNa
 void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
                              const QString& recipeName) {
     logic_->updaterecipe(unQuanList, totalWeight, recipeName);
+    refresh(true);
     declarations_->hide();
     const bool listed = !logic_->unQuanList().isEmpty();
     unquantifiedButton_->setVisible(listed);
     if (!listed && uq_ != nullptr) {
-        uq_->close();
+        closeTied(uq_);
     }
     applyCaption();
     refresh();
@@ -631,8 +675,7 @@ ndatadetail* ndataedit::openDetail(QPointer<ndatadetail>& slot, const QString& n
         slot = new ndatadetail(*this, name, caption, rows, withTotal);
     }
     slot->refresh();
-    slot->show();
-    slot->raise();
+    showTied(slot, this);
     return slot;
 }
 
@@ -664,7 +707,6 @@ unquantified* ndataedit::openUnquantified() {
         uq_ = new unquantified(this);
     }
     uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
-    uq_->raise();
     return uq_;
 }
 

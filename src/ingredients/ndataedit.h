@@ -63,7 +63,7 @@ class ndatadetail : public QWidget {
                 const std::vector<Row>& rows, bool withTotal);
 
     // Shows the editor's values afresh (and the total).
-    void refresh();
+    void refresh(bool all = false);
     nutrivalue* box(const std::string& field) const;
     QLineEdit* totalBox() const { return total_; }
     QPushButton* closeButton() const { return close_; }
@@ -124,8 +124,9 @@ class ndataedit : public app::cvbaseform {
     const QString& theNode() const;
     bool JustRead() const { return logic_ != nullptr && logic_->justRead(); }
 
-    // Shows the food's values afresh, here and in the open detail windows.
-    void refresh();
+    // Shows the food's values afresh, here and in the open detail windows;
+    // a box being typed in keeps its text unless `all`.
+    void refresh(bool all = false);
 
     nutrivalue* box(const std::string& field) const;
     QLineEdit* kjBox() const { return kjBox_; }
@@ -160,6 +161,7 @@ class ndataedit : public app::cvbaseform {
                       const std::vector<std::pair<QString, QString>>& buttons);
     nutrivalue* makeBox(const std::string& field, QWidget* parent);
     void applyCaption();
+    void dropDetails();
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
     void rowsReset(const QString& alias);

@@ -13,6 +13,7 @@
 #include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
 #include "ingredients/texts.h"
+#include "ingredients/tiedwindow.h"
 #include "ingredients/treeadd.h"
 
 namespace almanor::ingredients {
@@ -77,7 +78,7 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 ndatatree::~ndatatree() {
     // The editor and the usage window work on this window's tables.
     dropEditor();
-    delete usageWindow_;
+    dropTied(usageWindow_);
     // The tree goes before the rules and the nodes it shows.
     delete tree_;
     tree_ = nullptr;
@@ -204,7 +205,7 @@ void ndatatree::addClicked() {
 
 void ndatatree::editClicked() {
     const TreeNode* node = nodes_.selected();
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString key = node->key;
@@ -222,6 +223,12 @@ void ndatatree::editClicked() {
             return;
         }
         contentform_ = editor;
+        // The tree forgets the editor when it closes.
+        connect(editor, &app::cvbaseform::released, this, [this, editor] {
+            if (contentform_ == editor) {
+                contentform_ = nullptr;
+            }
+        });
         editor->Start(key, name);
     } else {
         contentform_->loadrecord(key, name);
@@ -238,7 +245,7 @@ void ndatatree::editClicked() {
 
 void ndatatree::nodeClicked(const QString& key) {
     const TreeNode* node = nodes_.node(key);
-    if (node == nullptr || !node->isIngredient() || node->image == 0) {
+    if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString text = node->text;
@@ -256,7 +263,7 @@ void ndatatree::usageClicked() {
         context().ui().beep();
         return;
     }
-    if (!node->isIngredient() || node->image == 0) {
+    if (!node->isIngredient()) {
         return;
     }
     if (usageWindow_ == nullptr) {
@@ -276,8 +283,7 @@ void ndatatree::usageClicked() {
             this);
     }
     usageWindow_->Update(node->key, node->text);
-    usageWindow_->show();
-    usageWindow_->raise();
+    showTied(usageWindow_, this);
     RefreshButtons();
 }
 
@@ -299,7 +305,8 @@ void ndatatree::deleteClicked() {
     logic_->deletenode();
     // An editor whose ingredient went closes without its question: its Yes
     // would store the deletion outside the tree's save.
-    if (contentform_ != nullptr && !contentform_->logic()->foodPresent()) {
+    if (contentform_ != nullptr &&
+        (contentform_->logic() == nullptr || !contentform_->logic()->foodPresent())) {
         dropEditor();
     }
     if (usageWindow_ != nullptr) {

@@ -252,16 +252,16 @@ class NdataTreeTest : public QObject {
         QVERIFY(qobject_cast<row2*>(shell.button("cmdfind")) == nullptr);
         shell.window()->nodes().setSelected(QStringLiteral("A1"));
         QVERIFY(shell.button("cmddelete")->isEnabled());
-        // The help button opens the tree's topic.
-        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
-            qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
-        shell.find<QToolButton>(QStringLiteral("H"))->click();
-        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
         QVERIFY(!shell.button("cmdedit")->isEnabled());
         shell.window()->logic()->expand(QStringLiteral("A4"));
         shell.window()->nodes().setSelected(QStringLiteral("I30"));
         QVERIFY(shell.button("cmdedit")->isEnabled());
         QVERIFY(shell.button("cmdusage")->isEnabled());
+        // The help button opens the tree's topic.
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
+        shell.find<QToolButton>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
