@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QString>
-#include <QTest>
+#include <QtGlobal>
 
 #include <filesystem>
 #include <memory>
