@@ -196,6 +196,13 @@ class MwDataTreeTest : public QObject {
             qobject_cast<QMdiSubWindow*>(mw->frame()));
         shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
         QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21299"));
+        QFile help(QStringLiteral(ALMANOR_HELP_INDEX));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QByteArray text = help.readAll();
+        for (int topic : {21299, 21309, 21319, 21329, 21339, 21399, 21409, 21419, 21429}) {
+            QVERIFY2(text.contains(QStringLiteral("id=\"topic%1\"").arg(topic).toLatin1()),
+                     qPrintable(QString::number(topic)));
+        }
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -300,7 +307,10 @@ class MwDataTreeTest : public QObject {
         QVERIFY(!desc->pageCaption(mwdesc::kDescriptionPage)->font().bold());
         QVERIFY(desc->pageCaption(mwdesc::kCommentsPage)->font().bold());
         QVERIFY(!desc->pageCaption(mwdesc::kNotesPage)->font().bold());
-        QCOMPARE(desc->HelpContextID, 21300);
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(desc->frame()));
+        shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21399"));
         // It closes with the reference tree.
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.mw() == nullptr);
