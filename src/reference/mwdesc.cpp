@@ -113,7 +113,9 @@ void mwdesc::Start(std::int64_t foodId, const QString& foodName) {
         font.setBold(shown[i].bold);
         captions_[i]->setFont(font);
         captions_[i]->adjustSize();
-        // Set again, the tab takes the label's new width.
+        // Set again, the tab takes the label's new width (setting the same
+        // label twice would hide it).
+        pages_->tabBar()->setTabButton(i, QTabBar::LeftSide, nullptr);
         pages_->tabBar()->setTabButton(i, QTabBar::LeftSide, captions_[i]);
     }
 }

@@ -292,6 +292,7 @@ class MwDataTreeTest : public QObject {
         for (const auto page :
              {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
             QVERIFY(desc->pageCaption(page)->font().bold());
+            QVERIFY(desc->pageCaption(page)->isVisible());
         }
         // A click on another food refreshes the open screen: no notes, three
         // empty pages with plain captions; then comments only.
@@ -302,6 +303,7 @@ class MwDataTreeTest : public QObject {
              {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
             QVERIFY(desc->pageText(page)->toPlainText().isEmpty());
             QVERIFY(!desc->pageCaption(page)->font().bold());
+            QVERIFY(desc->pageCaption(page)->isVisible());
         }
         shell.clickFood(QStringLiteral("I201"));
         QVERIFY(!desc->pageCaption(mwdesc::kDescriptionPage)->font().bold());
