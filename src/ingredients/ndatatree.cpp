@@ -76,6 +76,10 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 }
 
 ndatatree::~ndatatree() {
+    // The reference tree closes with the window, here while this class's
+    // members are still there (the base's release comes later).
+    disconnect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+    closeReference();
     // The editor and the usage window work on this window's tables.
     dropEditor();
     dropTied(usageWindow_);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,12 @@ inline data::Status addRow(data::Cursor& cursor,
 inline bool makeReferenceFolder(const QString& folder,
                                 const std::vector<RefGroup>& groups = standardGroups(),
                                 const std::vector<RefFood>& foods = standardFoods(),
-                                const std::vector<RefNote>& notes = standardNotes()) {
+                                const std::vector<RefNote>& notes = standardNotes(),
+                                const std::optional<data::CipherSettings>& cipher = {}) {
     QDir().mkpath(folder);
     data::InitOptions options;
     options.schema = &data::referenceSchema();
+    options.cipher = cipher;
     options.addRows = [&](data::Workspace& ws) -> data::Status {
         auto g = ws.use("foodgroups", "", kDirect);
         auto n = ws.use("nutridat", "", kDirect);

@@ -20,6 +20,7 @@
 #include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
 #include "app/cvnmain.h"
+#include "app/storegateway.h"
 #include "app/texts.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
@@ -46,7 +47,7 @@ namespace {
 // The user's data: Dairy > Cheese (Parmesan, Cheddar); Vegetables (Carrot,
 // Onion); Fruit (Apple). The standard reference folder beside it.
 struct Shell {
-    explicit Shell(const FakeDatabase& referenceScript = {}) {
+    explicit Shell(const FakeDatabase& referenceScript = {}, bool realStore = false) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         TreeData::fill(std::filesystem::path(folder.toStdString()),
                        {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}, {4, 0, "Fruit"}},
@@ -61,7 +62,8 @@ struct Shell {
             qFatal("no reference folder");
         }
         gateway.databases.insert(reference, referenceScript);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
+        app = std::make_unique<app::CVNApplication>(
+            realStore ? static_cast<app::DataGateway&>(store) : gateway, place.location());
         ingredients::RegisterScreens(*app);
         RegisterScreens(*app);
     }
@@ -156,6 +158,7 @@ struct Shell {
 
     TestPlace place;
     FakeGateway gateway;
+    app::StoreGateway store;  // the program's own, with the encryption registry
     QString folder;
     QString reference;
     std::unique_ptr<app::CVNApplication> app;
@@ -238,6 +241,31 @@ class MwDataTreeTest : public QObject {
         QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
         QVERIFY(shell.mw() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void anEncryptedFolderOpensUnderThePassPhraseOnly() {
+        for (const bool ownPhrase : {true, false}) {
+            ScriptedInteraction script;
+            Shell shell({}, true);
+            const QString encrypted = shell.place.dir.filePath(QStringLiteral("mwcipher/"));
+            data::CipherSettings cipher;
+            cipher.passPhrase = ownPhrase ? shell.app->cvregistry.PassPhrase().toStdString()
+                                          : std::string("another pass phrase");
+            QVERIFY(testing::makeReferenceFolder(encrypted, testing::standardGroups(),
+                                                 testing::standardFoods(), {}, cipher));
+            shell.open();
+            script.setNextFolder(encrypted);
+            if (!ownPhrase) {
+                script.expectMessage(QStringLiteral("The data is not accessible ("));
+            }
+            QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
+            QCOMPARE(shell.mw() != nullptr, ownPhrase);
+            QCOMPARE(shell.setting(), ownPhrase ? encrypted : QStringLiteral("<none>"));
+            if (ownPhrase) {
+                QCOMPARE(childTexts(shell.mw()->nodes()), (QStringList{"Cereals", "Vegetables"}));
+            }
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
     }
 
     void theTreeIsReadOnlyAndDragsOnlyFoods() {
