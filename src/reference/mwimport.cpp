@@ -70,7 +70,8 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
         return true;
     }
     target_.lpreservetree = *answer.preserve;
-    const QString name = answer.name;
+    // A blank answer keeps the reference food's own name.
+    const QString name = answer.name.trimmed().isEmpty() ? offered : answer.name;
 
     std::int64_t groupId = 0;
     const QString referenceGroup = source_.parentGroup(key);

@@ -447,6 +447,21 @@ class MwDataTreeTest : public QObject {
         QCOMPARE(shell.stored("nutridat", carrots, "prot"), std::string("0.6"));
         QCOMPARE(shell.stored("nutridat", carrots, "parentid"), std::string("3"));
         QCOMPARE(script.beeps, 0);
+        // A group of the reference tree arriving at the ingredient tree (no
+        // drag of the reference tree starts on one): refused with a beep.
+        const auto group = ingredients::makeTreeDragData({ReferenceTree::kTreeId, "A3"});
+        QWidget* port = window->tree()->viewport();
+        const QPoint point = window->tree()->nodeRect(QStringLiteral("A4")).center();
+        QDragEnterEvent enter(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        QCOMPARE(script.beeps, 1);
+        QVERIFY(window->nodes().dropHighlight() == nullptr);
+        QVERIFY(!window->logic()->hasPendingChanges());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };
