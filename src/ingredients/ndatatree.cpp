@@ -1,6 +1,8 @@
 #include "ingredients/ndatatree.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -236,10 +238,11 @@ void ndatatree::editClicked() {
         editor->Start(key, name);
     } else {
         contentform_->loadrecord(key, name);
-        if (QWidget* window = contentform_->frame()) {
-            window->show();
-            window->raise();
-            window->activateWindow();
+        // The open editor comes to the front.
+        if (auto* window = qobject_cast<QMdiSubWindow*>(contentform_->frame());
+            window != nullptr && window->mdiArea() != nullptr) {
+            window->showNormal();
+            window->mdiArea()->setActiveSubWindow(window);
         }
     }
     if (usageWindow_ != nullptr) {
