@@ -206,6 +206,10 @@ class MwDataTreeTest : public QObject {
             QVERIFY2(text.contains(QStringLiteral("id=\"topic%1\"").arg(topic).toLatin1()),
                      qPrintable(QString::number(topic)));
         }
+        // The ingredient tree's Cancel closes it too.
+        QTest::mouseClick(shell.button(QStringLiteral("cmdcancel")), Qt::LeftButton);
+        QTRY_VERIFY(shell.mw() == nullptr);
+        QTRY_VERIFY(shell.window() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
