@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/declaration_command.h"
 #include "cli/maintenance_commands.h"
 #include "cli/reference_command.h"
 #include "cli/setup.h"
@@ -107,6 +108,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
 
+    std::string declarationDir;
+    std::string declarationText;
+    auto* declaration = app.add_subcommand(
+        "declaration", "Print a declaration text with the allergen formatting table applied");
+    declaration->add_option("DIR", declarationDir, "The data directory")->required();
+    declaration->add_option("TEXT", declarationText, "The declaration text")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -174,6 +182,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (referenceImportCommand->parsed()) {
         return runReferenceImport(referenceImport, out, err);
+    }
+    if (declaration->parsed()) {
+        auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
+        if (!marked) {
+            return fail(err, marked.error());
+        }
+        out << *marked << "\n";
+        return kExitOk;
     }
     return kExitUsage;
 }

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "allergens/declarations.h"
 #include "app/cvnapplication.h"
 #include "app/interaction.h"
 #include "app/texts.h"
@@ -381,11 +382,18 @@ bool ndataedit::Init() {
     // Printing and the declarations come with their own screens; the
     // declarations are never offered for a reference food or a recipe.
     print_->hide();
-    declarations_->hide();
+    declarations_->setVisible(mode_ == EditorMode::Ingredient);
     unquantifiedButton_->hide();
     update_->setEnabled(!logic_->justRead());
 
     connect(update_, &QPushButton::clicked, this, &ndataedit::updateClicked);
+    // A new declarations screen for the ingredient shown, each time.
+    connect(declarations_, &QPushButton::clicked, this, [this] {
+        if (logic_->currentId() != 0 && context().application != nullptr) {
+            context().application->DoForm(new allergens::declarations(
+                context(), this, QStringLiteral("NutriDat"), logic_->currentId()));
+        }
+    });
     connect(close_, &QPushButton::clicked, this, &ndataedit::closeClicked);
     connect(unquantifiedButton_, &QPushButton::clicked, this, &ndataedit::openUnquantified);
     connect(button(QStringLiteral("cmdphytos")), &QPushButton::clicked, this,

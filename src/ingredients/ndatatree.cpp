@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "allergens/allergens.h"
+#include "allergens/declarations.h"
 #include "app/cvnapplication.h"
+#include "app/cvnmain.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
 #include "data/workspace.h"
@@ -150,10 +153,7 @@ bool ndatatree::Init() {
     for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
         lower->addWidget(button);
     }
-    // The declarations and allergens come with their own screens; the
-    // reference data shows where its screen is part of the program.
-    decs_->hide();
-    allergens_->hide();
+    // The reference data shows where its screen is part of the program.
     const app::CVNApplication* application = context().application;
     mw_->setVisible(application != nullptr &&
                     application->ScreenAvailable(app::screens::kReferenceTree));
@@ -171,7 +171,9 @@ bool ndatatree::Init() {
     connect(cancel_, &QPushButton::clicked, this, &ndatatree::cancelClicked);
     connect(close_, &QPushButton::clicked, this, &ndatatree::closeClicked);
     connect(update_, &QPushButton::clicked, this, &ndatatree::updateClicked);
-    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::RefreshButtons);
+    connect(decs_, &QPushButton::clicked, this, &ndatatree::decsClicked);
+    connect(allergens_, &QPushButton::clicked, this, &ndatatree::allergensClicked);
+    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::selectionChanged);
     RefreshButtons();
     return true;
 }
@@ -347,7 +349,104 @@ void ndatatree::cleanClicked() {
 }
 
 void ndatatree::updateClicked() {
+    applyAllergenTicks();
     logic_->commitchanges(false, true);
+}
+
+std::int64_t ndatatree::selectedIngredient() const {
+    const TreeNode* selected = nodes_.selected();
+    return selected != nullptr && selected->isIngredient() ? IngredientTree::keyId(selected->key)
+                                                           : 0;
+}
+
+void ndatatree::selectionChanged() {
+    RefreshButtons();
+    const std::int64_t id = selectedIngredient();
+    if (id == 0) {
+        return;
+    }
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->setallergens(id);
+    }
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(id);
+    }
+}
+
+void ndatatree::applyAllergenTicks() {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->updateallergens();
+    }
+}
+
+allergens::allergens* ndatatree::oallergenswindow() const {
+    return oallergenswindow_;
+}
+
+allergens::declarations* ndatatree::odecwindow() const {
+    return odecwindow_;
+}
+
+void ndatatree::decsClicked() {
+    createdecwindow();
+}
+
+void ndatatree::allergensClicked() {
+    createallergenswindow();
+}
+
+void ndatatree::createdecwindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(id);
+    } else {
+        auto* window = new allergens::declarations(context(), this, QStringLiteral("NutriDat"), id);
+        odecwindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void ndatatree::createallergenswindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
+        auto* window = new allergens::allergens(context(), this, id, false);
+        oallergenswindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void ndatatree::Unload() {
+    // The windows working in this window's workspace go first.
+    for (app::cvbaseform* child :
+         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
+        if (child != nullptr && !child->Released()) {
+            if (QWidget* window = child->frame()) {
+                window->close();
+            }
+            child->Release();
+        }
+    }
+    cvbaseform::Unload();
 }
 
 void ndatatree::closeFrame() {
@@ -425,6 +524,7 @@ bool ndatatree::QueryUnload() {
         dropEditor();
     }
     // Yes saves, No discards; Cancel or a failed save keeps the window open.
+    applyAllergenTicks();
     return logic_->commitchanges(true, false);
 }
 

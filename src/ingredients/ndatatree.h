@@ -18,6 +18,11 @@ namespace almanor::app {
 class CVNApplication;
 }
 
+namespace almanor::allergens {
+class allergens;
+class declarations;
+}  // namespace almanor::allergens
+
 namespace almanor::ingredients {
 
 class ingreduse;
@@ -68,6 +73,7 @@ class ndatatree : public app::cvbaseform {
 
     bool Init() override;
     bool QueryUnload() override;
+    void Unload() override;
     QSize sizeHint() const override { return {440, 580}; }
 
     IngredientTree* logic() const { return logic_.get(); }
@@ -89,6 +95,14 @@ class ndatatree : public app::cvbaseform {
     void updateClicked();
     // "M&W": opens the reference tree, or brings it to the front.
     void mwClicked();
+    void decsClicked();
+    void allergensClicked();
+    // The declarations and allergen windows of the selected ingredient: made
+    // once, then only shown (and moved along with the selection).
+    void createdecwindow();
+    void createallergenswindow();
+    allergens::allergens* oallergenswindow() const;
+    allergens::declarations* odecwindow() const;
     // Shows the ingredient: loads its group, selects and scrolls to it.
     void jumptoitem(std::int64_t ingredientId);
 
@@ -106,6 +120,11 @@ class ndatatree : public app::cvbaseform {
                            bool lowerRow);
     void closeFrame();
     bool recipeEditorOpen() const;
+    void selectionChanged();
+    // The selected ingredient's id, 0 when none is selected.
+    std::int64_t selectedIngredient() const;
+    // The allergen window's ticks become pending rows before a save.
+    void applyAllergenTicks();
 
     // The editor closes without its question (its food went, or the tree
     // discards every change).
@@ -133,6 +152,8 @@ class ndatatree : public app::cvbaseform {
     QPushButton* update_ = nullptr;
     QPushButton* allergens_ = nullptr;
     QPushButton* usage_ = nullptr;
+    QPointer<allergens::allergens> oallergenswindow_;
+    QPointer<allergens::declarations> odecwindow_;
 };
 
 // Makes the ingredient screens known to the application object.

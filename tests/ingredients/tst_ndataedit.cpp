@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include "../app/apptest.h"
+#include "allergens/declarations.h"
 #include "app/cvnmain.h"
 #include "data/nutrients.h"
 #include "ingredients/ingreduse.h"
@@ -312,9 +313,21 @@ class NdataEditTest : public QObject {
         QCOMPARE(static_cast<std::size_t>(pages->findChildren<nutrivalue*>().size()),
                  fields.size());
         QVERIFY(editor->kjBox()->isReadOnly());
-        // Printing and declarations come with their own screens.
+        // Printing comes with its own screen; the declarations open one for
+        // the ingredient shown each time.
         QVERIFY(editor->button(QStringLiteral("cmdprint"))->isHidden());
-        QVERIFY(editor->button(QStringLiteral("cmddeclarations"))->isHidden());
+        QVERIFY(!editor->button(QStringLiteral("cmddeclarations"))->isHidden());
+        for (int opened = 1; opened <= 2; ++opened) {
+            QTest::mouseClick(editor->button(QStringLiteral("cmddeclarations")), Qt::LeftButton);
+            int live = 0;
+            for (auto* decs : shell.app->MainForm()->findChildren<allergens::declarations*>()) {
+                if (!decs->Released()) {
+                    ++live;
+                    QCOMPARE(decs->rules()->itemId(), editor->logic()->currentId());
+                }
+            }
+            QCOMPARE(live, opened);
+        }
         QVERIFY(editor->button(QStringLiteral("cmdunquantified"))->isHidden());
         // A page that does not fit scrolls.
         QVERIFY(qobject_cast<QAbstractScrollArea*>(pages->widget(0)) != nullptr);
