@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/errorreport.h"
 #include "app/interaction.h"
 #include "data/database.h"
 #include "ingredients/texts.h"
@@ -75,32 +74,10 @@ void IngredientTree::addsinglelevelchildren(std::int64_t groupId) {
             holding.insert(data::valueInteger(c.value(parent)));
         });
     }
-    std::unordered_map<std::int64_t, std::vector<const TreeRow*>> byParent;
-    for (const TreeRow& row : groups) {
-        byParent[row.parentId].push_back(&row);
-    }
-    // Level by level from the given group; a group whose parent is missing,
-    // or that lies on a cycle of parents, is not reached and not shown.
-    std::unordered_set<std::int64_t> visited{groupId};
-    std::deque<std::int64_t> queue{groupId};
-    while (!queue.empty()) {
-        const std::int64_t parent = queue.front();
-        queue.pop_front();
-        const auto it = byParent.find(parent);
-        if (it == byParent.end()) {
-            continue;
-        }
-        std::vector<NewNode> children;
-        for (const TreeRow* row : it->second) {
-            if (!visited.insert(row->id).second) {
-                continue;
-            }
-            children.push_back(
-                {groupKey(row->id), row->name, row->image, true, holding.count(row->id) != 0});
-            queue.push_back(row->id);
-        }
-        nodes().addChildren(parent == 0 ? QString() : groupKey(parent), std::move(children));
-    }
+    // Level by level from the given group.
+    addLevels(groups, groupId, [&holding](const TreeRow& row) {
+        return NewNode{groupKey(row.id), row.name, row.image, true, holding.count(row.id) != 0};
+    });
 }
 
 void IngredientTree::loadIngredients(TreeNode* group) {
@@ -337,13 +314,7 @@ void IngredientTree::handleinternaldrop(const QString& key) {
     }
     const QString targetKey = target->key;
     expand(targetKey);
-    nodes().CyclicAttempt = false;
-    if (!nodes().move(key, targetKey)) {
-        if (nodes().CyclicAttempt) {
-            nodes().CyclicAttempt = false;
-            beep();
-        }
-        nodes().setDropHighlight({});
+    if (!moveNode(key, targetKey)) {
         return;
     }
     const data::Value parentId(static_cast<double>(keyId(targetKey)));
@@ -362,22 +333,9 @@ void IngredientTree::handleinternaldrop(const QString& key) {
 // ------------------------------------------------------------------ deleting
 
 bool IngredientTree::nodecontainsingredients(const TreeNode* node) const {
-    if (node == nullptr) {
-        return false;
-    }
     // The node and the siblings after it, with everything below them; a
     // group whose ingredients are not loaded counts as holding some.
-    const TreeNode* parent = node->parent;
-    for (std::size_t i = static_cast<std::size_t>(node->row); i < parent->children.size(); ++i) {
-        const TreeNode* n = parent->children[i];
-        if (n->isIngredient() || n->unloaded) {
-            return true;
-        }
-        if (!n->children.empty() && nodecontainsingredients(n->children.front())) {
-            return true;
-        }
-    }
-    return false;
+    return anyFrom(node, [](const TreeNode& n) { return n.isIngredient() || n.unloaded; });
 }
 
 bool IngredientTree::subtreeHoldsIngredients(std::int64_t groupId) {
@@ -467,22 +425,8 @@ bool IngredientTree::subtreeHoldsIngredients(std::int64_t groupId) {
 }
 
 void IngredientTree::clearnodes(std::int64_t groupId) {
-    std::unordered_set<std::int64_t> cleared;
-    std::deque<std::int64_t> queue{groupId};
     // The whole subtree, each group once even where parents form a cycle.
-    std::vector<TreeRow> groups = readGroups();
-    while (!queue.empty()) {
-        const std::int64_t id = queue.front();
-        queue.pop_front();
-        if (!cleared.insert(id).second) {
-            continue;
-        }
-        for (const TreeRow& row : groups) {
-            if (row.parentId == id) {
-                queue.push_back(row.id);
-            }
-        }
-    }
+    const std::unordered_set<std::int64_t> cleared = subtreeOf(readGroups(), groupId);
     {
         KeepPosition keep(*ingredients_);
         for (const TreeRow& row : readIngredients(std::nullopt)) {

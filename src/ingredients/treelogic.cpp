@@ -1,5 +1,7 @@
 #include "ingredients/treelogic.h"
 
+#include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "app/errorreport.h"
@@ -75,6 +77,87 @@ std::vector<TreeRow> TreeLogic::readRows(data::Cursor& cursor,
                         static_cast<int>(data::valueInteger(c.value(image)))});
     });
     return rows;
+}
+
+void TreeLogic::addLevels(const std::vector<TreeRow>& rows, std::int64_t fromId,
+                          const std::function<NewNode(const TreeRow&)>& toNode) {
+    std::unordered_map<std::int64_t, std::vector<const TreeRow*>> byParent;
+    for (const TreeRow& row : rows) {
+        byParent[row.parentId].push_back(&row);
+    }
+    std::unordered_set<std::int64_t> visited{fromId};
+    std::deque<std::int64_t> queue{fromId};
+    while (!queue.empty()) {
+        const std::int64_t parent = queue.front();
+        queue.pop_front();
+        const auto it = byParent.find(parent);
+        if (it == byParent.end()) {
+            continue;
+        }
+        std::vector<NewNode> children;
+        children.reserve(it->second.size());
+        for (const TreeRow* row : it->second) {
+            if (!visited.insert(row->id).second) {
+                continue;
+            }
+            children.push_back(toNode(*row));
+            if (children.back().key.startsWith(QLatin1Char('A'))) {
+                queue.push_back(row->id);
+            }
+        }
+        nodes_.addChildren(parent == 0 ? QString() : QStringLiteral("A%1").arg(parent),
+                           std::move(children));
+    }
+}
+
+std::unordered_set<std::int64_t> TreeLogic::subtreeOf(
+    const std::vector<TreeRow>& rows, std::int64_t fromId,
+    const std::function<bool(const TreeRow&)>& below) {
+    std::unordered_set<std::int64_t> subtree;
+    std::deque<std::int64_t> queue{fromId};
+    while (!queue.empty()) {
+        const std::int64_t id = queue.front();
+        queue.pop_front();
+        if (!subtree.insert(id).second) {
+            continue;
+        }
+        for (const TreeRow& row : rows) {
+            if (row.parentId == id && (!below || below(row))) {
+                queue.push_back(row.id);
+            }
+        }
+    }
+    return subtree;
+}
+
+bool TreeLogic::anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds) {
+    if (node == nullptr) {
+        return false;
+    }
+    const TreeNode* parent = node->parent;
+    for (std::size_t i = static_cast<std::size_t>(node->row); i < parent->children.size(); ++i) {
+        const TreeNode* n = parent->children[i];
+        if (holds(*n)) {
+            return true;
+        }
+        if (!n->children.empty() && anyFrom(n->children.front(), holds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TreeLogic::moveNode(const QString& key, const QString& targetKey) {
+    nodes_.CyclicAttempt = false;
+    if (nodes_.move(key, targetKey)) {
+        return true;
+    }
+    if (nodes_.CyclicAttempt) {
+        nodes_.CyclicAttempt = false;
+        beep();
+    }
+    nodes_.setDropHighlight({});
+    return false;
 }
 
 // ------------------------------------------------------------------ saving

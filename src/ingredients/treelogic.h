@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "app/datagateway.h"
@@ -94,6 +95,26 @@ class TreeLogic {
     // position is kept.
     std::vector<TreeRow> readRows(data::Cursor& cursor,
                                   std::optional<std::int64_t> parentId = std::nullopt) const;
+
+    // Adds the rows below the heading `fromId` (0: the top) to the nodes,
+    // level by level: each row becomes the node `toNode` makes of it, and the
+    // rows below a heading node ("A" and the id) follow. A row whose parent is
+    // missing, or that lies on a cycle of parents, is not reached and not
+    // shown.
+    void addLevels(const std::vector<TreeRow>& rows, std::int64_t fromId,
+                   const std::function<NewNode(const TreeRow&)>& toNode);
+    // The ids of `fromId` and of the rows below it (through the rows `below`
+    // allows, every row when empty), each once even where parents form a
+    // cycle.
+    static std::unordered_set<std::int64_t> subtreeOf(
+        const std::vector<TreeRow>& rows, std::int64_t fromId,
+        const std::function<bool(const TreeRow&)>& below = {});
+    // Whether `holds` is true of the node, of a later sibling or of anything
+    // below them.
+    static bool anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds);
+    // Moves the node under `targetKey` in the nodes; a refused move clears
+    // the drop highlight, and one under the node's own subtree beeps.
+    bool moveNode(const QString& key, const QString& targetKey);
 
     // Whether editing the current row may go on: false at the end, true when
     // the row is stored; a new or deleted-marked row is saved first (forced),

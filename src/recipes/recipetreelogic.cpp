@@ -1,11 +1,8 @@
 #include "recipes/recipetreelogic.h"
 
-#include <deque>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "app/errorreport.h"
 #include "app/interaction.h"
 #include "recipes/cursorposition.h"
 #include "recipes/texts.h"
@@ -50,36 +47,10 @@ QString RecipeTree::keyOf(const Record& record) const {
 
 void RecipeTree::load() {
     nodes().clear();
-    const std::vector<Record> records = readRecords();
-    std::unordered_map<std::int64_t, std::vector<const Record*>> byParent;
-    for (const Record& row : records) {
-        byParent[row.parentId].push_back(&row);
-    }
-    // Level by level from the top; a record whose parent is missing, or that
-    // lies on a cycle of parents, is not reached and not shown.
-    std::unordered_set<std::int64_t> visited{0};
-    std::deque<std::int64_t> queue{0};
-    while (!queue.empty()) {
-        const std::int64_t parent = queue.front();
-        queue.pop_front();
-        const auto it = byParent.find(parent);
-        if (it == byParent.end()) {
-            continue;
-        }
-        std::vector<ingredients::NewNode> children;
-        children.reserve(it->second.size());
-        for (const Record* row : it->second) {
-            if (!visited.insert(row->id).second) {
-                continue;
-            }
-            const QString key = keyOf(*row);
-            children.push_back({key, row->name, row->image, true, false});
-            if (key.startsWith(QLatin1Char('A'))) {
-                queue.push_back(row->id);
-            }
-        }
-        nodes().addChildren(parent == 0 ? QString() : headingKey(parent), std::move(children));
-    }
+    // Level by level from the top.
+    addLevels(readRecords(), 0, [this](const Record& row) {
+        return ingredients::NewNode{keyOf(row), row.name, row.image, true, false};
+    });
     if (auto status = recipes_->setOrder("id"); !status) {
         return fail(status.error(), "load");
     }
@@ -267,13 +238,7 @@ void RecipeTree::handledrop(const QString& sourceTreeId, const QString& key) {
         return;
     }
     const QString targetKey = target->key;
-    nodes().CyclicAttempt = false;
-    if (!nodes().move(key, targetKey)) {
-        if (nodes().CyclicAttempt) {
-            nodes().CyclicAttempt = false;
-            beep();
-        }
-        nodes().setDropHighlight({});
+    if (!moveNode(key, targetKey)) {
         return;
     }
     nodes().setExpanded(targetKey, true);
@@ -290,20 +255,7 @@ void RecipeTree::handledrop(const QString& sourceTreeId, const QString& key) {
 // ------------------------------------------------------------------ deleting
 
 bool RecipeTree::noderecipes(const TreeNode* node) const {
-    if (node == nullptr) {
-        return false;
-    }
-    const TreeNode* parent = node->parent;
-    for (std::size_t i = static_cast<std::size_t>(node->row); i < parent->children.size(); ++i) {
-        const TreeNode* n = parent->children[i];
-        if (n->isRecipe()) {
-            return true;
-        }
-        if (!n->children.empty() && noderecipes(n->children.front())) {
-            return true;
-        }
-    }
-    return false;
+    return anyFrom(node, [](const TreeNode& n) { return n.isRecipe(); });
 }
 
 bool RecipeTree::checkusageandconfirmdelete(const QString& key) {
@@ -361,21 +313,9 @@ bool RecipeTree::deleteLines(std::int64_t recipeId) {
 }
 
 void RecipeTree::clearnodes(std::int64_t headingId) {
-    const std::vector<Record> records = readRecords();
-    std::unordered_set<std::int64_t> cleared;
-    std::deque<std::int64_t> queue{headingId};
-    while (!queue.empty()) {
-        const std::int64_t id = queue.front();
-        queue.pop_front();
-        if (!cleared.insert(id).second) {
-            continue;
-        }
-        for (const Record& row : records) {
-            if (row.parentId == id && row.image != kImageRecipe) {
-                queue.push_back(row.id);
-            }
-        }
-    }
+    // The heading and the headings below it, each once.
+    const std::unordered_set<std::int64_t> cleared = subtreeOf(
+        readRecords(), headingId, [](const Record& row) { return row.image != kImageRecipe; });
     KeepPosition keep(*recipes_);
     for (std::int64_t id : cleared) {
         if (findRecord(id)) {
