@@ -1,10 +1,8 @@
 #include "ingredients/ndatatree.h"
 
-#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
@@ -108,13 +106,6 @@ bool ndatatree::Init() {
     tree_ = new ndatatreeview(kTreeId, *logic_, this);
     logic_->load();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_, 1);
-    auto* upper = new QHBoxLayout;
-    auto* lower = new QHBoxLayout;
-    layout->addLayout(upper);
-    layout->addLayout(lower);
-
     add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
     delete_ = addButton(QStringLiteral("cmddelete"), QStringLiteral("Delete"), CS_TIPDELETE, false);
     edit_ = addButton(QStringLiteral("cmdedit"), QStringLiteral("Edit"), CS_TIPEDIT, false);
@@ -128,12 +119,8 @@ bool ndatatree::Init() {
     allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
                            CS_TIPALLERGENS, true);
     usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
-    for (QPushButton* button : {add_, delete_, edit_, find_, decs_, clean_}) {
-        upper->addWidget(button);
-    }
-    for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
-        lower->addWidget(button);
-    }
+    layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
+               {cancel_, close_, mw_, update_, allergens_, usage_});
     // The reference data shows where its screen is part of the program.
     const app::CVNApplication* application = context().application;
     mw_->setVisible(application != nullptr &&

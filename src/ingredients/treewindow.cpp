@@ -1,5 +1,8 @@
 #include "ingredients/treewindow.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include <initializer_list>
 
 #include "allergens/allergens.h"
@@ -43,6 +46,19 @@ void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
 bool TreeWindow::recipeEditorOpen() const {
     const app::CVNApplication* application = context().application;
     return application != nullptr && !application->oRecipeEdit.isNull();
+}
+
+void TreeWindow::layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,
+                            std::initializer_list<QPushButton*> lower) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree, 1);
+    for (const auto& buttons : {upper, lower}) {
+        auto* row = new QHBoxLayout;
+        layout->addLayout(row);
+        for (QPushButton* button : buttons) {
+            row->addWidget(button);
+        }
+    }
 }
 
 void TreeWindow::closeFrame() {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "app/cvbaseform.h"
 #include "ingredients/treelogic.h"
@@ -47,6 +48,10 @@ class TreeWindow : public app::cvbaseform {
     // dialog, as every tree asks for them.
     void fillNeighbours(TreeNeighbours& neighbours);
     bool recipeEditorOpen() const;
+
+    // The tree over its two rows of buttons.
+    void layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,
+                    std::initializer_list<QPushButton*> lower);
 
     void closeFrame();
     // Closes the window without its save question.

@@ -1,8 +1,5 @@
 #include "recipes/recipetree.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include "allergens/declarations.h"
 #include "app/cvnapplication.h"
 #include "app/interaction.h"
@@ -95,12 +92,6 @@ bool recipetree::Init() {
     tree_ = new recipetreeview(*logic_, this);
     logic_->load();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_, 1);
-    auto* upper = new QHBoxLayout;
-    auto* lower = new QHBoxLayout;
-    layout->addLayout(upper);
-    layout->addLayout(lower);
     add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), QStringLiteral("Add"),
                                        RECIPETREE_ADD_TT, 20110);
     delete_ = ingredients::makeTreeButton(this, QStringLiteral("cmddelete"), CS_DELETE,
@@ -117,15 +108,9 @@ bool recipetree::Init() {
                                           QStringLiteral("Update"), RECIPETREE_UPDATE_TT, 20150);
     decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), QStringLiteral("Decs"),
                                         RECIPETREE_DECS_TT, 20160);
-    for (QPushButton* button : {add_, delete_, edit_, find_}) {
-        upper->addWidget(button);
-    }
-    for (QPushButton* button : {cancel_, close_, update_, decs_}) {
-        lower->addWidget(button);
-    }
     allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"),
                                              QStringLiteral("Allergens"), QString(), 0);
-    lower->addWidget(allergens_);
+    layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
     connect(decs_, &QPushButton::clicked, this, &recipetree::createdecwindow);
     connect(allergens_, &QPushButton::clicked, this, &recipetree::createallergenswindow);
