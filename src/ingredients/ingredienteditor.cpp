@@ -381,6 +381,18 @@ QString IngredientEditor::getallergens() const {
     return names.join(QLatin1Char(','));
 }
 
+QString IngredientEditor::allergenText() const {
+    switch (mode_) {
+        case EditorMode::Recipe:
+            return recipeAllergens_;
+        case EditorMode::Ingredient:
+            return getallergens();
+        case EditorMode::Reference:
+            break;
+    }
+    return {};
+}
+
 // ------------------------------------------------------------------ loading
 
 void IngredientEditor::bindCurrentRow() {
@@ -572,12 +584,13 @@ void IngredientEditor::setcaption(const QString& name) {
 
 void IngredientEditor::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
     updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
-                 recipeName);
+                 recipeName, QString::fromStdString(recipe.Allergens()));
 }
 
 void IngredientEditor::updaterecipe(const QString& unQuanList, double totalWeight,
-                                    const QString& recipeName) {
+                                    const QString& recipeName, const QString& allergens) {
     recipeName_ = recipeName;
+    recipeAllergens_ = allergens;
     bindCurrentRow();
     calcvalues();
     // Whole grams, halves away from zero.
