@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
+#include "../sample_rows.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
@@ -26,6 +28,8 @@
 
 using namespace almanor;
 using namespace almanor::ingredients;
+using almanor::bench::check;
+using almanor::bench::residentKiB;
 
 namespace {
 
@@ -38,15 +42,9 @@ constexpr int kBigGroupSize = 500;
 
 std::filesystem::path benchDirectory() {
     static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("almanor-bench-tree-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+        auto path = almanor::bench::freshTempDirectory("almanor-bench-tree");
         auto db = data::Database::create(path, std::nullopt);
-        if (!db) {
-            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-            std::exit(1);
-        }
+        check(db, "cannot create");
         data::Connection& c = (*db)->connection();
         auto tx = data::Transaction::begin(c);
         auto groups =
@@ -66,14 +64,7 @@ std::filesystem::path benchDirectory() {
                                                    " " + std::to_string(g)));
             (void)groups->run();
         }
-        std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
-        std::string marks = "?,?,?,3,?,?";
-        for (const auto& field : data::kNutrientFields) {
-            sql += ", \"" + std::string(field.name) + "\"";
-            marks += ",?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        auto items = c.prepare(sql);
+        auto items = c.prepare(almanor::bench::nutridatInsertSql("?,?,?,3,?,?"));
         std::uniform_int_distribution<int> amount(0, 99999);
         constexpr int kFirstThird = kTop + kSecond + 1;
         for (int i = 1; i <= kIngredients; ++i) {
@@ -101,14 +92,6 @@ std::filesystem::path benchDirectory() {
         return path;
     }();
     return dir;
-}
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // What the tree window holds open: its workspace, the rules, the nodes and
@@ -226,24 +209,11 @@ BENCHMARK(BM_Expand500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove_all(benchDirectory());
