@@ -1,9 +1,13 @@
-// The insert of a generated ingredient row with every value field.
+// The generated ingredient rows of the store benchmarks: their insert, and
+// the plain read that the buffered cursors are measured against.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/nutrients.h"
+#include "data/sql.h"
 
 namespace almanor::bench {
 
@@ -18,6 +22,33 @@ inline std::string nutridatInsertSql(const std::string& marks) {
         values += ",?";
     }
     return sql + ") VALUES (" + values + ")";
+}
+
+// Every row of `statement` as texts, and the row indexes stably sorted by
+// the text in `column`: the floor for loading a table into memory in order.
+struct RawRows {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::size_t> order;
+};
+
+inline RawRows readRawRows(data::Statement& statement, std::size_t column) {
+    RawRows raw;
+    while (*statement.step()) {
+        std::vector<std::string> row;
+        row.reserve(static_cast<std::size_t>(statement.columnCount()));
+        for (int i = 0; i < statement.columnCount(); ++i) {
+            row.push_back(statement.columnText(i));
+        }
+        raw.rows.push_back(std::move(row));
+    }
+    raw.order.resize(raw.rows.size());
+    for (std::size_t i = 0; i < raw.order.size(); ++i) {
+        raw.order[i] = i;
+    }
+    std::stable_sort(raw.order.begin(), raw.order.end(), [&](std::size_t a, std::size_t b) {
+        return raw.rows[a][column] < raw.rows[b][column];
+    });
+    return raw;
 }
 
 }  // namespace almanor::bench

@@ -87,25 +87,9 @@ void BM_RawSqliteLoad(benchmark::State& state) {
             ", id, parentid, name, image, shortdec, fulldec, expandthis FROM nutridat ORDER BY "
             "_recno";
         auto s = c->prepare(sql);
-        std::vector<std::vector<std::string>> rows;
-        while (*s->step()) {
-            std::vector<std::string> row;
-            row.reserve(static_cast<std::size_t>(s->columnCount()));
-            for (int i = 0; i < s->columnCount(); ++i) {
-                row.push_back(s->columnText(i));
-            }
-            rows.push_back(std::move(row));
-        }
-        std::vector<std::size_t> order(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
-        auto nameColumn = kNutrientFields.size() + 4;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return rows[a][nameColumn] < rows[b][nameColumn];
-        });
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::DoNotOptimize(order.data());
+        auto raw = almanor::bench::readRawRows(*s, kNutrientFields.size() + 4);  // by name
+        benchmark::DoNotOptimize(raw.rows.data());
+        benchmark::DoNotOptimize(raw.order.data());
     }
     state.counters["rows"] = kIngredients;
 }

@@ -130,31 +130,15 @@ void BM_RawSqliteReadOfTheTreeRows(benchmark::State& state) {
         std::size_t total = 0;
         for (const char* table : {"nutridat", "foodgroups"}) {
             auto s = c->prepare(std::string("SELECT * FROM ") + table + " ORDER BY _recno");
-            std::vector<std::vector<std::string>> rows;
             int nameColumn = 0;
             for (int i = 0; i < s->columnCount(); ++i) {
                 if (s->columnName(i) == "name") {
                     nameColumn = i;
                 }
             }
-            while (*s->step()) {
-                std::vector<std::string> row;
-                row.reserve(static_cast<std::size_t>(s->columnCount()));
-                for (int i = 0; i < s->columnCount(); ++i) {
-                    row.push_back(s->columnText(i));
-                }
-                rows.push_back(std::move(row));
-            }
-            std::vector<std::size_t> order(rows.size());
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                order[i] = i;
-            }
-            const auto column = static_cast<std::size_t>(nameColumn);
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return rows[a][column] < rows[b][column];
-            });
-            total += rows.size();
-            benchmark::DoNotOptimize(order.data());
+            auto raw = almanor::bench::readRawRows(*s, static_cast<std::size_t>(nameColumn));
+            total += raw.rows.size();
+            benchmark::DoNotOptimize(raw.order.data());
         }
         benchmark::DoNotOptimize(total);
     }
