@@ -11,11 +11,11 @@
 
 namespace almanor::bench {
 
-// "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec, <every
-// value field>) VALUES (<marks>, ?, ...)": the marks for the first six
-// columns as given, one "?" for each value field after them.
-inline std::string nutridatInsertSql(const std::string& marks) {
-    std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
+// "INSERT INTO nutridat (<columns>, <every value field>) VALUES (<marks>, ?,
+// ...)": the first columns and their marks as given, one "?" for each value
+// field after them.
+inline std::string nutridatInsertSql(const std::string& columns, const std::string& marks) {
+    std::string sql = "INSERT INTO nutridat (" + columns;
     std::string values = marks;
     for (const auto& field : data::kNutrientFields) {
         sql += ", \"" + std::string(field.name) + "\"";

@@ -43,7 +43,8 @@ std::filesystem::path benchDirectory() {
             (void)groups->bind(3, std::string_view("Group " + std::to_string(g)));
             (void)groups->run();
         }
-        auto items = c.prepare(almanor::bench::nutridatInsertSql("?,?,?,3,?,?"));
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,?,?,3,?,?"));
         std::mt19937 random(42);
         std::uniform_int_distribution<int> amount(0, 99999);
         for (int i = 1; i <= kIngredients; ++i) {

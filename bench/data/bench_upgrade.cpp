@@ -50,7 +50,8 @@ std::filesystem::path templateDirectory() {
         auto tx = Transaction::begin(c);
         check(c.exec("INSERT INTO foodgroups (id, parentid, name, image) VALUES (1, 0, 'All', 5)"),
               "group");
-        auto items = c.prepare(almanor::bench::nutridatInsertSql("?,1,?,3,?,?"));
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,1,?,3,?,?"));
         std::mt19937 random(42);
         std::uniform_int_distribution<int> amount(0, 99999);
         for (int i = 1; i <= kIngredients; ++i) {

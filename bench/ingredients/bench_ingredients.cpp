@@ -64,7 +64,8 @@ std::filesystem::path benchDirectory() {
                                                    " " + std::to_string(g)));
             (void)groups->run();
         }
-        auto items = c.prepare(almanor::bench::nutridatInsertSql("?,?,?,3,?,?"));
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,?,?,3,?,?"));
         std::uniform_int_distribution<int> amount(0, 99999);
         constexpr int kFirstThird = kTop + kSecond + 1;
         for (int i = 1; i <= kIngredients; ++i) {

@@ -104,6 +104,10 @@ void IngredientEditor::fail(const data::Error& error, const char* method) const 
                     QStringLiteral("IngredientEditor.") + QLatin1String(method));
 }
 
+app::Interaction& IngredientEditor::ui() const {
+    return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
+}
+
 bool IngredientEditor::editorField(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < isEditorField_.size() &&
            isEditorField_[static_cast<std::size_t>(index)];
@@ -126,14 +130,12 @@ std::optional<std::int64_t> IngredientEditor::foodRecno() const {
             return recno_;
         }
     }
-    const bool order = cursor_->order() == "id" && !cursor_->showDeleted();
-    if (order) {
-        for (std::int64_t recno : cursor_->visibleRecords()) {
-            auto row = cursor_->row(recno);
-            if (row && data::valueInteger(row->value(idField_)) == id_) {
-                recno_ = recno;
-                return recno;
-            }
+    // On the `id` tag a seek finds it; the pointer goes back at once.
+    if (cursor_->order() == "id") {
+        KeepPointer keep(*cursor_);
+        if (cursor_->seek(data::Value(id_))) {
+            recno_ = cursor_->recno();
+            return recno_;
         }
     }
     // Deleted rows are hidden from visibleRecords: walk every record number
@@ -304,6 +306,21 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
             entry.accepted = false;
             return entry;
         }
+        // The derived texts follow at once, so that whichever save stores
+        // the row (this editor's or the tree's) stores them matching.
+        calcvalues();
+        const std::pair<const char*, QString> derived[] = {
+            {"kj", kj_}, {"kcals", kcals_}, {"totalphyto", calctotphytos()}};
+        for (const auto& [name, shown] : derived) {
+            if (value(name) == shown) {
+                continue;
+            }
+            if (auto status = cursor_->replace(name, data::Value(shown.toStdString())); !status) {
+                fail(status.error(), "enter");
+                entry.accepted = false;
+                return entry;
+            }
+        }
     }
     calcvalues();
     announce();
@@ -404,11 +421,11 @@ bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
     // The food to show: the node's ingredient, else the cursor's row.
     if (nodeKey.startsWith(QLatin1Char('I'))) {
         const std::int64_t id = IngredientTree::keyId(nodeKey);
-        KeepPointer keep(*cursor_);
         loaded_ = true;
         byRecno_ = false;
         id_ = id;
-        recno_ = 0;
+        // The caller has usually positioned the cursor on it.
+        recno_ = !cursor_->eof() && cursor_->integer("id") == id ? cursor_->recno() : 0;
         if (!foodRecno()) {
             loaded_ = false;
             id_ = 0;
@@ -510,8 +527,8 @@ bool IngredientEditor::storeOrRevert(bool force) {
     } else if (force) {
         answer = app::Answer::Yes;
     } else {
-        answer = app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo,
-                                NDATAEDIT_UPDATETITLE, NDATAEDIT_SAVECHANGES + caption_});
+        answer = ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo,
+                           NDATAEDIT_UPDATETITLE, NDATAEDIT_SAVECHANGES + caption_});
     }
 
     if (answer == app::Answer::Yes) {
@@ -531,8 +548,8 @@ bool IngredientEditor::storeOrRevert(bool force) {
             }
         }
         if (auto status = cursor_->tableUpdate(false, true); !status) {
-            app::ui().beep();
-            app::ui().warning(NDATAEDIT_UPDATETITLE, NDATAEDIT_WRITEFAILED);
+            ui().beep();
+            ui().warning(NDATAEDIT_UPDATETITLE, NDATAEDIT_WRITEFAILED);
             putBack();
             showImage();
             announce();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/datagateway.h"
+#include "app/interaction.h"
 #include "calc/energy.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
@@ -40,16 +41,21 @@ enum class EditorMode {
 
 QString callerName(EditorMode mode);
 
+// What the editor asks of the program around it; each may be left empty.
+struct IngredientEditorNeighbours {
+    std::function<bool()> hadFatalError;
+    // The open recipe editor's SuggestUpdate; 0 = without an id. Left
+    // empty, or a no-op, while no recipe editor is open.
+    std::function<void(std::int64_t id)> suggestUpdate;
+    // Every message, question and beep; null: the one in use.
+    app::Interaction* interaction = nullptr;
+};
+
 class IngredientEditor {
   public:
     static inline const std::string kIngredients = "nutridat";
 
-    struct Neighbours {
-        std::function<bool()> hadFatalError;
-        // The open recipe editor's SuggestUpdate; 0 = without an id. Left
-        // empty, or a no-op, while no recipe editor is open.
-        std::function<void(std::int64_t id)> suggestUpdate;
-    };
+    using Neighbours = IngredientEditorNeighbours;
 
     // What an entry box's check decided.
     struct Entry {
@@ -144,6 +150,7 @@ class IngredientEditor {
     void fail(const data::Error& error, const char* method) const;
     void announce() const;
     bool storeOrRevert(bool force);
+    app::Interaction& ui() const;
 
     data::Workspace& workspace_;
     EditorMode mode_;

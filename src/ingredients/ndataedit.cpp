@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -101,6 +102,14 @@ QLineEdit* displayBox(QWidget* parent, const QString& name) {
     box->setMaximumWidth(110);
     showOnly(box);
     return box;
+}
+
+// A box's text laid out again only when it changes.
+void showText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) {
+        box->setText(text);
+    }
+    box->setModified(false);
 }
 
 QLabel* unitLabel(const QString& unit, QWidget* parent) {
@@ -235,12 +244,11 @@ void ndatadetail::refresh(bool all) {
     IngredientEditor& logic = *editor_.logic();
     for (nutrivalue* box : boxes_) {
         if (all || !(box->hasFocus() && box->isModified())) {
-            box->setText(logic.value(box->field()));
-            box->setModified(false);
+            showText(box, logic.value(box->field()));
         }
     }
     if (total_ != nullptr) {
-        total_->setText(logic.calctotphytos());
+        showText(total_, logic.calctotphytos());
     }
 }
 
@@ -325,6 +333,7 @@ bool ndataedit::Init() {
         return context().application != nullptr && context().application->HadFatalError;
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
+    neighbours.interaction = context().interaction;  // null: the one in use
     logic_ = std::make_unique<IngredientEditor>(*workspace, mode_, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     if (app::WorkspaceNotifier* changes = notifier()) {
@@ -493,6 +502,8 @@ bool ndataedit::boxLeft(nutrivalue& box) {
     if (logic_ == nullptr) {
         return true;
     }
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
     const IngredientEditor::Entry entry = logic_->enter(box.field(), box.text());
     if (!entry.accepted) {
         context().ui().beep();
@@ -512,15 +523,14 @@ void ndataedit::refresh(bool all) {
     }
     for (nutrivalue* b : boxes_) {
         if (all || !(b->hasFocus() && b->isModified())) {
-            b->setText(logic_->value(b->field()));
-            b->setModified(false);
+            showText(b, logic_->value(b->field()));
         }
     }
     if (kjBox_ != nullptr) {
-        kjBox_->setText(logic_->kj());
+        showText(kjBox_, logic_->kj());
     }
     if (kcalBox_ != nullptr) {
-        kcalBox_->setText(logic_->kcals());
+        showText(kcalBox_, logic_->kcals());
     }
     for (ndatadetail* detail :
          {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
@@ -548,15 +558,16 @@ void ndataedit::applyCaption() {
 void ndataedit::Start(const QString& nodeKey, const QString& name) {
     loadrecord(nodeKey, name);
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
-        connect(window, &QMdiSubWindow::aboutToActivate, this, [this] {
-            for (QWidget* detail :
-                 std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
-                                                 vitaminE_.data(), uq_.data()}) {
-                if (detail != nullptr && detail->isVisible()) {
-                    detail->raise();
-                }
-            }
-        });
+        connect(window, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive)) {
+                        for (QWidget* detail : std::initializer_list<QWidget*>{
+                                 sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                 vitaminE_.data(), uq_.data()}) {
+                            raiseTied(detail);
+                        }
+                    }
+                });
     }
 }
 
@@ -565,6 +576,8 @@ void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
 }
 
 bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
     const bool loaded = logic_->loadrecord(nodeKey, name);
     applyCaption();
     refresh(loaded);
@@ -572,6 +585,8 @@ bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
 }
 
 bool ndataedit::unloadrecord(bool force) {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
     const bool ok = logic_->unloadrecord(force);
     refresh();
     return ok;
@@ -614,8 +629,9 @@ void ndataedit::suggestUpdate(std::int64_t id) {
 }
 
 void ndataedit::rowChanged(const QString& alias, qint64 recno) {
-    if (logic_ == nullptr || alias != QString::fromStdString(IngredientEditor::kIngredients) ||
-        !logic_->loaded() || !logic_->isFoodRow(recno)) {
+    if (ownChange_ || logic_ == nullptr ||
+        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded() ||
+        !logic_->isFoodRow(recno)) {
         return;
     }
     if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
@@ -633,8 +649,8 @@ void ndataedit::rowChanged(const QString& alias, qint64 recno) {
 }
 
 void ndataedit::rowsReset(const QString& alias) {
-    if (logic_ == nullptr || alias != QString::fromStdString(IngredientEditor::kIngredients) ||
-        !logic_->loaded()) {
+    if (ownChange_ || logic_ == nullptr ||
+        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded()) {
         return;
     }
     if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
@@ -659,12 +675,16 @@ bool ndataedit::QueryUnload() {
     if (closingWithoutQuestion_ || logic_ == nullptr) {
         return true;
     }
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
     const bool ok = logic_->QueryUnload();
     refresh();
     return ok;
 }
 
 void ndataedit::updateClicked() {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
     logic_->update();
     refresh();
 }

@@ -173,6 +173,7 @@ class ndataedit : public app::cvbaseform {
     TreeNodes* nodes_;
     std::unique_ptr<IngredientEditor> logic_;
     bool closingWithoutQuestion_ = false;
+    bool ownChange_ = false;  // the rules are at work for this window
     std::vector<nutrivalue*> boxes_;
     QTabWidget* pages_ = nullptr;
     QLineEdit* kjBox_ = nullptr;

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/interaction.h"
@@ -59,6 +61,9 @@ recipeedit::recipeedit(const app::ScreenContext& context) : cvbaseform(context) 
          QStringLiteral("id"), Buffering::OptimisticTable},
         {QString::fromStdString(RecipeEditor::kLines), QStringLiteral("recipeedit"), QString(),
          Buffering::OptimisticTable},
+        // Only its totals row, which is never stored.
+        {QString::fromStdString(RecipeEditor::kTotals), QStringLiteral("nutridat"), QString(),
+         Buffering::OptimisticTable},
     };
     setMinimumSize(kWidth, 110);
     setMaximumWidth(kWidth);
@@ -70,6 +75,15 @@ recipeedit::~recipeedit() {
         application != nullptr && application->oRecipeEdit == this) {
         application->oRecipeEdit = nullptr;
     }
+}
+
+// A result window that has closed is gone, even before Qt deletes it.
+ingredients::ndataedit* recipeedit::totals() const {
+    return totalsform_.isNull() || totalsform_->Released() ? nullptr : totalsform_.data();
+}
+
+percentform* recipeedit::percents() const {
+    return percentform_.isNull() || percentform_->Released() ? nullptr : percentform_.data();
 }
 
 bool recipeedit::Init() {
@@ -130,6 +144,8 @@ bool recipeedit::Init() {
     users_->setMaximumWidth(32);
     usersLabel_ = new QLabel(RECIPEEDIT_RECIPESUSING, this);
     usersLabel_->setObjectName(QStringLiteral("lblusers"));
+    // Two lines if need be: the window's width is fixed.
+    usersLabel_->setWordWrap(true);
     buttons->addWidget(usersLabel_);
     delete_ = button(QStringLiteral("cmddelete"), CS_DELETE, 20210);
     print_ = button(QStringLiteral("cmdprint"), CS_PRINT, 20210);
@@ -137,6 +153,11 @@ bool recipeedit::Init() {
     showPercent_ = button(QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
     // Printing comes with the reports.
     print_->hide();
+    // The buttons take the width of their captions, so that the row fits the
+    // window's fixed width.
+    for (QPushButton* b : {back_, delete_, close_, showPercent_}) {
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+    }
     layout->addLayout(buttons);
 
     connect(showValue_, &QPushButton::clicked, this, &recipeedit::showValueClicked);
@@ -214,8 +235,11 @@ void recipeedit::readServingPanel() {
     servings_->setEnabled(loaded);
     prodType_->setEnabled(loaded);
     servText_->setEnabled(loaded);
+    // A stored number above the spinner's range (another build's data) is
+    // shown as it is, never cut down.
     const double servings = logic_->servings();
-    servings_->setValue(servings >= 0 && servings <= 100 ? static_cast<int>(servings) : 0);
+    servings_->setMaximum(servings > 100 ? static_cast<int>(std::ceil(servings)) : 100);
+    servings_->setValue(servings > 0 ? static_cast<int>(servings) : 0);
     prodType_->setCurrentIndex(prodType_->findData(logic_->prodType()));
     servText_->setText(logic_->servText());
     loadingPanel_ = false;
@@ -241,20 +265,22 @@ void recipeedit::nameChanged(const QString& name) {
     RemoveFromMenu();
     setWindowTitle(RECIPEEDIT_CAPTION + name);
     AddToMenu();
-    if (!totalsform_.isNull()) {
-        totalsform_->SetCaption(name);
+    if (totals() != nullptr && logic_->CalcIsValid) {
+        logic_->positionTotals();
+        totals()->updaterecipe(logic_->Recipe(), name);
     }
-    if (!percentform_.isNull()) {
-        percentform_->SetCaption(name);
+    if (percents() != nullptr) {
+        percents()->SetCaption(name);
     }
 }
 
 void recipeedit::refreshResults() {
-    if (!totalsform_.isNull()) {
-        totalsform_->UpdateRecipe(logic_->Recipe(), logic_->RecipeName());
+    if (totals() != nullptr) {
+        logic_->positionTotals();
+        totals()->updaterecipe(logic_->Recipe(), logic_->RecipeName());
     }
-    if (!percentform_.isNull()) {
-        percentform_->UpdateDisplay(logic_->RecipeName());
+    if (percents() != nullptr) {
+        percents()->UpdateDisplay(logic_->RecipeName());
     }
 }
 
@@ -271,7 +297,12 @@ void recipeedit::SuggestUpdate() {
 }
 
 void recipeedit::SuggestUpdate(qint64 ingredientId) {
-    logic_->SuggestUpdate(ingredientId);
+    // 0 stands for "without an id" (the ingredient editor's Update button).
+    if (ingredientId == 0) {
+        logic_->SuggestUpdate();
+    } else {
+        logic_->SuggestUpdate(ingredientId);
+    }
 }
 
 void recipeedit::ChangeName(const QString& name) {
@@ -284,28 +315,35 @@ void recipeedit::showValueClicked() {
     if (!logic_->CalcIsValid) {
         logic_->CalcValues();
     }
-    if (totalsform_.isNull()) {
+    if (totals() == nullptr) {
         app::CVNApplication* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* form = new totalsform(context(), this, logic_->Recipe(), logic_->RecipeName());
-        QPointer<totalsform> guard = form;
+        // The ingredient editor in recipe mode, over this window's workspace,
+        // on the totals row.
+        logic_->positionTotals();
+        auto* form = new ingredients::ndataedit(context(), this, ingredients::EditorMode::Recipe);
+        QPointer<ingredients::ndataedit> guard = form;
         if (!application->DoForm(form) || guard.isNull()) {
             return;
         }
         totalsform_ = form;
-        connect(form, &app::cvbaseform::released, this,
-                [this] { logic_->setResultsShown(false, !percentform_.isNull()); });
-    } else if (QWidget* window = totalsform_->frame()) {
+        form->Start(logic_->Recipe(), logic_->RecipeName());
+        connect(form, &app::cvbaseform::released, this, [this] {
+            if (logic_) {
+                logic_->setResultsShown(false, percents() != nullptr);
+            }
+        });
+    } else if (QWidget* window = totals()->frame()) {
         window->raise();
         window->activateWindow();
     }
-    logic_->setResultsShown(true, !percentform_.isNull());
+    logic_->setResultsShown(true, percents() != nullptr);
 }
 
 void recipeedit::showPercentClicked() {
-    if (percentform_.isNull()) {
+    if (percents() == nullptr) {
         if (!logic_->CalcIsValid) {
             logic_->CalcValues();
         }
@@ -320,13 +358,16 @@ void recipeedit::showPercentClicked() {
             return;
         }
         percentform_ = form;
-        connect(form, &app::cvbaseform::released, this,
-                [this] { logic_->setResultsShown(!totalsform_.isNull(), false); });
-    } else if (QWidget* window = percentform_->frame()) {
+        connect(form, &app::cvbaseform::released, this, [this] {
+            if (logic_) {
+                logic_->setResultsShown(totals() != nullptr, false);
+            }
+        });
+    } else if (QWidget* window = percents()->frame()) {
         window->raise();
         window->activateWindow();
     }
-    logic_->setResultsShown(!totalsform_.isNull(), true);
+    logic_->setResultsShown(totals() != nullptr, true);
 }
 
 void recipeedit::backClicked() {

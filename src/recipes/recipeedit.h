@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/cvbaseform.h"
+#include "ingredients/ndataedit.h"
 #include "ingredients/treedrag.h"
 #include "ingredients/treenodes.h"
 #include "recipes/recipeeditlogic.h"
@@ -62,8 +63,9 @@ class recipeedit : public app::cvbaseform {
     RecipeEditor* logic() const { return logic_.get(); }
     RecipeGrid* grid() const { return grid_; }
     RecipeGridModel* model() const { return model_; }
-    totalsform* totals() const { return totalsform_.data(); }
-    percentform* percents() const { return percentform_.data(); }
+    // The ingredient editor showing the totals (recipe mode), or null.
+    ingredients::ndataedit* totals() const;
+    percentform* percents() const;
 
     // What other windows call.
     bool LoadRecord(const QString& key, const QString& text);
@@ -102,7 +104,7 @@ class recipeedit : public app::cvbaseform {
     std::unique_ptr<RecipeEditor> logic_;
     RecipeGrid* grid_ = nullptr;
     RecipeGridModel* model_ = nullptr;
-    QPointer<totalsform> totalsform_;
+    QPointer<ingredients::ndataedit> totalsform_;
     QPointer<percentform> percentform_;
     bool discarding_ = false;
     bool loadingPanel_ = false;

@@ -8,6 +8,7 @@
 #include "app/errorreport.h"
 #include "app/interaction.h"
 #include "calc/messages.h"
+#include "data/nutrients.h"
 #include "recipes/cursorposition.h"
 #include "recipes/texts.h"
 
@@ -53,6 +54,13 @@ data::Result<std::unique_ptr<RecipeEditor>> RecipeEditor::open(data::Workspace& 
     }
     // Deleted lines stay in the grid with their mark until the save.
     editor->lines_->setShowDeleted(true);
+    // The totals row is a new row that is never stored: nothing here ever
+    // writes the totals cursor to its table.
+    editor->totals_ = workspace.cursor(kTotals);
+    if (editor->totals_ != nullptr) {
+        ALMANOR_TRY(editor->totals_->append());
+        editor->totalsRow_ = editor->totals_->recno();
+    }
     auto source = calc::WorkspaceDataSource::open(workspace, kLines);
     if (!source) {
         return source.error();
@@ -365,9 +373,12 @@ bool RecipeEditor::LoadRecord(const QString& key, const QString& text) {
     if (id == theid_) {
         return true;
     }
-    (void)text;  // the stored name is read afresh by the load
     if (!loadRecipe(id)) {
         return false;
+    }
+    // The tree's text: a rename there not saved yet shows here too.
+    if (!text.trimmed().isEmpty()) {
+        ChangeName(text);
     }
     UpdateThisRecipe();
     return true;
@@ -427,7 +438,33 @@ void RecipeEditor::CalcValues() {
     }
     const std::vector<calc::CalcWarning>& warnings = recipe_->CalcValues(theid_, true);
     CalcIsValid = true;
+    copyTotals();
     showWarnings(warnings);
+}
+
+bool RecipeEditor::positionTotals() {
+    return totals_ != nullptr && totalsRow_ != 0 && totals_->goRecord(totalsRow_) &&
+           !totals_->eof();
+}
+
+void RecipeEditor::copyTotals() {
+    if (!positionTotals()) {
+        return;
+    }
+    // Field by field in position order; the name is the recipe's.
+    const std::vector<std::string>& totals = recipe_->FieldTotals();
+    for (std::size_t i = 0; i < totals.size() && i < data::kNutrientFields.size(); ++i) {
+        const std::string field(data::kNutrientFields[i].name);
+        if (totals_->text(field) == totals[i]) {
+            continue;
+        }
+        if (auto status = totals_->replace(field, data::Value(totals[i])); !status) {
+            return fail(status.error(), "CalcValues");
+        }
+    }
+    if (auto status = totals_->replace("name", data::Value(recipeName_.toStdString())); !status) {
+        return fail(status.error(), "CalcValues");
+    }
 }
 
 void RecipeEditor::CalcPercents() {

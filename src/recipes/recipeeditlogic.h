@@ -38,6 +38,9 @@ class RecipeEditor : public QObject {
     // `NutriSource`, `RecipeList` and its other tables itself.
     static inline const std::string kRecipes = "RecipeGroup";
     static inline const std::string kLines = "recipeedit";
+    // The one-row cursor that receives the totals (the ingredient table's
+    // structure), read by the ingredient editor in its recipe mode.
+    static inline const std::string kTotals = "nutridat";
     static inline const QString kRecipeTreeId = QStringLiteral("AMRT");
     static inline const QString kIngredientTreeId = QStringLiteral("AMNT");
     // The largest amount `quan` N(8,2) holds, in hundredths.
@@ -97,6 +100,8 @@ class RecipeEditor : public QObject {
     // ------------------------------------------------------------ lines
     data::Cursor& lines() const { return *lines_; }
     data::Cursor& recipes() const { return *recipes_; }
+    // Puts the totals cursor on the totals row; false without one.
+    bool positionTotals();
     // Typed amount of a line; false (after a message) when refused.
     bool setAmount(std::int64_t recno, const QString& text);
     // The amount as the grid shows it ("250", "12.5").
@@ -161,6 +166,7 @@ class RecipeEditor : public QObject {
     std::vector<std::int64_t> storedParents(std::int64_t id) const;
     bool goLine(std::int64_t recno);
     bool positionRecipe();
+    void copyTotals();
     void showWarnings(const std::vector<calc::CalcWarning>& warnings);
     void fail(const data::Error& error, const char* method);
     void announceLine();
@@ -172,6 +178,8 @@ class RecipeEditor : public QObject {
     Neighbours neighbours_;
     data::Cursor* recipes_ = nullptr;
     data::Cursor* lines_ = nullptr;
+    data::Cursor* totals_ = nullptr;  // may be absent
+    std::int64_t totalsRow_ = 0;
     std::unique_ptr<calc::WorkspaceDataSource> source_;
     std::unique_ptr<calc::Recipe> recipe_;
     app::WorkspaceNotifier* notifier_ = nullptr;

@@ -81,7 +81,8 @@ recipetree::~recipetree() {
 }
 
 recipeedit* recipetree::contentform() const {
-    return contentform_.data();
+    // An editor that has closed is gone, even before Qt deletes it.
+    return contentform_.isNull() || contentform_->Released() ? nullptr : contentform_.data();
 }
 
 bool recipetree::recipeEditorOpen() const {
@@ -313,7 +314,7 @@ void recipetree::openSelected(const QString& key) {
     if (!logic_->findRecord(RecipeTree::keyId(key)) || !logic_->isoktoedit()) {
         return;
     }
-    if (contentform_.isNull()) {
+    if (contentform() == nullptr) {
         app::CVNApplication* application = context().application;
         if (application == nullptr) {
             return;
@@ -326,7 +327,7 @@ void recipetree::openSelected(const QString& key) {
         contentform_ = editor;
     }
     const TreeNode* node = nodes_.node(key);
-    contentform_->LoadRecord(key, node != nullptr ? node->text : QString());
+    contentform()->LoadRecord(key, node != nullptr ? node->text : QString());
 }
 
 void recipetree::findClicked() {
@@ -348,7 +349,7 @@ void recipetree::jumptoitem(std::int64_t id) {
     const QString key = node->key;
     tree_->scrollTo(tree_->treeModel()->indexOf(key));
     RefreshButtons();
-    if (!contentform_.isNull() && node->isRecipe()) {
+    if (contentform() != nullptr && node->isRecipe()) {
         openSelected(key);
     }
 }
@@ -373,14 +374,15 @@ void recipetree::closeClicked() {
 void recipetree::cancelClicked() {
     // Unsaved lines of the open recipe go too: ask whenever anything would
     // be lost, never save.
-    const bool editorChanged = !contentform_.isNull() && contentform_->logic()->hasPendingChanges();
+    const bool editorChanged =
+        contentform() != nullptr && contentform()->logic()->hasPendingChanges();
     if ((logic_->hasPendingChanges() || editorChanged) &&
         !context().ui().questionYesNo(CS_CANCEL, RECIPETREE_WANTTOCANCEL)) {
         return;
     }
     logic_->revertAll();
-    if (!contentform_.isNull()) {
-        contentform_->closeDiscarding();
+    if (contentform() != nullptr) {
+        contentform()->closeDiscarding();
     }
     discarding_ = true;
     closeFrame();
@@ -393,8 +395,8 @@ bool recipetree::QueryUnload() {
     }
     const app::CVNApplication* application = context().application;
     const bool quitting = application != nullptr && application->lQuitting;
-    if (!contentform_.isNull() && !quitting) {
-        QWidget* window = contentform_->frame();
+    if (contentform() != nullptr && !quitting) {
+        QWidget* window = contentform()->frame();
         if (window != nullptr && !window->close()) {
             return false;
         }
@@ -405,15 +407,15 @@ bool recipetree::QueryUnload() {
     if (!logic_->commitchanges(true, false)) {
         return false;
     }
-    if (!contentform_.isNull()) {
-        contentform_->closeDiscarding();
+    if (contentform() != nullptr) {
+        contentform()->closeDiscarding();
     }
     return true;
 }
 
 void recipetree::Unload() {
-    if (!contentform_.isNull()) {
-        contentform_->closeDiscarding();
+    if (contentform() != nullptr) {
+        contentform()->closeDiscarding();
     }
     // The windows working in this window's workspace go first.
     for (app::cvbaseform* child :

@@ -1,13 +1,7 @@
-// The recipe editor's result windows: the ingredient percentages
-// (`percentform`) and the recipe's totals (`totalsform`). Each is a thin
-// window around a display that is filled from the calculation object; the
-// recipe editor refreshes both after every line change.
-//
-// The totals are meant to be shown by the ingredient editor in its recipe
-// mode. Until that editor is part of the program, `totalsform` is a
-// read-only stand-in over the same calculation object, behind the small
-// TotalsWindow seam below, so that the editor's side does not change when
-// the ingredient editor takes over.
+// The recipe editor's percentage window (`percentform`): a thin window around
+// a display that is filled from the calculation object; the recipe editor
+// refreshes it after every line change. (The totals are shown by the
+// ingredient editor in its recipe mode.)
 #pragma once
 
 #include <QString>
@@ -16,9 +10,7 @@
 #include "app/cvbaseform.h"
 #include "calc/recipe.h"
 
-class QLabel;
 class QPushButton;
-class QTableWidget;
 
 namespace almanor::app {
 class AutoText;
@@ -39,32 +31,6 @@ class PercentView : public QWidget {
     app::AutoText* display_ = nullptr;
 };
 
-// The totals display: the recipe's weight, then per nutrient its total and
-// its value per 100 g, as the calculation's texts.
-class TotalsView : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TotalsView(QWidget* parent = nullptr);
-    void UpdateRecipe(const calc::Recipe& recipe);
-    QTableWidget* table() const { return table_; }
-    QLabel* weightLabel() const { return weight_; }
-    // The shown total and per-100 g texts of a nutrient field.
-    QString totalText(int position) const;
-    QString per100Text(int position) const;
-
-  private:
-    QLabel* weight_ = nullptr;
-    QTableWidget* table_ = nullptr;
-};
-
-// What the recipe editor needs of its totals window.
-class TotalsWindow {
-  public:
-    virtual ~TotalsWindow() = default;
-    virtual void UpdateRecipe(const calc::Recipe& recipe, const QString& name) = 0;
-    virtual void SetCaption(const QString& name) = 0;
-};
-
 class percentform : public app::cvbaseform {
     Q_OBJECT
   public:
@@ -81,26 +47,6 @@ class percentform : public app::cvbaseform {
     const calc::Recipe& recipe_;
     QString name_;
     PercentView* view_ = nullptr;
-    QPushButton* close_ = nullptr;
-};
-
-// Stand-in for the ingredient editor's recipe mode (see above).
-class totalsform : public app::cvbaseform, public TotalsWindow {
-    Q_OBJECT
-  public:
-    static constexpr int kHelpTopic = 20220;
-    totalsform(const app::ScreenContext& context, app::cvbaseform* owner,
-               const calc::Recipe& recipe, const QString& name);
-    bool Init() override;
-    void UpdateRecipe(const calc::Recipe& recipe, const QString& name) override;
-    void SetCaption(const QString& name) override;
-    TotalsView* view() const { return view_; }
-    QPushButton* closeButton() const { return close_; }
-
-  private:
-    const calc::Recipe& recipe_;
-    QString name_;
-    TotalsView* view_ = nullptr;
     QPushButton* close_ = nullptr;
 };
 

@@ -242,6 +242,25 @@ class IngredientEditorTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // A value typed and left pending is stored by the tree's own save with
+    // energy texts that match it.
+    void theTreesSaveStoresMatchingDerivedTexts() {
+        ScriptedInteraction script;
+        TreeData data = editorData();
+        Editing e(data);
+        QVERIFY(e.load(10, QStringLiteral("Parmesan")));
+        QVERIFY(e.editor->enter("fat", QStringLiteral("(6)")).accepted);
+        QVERIFY(e.editor->enter("bsitphyto", QStringLiteral("2")).accepted);
+        QVERIFY(e.tree.commitchanges(false, true));
+        QCOMPARE(data.stored("nutridat", 10, "fat"), std::string("(6)"));
+        QCOMPARE(data.stored("nutridat", 10, "kj"), std::string("(712)"));
+        QCOMPARE(data.stored("nutridat", 10, "kcals"), std::string("(170)"));
+        QCOMPARE(data.stored("nutridat", 10, "totalphyto"), std::string("12"));
+        // Nothing is left for the editor to ask about.
+        QVERIFY(e.load(11, QStringLiteral("Cheddar")));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void onlyANameChangedAsksNothing() {
         ScriptedInteraction script;
         TreeData data = editorData();

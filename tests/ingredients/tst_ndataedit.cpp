@@ -3,11 +3,14 @@
 // windows, typing values, moving from food to food, closing with the tree,
 // and a user's walk across a restart of the program.
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,8 +20,10 @@
 #include "allergens/declarations.h"
 #include "app/cvnmain.h"
 #include "data/nutrients.h"
+#include "ingredients/ingreduse.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
+#include "ingredients/treeadd.h"
 #include "treefixture.h"
 
 using namespace almanor;
@@ -159,11 +164,27 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.stored(10, "kcals"), std::string("172"));
         QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10}));
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Cheddar (Per 100g)"));
+        // The window list follows the caption: one entry, the new one.
+        QStringList entries;
+        for (QAction* action : shell.app->MainForm()->findChildren<QAction*>(
+                 QStringLiteral("window_NDTAMDATATREE"))) {
+            if (!action->associatedObjects().isEmpty()) {
+                entries << action->text();
+            }
+        }
+        QCOMPARE(entries, QStringList{QStringLiteral("Ingredient: Cheddar (Per 100g)")});
         QCOMPARE(editor->box("prot")->text(), QString());
         QCOMPARE(editor->kjBox()->text(), QStringLiteral("0"));
         // Back on Parmesan, it shows what was stored.
         shell.click(QStringLiteral("I10"));
         QCOMPARE(editor->box("prot")->text(), QStringLiteral("12.5"));
+        // A double click with the editor behind the tree brings it forward.
+        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
+        shell.doubleClick(QStringLiteral("I11"));
+        QCOMPARE(area->activeSubWindow(), editor->frame());
+        QCOMPARE(editor->theNode(), QStringLiteral("I11"));
+        QCOMPARE(shell.editor(), editor);
         shell.app->oRecipeEdit = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -378,6 +399,41 @@ class NdataEditTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // The editor coming to the front brings its detail windows along; its
+    // Update stores at once and keeps the food.
+    void activationAndUpdate() {
+        ScriptedInteraction script;
+        Shell shell;
+        FakeRecipeEditor recipeEditor;
+        shell.app->oRecipeEdit = &recipeEditor;
+        shell.expand(QStringLiteral("A2"));
+        shell.doubleClick(QStringLiteral("I10"));
+        ndataedit* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        ndatadetail* sugars = editor->openSugars();
+        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->frame());
+        auto* sugarsFrame = qobject_cast<QMdiSubWindow*>(sugars->parentWidget());
+        QVERIFY(sugarsFrame != nullptr);
+        QCOMPARE(sugarsFrame->mdiArea(), area);
+        auto above = [area](QMdiSubWindow* a, QMdiSubWindow* b) {
+            const auto order = area->subWindowList(QMdiArea::StackingOrder);
+            return order.indexOf(a) > order.indexOf(b);
+        };
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
+        QVERIFY(above(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()), sugarsFrame));
+        area->setActiveSubWindow(editorFrame);
+        QVERIFY(above(sugarsFrame, editorFrame));
+
+        Shell::type(sugars->box("sucr"), QStringLiteral("4"));
+        QTest::mouseClick(editor->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored(10, "sucr"), std::string("4"));
+        QCOMPARE(editor->theNode(), QStringLiteral("I10"));
+        QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10, 0}));
+        shell.app->oRecipeEdit = nullptr;
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     // The tree's deletion of the food shown closes the editor without its
     // question; the typed values go with the deletion.
     void deletingTheFoodClosesTheEditor() {
@@ -497,12 +553,96 @@ class NdataEditTest : public QObject {
         QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Bread"));
         QTest::keyClicks(list->list(), QStringLiteral("xyz"));
         QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Salt:")));
+        // Another recipe while it is open: its list and caption.
+        totals->updaterecipe(QStringLiteral("Yeast:\r\n\t\tUnQuan: Biotin\r\n"), 120.0,
+                             QStringLiteral("Buns"));
+        QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Buns"));
+        QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Yeast:")));
         // Another recipe with nothing unquantified: no button, no window.
         totals->updaterecipe(QString(), 80.0, QStringLiteral("Rolls"));
         QVERIFY(totals->button(QStringLiteral("cmdunquantified"))->isHidden());
         QTRY_VERIFY(totals->UQ() == nullptr);
         QTest::mouseClick(totals->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QVERIFY(!tree->logic()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Add from the tree, then a click on the new, unsaved ingredient with
+    // the editor open: the tree asks to save first; Cancel leaves the
+    // editor where it was, OK saves the tree and shows the new one.
+    void anAddedIngredientIsSavedBeforeItIsEdited() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.expand(QStringLiteral("A2"));
+        shell.doubleClick(QStringLiteral("I10"));
+        QVERIFY(shell.editor() != nullptr);
+        shell.click(QStringLiteral("I10"));
+        QString added;
+        script.setNextDialog([&added](QDialog& dialog) {
+            auto& add = dynamic_cast<treeadd&>(dialog);
+            add.setOption(treeadd::Option::Item);
+            QTest::keyClicks(add.nameBox(), QStringLiteral("Brie"));
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            added = add.lastAdded();
+            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdadd")),
+                          Qt::LeftButton);
+        QVERIFY(!added.isEmpty());
+        QCOMPARE(shell.tree()->nodes().selected()->key, added);
+        QCOMPARE(shell.tree()->nodes().node(added)->parent->key, QStringLiteral("A2"));
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("not saved yet"));
+        shell.click(added);
+        QCOMPARE(shell.editor()->theNode(), QStringLiteral("I10"));
+        script.setNextAnswer(Answer::Ok, QStringLiteral("not saved yet"));
+        shell.click(added);
+        QCOMPARE(shell.editor()->theNode(), added);
+        QCOMPARE(shell.editor()->frame()->windowTitle(),
+                 QStringLiteral("Ingredient: Brie (Per 100g)"));
+        QCOMPARE(shell.stored(IngredientTree::keyId(added), "name"), std::string("Brie"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theUsageWindowFollowsTheTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        {
+            auto ws = data::Workspace::open(std::filesystem::path(shell.folder.toStdString()),
+                                            std::nullopt);
+            auto* r = *(*ws)->use("recipegroup", "", kDirect);
+            auto* l = *(*ws)->use("recipelist", "", kDirect);
+            TreeData::add(*r, {{"id", data::Value(std::int64_t{100})},
+                               {"name", data::Value(std::string("Cheese scones"))}});
+            TreeData::add(*l, {{"recipeid", data::Value(std::int64_t{100})},
+                               {"itemid", data::Value(std::int64_t{11})}});
+        }
+        shell.expand(QStringLiteral("A2"));
+        QPushButton* usage = shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdusage"));
+        shell.click(QStringLiteral("A2"));
+        QVERIFY(!usage->isEnabled());
+        shell.click(QStringLiteral("I11"));
+        QVERIFY(usage->isEnabled());
+        QTest::mouseClick(usage, Qt::LeftButton);
+        ingreduse* window = shell.tree()->usageWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->label()->text(), QStringLiteral("Cheddar is used in:"));
+        QCOMPARE(window->list()->count(), 1);
+        QCOMPARE(window->list()->item(0)->text(), QStringLiteral("Cheese scones"));
+        shell.click(QStringLiteral("I10"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Parmesan"));
+        QCOMPARE(window->list()->count(), 0);
+        QCOMPARE(window->label()->text(),
+                 QStringLiteral("Parmesan is not currently used in any recipe."));
+        // One per tree: Usage again shows the same window.
+        shell.click(QStringLiteral("I11"));
+        QTest::mouseClick(usage, Qt::LeftButton);
+        QCOMPARE(shell.tree()->usageWindow(), window);
+        QCOMPARE(window->list()->count(), 1);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdcancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(shell.tree()->usageWindow() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

@@ -151,6 +151,7 @@ class BookData {
         (void)(*ws)->use("recipegroup", "RecipeGroup",
                          {false, data::Buffering::OptimisticTable, "id"});
         (void)(*ws)->use("recipeedit", "recipeedit", {false, data::Buffering::OptimisticTable, ""});
+        (void)(*ws)->use("nutridat", "nutridat", {false, data::Buffering::OptimisticTable, ""});
         return std::move(*ws);
     }
 
@@ -193,6 +194,14 @@ class BookData {
             lines.push_back(text);
         }
         return lines;
+    }
+
+    // How many rows a table stores, deleted ones included.
+    int storedCount(const std::string& table) const {
+        auto ws = data::Workspace::open(directory_, std::nullopt);
+        auto* c = *(*ws)->use(table, "", kDirect);
+        c->setShowDeleted(true);
+        return static_cast<int>(c->visibleCount());
     }
 
   private:

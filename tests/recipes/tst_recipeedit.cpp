@@ -79,8 +79,16 @@ class RecipeEditTest : public QObject {
         e.logic->CalcValues();
         QCOMPARE(e.weight(), QStringLiteral("400"));
         QCOMPARE(e.per100(data::POS_PROT), QStringLiteral("7.5"));
+        // The totals row, where the ingredient editor reads them.
+        QVERIFY(e.logic->positionTotals());
+        data::Cursor& totals = *e.workspace->cursor("nutridat");
+        QCOMPARE(totals.text("prot"), e.logic->Recipe().FieldTotals()[data::POS_PROT]);
+        QCOMPARE(totals.text("name"), std::string("Sponge"));
         QVERIFY(e.logic->RecipesUsingThisRecipe().empty());
         QVERIFY(!e.logic->hasPendingChanges());
+        // The tree's text names the recipe (a rename there may not be saved yet).
+        e.logic->LoadRecord(QStringLiteral("R11"), QStringLiteral("Glaze"));
+        QCOMPARE(e.logic->RecipeName(), QStringLiteral("Glaze"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -278,6 +286,7 @@ class RecipeEditTest : public QObject {
             QVERIFY(!e.logic->hasPendingChanges());
         }
         QCOMPARE(data.storedLines(10), (std::vector<std::string>{"100:250", "102:1"}));
+        QCOMPARE(data.storedCount("nutridat"), 5);  // the totals row is never stored
         QCOMPARE(data.stored("recipegroup", 10, "servings"), std::string("8"));
         QCOMPARE(data.stored("recipegroup", 10, "prodtype"), std::string("2"));
         QCOMPARE(data.stored("recipegroup", 10, "servtext"), std::string("slice"));

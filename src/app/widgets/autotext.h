@@ -2,15 +2,19 @@
 // between paired "^" marks in bold, without the marks. A mark without a
 // partner after it is shown as it is. The text is never read as markup, so
 // names holding "<" or "&" show as typed.
+//
+// Setting a text that differs from the shown one in a few lines (a recipe's
+// percentages after one amount changed) replaces only those lines, so a long
+// text costs little to keep up to date.
 #pragma once
 
 #include <QList>
+#include <QPlainTextEdit>
 #include <QString>
-#include <QTextEdit>
 
 namespace almanor::app {
 
-class AutoText : public QTextEdit {
+class AutoText : public QPlainTextEdit {
     Q_OBJECT
   public:
     static constexpr QChar kBoldMark = QLatin1Char('^');
@@ -20,6 +24,7 @@ class AutoText : public QTextEdit {
         bool bold = false;
         friend bool operator==(const Run&, const Run&) = default;
     };
+    using Line = QList<Run>;
 
     explicit AutoText(QWidget* parent = nullptr);
 
@@ -33,9 +38,15 @@ class AutoText : public QTextEdit {
     // The runs of a text: plain and bold parts in order, marks of pairs
     // removed, an unpaired mark kept in its plain run.
     static QList<Run> runs(const QString& text);
+    // The runs of a text split into its lines (CR LF or LF end a line).
+    static QList<Line> lines(const QString& text);
 
   private:
+    void rebuild();
+    void insertLines(class QTextCursor& cursor, qsizetype from, qsizetype to);
+
     QString text_;
+    QList<Line> lines_;  // what the document shows, one block per line
 };
 
 }  // namespace almanor::app
