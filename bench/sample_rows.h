@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ inline std::string nutridatInsertSql(const std::string& columns, const std::stri
         values += ",?";
     }
     return sql + ") VALUES (" + values + ")";
+}
+
+// Binds a figure with one decimal ("123.4") drawn from `amount` to each value
+// field, from the mark `index` on.
+inline void bindValueFields(data::Statement& insert, int index, std::mt19937& random,
+                            std::uniform_int_distribution<int>& amount) {
+    for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
+        const int v = amount(random);
+        (void)insert.bind(index++, std::string_view(std::to_string(v / 100) + "." +
+                                                    std::to_string(v % 100 / 10)));
+    }
 }
 
 // Every row of `statement` as texts, and the row indexes stably sorted by

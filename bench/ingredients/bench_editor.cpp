@@ -68,12 +68,7 @@ std::filesystem::path makeDirectory(const QString& folder) {
         (void)items->bind(1, std::int64_t{i});
         (void)items->bind(2, static_cast<double>(1 + i % kGroups));
         (void)items->bind(3, std::string_view("Ingredient " + std::to_string(i)));
-        int index = 4;
-        for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-            const int v = amount(random);
-            (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                        std::to_string(v % 100 / 10)));
-        }
+        almanor::bench::bindValueFields(*items, 4, random, amount);
         (void)items->run();
     }
     (void)tx->commit();

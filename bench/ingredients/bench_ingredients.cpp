@@ -81,12 +81,7 @@ std::filesystem::path benchDirectory() {
                                     std::to_string(i)));
             (void)items->bind(4, std::string_view("Short declaration"));
             (void)items->bind(5, std::string_view("Full declaration with ^milk^"));
-            int index = 6;
-            for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-                const int v = amount(random);
-                (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                            std::to_string(v % 100 / 10)));
-            }
+            almanor::bench::bindValueFields(*items, 6, random, amount);
             (void)items->run();
         }
         (void)tx->commit();

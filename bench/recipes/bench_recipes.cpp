@@ -76,12 +76,7 @@ std::filesystem::path makeDirectory(const QString& folder, int recipes, int head
         (void)items->reset();
         (void)items->bind(1, std::int64_t{i});
         (void)items->bind(2, std::string_view("Ingredient " + std::to_string(i)));
-        int index = 3;
-        for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-            const int v = amount(random);
-            (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                        std::to_string(v % 100 / 10)));
-        }
+        almanor::bench::bindValueFields(*items, 3, random, amount);
         (void)items->run();
     }
     auto group = c.prepare("INSERT INTO recipegroup (id, parentid, name, image) VALUES (?,?,?,?)");
