@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../bench_support.h"
+#include "../benchprogram.h"
 #include "../sample_rows.h"
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
@@ -35,15 +36,6 @@ namespace {
 
 constexpr int kIngredients = 2000;
 constexpr int kGroups = 20;
-
-// Answers every question Yes and shows nothing.
-class YesInteraction : public app::DesktopInteraction {
-  public:
-    app::Answer ask(const app::Message& message) override {
-        return message.buttons == app::MessageButtons::Ok ? app::Answer::Ok : app::Answer::Yes;
-    }
-    void beep() override {}
-};
 
 std::filesystem::path makeDirectory(const QString& folder) {
     const std::filesystem::path path(folder.toStdString());
@@ -77,20 +69,9 @@ std::filesystem::path makeDirectory(const QString& folder) {
 
 // The program on the directory, with its ingredient tree open and the first
 // group's ingredients loaded.
-struct Program {
-    Program() {
-        directory = makeDirectory(dir.filePath(QStringLiteral("data")));
-        where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
-        previous = app::Interaction::install(&yes);
-        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
-                                            gateway)) {
-            std::fprintf(stderr, "the data directory was refused\n");
-            std::exit(1);
-        }
-        application = std::make_unique<app::CVNApplication>(gateway, where);
-        RegisterScreens(*application);
-        application->OpenMainForm();
-        application->MainForm()->Activate();
+struct Program : almanor::bench::BenchProgram {
+    Program()
+        : BenchProgram(makeDirectory, [](app::CVNApplication& shell) { RegisterScreens(shell); }) {
         tree = application->MainForm()->findChild<ndatatree*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
@@ -99,23 +80,9 @@ struct Program {
         tree->logic()->expand(IngredientTree::groupKey(1));
         QApplication::processEvents();
     }
-    ~Program() {
-        if (application->CleanupDue() && application->Cleanup()) {
-            application->Cleanup2();
-        }
-        application.reset();
-        app::Interaction::install(previous);
-    }
     // Ingredients of group 1 have ids that leave 0 when divided by kGroups.
     static std::int64_t ingredient(int n) { return std::int64_t{kGroups} * (n + 1); }
 
-    QTemporaryDir dir;
-    std::filesystem::path directory;
-    settings::SettingsLocation where;
-    YesInteraction yes;
-    app::Interaction* previous = nullptr;
-    app::StoreGateway gateway;
-    std::unique_ptr<app::CVNApplication> application;
     ndatatree* tree = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../bench_support.h"
+#include "../benchprogram.h"
 #include "../sample_rows.h"
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
@@ -40,15 +41,6 @@ constexpr int kLines = 2000;
 constexpr int kRecipes = 5000;
 constexpr int kHeadings = 300;
 constexpr std::int64_t kBigRecipe = 100000;
-
-// Answers every question Yes and shows nothing.
-class YesInteraction : public app::DesktopInteraction {
-  public:
-    app::Answer ask(const app::Message& message) override {
-        return message.buttons == app::MessageButtons::Ok ? app::Answer::Ok : app::Answer::Yes;
-    }
-    void beep() override {}
-};
 
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
@@ -110,32 +102,19 @@ std::filesystem::path makeDirectory(const QString& folder, int recipes, int head
     return path;
 }
 
-struct Program {
-    Program() {
-        directory = makeDirectory(dir.filePath(QStringLiteral("data")), kRecipes, kHeadings);
-        where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
-        previous = app::Interaction::install(&yes);
-        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
-                                            gateway)) {
-            fail("the data directory was refused");
-        }
-        application = std::make_unique<app::CVNApplication>(gateway, where);
-        ingredients::RegisterScreens(*application);
-        RegisterScreens(*application);
-        application->OpenMainForm();
-        application->MainForm()->Activate();
+struct Program : almanor::bench::BenchProgram {
+    Program()
+        : BenchProgram(
+              [](const QString& folder) { return makeDirectory(folder, kRecipes, kHeadings); },
+              [](app::CVNApplication& shell) {
+                  ingredients::RegisterScreens(shell);
+                  RegisterScreens(shell);
+              }) {
         tree = application->MainForm()->findChild<recipetree*>();
         if (tree == nullptr) {
             fail("the recipe tree did not open");
         }
         QApplication::processEvents();
-    }
-    ~Program() {
-        if (application->CleanupDue() && application->Cleanup()) {
-            application->Cleanup2();
-        }
-        application.reset();
-        app::Interaction::install(previous);
     }
     // The editor on the big recipe with both result windows open.
     recipeedit* openEditor() {
@@ -153,13 +132,6 @@ struct Program {
         return editor;
     }
 
-    QTemporaryDir dir;
-    std::filesystem::path directory;
-    settings::SettingsLocation where;
-    YesInteraction yes;
-    app::Interaction* previous = nullptr;
-    app::StoreGateway gateway;
-    std::unique_ptr<app::CVNApplication> application;
     recipetree* tree = nullptr;
 };
 
