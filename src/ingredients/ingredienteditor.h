@@ -103,7 +103,9 @@ class IngredientEditor {
 
     // Recipe mode: the cursor's current row holds the recipe's values.
     void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
-    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName);
+    // `allergens`: the calculation's allergen text of the recipe.
+    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
+                      const QString& allergens = {});
     const QString& recipeName() const { return recipeName_; }
     // The recipe's unquantified items ("" none: no "UnQuantified" button).
     const QString& unQuanList() const { return unQuanList_; }
@@ -129,6 +131,13 @@ class IngredientEditor {
     QString calctotphytos() const;
     // The names of the food's allergens, trimmed, joined by ",".
     QString getallergens() const;
+    // Whether the window shows an allergen text: not for a reference food,
+    // whose id belongs to another database.
+    bool showsAllergens() const { return mode_ != EditorMode::Reference; }
+    // The allergen text shown: the recipe's from its last calculation in
+    // recipe mode, the food's (getallergens, the tree's pending assignments
+    // included) in ingredient mode, nothing in reference mode.
+    QString allergenText() const;
 
     // Whether the row of the food has pending changes of its values.
     bool valuesChanged() const;
@@ -176,6 +185,7 @@ class IngredientEditor {
     QString kcals_;
     QString recipeName_;
     QString unQuanList_;
+    QString recipeAllergens_;
 };
 
 }  // namespace almanor::ingredients
