@@ -31,16 +31,11 @@ TreeSaveTexts saveTexts() {
 IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
     : TreeLogic("IngredientTree", workspace, nodes, neighbours, saveTexts(),
                 KeepPosition::DeletedRow::PastEnd),
-      recipeEditorOpen_(std::move(neighbours.recipeEditorOpen)),
       importDrop_(std::move(neighbours.importDrop)) {
     ingredients_ = workspace.cursor(kIngredients);
     groups_ = workspace.cursor(kGroups);
     allergenLinks_ = workspace.cursor(kAllergenLinks);
     setTables({ingredients_, groups_, allergenLinks_});
-}
-
-bool IngredientTree::recipeEditorOpen() const {
-    return recipeEditorOpen_ && recipeEditorOpen_();
 }
 
 // ------------------------------------------------------------------ loading

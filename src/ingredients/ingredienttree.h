@@ -41,7 +41,6 @@ enum TreeImage : int {
 // (TreeNeighbours: the fatal error, SuggestUpdate, the rename dialog, the
 // interaction); each may be left empty.
 struct IngredientTreeNeighbours : TreeNeighbours {
-    std::function<bool()> recipeEditorOpen;
     // A drop from another tree (the reference foods' import); true when
     // taken. Without it such drops beep and are refused.
     std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop;
@@ -125,9 +124,7 @@ class IngredientTree : public TreeLogic {
     // workspace's pending rows or in what others have stored meanwhile.
     bool subtreeHoldsIngredients(std::int64_t groupId);
     bool nameFits(const QString& name, int width, const QString& title);
-    bool recipeEditorOpen() const;
 
-    std::function<bool()> recipeEditorOpen_;
     std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop_;
     data::Cursor* ingredients_ = nullptr;
     data::Cursor* groups_ = nullptr;

@@ -95,7 +95,6 @@ bool ndatatree::Init() {
     }
     IngredientTree::Neighbours neighbours;
     fillNeighbours(neighbours);
-    neighbours.recipeEditorOpen = [this] { return recipeEditorOpen(); };
     neighbours.interaction = context().interaction;  // null: the one in use
     neighbours.importDrop = [this](const QString& sourceTreeId, const QString& key) {
         return importDrop(sourceTreeId, key);
