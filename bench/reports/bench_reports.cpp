@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <variant>
 
+#include "../bench_support.h"
 #include "calc/memory_data_source.h"
 #include "calc/recipe.h"
 #include "reports/core/reportdata.h"
@@ -128,26 +128,13 @@ void BM_FullReportPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_FullReportPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto full = reporter.times.find("BM_FullReportPdf");
