@@ -45,11 +45,37 @@ data::CipherSettings cipherSettings() {
     return cipher;
 }
 
+std::string inUseMessage(const std::filesystem::path& directory) {
+    return "the data directory \"" + directory.string() +
+           "\" is in use by another user or program; close it there and try again";
+}
+
+data::Status requireFolder(const std::filesystem::path& directory) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(directory, ec)) {
+        return {};
+    }
+    const std::string quoted = "\"" + directory.string() + "\"";
+    return data::makeError(data::ErrorCode::NotFound,
+                           std::filesystem::exists(directory, ec)
+                               ? quoted + " is a file, not a folder"
+                               : "the folder " + quoted + " does not exist");
+}
+
+std::string refusalText(const data::Error& error, const std::filesystem::path& directory) {
+    // The store's refusals name their file and cause in full; a use by
+    // another program that names only a table it holds names the folder.
+    if (error.code == data::ErrorCode::InUse &&
+        error.message.find("\"" + directory.string() + "\"") == std::string::npos) {
+        return inUseMessage(directory);
+    }
+    return error.message.empty() ? error.describe() : error.message;
+}
+
 namespace {
 
-int fail(std::ostream& err, const data::Error& error) {
-    // The store's refusals name their file and cause in full.
-    err << "almanor-cli: " << (error.message.empty() ? error.describe() : error.message) << "\n";
+int fail(std::ostream& err, const data::Error& error, const std::filesystem::path& directory) {
+    err << "almanor-cli: " << refusalText(error, directory) << "\n";
     return exitCodeFor(error);
 }
 
@@ -135,7 +161,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         auto status = initDirectory(initDir, options);
         if (!status) {
-            return fail(err, status.error());
+            return fail(err, status.error(), initDir);
         }
         out << "Created " << (noEncrypt ? "plain" : "encrypted") << " data directory " << initDir
             << (sample ? " with sample data" : "") << "\n";
@@ -144,7 +170,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (info->parsed()) {
         auto described = describeDirectory(infoDir, cipherSettings());
         if (!described) {
-            return fail(err, described.error());
+            return fail(err, described.error(), infoDir);
         }
         const DirectoryInfo& d = *described;
         out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
@@ -174,7 +200,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         calcRequest.recipeId = *id;
         auto json = calculateRecipeJson(calcDir, cipherSettings(), calcRequest);
         if (!json) {
-            return fail(err, json.error());
+            return fail(err, json.error(), calcDir);
         }
         out << *json;
         return kExitOk;
@@ -188,7 +214,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (declaration->parsed()) {
         auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
         if (!marked) {
-            return fail(err, marked.error());
+            return fail(err, marked.error(), declarationDir);
         }
         out << *marked << "\n";
         return kExitOk;
