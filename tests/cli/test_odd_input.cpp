@@ -2,6 +2,7 @@
 // directory another program holds: each refusal names the folder and its
 // cause in the user's words, never a table of the store.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,4 +132,14 @@ TEST_F(OddInput, ABackupOfAFolderWithoutADatabaseIsRefused) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"letter.txt"});
+}
+
+TEST_F(OddInput, ABackupNeverReplacesWhatIsNoFile) {
+    const fs::path fifo = dir.path() / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    CliRun backup = runCli({"backup", data.string(), fifo.string()});
+    EXPECT_NE(backup.code, cli::kExitOk);
+    EXPECT_NE(backup.err.find(fifo.string()), std::string::npos) << backup.err;
+    EXPECT_EQ(backup.out.find("Backup complete"), std::string::npos) << backup.out;
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
