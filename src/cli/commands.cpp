@@ -143,6 +143,17 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     declaration->add_option("DIR", declarationDir, "The data directory")->required();
     declaration->add_option("TEXT", declarationText, "The declaration text")->required();
 
+    // A mistyped command is named (the parser would only ask for a command).
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string name = argv[1];
+        auto known = app.get_subcommands(
+            [&name](const CLI::App* command) { return command->check_name(name); });
+        if (known.empty()) {
+            err << "almanor-cli: there is no command \"" << name << "\"\n"
+                << "Run with --help for the commands.\n";
+            return kExitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

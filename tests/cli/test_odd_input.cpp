@@ -143,3 +143,14 @@ TEST_F(OddInput, ABackupNeverReplacesWhatIsNoFile) {
     EXPECT_EQ(backup.out.find("Backup complete"), std::string::npos) << backup.out;
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
+
+TEST(CliUsage, AMistypedCommandIsNamed) {
+    CliRun typo = runCli({"bakup", "data"});
+    EXPECT_EQ(typo.code, cli::kExitUsage);
+    EXPECT_NE(typo.err.find("no command \"bakup\""), std::string::npos) << typo.err;
+    CliRun none = runCli({});
+    EXPECT_EQ(none.code, cli::kExitUsage);
+    CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.code, cli::kExitOk);
+    EXPECT_NE(help.out.find("upgrade"), std::string::npos);
+}
