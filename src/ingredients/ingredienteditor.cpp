@@ -75,6 +75,9 @@ IngredientEditor::IngredientEditor(data::Workspace& workspace, EditorMode mode, 
     for (const data::NutrientField& field : data::kNutrientFields) {
         nutrientIndex_.push_back(cursor_->fieldIndex(field.name));
     }
+    for (std::size_t i = 0; i < cursor_->fields().size(); ++i) {
+        fieldByName_.emplace(cursor_->fields()[i].name, static_cast<int>(i));
+    }
     isEditorField_.assign(cursor_->fields().size(), false);
     for (int index : nutrientIndex_) {
         if (index >= 0) {
@@ -94,6 +97,14 @@ void IngredientEditor::fail(const data::Error& error, const char* method) const 
 
 app::Interaction& IngredientEditor::ui() const {
     return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
+}
+
+int IngredientEditor::fieldIndex(std::string_view field) const {
+    if (cursor_ == nullptr) {
+        return -1;
+    }
+    const auto it = fieldByName_.find(field);
+    return it != fieldByName_.end() ? it->second : cursor_->fieldIndex(field);
 }
 
 bool IngredientEditor::editorField(int index) const {
@@ -180,7 +191,7 @@ std::vector<std::string> IngredientEditor::rowTexts() const {
 }
 
 QString IngredientEditor::value(std::string_view field) const {
-    const int index = cursor_ != nullptr ? cursor_->fieldIndex(field) : -1;
+    const int index = fieldIndex(field);
     const auto row = index >= 0 ? foodRow() : std::nullopt;
     if (!row) {
         return {};
@@ -217,7 +228,7 @@ QString IngredientEditor::fieldUnit(std::string_view field) const {
 }
 
 int IngredientEditor::fieldWidth(std::string_view field) const {
-    const int index = cursor_ != nullptr ? cursor_->fieldIndex(field) : -1;
+    const int index = fieldIndex(field);
     if (index < 0) {
         return data::kNutrientValueWidth;
     }

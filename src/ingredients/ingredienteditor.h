@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -170,6 +171,10 @@ class IngredientEditor {
     // Field indexes of the nutrient fields, in data::kNutrientFields order.
     std::vector<int> nutrientIndex_;
     std::vector<bool> isEditorField_;  // by cursor field index
+    // The cursor's field indexes by name as the catalogue spells them, so
+    // that showing a food's values does not search the fields box by box.
+    std::map<std::string, int, std::less<>> fieldByName_;
+    int fieldIndex(std::string_view field) const;
     int idField_ = -1;
     int imageField_ = -1;
     int nameField_ = -1;
