@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
 #include "allergens/core/bolding.h"
 
 using namespace almanor::allergens;
@@ -118,24 +119,6 @@ void BM_NaiveScan(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveScan);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double seconds =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-                const auto [it, added] = times.try_emplace(run.run_name.function_name, seconds);
-                if (!added && seconds < it->second) {
-                    it->second = seconds;
-                }
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,11 +132,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the two markings differ\n");
         return 1;
     }
-    SummaryReporter reporter;
+    almanor::bench::FastestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double fast = reporter.times["BM_Rebuildstring"];
-    const double naive = reporter.times["BM_NaiveScan"];
+    const double fast = reporter.time("BM_Rebuildstring");
+    const double naive = reporter.time("BM_NaiveScan");
     if (fast > 0 && naive > 0) {
         std::printf("\nrebuildstring: %.1f µs per text; naive per-word scan: %.1f µs; ratio %.1f\n",
                     fast * 1e6, naive * 1e6, naive / fast);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
 #include "calc/memory_data_source.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
@@ -349,25 +350,6 @@ ChainFigures measureSharedChain(int levels, bool grams) {
     return figures;
 }
 
-// Keeps the fastest repetition of each benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double seconds =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-                const auto [it, added] = times.try_emplace(run.run_name.function_name, seconds);
-                if (!added && seconds < it->second) {
-                    it->second = seconds;
-                }
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,21 +357,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    almanor::bench::FastestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
     const ChainFigures portions = measureSharedChain(20, false);
     const ChainFigures grams = measureSharedChain(20, true);
 
-    const double calc = time("BM_CalcValues");
-    const double percents = time("BM_CalcPercents");
-    const double whole = time("BM_CalcValuesAndPercents");
-    const double bare = time("BM_BareLoop");
+    const double calc = reporter.time("BM_CalcValues");
+    const double percents = reporter.time("BM_CalcPercents");
+    const double whole = reporter.time("BM_CalcValuesAndPercents");
+    const double bare = reporter.time("BM_BareLoop");
     const auto lines = static_cast<double>(visitedLines());
     std::printf("\nRecipe of 40 lines, 4 levels of reused sub-recipes: %.0f lines visited\n",
                 lines);

@@ -13,10 +13,12 @@
 #include <random>
 #include <string>
 
+#include "../bench_support.h"
 #include "data/archive.h"
 #include "data/database.h"
 
 using namespace almanor::data;
+using almanor::bench::check;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,10 +40,7 @@ fs::path makeFolder(bool plain) {
         fs::create_directories(path / "data");
         auto db = Database::create(path / "data",
                                    plain ? std::nullopt : std::optional<CipherSettings>(cipher()));
-        if (!db) {
-            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-            std::exit(1);
-        }
+        check(db, "cannot create");
         Connection& c = (*db)->connection();
         auto insert = c.prepare(
             "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec) VALUES "

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
+#include "../sample_rows.h"
 #include "data/database.h"
 #include "data/keys.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
 
 using namespace almanor::data;
+using almanor::bench::check;
+using almanor::bench::residentKiB;
 
 namespace {
 
@@ -25,15 +29,9 @@ constexpr int kGroups = 500;
 
 std::filesystem::path benchDirectory() {
     static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("almanor-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+        auto path = almanor::bench::freshTempDirectory("almanor-bench");
         auto db = Database::create(path, std::nullopt);
-        if (!db) {
-            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-            std::exit(1);
-        }
+        check(db, "cannot create");
         Connection& c = (*db)->connection();
         auto tx = Transaction::begin(c);
         auto groups =
@@ -45,14 +43,8 @@ std::filesystem::path benchDirectory() {
             (void)groups->bind(3, std::string_view("Group " + std::to_string(g)));
             (void)groups->run();
         }
-        std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
-        std::string marks = "?,?,?,3,?,?";
-        for (const auto& field : kNutrientFields) {
-            sql += ", \"" + std::string(field.name) + "\"";
-            marks += ",?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        auto items = c.prepare(sql);
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,?,?,3,?,?"));
         std::mt19937 random(42);
         std::uniform_int_distribution<int> amount(0, 99999);
         for (int i = 1; i <= kIngredients; ++i) {
@@ -83,14 +75,6 @@ std::filesystem::path benchDirectory() {
     return dir;
 }
 
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Raw sqlite3: the same rows into vectors of strings, the floor for loading.
 void BM_RawSqliteLoad(benchmark::State& state) {
     auto dir = benchDirectory();
@@ -104,25 +88,9 @@ void BM_RawSqliteLoad(benchmark::State& state) {
             ", id, parentid, name, image, shortdec, fulldec, expandthis FROM nutridat ORDER BY "
             "_recno";
         auto s = c->prepare(sql);
-        std::vector<std::vector<std::string>> rows;
-        while (*s->step()) {
-            std::vector<std::string> row;
-            row.reserve(static_cast<std::size_t>(s->columnCount()));
-            for (int i = 0; i < s->columnCount(); ++i) {
-                row.push_back(s->columnText(i));
-            }
-            rows.push_back(std::move(row));
-        }
-        std::vector<std::size_t> order(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
-        auto nameColumn = kNutrientFields.size() + 4;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return rows[a][nameColumn] < rows[b][nameColumn];
-        });
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::DoNotOptimize(order.data());
+        auto raw = almanor::bench::readRawRows(*s, kNutrientFields.size() + 4);  // by name
+        benchmark::DoNotOptimize(raw.rows.data());
+        benchmark::DoNotOptimize(raw.order.data());
     }
     state.counters["rows"] = kIngredients;
 }
@@ -206,24 +174,9 @@ BENCHMARK(BM_SeekById)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-// The console report, keeping each benchmark's time for the ratios below.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark.
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto raw = reporter.times.find("BM_RawSqliteLoad");

@@ -9,12 +9,15 @@
 #include <random>
 #include <string>
 
+#include "../bench_support.h"
+#include "../sample_rows.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/passphrase.h"
 #include "data/upgrade.h"
 
 using namespace almanor::data;
+using almanor::bench::check;
 
 namespace {
 
@@ -28,18 +31,9 @@ CipherSettings cipher() {
     return c;
 }
 
-void check(const Status& status, const char* what) {
-    if (!status) {
-        std::fprintf(stderr, "%s: %s\n", what, status.error().describe().c_str());
-        std::exit(1);
-    }
-}
-
 std::filesystem::path root() {
     static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("almanor-bench-upgrade-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
+        auto path = almanor::bench::freshTempDirectory("almanor-bench-upgrade");
         std::filesystem::create_directories(path / "template");
         return path;
     }();
@@ -51,22 +45,13 @@ std::filesystem::path templateDirectory() {
     static const std::filesystem::path dir = [] {
         auto path = root() / "template";
         auto db = Database::create(path, cipher(), structureAtVersion(40));
-        if (!db) {
-            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-            std::exit(1);
-        }
+        check(db, "cannot create");
         Connection& c = (*db)->connection();
         auto tx = Transaction::begin(c);
         check(c.exec("INSERT INTO foodgroups (id, parentid, name, image) VALUES (1, 0, 'All', 5)"),
               "group");
-        std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
-        std::string marks = "?,1,?,3,?,?";
-        for (const auto& field : kNutrientFields) {
-            sql += ", \"" + std::string(field.name) + "\"";
-            marks += ",?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        auto items = c.prepare(sql);
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,1,?,3,?,?"));
         std::mt19937 random(42);
         std::uniform_int_distribution<int> amount(0, 99999);
         for (int i = 1; i <= kIngredients; ++i) {
@@ -176,24 +161,11 @@ BENCHMARK(BM_UpgradeOpenDatabase)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto upgrade = reporter.times.find("BM_Upgrade40To42");

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
+#include "../benchprogram.h"
+#include "../sample_rows.h"
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/interaction.h"
@@ -40,23 +43,11 @@ namespace {
 constexpr int kIngredients = 2000;
 constexpr int kGroups = 20;
 
-// Answers every question Yes and shows nothing.
-class YesInteraction : public app::DesktopInteraction {
-  public:
-    app::Answer ask(const app::Message& message) override {
-        return message.buttons == app::MessageButtons::Ok ? app::Answer::Ok : app::Answer::Yes;
-    }
-    void beep() override {}
-};
-
 std::filesystem::path makeDirectory(const QString& folder) {
     const std::filesystem::path path(folder.toStdString());
     std::filesystem::create_directories(path);
     auto db = data::Database::create(path, std::nullopt);
-    if (!db) {
-        std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-        std::exit(1);
-    }
+    almanor::bench::check(db, "cannot create");
     data::Connection& c = (*db)->connection();
     auto tx = data::Transaction::begin(c);
     auto groups = c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?,0,?,5)");
@@ -66,14 +57,8 @@ std::filesystem::path makeDirectory(const QString& folder) {
         (void)groups->bind(2, std::string_view("Group " + std::to_string(g)));
         (void)groups->run();
     }
-    std::string sql = "INSERT INTO nutridat (id, parentid, name, image";
-    std::string marks = "?,?,?,3";
-    for (const auto& field : data::kNutrientFields) {
-        sql += ", \"" + std::string(field.name) + "\"";
-        marks += ",?";
-    }
-    sql += ") VALUES (" + marks + ")";
-    auto items = c.prepare(sql);
+    auto items =
+        c.prepare(almanor::bench::nutridatInsertSql("id, parentid, name, image", "?,?,?,3"));
     std::mt19937 random(11);
     std::uniform_int_distribution<int> amount(0, 99999);
     for (int i = 1; i <= kIngredients; ++i) {
@@ -81,12 +66,7 @@ std::filesystem::path makeDirectory(const QString& folder) {
         (void)items->bind(1, std::int64_t{i});
         (void)items->bind(2, static_cast<double>(1 + i % kGroups));
         (void)items->bind(3, std::string_view("Ingredient " + std::to_string(i)));
-        int index = 4;
-        for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-            const int v = amount(random);
-            (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                        std::to_string(v % 100 / 10)));
-        }
+        almanor::bench::bindValueFields(*items, 4, random, amount);
         (void)items->run();
     }
     (void)tx->commit();
@@ -95,20 +75,9 @@ std::filesystem::path makeDirectory(const QString& folder) {
 
 // The program on the directory, with its ingredient tree open and the first
 // group's ingredients loaded.
-struct Program {
-    Program() {
-        directory = makeDirectory(dir.filePath(QStringLiteral("data")));
-        where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
-        previous = app::Interaction::install(&yes);
-        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
-                                            gateway)) {
-            std::fprintf(stderr, "the data directory was refused\n");
-            std::exit(1);
-        }
-        application = std::make_unique<app::CVNApplication>(gateway, where);
-        RegisterScreens(*application);
-        application->OpenMainForm();
-        application->MainForm()->Activate();
+struct Program : almanor::bench::BenchProgram {
+    Program()
+        : BenchProgram(makeDirectory, [](app::CVNApplication& shell) { RegisterScreens(shell); }) {
         tree = application->MainForm()->findChild<ndatatree*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
@@ -117,25 +86,11 @@ struct Program {
         tree->logic()->expand(IngredientTree::groupKey(1));
         QApplication::processEvents();
     }
-    ~Program() {
-        if (application->CleanupDue() && application->Cleanup()) {
-            application->Cleanup2();
-        }
-        application.reset();
-        app::Interaction::install(previous);
-    }
     // Ingredients of group 1 have ids that leave 0 when divided by kGroups.
     static std::int64_t ingredient(int n) { return std::int64_t{kGroups} * (n + 1); }
     // Those of group 2 leave 1.
     static std::int64_t otherIngredient(int n) { return std::int64_t{kGroups} * n + 1; }
 
-    QTemporaryDir dir;
-    std::filesystem::path directory;
-    settings::SettingsLocation where;
-    YesInteraction yes;
-    app::Interaction* previous = nullptr;
-    app::StoreGateway gateway;
-    std::unique_ptr<app::CVNApplication> application;
     ndatatree* tree = nullptr;
 };
 
@@ -334,25 +289,12 @@ BENCHMARK(BM_MoveWithSave)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 }  // namespace
 
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::ReadVersion();
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     theProgram.reset();

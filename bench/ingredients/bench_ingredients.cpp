@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
+#include "../sample_rows.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
@@ -26,6 +28,8 @@
 
 using namespace almanor;
 using namespace almanor::ingredients;
+using almanor::bench::check;
+using almanor::bench::residentKiB;
 
 namespace {
 
@@ -38,15 +42,9 @@ constexpr int kBigGroupSize = 500;
 
 std::filesystem::path benchDirectory() {
     static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("almanor-bench-tree-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+        auto path = almanor::bench::freshTempDirectory("almanor-bench-tree");
         auto db = data::Database::create(path, std::nullopt);
-        if (!db) {
-            std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
-            std::exit(1);
-        }
+        check(db, "cannot create");
         data::Connection& c = (*db)->connection();
         auto tx = data::Transaction::begin(c);
         auto groups =
@@ -66,14 +64,8 @@ std::filesystem::path benchDirectory() {
                                                    " " + std::to_string(g)));
             (void)groups->run();
         }
-        std::string sql = "INSERT INTO nutridat (id, parentid, name, image, shortdec, fulldec";
-        std::string marks = "?,?,?,3,?,?";
-        for (const auto& field : data::kNutrientFields) {
-            sql += ", \"" + std::string(field.name) + "\"";
-            marks += ",?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        auto items = c.prepare(sql);
+        auto items = c.prepare(almanor::bench::nutridatInsertSql(
+            "id, parentid, name, image, shortdec, fulldec", "?,?,?,3,?,?"));
         std::uniform_int_distribution<int> amount(0, 99999);
         constexpr int kFirstThird = kTop + kSecond + 1;
         for (int i = 1; i <= kIngredients; ++i) {
@@ -89,26 +81,13 @@ std::filesystem::path benchDirectory() {
                                     std::to_string(i)));
             (void)items->bind(4, std::string_view("Short declaration"));
             (void)items->bind(5, std::string_view("Full declaration with ^milk^"));
-            int index = 6;
-            for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-                const int v = amount(random);
-                (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                            std::to_string(v % 100 / 10)));
-            }
+            almanor::bench::bindValueFields(*items, 6, random, amount);
             (void)items->run();
         }
         (void)tx->commit();
         return path;
     }();
     return dir;
-}
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // What the tree window holds open: its workspace, the rules, the nodes and
@@ -147,31 +126,15 @@ void BM_RawSqliteReadOfTheTreeRows(benchmark::State& state) {
         std::size_t total = 0;
         for (const char* table : {"nutridat", "foodgroups"}) {
             auto s = c->prepare(std::string("SELECT * FROM ") + table + " ORDER BY _recno");
-            std::vector<std::vector<std::string>> rows;
             int nameColumn = 0;
             for (int i = 0; i < s->columnCount(); ++i) {
                 if (s->columnName(i) == "name") {
                     nameColumn = i;
                 }
             }
-            while (*s->step()) {
-                std::vector<std::string> row;
-                row.reserve(static_cast<std::size_t>(s->columnCount()));
-                for (int i = 0; i < s->columnCount(); ++i) {
-                    row.push_back(s->columnText(i));
-                }
-                rows.push_back(std::move(row));
-            }
-            std::vector<std::size_t> order(rows.size());
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                order[i] = i;
-            }
-            const auto column = static_cast<std::size_t>(nameColumn);
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return rows[a][column] < rows[b][column];
-            });
-            total += rows.size();
-            benchmark::DoNotOptimize(order.data());
+            auto raw = almanor::bench::readRawRows(*s, static_cast<std::size_t>(nameColumn));
+            total += raw.rows.size();
+            benchmark::DoNotOptimize(raw.order.data());
         }
         benchmark::DoNotOptimize(total);
     }
@@ -226,24 +189,11 @@ BENCHMARK(BM_Expand500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove_all(benchDirectory());

@@ -16,6 +16,9 @@
 #include <random>
 #include <string>
 
+#include "../bench_support.h"
+#include "../benchprogram.h"
+#include "../sample_rows.h"
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/interaction.h"
@@ -39,15 +42,6 @@ constexpr int kRecipes = 5000;
 constexpr int kHeadings = 300;
 constexpr std::int64_t kBigRecipe = 100000;
 
-// Answers every question Yes and shows nothing.
-class YesInteraction : public app::DesktopInteraction {
-  public:
-    app::Answer ask(const app::Message& message) override {
-        return message.buttons == app::MessageButtons::Ok ? app::Answer::Ok : app::Answer::Yes;
-    }
-    void beep() override {}
-};
-
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
@@ -66,26 +60,15 @@ std::filesystem::path makeDirectory(const QString& folder, int recipes, int head
     auto tx = data::Transaction::begin(c);
     (void)c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (1,0,'Group',5)")
         ->run();
-    std::string sql = "INSERT INTO nutridat (id, parentid, name, image";
-    std::string marks = "?,1,?,3";
-    for (const auto& field : data::kNutrientFields) {
-        sql += ", \"" + std::string(field.name) + "\"";
-        marks += ",?";
-    }
-    sql += ") VALUES (" + marks + ")";
-    auto items = c.prepare(sql);
+    auto items =
+        c.prepare(almanor::bench::nutridatInsertSql("id, parentid, name, image", "?,1,?,3"));
     std::mt19937 random(7);
     std::uniform_int_distribution<int> amount(0, 99999);
     for (int i = 1; i <= kLines; ++i) {
         (void)items->reset();
         (void)items->bind(1, std::int64_t{i});
         (void)items->bind(2, std::string_view("Ingredient " + std::to_string(i)));
-        int index = 3;
-        for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
-            const int v = amount(random);
-            (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
-                                                        std::to_string(v % 100 / 10)));
-        }
+        almanor::bench::bindValueFields(*items, 3, random, amount);
         (void)items->run();
     }
     auto group = c.prepare("INSERT INTO recipegroup (id, parentid, name, image) VALUES (?,?,?,?)");
@@ -119,32 +102,19 @@ std::filesystem::path makeDirectory(const QString& folder, int recipes, int head
     return path;
 }
 
-struct Program {
-    Program() {
-        directory = makeDirectory(dir.filePath(QStringLiteral("data")), kRecipes, kHeadings);
-        where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
-        previous = app::Interaction::install(&yes);
-        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
-                                            gateway)) {
-            fail("the data directory was refused");
-        }
-        application = std::make_unique<app::CVNApplication>(gateway, where);
-        ingredients::RegisterScreens(*application);
-        RegisterScreens(*application);
-        application->OpenMainForm();
-        application->MainForm()->Activate();
+struct Program : almanor::bench::BenchProgram {
+    Program()
+        : BenchProgram(
+              [](const QString& folder) { return makeDirectory(folder, kRecipes, kHeadings); },
+              [](app::CVNApplication& shell) {
+                  ingredients::RegisterScreens(shell);
+                  RegisterScreens(shell);
+              }) {
         tree = application->MainForm()->findChild<recipetree*>();
         if (tree == nullptr) {
             fail("the recipe tree did not open");
         }
         QApplication::processEvents();
-    }
-    ~Program() {
-        if (application->CleanupDue() && application->Cleanup()) {
-            application->Cleanup2();
-        }
-        application.reset();
-        app::Interaction::install(previous);
     }
     // The editor on the big recipe with both result windows open.
     recipeedit* openEditor() {
@@ -162,13 +132,6 @@ struct Program {
         return editor;
     }
 
-    QTemporaryDir dir;
-    std::filesystem::path directory;
-    settings::SettingsLocation where;
-    YesInteraction yes;
-    app::Interaction* previous = nullptr;
-    app::StoreGateway gateway;
-    std::unique_ptr<app::CVNApplication> application;
     recipetree* tree = nullptr;
 };
 
@@ -250,25 +213,12 @@ BENCHMARK(BM_RecipeTreeOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-class TimesReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::ReadVersion();
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     theProgram.reset();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_support.h"
 #include "data/nutrients.h"
 #include "reference/import/importer.h"
 #include "reference/import/map.h"
@@ -71,10 +72,7 @@ std::vector<std::vector<std::string>> generate() {
 const Fixture& fixture() {
     static const Fixture f = [] {
         Fixture x;
-        x.dir =
-            fs::temp_directory_path() / ("almanor-bench-reference-" + std::to_string(::getpid()));
-        fs::remove_all(x.dir);
-        fs::create_directories(x.dir);
+        x.dir = almanor::bench::freshTempDirectory("almanor-bench-reference");
         auto rows = generate();
         x.csv = x.dir / "table.csv";
         std::ofstream out(x.csv, std::ios::binary);
@@ -134,24 +132,6 @@ void BM_ImportXlsx(benchmark::State& state) {
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double seconds =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-                const auto [it, added] = times.try_emplace(run.run_name.function_name, seconds);
-                if (!added && seconds < it->second) {
-                    it->second = seconds;
-                }
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,16 +139,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    almanor::bench::FastestTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
     std::printf("\n%d foods x %d columns\n", kFoods, kColumns);
     std::printf("reference import csv: %.2f s; xlsx: %.2f s (goal: under 2 s each)\n",
-                time("BM_ImportCsv"), time("BM_ImportXlsx"));
+                reporter.time("BM_ImportCsv"), reporter.time("BM_ImportXlsx"));
     std::error_code ec;
     fs::remove_all(fixture().dir, ec);
     return 0;

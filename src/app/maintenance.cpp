@@ -40,14 +40,15 @@ QString fromPath(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
 
-QString passPhraseOf(const ScreenContext& context) {
-    return context.application != nullptr ? context.application->cvregistry.PassPhrase()
-                                          : QString();
+std::string passPhraseOf(const ScreenContext& context) {
+    return context.application != nullptr
+               ? context.application->cvregistry.PassPhrase().toStdString()
+               : std::string();
 }
 
 data::CipherSettings cipherOf(const ScreenContext& context) {
     data::CipherSettings cipher;
-    cipher.passPhrase = passPhraseOf(context).toStdString();
+    cipher.passPhrase = passPhraseOf(context);
     return cipher;
 }
 
@@ -94,6 +95,12 @@ QPlainTextEdit* logBox(QWidget* parent) {
     return edit;
 }
 
+cliplabel* pathLabel(const QString& name, QWidget* parent) {
+    auto* label = new cliplabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
 // The "Help" button of a screen: its help topic in the help pages.
 QPushButton* helpButton(cvbaseform* form, int helpContextId) {
     auto* help = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), form);
@@ -111,6 +118,40 @@ void closeScreen(cvbaseform* form) {
         window->close();
     }
 }
+
+// What the backup and restore screens show of a run, made in this order:
+// the "Close" button, the log, the progress label and the progress bar.
+struct RunWidgets {
+    explicit RunWidgets(cvbaseform* form)
+        : close(button(QStringLiteral("cmdClose"), QStringLiteral("Close"), form)),
+          log(logBox(form)),
+          label(new QLabel(form)),
+          bar(new QProgressBar(form)) {
+        label->setObjectName(QStringLiteral("Label4"));
+        bar->setRange(0, 100);
+        QObject::connect(close, &QPushButton::clicked, form, [form] { closeScreen(form); });
+    }
+    // From `row` of the screen's grid on: "Progress" with the label, the bar,
+    // the log, and the buttons Help, `run` and "Close" at the right.
+    void addRows(QGridLayout* grid, int row, cvbaseform* form, int helpContextId,
+                 QPushButton* run) const {
+        grid->addWidget(new QLabel(QStringLiteral("Progress"), form), row, 0);
+        grid->addWidget(label, row, 1);
+        grid->addWidget(bar, row + 1, 0, 1, 3);
+        grid->addWidget(log, row + 2, 0, 1, 3);
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch();
+        buttons->addWidget(helpButton(form, helpContextId));
+        buttons->addWidget(run);
+        buttons->addWidget(close);
+        grid->addLayout(buttons, row + 3, 0, 1, 3);
+    }
+
+    QPushButton* close;
+    QPlainTextEdit* log;
+    QLabel* label;
+    QProgressBar* bar;
+};
 
 }  // namespace
 
@@ -213,10 +254,8 @@ backup::backup(const ScreenContext& context) : cvbaseform(context) {
     setWindowTitle(QStringLiteral("Data Backup"));
     HelpContextID = 12400;
     auto* grid = new QGridLayout(this);
-    Label8 = new cliplabel(this);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label1 = new cliplabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label8 = pathLabel(QStringLiteral("Label8"), this);
+    Label1 = pathLabel(QStringLiteral("Label1"), this);
     auto* sourceButton =
         button(QStringLiteral("cmdSelectSource"), QStringLiteral("Select..."), this);
     auto* destinationButton =
@@ -224,12 +263,11 @@ backup::backup(const ScreenContext& context) : cvbaseform(context) {
     includeLogs = new QCheckBox(QStringLiteral("Include Log Files"), this);
     includeLogs->setObjectName(QStringLiteral("chkLogs"));
     cmdBackup = button(QStringLiteral("cmdBackup"), QStringLiteral("Backup"), this);
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
-    Edit1 = logBox(this);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    progress = new QProgressBar(this);
-    progress->setRange(0, 100);
+    const RunWidgets run(this);
+    cmdClose = run.close;
+    Edit1 = run.log;
+    Label4 = run.label;
+    progress = run.bar;
     grid->addWidget(new QLabel(QStringLiteral("Source"), this), 0, 0);
     grid->addWidget(Label8, 0, 1);
     grid->addWidget(sourceButton, 0, 2);
@@ -237,21 +275,11 @@ backup::backup(const ScreenContext& context) : cvbaseform(context) {
     grid->addWidget(Label1, 1, 1);
     grid->addWidget(destinationButton, 1, 2);
     grid->addWidget(includeLogs, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Progress"), this), 3, 0);
-    grid->addWidget(Label4, 3, 1);
-    grid->addWidget(progress, 4, 0, 1, 3);
-    grid->addWidget(Edit1, 5, 0, 1, 3);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(helpButton(this, 12402));
-    buttons->addWidget(cmdBackup);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 6, 0, 1, 3);
+    run.addRows(grid, 3, this, 12402, cmdBackup);
     log_ = std::make_unique<ArchiveLog>(Edit1, Label4, progress);
     connect(sourceButton, &QPushButton::clicked, this, [this] { selectSource(); });
     connect(destinationButton, &QPushButton::clicked, this, [this] { selectDestination(); });
     connect(cmdBackup, &QPushButton::clicked, this, [this] { (void)runBackup(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { closeScreen(this); });
     resize(560, 420);
 }
 
@@ -279,9 +307,8 @@ QString backup::destination() const {
 void backup::setSource(const QString& folder) {
     Label8->setCaption(folder);
     if (!folder.isEmpty()) {
-        auto proposed =
-            data::getdefaultbackupfile(toPath(folder), toPath(topFolder(context())),
-                                       passPhraseOf(context()).toStdString(), data::today());
+        auto proposed = data::getdefaultbackupfile(toPath(folder), toPath(topFolder(context())),
+                                                   passPhraseOf(context()), data::today());
         setDestination(proposed ? fromPath(*proposed) : QString());
     }
     refreshButtons();
@@ -338,7 +365,7 @@ data::ArchiveReport backup::runBackup() {
     RegistrationPause pause(context(), source(), current);
     log_->start(BACKUP_PROGRESS, BACKUP_COMMENCING);
     data::BackupOptions options;
-    options.passPhrase = passPhraseOf(context()).toStdString();
+    options.passPhrase = passPhraseOf(context());
     options.cipher = cipherOf(context());
     options.includeLogFiles = includeLogs->isChecked();
     options.holdExclusiveUse = current;
@@ -371,25 +398,21 @@ restore::restore(const ScreenContext& context) : cvbaseform(context) {
     setWindowTitle(QStringLiteral("Data Restore"));
     HelpContextID = 12500;
     auto* grid = new QGridLayout(this);
-    Label1 = new cliplabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label8 = new cliplabel(this);
-    Label8->setObjectName(QStringLiteral("Label8"));
+    Label1 = pathLabel(QStringLiteral("Label1"), this);
+    Label8 = pathLabel(QStringLiteral("Label8"), this);
     lblCreatedOnVal = new QLabel(this);
     lblCreatedOnVal->setObjectName(QStringLiteral("lblCreatedOnVal"));
-    lblCreatedFrom = new cliplabel(this);
-    lblCreatedFrom->setObjectName(QStringLiteral("lblCreatedFrom"));
+    lblCreatedFrom = pathLabel(QStringLiteral("lblCreatedFrom"), this);
     auto* archiveButton =
         button(QStringLiteral("cmdSelectArchive"), QStringLiteral("Select..."), this);
     auto* destinationButton =
         button(QStringLiteral("cmdSelectDestination"), QStringLiteral("Select..."), this);
     cmdRestore = button(QStringLiteral("cmdRestore"), QStringLiteral("Restore"), this);
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
-    Edit1 = logBox(this);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    progress = new QProgressBar(this);
-    progress->setRange(0, 100);
+    const RunWidgets run(this);
+    cmdClose = run.close;
+    Edit1 = run.log;
+    Label4 = run.label;
+    progress = run.bar;
     grid->addWidget(new QLabel(QStringLiteral("Source"), this), 0, 0);
     grid->addWidget(Label1, 0, 1);
     grid->addWidget(archiveButton, 0, 2);
@@ -400,21 +423,11 @@ restore::restore(const ScreenContext& context) : cvbaseform(context) {
     grid->addWidget(new QLabel(QStringLiteral("Destination"), this), 3, 0);
     grid->addWidget(Label8, 3, 1);
     grid->addWidget(destinationButton, 3, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Progress"), this), 4, 0);
-    grid->addWidget(Label4, 4, 1);
-    grid->addWidget(progress, 5, 0, 1, 3);
-    grid->addWidget(Edit1, 6, 0, 1, 3);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(helpButton(this, 12503));
-    buttons->addWidget(cmdRestore);
-    buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 7, 0, 1, 3);
+    run.addRows(grid, 4, this, 12503, cmdRestore);
     log_ = std::make_unique<ArchiveLog>(Edit1, Label4, progress);
     connect(archiveButton, &QPushButton::clicked, this, [this] { selectArchive(); });
     connect(destinationButton, &QPushButton::clicked, this, [this] { selectDestination(); });
     connect(cmdRestore, &QPushButton::clicked, this, [this] { (void)runRestore(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { closeScreen(this); });
     resize(560, 460);
 }
 
@@ -428,9 +441,8 @@ bool restore::Load() {
     MainDatabase = app->StdDatabaseName;
     Label8->setCaption(app->DataDirectory);
     if (!app->DataDirectory.isEmpty()) {
-        auto proposed =
-            data::getdefaultrestorefile(toPath(app->DataDirectory), toPath(topFolder(context())),
-                                        passPhraseOf(context()).toStdString());
+        auto proposed = data::getdefaultrestorefile(
+            toPath(app->DataDirectory), toPath(topFolder(context())), passPhraseOf(context()));
         if (proposed) {
             setfile(fromPath(*proposed));
         }
@@ -475,7 +487,7 @@ void restore::setfile(const QString& name) {
         lblCreatedOnVal->clear();
     }
     lblCreatedFrom->setCaption(QString::fromStdString(
-        data::getoriginalsourcefolder(toPath(name), passPhraseOf(context()).toStdString())));
+        data::getoriginalsourcefolder(toPath(name), passPhraseOf(context()))));
     refreshButtons();
 }
 
@@ -512,8 +524,7 @@ void restore::selectDestination() {
         return;
     }
     setDestination(WithTrailingSeparator(folder));
-    if (auto last =
-            data::getlastbackupfile(toPath(folder), passPhraseOf(context()).toStdString())) {
+    if (auto last = data::getlastbackupfile(toPath(folder), passPhraseOf(context()))) {
         setfile(fromPath(*last));
     }
 }

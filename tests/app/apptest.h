@@ -59,6 +59,13 @@ class TestPlace {
         gateway.databases.insert(folder, script);
         return folder;
     }
+    // The folder "data" made as by makeDataDirectory and stored as the data
+    // directory setting.
+    QString makeStoredDataDirectory(FakeGateway& gateway, const FakeDatabase& script = {}) const {
+        const QString folder = makeDataDirectory(gateway, QStringLiteral("data"), script);
+        storeDataDirectory(folder);
+        return folder;
+    }
 };
 
 // An application over the fake gateway, with settings in a temporary folder
@@ -66,8 +73,7 @@ class TestPlace {
 struct ShellFixture {
     explicit ShellFixture(bool withData, const FakeDatabase& script = {}) {
         if (withData) {
-            folder = place.makeDataDirectory(gateway, QStringLiteral("data"), script);
-            place.storeDataDirectory(folder);
+            folder = place.makeStoredDataDirectory(gateway, script);
         }
         app = std::make_unique<CVNApplication>(gateway, place.location());
     }

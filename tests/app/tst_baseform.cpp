@@ -49,14 +49,19 @@ class BaseFormTest : public QObject {
         } else if (failure == QLatin1String("table")) {
             shell.gateway.databases[shell.folder].missingTables = {QStringLiteral("pfields")};
         }
+        // A screen of "nutridat", and of "pfields" too where that table is missing.
+        const auto screenNamed = [&failure](const QString& name) {
+            auto* made =
+                new TestScreen(name, {QStringLiteral("nutridat"), QStringLiteral("pfields")});
+            if (failure != QLatin1String("table")) {
+                made->DataEnv.removeLast();
+            }
+            return made;
+        };
         for (const QString& message : messages) {
             script.expectMessage(message);
         }
-        auto* screen = new TestScreen(QStringLiteral("screen"),
-                                      {QStringLiteral("nutridat"), QStringLiteral("pfields")});
-        if (failure != QLatin1String("table")) {
-            screen->DataEnv.removeLast();
-        }
+        auto* screen = screenNamed(QStringLiteral("screen"));
         QPointer<TestScreen> guard = screen;
         QVERIFY(!screen->Load());
         QCOMPARE(screen->otError, otError);
@@ -70,11 +75,7 @@ class BaseFormTest : public QObject {
         for (const QString& message : messages) {
             script.expectMessage(message);
         }
-        auto* again = new TestScreen(QStringLiteral("again"),
-                                     {QStringLiteral("nutridat"), QStringLiteral("pfields")});
-        if (failure != QLatin1String("table")) {
-            again->DataEnv.removeLast();
-        }
+        auto* again = screenNamed(QStringLiteral("again"));
         QVERIFY(!shell.app->DoForm(again));
         QVERIFY(shell.app->MainForm()->mdiArea()->subWindowList().isEmpty());
         QVERIFY(shell.app->OpenForms().isEmpty());

@@ -20,29 +20,18 @@ using namespace almanor::app::testing;
 
 namespace {
 
-struct Shell {
-    Shell() {
-        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        place.storeDataDirectory(folder);
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;
+// The shell over a data directory "data", its main window open, with the
+// maintenance screens registered.
+struct Shell : ShellFixture {
+    Shell() : ShellFixture(true) {
+        openQuietly();
         RegisterMaintenanceScreens(*app);
-    }
-    ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
-        }
     }
     void exec(const char* sql) {
         auto db = almanor::data::Database::open(folder.toStdString(), std::nullopt);
         QVERIFY(db.ok());
         QVERIFY((*db)->connection().exec(sql).ok());
     }
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<CVNApplication> app;
 };
 
 void click(QPushButton* button) {

@@ -38,6 +38,19 @@ void afterFirstActivation(std::function<void()> step) {
         Qt::QueuedConnection);
 }
 
+// Starts this test program again as a copy that holds `title` in `folder`
+// (see holdInstance) and waits until it says so.
+void startHolder(QProcess& holder, const QString& folder, const QString& title) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), folder);
+    environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(60000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -118,8 +131,7 @@ class StartupTest : public QObject {
         FakeGateway gateway;
         FakeDatabase broken;
         broken.openError = 1705;
-        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), broken);
-        place.storeDataDirectory(folder);
+        const QString folder = place.makeStoredDataDirectory(gateway, broken);
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Could not open database. Error:       1705"));
         CVNApplication app(gateway, place.location());
@@ -162,8 +174,7 @@ class StartupTest : public QObject {
         FakeDatabase broken;
         broken.openError = number;
         broken.openErrorText = text.isEmpty() ? QStringLiteral(" ") : text;
-        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), broken);
-        place.storeDataDirectory(folder);
+        const QString folder = place.makeStoredDataDirectory(gateway, broken);
         ScriptedInteraction script;
         script.expectMessage(expected);
         CVNApplication app(gateway, place.location());
@@ -224,8 +235,7 @@ class StartupTest : public QObject {
         FakeDatabase database;
         database.comment = comment;
         database.failingStep = failingStep;
-        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"), database);
-        place.storeDataDirectory(folder);
+        const QString folder = place.makeStoredDataDirectory(gateway, database);
         {
             ScriptedInteraction script;
             if (!accepted) {
@@ -254,8 +264,7 @@ class StartupTest : public QObject {
     void dataDirectoryIsRegisteredBeforeItOpens() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        place.storeDataDirectory(folder);
+        const QString folder = place.makeStoredDataDirectory(gateway);
         ScriptedInteraction script;
         CVNApplication app(gateway, place.location());
         QCOMPARE(gateway.registered, QStringList{folder + QStringLiteral("*.*")});
@@ -315,14 +324,10 @@ class StartupTest : public QObject {
         TestPlace place;
         const QString title = InstanceTitle(QStringLiteral("1.2.3"));
         QProcess holder;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), place.dir.path());
-        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
-        holder.setProcessEnvironment(environment);
-        holder.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(holder.waitForStarted());
-        QVERIFY(holder.waitForReadyRead(60000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        startHolder(holder, place.dir.path(), title);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         InstanceGuard here(place.dir.path());
         QVERIFY(here.isRunning(title));
         QVERIFY(!here.claim(title));
@@ -365,14 +370,10 @@ class StartupTest : public QObject {
         TestPlace place;
         const QString title = InstanceTitle(QStringLiteral("1.2.3"));
         QProcess holder;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_DIR"), place.dir.path());
-        environment.insert(QStringLiteral("ALMANOR_HOLD_INSTANCE_TITLE"), title);
-        holder.setProcessEnvironment(environment);
-        holder.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(holder.waitForStarted());
-        QVERIFY(holder.waitForReadyRead(60000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        startHolder(holder, place.dir.path(), title);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         InstanceGuard here(place.dir.path());
         QVERIFY(here.isRunning(title));
         holder.kill();
@@ -477,8 +478,7 @@ class StartupTest : public QObject {
     void fatalErrorEndsTheRun() {
         TestPlace place;
         FakeGateway gateway;
-        const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        place.storeDataDirectory(folder);
+        const QString folder = place.makeStoredDataDirectory(gateway);
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Number: 42"));
         StartOptions options;
@@ -549,8 +549,7 @@ class StartupTest : public QObject {
         QFETCH(QString, reason);
         TestPlace place;
         FakeGateway gateway;
-        const QString current = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        place.storeDataDirectory(current);
+        const QString current = place.makeStoredDataDirectory(gateway);
         QString given = place.dir.filePath(QStringLiteral("given"));
         if (kind == QLatin1String("database")) {
             QDir().mkpath(given);
@@ -574,7 +573,7 @@ class StartupTest : public QObject {
     }
 };
 
-// The child of instanceGuardAcrossProcesses: holds a title until its input ends.
+// The child of the instance guard's tests: holds a title until its input ends.
 static int holdInstance(const QString& folder, const QString& title) {
     InstanceGuard guard(folder);
     if (!guard.claim(title)) {

@@ -10,6 +10,24 @@
 using namespace almanor::app;
 using namespace almanor::app::testing;
 
+namespace {
+
+// The empty folder "data" of the test place.
+QString emptyDataFolder(const TestPlace& place) {
+    const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The cipher of a data directory under the program's default pass phrase.
+almanor::data::CipherSettings defaultCipher() {
+    almanor::data::CipherSettings cipher;
+    cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
+    return cipher;
+}
+
+}  // namespace
+
 class StoreGatewayTest : public QObject {
     Q_OBJECT
   private slots:
@@ -20,11 +38,8 @@ class StoreGatewayTest : public QObject {
 
     void opensAnEncipheredDatabaseOnceRegistered() {
         TestPlace place;
-        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
-        QDir().mkpath(folder);
-        almanor::data::CipherSettings cipher;
-        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
-        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher).ok());
+        const QString folder = emptyDataFolder(place);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), defaultCipher()).ok());
 
         StoreGateway gateway;
         QVERIFY(gateway.cipherEnginePresent());
@@ -59,11 +74,8 @@ class StoreGatewayTest : public QObject {
 
     void applicationStartsOnARealDataDirectory() {
         TestPlace place;
-        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
-        QDir().mkpath(folder);
-        almanor::data::CipherSettings cipher;
-        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
-        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher).ok());
+        const QString folder = emptyDataFolder(place);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), defaultCipher()).ok());
         place.storeDataDirectory(folder);
         StoreGateway gateway;
         ScriptedInteraction script;
@@ -76,11 +88,8 @@ class StoreGatewayTest : public QObject {
     // An older database is brought up to date at start, and stays so.
     void applicationUpgradesAnOlderDataDirectoryAtStart() {
         TestPlace place;
-        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
-        QDir().mkpath(folder);
-        almanor::data::CipherSettings cipher;
-        cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
-        QVERIFY(almanor::data::Database::create(folder.toStdString(), cipher,
+        const QString folder = emptyDataFolder(place);
+        QVERIFY(almanor::data::Database::create(folder.toStdString(), defaultCipher(),
                                                 almanor::data::structureAtVersion(40))
                     .ok());
         place.storeDataDirectory(folder);
@@ -121,12 +130,9 @@ class StoreGatewayTest : public QObject {
         QFETCH(QString, damage);
         QFETCH(QString, expected);
         TestPlace place;
-        const QString folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
-        QDir().mkpath(folder);
+        const QString folder = emptyDataFolder(place);
         if (damage == QLatin1String("drop")) {
-            almanor::data::CipherSettings cipher;
-            cipher.passPhrase = std::string(almanor::data::kDefaultPassPhrase);
-            auto db = almanor::data::Database::create(folder.toStdString(), cipher);
+            auto db = almanor::data::Database::create(folder.toStdString(), defaultCipher());
             QVERIFY(db.ok());
             QVERIFY((*db)->connection().exec("DROP TABLE keys").ok());
         } else {

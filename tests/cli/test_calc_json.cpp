@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,14 @@
 #include "calc/value_text.h"
 #include "cli/calc_command.h"
 #include "cli/commands.h"
+#include "clirun.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
 namespace {
@@ -23,15 +25,8 @@ namespace {
 // Flour and a sponge of 300 g flour and 100 g sugar-free filler; then the
 // flour line's quantity set straight in the file, past what the editor allows.
 void writeSponge(const std::filesystem::path& dir, double quan, bool portionLine) {
-    std::vector<std::string> args = {"almanor-cli", "init", dir.string(), "--no-encrypt"};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(cli::run(static_cast<int>(argv.size()), argv.data(), out, err), cli::kExitOk)
-        << err.str();
+    const CliRun init = runCli({"init", dir.string(), "--no-encrypt"});
+    ASSERT_EQ(init.code, cli::kExitOk) << init.err;
     {
         auto ws = data::Workspace::open(dir, std::nullopt);
         ASSERT_TRUE(ws);

@@ -3,42 +3,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
 #include "cli/setup.h"
+#include "clirun.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
 namespace {
-
-struct CliRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-CliRun runCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "almanor-cli");
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::int64_t count(const std::filesystem::path& dir, const char* table) {
     auto ws = data::Workspace::open(dir, cli::cipherSettings());

@@ -13,6 +13,7 @@
 #include "../data/testdir.h"
 #include "cli/commands.h"
 #include "cli/maintenance_commands.h"
+#include "clirun.h"
 #include "data/archive.h"
 #include "data/backuplocator.h"
 #include "data/database.h"
@@ -20,31 +21,12 @@
 #include "data/uselock.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CliRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-CliRun runCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "almanor-cli");
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun run;
-    run.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -2,39 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
+#include "clirun.h"
 #include "data/database.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
 namespace {
-
-struct CliResult {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-CliResult runTool(std::vector<std::string> args) {
-    args.insert(args.begin(), "almanor-cli");
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    CliResult r;
-    r.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
 
 const std::string kSample = std::string(ALMANOR_SOURCE_DIR) + "/share/reference/sample/";
 
@@ -43,8 +24,8 @@ const std::string kSample = std::string(ALMANOR_SOURCE_DIR) + "/share/reference/
 TEST(CliReferenceImport, BuildsTheSampleReferenceFolderThatInfoDescribes) {
     TempDir dir;
     auto target = (dir.path() / "sample-reference").string();
-    CliResult import = runTool({"reference", "import", kSample + "sample-reference-table.csv",
-                                target, "--map", kSample + "sample-reference-map.json"});
+    CliRun import = runCli({"reference", "import", kSample + "sample-reference-table.csv", target,
+                            "--map", kSample + "sample-reference-map.json"});
     ASSERT_EQ(import.code, cli::kExitOk) << import.err;
     EXPECT_NE(import.out.find("Foods: 34\n"), std::string::npos) << import.out;
     EXPECT_NE(import.out.find("Fields mapped: 15\n"), std::string::npos) << import.out;
@@ -54,7 +35,7 @@ TEST(CliReferenceImport, BuildsTheSampleReferenceFolderThatInfoDescribes) {
     EXPECT_NE(import.out.find("Created encrypted reference folder"), std::string::npos);
     EXPECT_FALSE(data::isPlainDatabaseFile(std::filesystem::path(target) / "nutri.dbc"));
 
-    CliResult info = runTool({"info", target});
+    CliRun info = runCli({"info", target});
     ASSERT_EQ(info.code, cli::kExitOk) << info.err;
     EXPECT_NE(info.out.find("Encryption: encrypted"), std::string::npos);
     EXPECT_NE(info.out.find("Contents: reference folder"), std::string::npos) << info.out;
@@ -64,9 +45,8 @@ TEST(CliReferenceImport, BuildsTheSampleReferenceFolderThatInfoDescribes) {
     EXPECT_NE(info.out.find("  nlookup               69 rows"), std::string::npos) << info.out;
 
     // The same folder again: refused, nothing changed.
-    CliResult again =
-        runTool({"reference", "import", kSample + "sample-reference-table.csv", target, "--map",
-                 kSample + "sample-reference-map.json", "--no-encrypt"});
+    CliRun again = runCli({"reference", "import", kSample + "sample-reference-table.csv", target,
+                           "--map", kSample + "sample-reference-map.json", "--no-encrypt"});
     EXPECT_EQ(again.code, cli::kExitExists);
     EXPECT_NE(again.err.find("is not empty"), std::string::npos) << again.err;
 }
@@ -79,7 +59,7 @@ TEST(CliReferenceImport, ExitsNonZeroWhenNothingCanBeImported) {
     auto target = (dir.path() / "ref").string();
 
     std::ofstream(table) << "Code,Name\n,no code\n";
-    CliResult empty = runTool(
+    CliRun empty = runCli(
         {"reference", "import", table.string(), target, "--map", map.string(), "--no-encrypt"});
     EXPECT_EQ(empty.code, cli::kExitFailed);
     EXPECT_NE(empty.out.find("Foods: 0\n"), std::string::npos) << empty.out;
@@ -87,24 +67,23 @@ TEST(CliReferenceImport, ExitsNonZeroWhenNothingCanBeImported) {
     EXPECT_FALSE(std::filesystem::exists(target));
 
     std::ofstream(table) << "Code,Name\nA,x\nA,y\n";
-    CliResult duplicate =
-        runTool({"reference", "import", table.string(), target, "--map", map.string()});
+    CliRun duplicate =
+        runCli({"reference", "import", table.string(), target, "--map", map.string()});
     EXPECT_NE(duplicate.code, cli::kExitOk);
     EXPECT_NE(duplicate.err.find("row 3, column 1 \"Code\": the food code \"A\""),
               std::string::npos)
         << duplicate.err;
 
     std::ofstream(map) << R"({"code": "Code"})";
-    CliResult badMap =
-        runTool({"reference", "import", table.string(), target, "--map", map.string()});
+    CliRun badMap = runCli({"reference", "import", table.string(), target, "--map", map.string()});
     EXPECT_NE(badMap.code, cli::kExitOk);
     EXPECT_NE(badMap.err.find("\"name\""), std::string::npos) << badMap.err;
 
-    CliResult noTable = runTool({"reference", "import", (dir.path() / "none.csv").string(), target,
-                                 "--map", (dir.path() / "m.json").string()});
+    CliRun noTable = runCli({"reference", "import", (dir.path() / "none.csv").string(), target,
+                             "--map", (dir.path() / "m.json").string()});
     EXPECT_NE(noTable.code, cli::kExitOk);
 
-    CliResult noMap = runTool({"reference", "import", table.string(), target});
+    CliRun noMap = runCli({"reference", "import", table.string(), target});
     EXPECT_EQ(noMap.code, cli::kExitUsage);
     EXPECT_FALSE(std::filesystem::exists(target));
 }

@@ -1,37 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
 #include "cli/upgrade_command.h"
+#include "clirun.h"
 #include "data/database.h"
 #include "data/upgrade.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
 namespace {
 
-struct UpgradeRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-UpgradeRun upgrade(const std::filesystem::path& dir) {
-    std::string program = "almanor-cli";
-    std::string command = "upgrade";
-    std::string folder = dir.string();
-    std::vector<char*> argv = {program.data(), command.data(), folder.data()};
-    std::ostringstream out;
-    std::ostringstream err;
-    UpgradeRun run;
-    run.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+CliRun upgrade(const std::filesystem::path& dir) {
+    return runCli({"upgrade", dir.string()});
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -44,7 +30,7 @@ TEST(CliUpgrade, PrintsEachStepAndEndsAtTheCurrentVersion) {
     TempDir dir;
     ASSERT_TRUE(
         data::Database::create(dir.path(), cli::cipherSettings(), data::structureAtVersion(30)));
-    UpgradeRun run = upgrade(dir.path());
+    CliRun run = upgrade(dir.path());
     ASSERT_EQ(run.code, cli::kExitOk) << run.err;
     EXPECT_TRUE(contains(run.out, "Step 4.0: ")) << run.out;
     EXPECT_TRUE(contains(run.out, "Step 4.1: ")) << run.out;
@@ -52,7 +38,7 @@ TEST(CliUpgrade, PrintsEachStepAndEndsAtTheCurrentVersion) {
     EXPECT_FALSE(contains(run.out, "Step 3.0")) << run.out;
     EXPECT_TRUE(contains(run.out, "Database upgraded from 3.0 to 4.2")) << run.out;
 
-    UpgradeRun again = upgrade(dir.path());
+    CliRun again = upgrade(dir.path());
     ASSERT_EQ(again.code, cli::kExitOk);
     EXPECT_FALSE(contains(again.out, "Step ")) << again.out;
     EXPECT_TRUE(contains(again.out, "Utility: ")) << again.out;
@@ -66,20 +52,20 @@ TEST(CliUpgrade, NewerDatabaseIsLeftAlone) {
         ASSERT_TRUE(db);
         ASSERT_TRUE((*db)->setComment("12.1"));
     }
-    UpgradeRun run = upgrade(dir.path());
+    CliRun run = upgrade(dir.path());
     EXPECT_EQ(run.code, cli::kExitOk);
     EXPECT_TRUE(contains(run.out, "12.1 is newer")) << run.out;
 }
 
 TEST(CliUpgrade, RefusesWhatIsNoDatabaseOfOurs) {
     TempDir dir;
-    UpgradeRun missing = upgrade(dir.path());
+    CliRun missing = upgrade(dir.path());
     EXPECT_EQ(missing.code, cli::kExitNotFound);
     {
         std::ofstream junk(dir.path() / "nutri.dbc");
         junk << "this is not a database at all, just some text of a file";
     }
-    UpgradeRun junk = upgrade(dir.path());
+    CliRun junk = upgrade(dir.path());
     EXPECT_NE(junk.code, cli::kExitOk);
     EXPECT_TRUE(contains(junk.err, "could not open")) << junk.err;
 }

@@ -23,8 +23,21 @@ class WorkspaceTest : public ::testing::Test {
         ASSERT_TRUE(db) << db.error().describe();
     }
 
-    std::unique_ptr<Workspace> openWorkspace() {
-        auto ws = Workspace::open(dir.path(), std::nullopt);
+    std::unique_ptr<Workspace> openWorkspace() { return openWorkspaceIn(dir.path()); }
+
+    // A workspace on a new plain database of the given structure in `own`,
+    // for a case that needs a database of its own.
+    static std::unique_ptr<Workspace> openNewWorkspace(const TempDir& own,
+                                                       const SchemaDef& schema = currentSchema()) {
+        if (auto db = Database::create(own.path(), std::nullopt, schema); !db) {
+            ADD_FAILURE() << db.error().describe();
+            return nullptr;
+        }
+        return openWorkspaceIn(own.path());
+    }
+
+    static std::unique_ptr<Workspace> openWorkspaceIn(const std::filesystem::path& folder) {
+        auto ws = Workspace::open(folder, std::nullopt);
         EXPECT_TRUE(ws) << (ws ? "" : ws.error().describe());
         return ws ? std::move(*ws) : nullptr;
     }
@@ -534,11 +547,10 @@ TEST_F(WorkspaceTest, EmptyOrAllDeletedLeavesEveryMoveAtEofAndBof) {
     for (const Case& c : {Case{"empty table", {}, false}, Case{"all deleted", {"A", "B"}, true}}) {
         SCOPED_TRACE(c.what);
         TempDir own;
-        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
-        auto ws = Workspace::open(own.path(), std::nullopt);
+        auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
-        addGroups(**ws, c.names);
-        auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::None, "name"});
+        addGroups(*ws, c.names);
+        auto opened = ws->use("foodgroups", "g", {false, Buffering::None, "name"});
         ASSERT_TRUE(opened);
         Cursor& g = **opened;
         if (c.deleteAll) {
@@ -615,11 +627,10 @@ TEST_F(WorkspaceTest, SeekFindsTheFirstVisibleOfEqualKeys) {
                           Case{{2, 3, 4}, true, 2}, Case{{3}, false, 2}}) {
         SCOPED_TRACE(::testing::PrintToString(c.deleted));
         TempDir own;
-        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
-        auto ws = Workspace::open(own.path(), std::nullopt);
+        auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
-        addGroups(**ws, names);
-        auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, "name"});
+        addGroups(*ws, names);
+        auto opened = ws->use("foodgroups", "g", {false, Buffering::OptimisticTable, "name"});
         ASSERT_TRUE(opened);
         Cursor& g = **opened;
         for (std::int64_t recno : c.deleted) {
@@ -680,11 +691,10 @@ TEST_F(WorkspaceTest, DescendingTagOrdersAndSeeksFromTheHighestKey) {
         }
     }
     TempDir own;
-    ASSERT_TRUE(Database::create(own.path(), std::nullopt, schema));
-    auto ws = Workspace::open(own.path(), std::nullopt);
+    auto ws = openNewWorkspace(own, schema);
     ASSERT_TRUE(ws);
-    addGroups(**ws, {"b", "a", "c", "B", "d"});
-    auto opened = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, "namedown"});
+    addGroups(*ws, {"b", "a", "c", "B", "d"});
+    auto opened = ws->use("foodgroups", "g", {false, Buffering::OptimisticTable, "namedown"});
     ASSERT_TRUE(opened);
     Cursor& g = **opened;
     EXPECT_EQ(walk(g), (Names{"d", "c", "b", "B", "a"}));  // equal keys in record order
@@ -951,16 +961,15 @@ TEST_F(WorkspaceTest, StoresInATransactionAreWrittenAsLastStoredAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir own;
-        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
-        auto ws = Workspace::open(own.path(), std::nullopt);
+        auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
-        addGroups(**ws, {"A"});
-        auto opened = (*ws)->use("foodgroups", "g");
+        addGroups(*ws, {"A"});
+        auto opened = ws->use("foodgroups", "g");
         ASSERT_TRUE(opened);
-        ASSERT_TRUE((*ws)->beginTransaction());
-        c.during(**ws, **opened);
-        ASSERT_TRUE((*ws)->endTransaction());
-        if (Cursor* g = (*ws)->cursor("g")) {
+        ASSERT_TRUE(ws->beginTransaction());
+        c.during(*ws, **opened);
+        ASSERT_TRUE(ws->endTransaction());
+        if (Cursor* g = ws->cursor("g")) {
             EXPECT_EQ(g->pendingCount(), c.pending);
         }
         auto check = Workspace::open(own.path(), std::nullopt);
@@ -1014,18 +1023,17 @@ TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreUndoneByRollback) {
     for (const Case& c : {Case{"rollback", false}, Case{"failed end", true}}) {
         SCOPED_TRACE(c.what);
         TempDir own;
-        ASSERT_TRUE(Database::create(own.path(), std::nullopt));
-        auto ws = Workspace::open(own.path(), std::nullopt);
+        auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
-        addGroups(**ws, {"A", "B"});
-        auto direct = (*ws)->use("foodgroups", "direct", {false, Buffering::None, ""});
-        auto buffered = (*ws)->use("recipegroup", "buffered");
+        addGroups(*ws, {"A", "B"});
+        auto direct = ws->use("foodgroups", "direct", {false, Buffering::None, ""});
+        auto buffered = ws->use("recipegroup", "buffered");
         ASSERT_TRUE(direct && buffered);
         ASSERT_TRUE((*buffered)->append());
         ASSERT_TRUE((*buffered)->tableUpdate());
         ASSERT_TRUE((*buffered)->replace("name", std::string("Recipe")));
 
-        ASSERT_TRUE((*ws)->beginTransaction());
+        ASSERT_TRUE(ws->beginTransaction());
         ASSERT_TRUE((*direct)->goRecord(1));
         ASSERT_TRUE((*direct)->replace("name", std::string("A changed")));
         ASSERT_TRUE((*direct)->goRecord(2));
@@ -1039,11 +1047,11 @@ TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreUndoneByRollback) {
             auto theirs = (*other)->use("recipegroup", "r", {false, Buffering::None, ""});
             ASSERT_TRUE(theirs && (*theirs)->goTop());
             ASSERT_TRUE((*theirs)->replace("image", 2.0));
-            ASSERT_FALSE((*ws)->endTransaction());
+            ASSERT_FALSE(ws->endTransaction());
         } else {
-            (*ws)->rollback();
+            ws->rollback();
         }
-        EXPECT_FALSE((*ws)->inTransaction());
+        EXPECT_FALSE(ws->inTransaction());
         // The unbuffered cursor shows the store again; the buffered one keeps its change.
         EXPECT_FALSE((*direct)->hasPendingChanges());
         (*direct)->setShowDeleted(true);
