@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
+#include <variant>
 
 #include <QStringList>
 
@@ -176,15 +178,22 @@ bool IngredientEditor::foodPresent() const {
     return row && !row->deleted();
 }
 
-std::vector<std::string> IngredientEditor::rowTexts() const {
-    std::vector<std::string> texts(nutrientIndex_.size());
+std::vector<std::string_view> IngredientEditor::rowTexts(std::vector<std::string>& kept) const {
+    std::vector<std::string_view> texts(nutrientIndex_.size());
     const auto row = foodRow();
     if (!row) {
         return texts;
     }
+    kept.reserve(nutrientIndex_.size());  // the views into it stay valid
     for (std::size_t i = 0; i < nutrientIndex_.size(); ++i) {
-        if (nutrientIndex_[i] >= 0) {
-            texts[i] = data::valueText(row->value(nutrientIndex_[i]));
+        if (nutrientIndex_[i] < 0) {
+            continue;
+        }
+        const data::Value& value = row->value(nutrientIndex_[i]);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            texts[i] = *text;
+        } else {
+            texts[i] = kept.emplace_back(data::valueText(value));
         }
     }
     return texts;
@@ -326,20 +335,23 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
 // ------------------------------------------------------------------ derived values
 
 void IngredientEditor::calcvalues() {
-    const std::vector<std::string> texts = rowTexts();
-    const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string>(texts));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string_view>(texts));
     kj_ = QString::fromStdString(energy.kj);
     kcals_ = QString::fromStdString(energy.kcal);
 }
 
 calc::EnergyTexts IngredientEditor::calclvalues() const {
-    const std::vector<std::string> texts = rowTexts();
-    return calc::CalcLValues(std::span<const std::string>(texts));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    return calc::CalcLValues(std::span<const std::string_view>(texts));
 }
 
 QString IngredientEditor::calctotphytos() const {
-    const std::vector<std::string> texts = rowTexts();
-    return QString::fromStdString(calc::CalcTotPhytos(std::span<const std::string>(texts)));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    return QString::fromStdString(calc::CalcTotPhytos(std::span<const std::string_view>(texts)));
 }
 
 QString IngredientEditor::getallergens() const {

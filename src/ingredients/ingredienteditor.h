@@ -154,7 +154,9 @@ class IngredientEditor {
     };
     std::optional<std::int64_t> foodRecno() const;
     std::optional<data::RowView> foodRow() const;
-    std::vector<std::string> rowTexts() const;
+    // The value fields' texts of the food's row by position: views into the
+    // cursor's row, or into `kept` for a value that is not text.
+    std::vector<std::string_view> rowTexts(std::vector<std::string>& kept) const;
     bool editorField(int index) const;
     void bindCurrentRow();
     void fail(const data::Error& error, const char* method) const;
