@@ -217,15 +217,20 @@ TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
         ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
         EXPECT_FALSE((*stmt)->run());
     }
-    auto stmt = c->prepareKept(insert);
-    ASSERT_TRUE(stmt);
-    ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
-    ASSERT_TRUE((*stmt)->bind(2, std::string_view("two")));
-    EXPECT_TRUE((*stmt)->run());
-    auto count = c->prepareKept("SELECT count(*) FROM t");
-    ASSERT_TRUE(count);
-    ASSERT_TRUE((*count)->step());
-    EXPECT_EQ((*count)->columnInt64(0), 2);
+    {
+        auto stmt = c->prepareKept(insert);
+        ASSERT_TRUE(stmt);
+        ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
+        ASSERT_TRUE((*stmt)->bind(2, std::string_view("two")));
+        EXPECT_TRUE((*stmt)->run());
+        auto count = c->prepareKept("SELECT count(*) FROM t");
+        ASSERT_TRUE(count);
+        ASSERT_TRUE((*count)->step());
+        EXPECT_EQ((*count)->columnInt64(0), 2);
+    }
+    // Statements given back are idle, a read among them: nothing keeps the
+    // compaction away.
+    EXPECT_TRUE(c->exec("VACUUM"));
 }
 
 TEST(Sql, CipherEngineIsPresent) {
