@@ -2,19 +2,24 @@
 // ingredients (every value field filled): opening the editor from the tree
 // with one ingredient loaded (all pages filled), and moving from one
 // ingredient to the next with a save, against a bare single-row update of
-// the same fields in a transaction.
+// the same fields in a transaction, both measured in turn on the program's
+// own connection (medians of wall and CPU time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../bench_support.h"
 #include "../benchprogram.h"
@@ -26,6 +31,7 @@
 #include "app/storegateway.h"
 #include "data/database.h"
 #include "data/nutrients.h"
+#include "data/workspace.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/ndatatree.h"
 
@@ -82,6 +88,8 @@ struct Program : almanor::bench::BenchProgram {
     }
     // Ingredients of group 1 have ids that leave 0 when divided by kGroups.
     static std::int64_t ingredient(int n) { return std::int64_t{kGroups} * (n + 1); }
+    // Those of group 2 leave 1.
+    static std::int64_t otherIngredient(int n) { return std::int64_t{kGroups} * n + 1; }
 
     ndatatree* tree = nullptr;
 };
@@ -116,48 +124,168 @@ void BM_EditorLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorLoad)->Unit(benchmark::kMillisecond);
 
+// The time of one piece of work on the wall clock and on this thread's CPU
+// clock (the store and its disk writes run on this thread).
+struct Sample {
+    double wall = 0;  // ms
+    double cpu = 0;   // ms
+};
+
+double cpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+template <typename Work>
+Sample timed(Work&& work) {
+    const double cpu = cpuNow();
+    const auto wall = std::chrono::steady_clock::now();
+    work();
+    Sample sample;
+    sample.wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    sample.cpu = cpuNow() - cpu;
+    return sample;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The medians of the move and of the bare update, filled by the benchmark.
+struct MoveFigures {
+    double moveWall = 0;
+    double moveCpu = 0;
+    double bareWall = 0;
+    double bareCpu = 0;
+    std::size_t rounds = 0;
+    std::string journalMode;
+    std::int64_t synchronous = -1;
+};
+MoveFigures moveFigures;
+
+std::string pragmaText(data::Connection& c, const char* sql) {
+    auto stmt = c.prepare(sql);
+    if (!stmt) {
+        return {};
+    }
+    auto row = stmt->step();
+    return row && *row ? stmt->columnText(0) : std::string();
+}
+
+constexpr int kWarmUpRounds = 20;
+constexpr int kRounds = 400;
+
+// Both sides on the same database, through the program's own connection
+// (the same journal, synchronous setting and page cache), each a committed
+// transaction that reaches the disk. Every round does one of each, in
+// alternating order, so that a slow patch of the disk falls on both alike;
+// the figures are the medians of the rounds.
+//
+// The move: a value typed into the editor (not timed), then a click on the
+// next ingredient: the save question (Yes), the store of the row with its
+// energy texts and phytosterol total, and the next ingredient shown.
+// The bare update: the fields that move writes (the value, both energy
+// texts and the total) in one prepared UPDATE of a row of the same table,
+// by its indexed id, in a transaction. Its rows are another group's, so
+// that it never touches a row the editor's cursor holds.
 void BM_MoveWithSave(benchmark::State& state) {
     Program& p = program();
     p.tree->nodes().setSelected(IngredientTree::ingredientKey(Program::ingredient(0)));
     p.tree->editClicked();
+    QApplication::processEvents();
     ndataedit* editor = p.tree->contentform();
+    data::Workspace* workspace = p.tree->dataWorkspace();
+    if (editor == nullptr || workspace == nullptr) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    data::Connection& c = workspace->database().connection();
+    moveFigures.journalMode = pragmaText(c, "PRAGMA journal_mode");
+    const std::string synchronous = pragmaText(c, "PRAGMA synchronous");
+    moveFigures.synchronous = synchronous.empty() ? -1 : std::stoll(synchronous);
+    auto update = c.prepare(
+        "UPDATE nutridat SET prot = ?1, kj = ?2, kcals = ?3, totalphyto = ?4 WHERE id = ?5");
+    if (!update) {
+        state.SkipWithError("the bare update did not prepare");
+        return;
+    }
+
     int n = 0;
     int value = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor->logic()->enter("prot", QString::number(value++ % 90) + QStringLiteral(".5"));
+    bool failed = false;
+    auto move = [&] {
         ++n;
         const QString next = IngredientTree::ingredientKey(Program::ingredient(n % 100));
-        state.ResumeTiming();
-        // A click on the next ingredient: the save question (Yes), the
-        // store of the row, then the next one shown.
         p.tree->nodeClicked(next);
         benchmark::DoNotOptimize(editor->kjBox()->text());
+    };
+    auto bare = [&] {
+        const std::string prot = std::to_string(value % 90) + ".5";
+        const std::string kj = std::to_string(1000 + value % 900);
+        const std::string kcals = std::to_string(200 + value % 300);
+        auto tx = data::Transaction::begin(c);
+        bool ok = static_cast<bool>(tx);
+        ok = ok && update->reset() && update->bind(1, std::string_view(prot)) &&
+             update->bind(2, std::string_view(kj)) && update->bind(3, std::string_view(kcals)) &&
+             update->bind(4, std::string_view("12")) &&
+             update->bind(5, Program::otherIngredient(value % 100)) && update->run() &&
+             tx->commit();
+        failed = failed || !ok;
+    };
+
+    std::vector<double> moveWall, moveCpu, bareWall, bareCpu;
+    int round = 0;
+    for (auto _ : state) {
+        for (int warmUp = 0; round == 0 && warmUp < kWarmUpRounds; ++warmUp) {
+            editor->logic()->enter("prot", QString::number(value++ % 90) + QStringLiteral(".5"));
+            move();
+            bare();
+        }
+        // The typing is the user's, not the move's.
+        editor->logic()->enter("prot", QString::number(value++ % 90) + QStringLiteral(".5"));
+        if (!editor->logic()->valuesChanged()) {
+            state.SkipWithError("the typed value did not reach the row");
+            break;
+        }
+        Sample m;
+        Sample b;
+        if (round++ % 2 == 0) {
+            m = timed(move);
+            b = timed(bare);
+        } else {
+            b = timed(bare);
+            m = timed(move);
+        }
+        if (failed || editor->logic()->valuesChanged()) {
+            state.SkipWithError("a store failed");
+            break;
+        }
+        moveWall.push_back(m.wall);
+        moveCpu.push_back(m.cpu);
+        bareWall.push_back(b.wall);
+        bareCpu.push_back(b.cpu);
     }
     editor->closeClicked();
     QApplication::processEvents();
-}
-BENCHMARK(BM_MoveWithSave)->Unit(benchmark::kMillisecond);
 
-void BM_BareSingleRowUpdate(benchmark::State& state) {
-    Program& p = program();
-    auto c = data::Connection::open(p.directory / data::kDatabaseFileName, {});
-    auto update = c->prepare(
-        "UPDATE nutridat SET prot = ?1, kj = ?2, kcals = ?3, totalphyto = ?4 WHERE id = ?5");
-    int value = 1;
-    for (auto _ : state) {
-        auto tx = data::Transaction::begin(*c);
-        (void)update->reset();
-        (void)update->bind(1, std::string_view(std::to_string(value++ % 90) + ".5"));
-        (void)update->bind(2, std::string_view("1234"));
-        (void)update->bind(3, std::string_view("295"));
-        (void)update->bind(4, std::string_view("12"));
-        (void)update->bind(5, Program::ingredient(value % 100));
-        (void)update->run();
-        (void)tx->commit();
-    }
+    moveFigures.moveWall = median(moveWall);
+    moveFigures.moveCpu = median(moveCpu);
+    moveFigures.bareWall = median(bareWall);
+    moveFigures.bareCpu = median(bareCpu);
+    moveFigures.rounds = moveWall.size();
+    state.counters["move_wall_ms"] = moveFigures.moveWall;
+    state.counters["bare_wall_ms"] = moveFigures.bareWall;
+    state.counters["move_cpu_ms"] = moveFigures.moveCpu;
+    state.counters["bare_cpu_ms"] = moveFigures.bareCpu;
 }
-BENCHMARK(BM_BareSingleRowUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveWithSave)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 }  // namespace
 
@@ -171,16 +299,23 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     theProgram.reset();
     const auto load = reporter.times.find("BM_EditorLoad");
-    const auto move = reporter.times.find("BM_MoveWithSave");
-    const auto bare = reporter.times.find("BM_BareSingleRowUpdate");
     if (load != reporter.times.end()) {
         std::printf("\neditor load: %.2f ms (goal < 30 ms)\n", load->second);
     }
-    if (move != reporter.times.end() && bare != reporter.times.end() && bare->second > 0) {
+    const MoveFigures& f = moveFigures;
+    if (f.rounds > 0 && f.bareWall > 0 && f.bareCpu > 0) {
+        std::printf(
+            "medians of %zu rounds, each one move and one bare update in turn, on the program's "
+            "connection (journal_mode %s, synchronous %lld):\n",
+            f.rounds, f.journalMode.c_str(), static_cast<long long>(f.synchronous));
+        std::printf(
+            "CPU: move with save: %.3f ms; bare single-row update in a transaction: %.3f ms; "
+            "ratio %.2f\n",
+            f.moveCpu, f.bareCpu, f.moveCpu / f.bareCpu);
         std::printf(
             "move with save: %.2f ms; bare single-row update in a transaction: %.2f ms; ratio "
             "%.2f (goal <= 2)\n",
-            move->second, bare->second, move->second / bare->second);
+            f.moveWall, f.bareWall, f.moveWall / f.bareWall);
     }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "calc/recipe.h"
 #include "calc/value_text.h"
 #include "calc/workspace_data_source.h"
+#include "cli/commands.h"
+#include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
 
@@ -36,15 +38,12 @@ nlohmann::ordered_json figure(calc::Decimal value, bool overflow) {
 data::Result<std::string> calculateRecipeJson(const std::filesystem::path& directory,
                                               const std::optional<data::CipherSettings>& cipher,
                                               const CalcRequest& request) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) {
-        return data::makeError(ErrorCode::NotFound,
-                               "folder " + directory.string() + " does not exist");
-    }
+    ALMANOR_TRY(requireFolder(directory));
     auto ws = data::Workspace::open(directory, cipher);
     if (!ws) {
         return ws.error();
     }
+    ALMANOR_TRY(data::requireDataDirectory((*ws)->database()));
     data::Workspace& workspace = **ws;
 
     // Only a live recipe (not a heading) can be calculated.

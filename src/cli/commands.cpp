@@ -46,11 +46,37 @@ data::CipherSettings cipherSettings() {
     return cipher;
 }
 
+std::string inUseMessage(const std::filesystem::path& directory) {
+    return "the data directory \"" + directory.string() +
+           "\" is in use by another user or program; close it there and try again";
+}
+
+data::Status requireFolder(const std::filesystem::path& directory) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(directory, ec)) {
+        return {};
+    }
+    const std::string quoted = "\"" + directory.string() + "\"";
+    return data::makeError(data::ErrorCode::NotFound,
+                           std::filesystem::exists(directory, ec)
+                               ? quoted + " is a file, not a folder"
+                               : "the folder " + quoted + " does not exist");
+}
+
+std::string refusalText(const data::Error& error, const std::filesystem::path& directory) {
+    // The store's refusals name their file and cause in full; a use by
+    // another program that names only a table it holds names the folder.
+    if (error.code == data::ErrorCode::InUse &&
+        error.message.find("\"" + directory.string() + "\"") == std::string::npos) {
+        return inUseMessage(directory);
+    }
+    return error.message.empty() ? error.describe() : error.message;
+}
+
 namespace {
 
-int fail(std::ostream& err, const data::Error& error) {
-    // The store's refusals name their file and cause in full.
-    err << "almanor-cli: " << (error.message.empty() ? error.describe() : error.message) << "\n";
+int fail(std::ostream& err, const data::Error& error, const std::filesystem::path& directory) {
+    err << "almanor-cli: " << refusalText(error, directory) << "\n";
     return exitCodeFor(error);
 }
 
@@ -137,6 +163,17 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     report->add_option("--page-size", reportPageSize, "A4 (default) or Letter")
         ->check(CLI::IsMember({"A4", "Letter"}, CLI::ignore_case));
 
+    // A mistyped command is named (the parser would only ask for a command).
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string name = argv[1];
+        auto known = app.get_subcommands(
+            [&name](const CLI::App* command) { return command->check_name(name); });
+        if (known.empty()) {
+            err << "almanor-cli: there is no command \"" << name << "\"\n"
+                << "Run with --help for the commands.\n";
+            return kExitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -155,7 +192,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         auto status = initDirectory(initDir, options);
         if (!status) {
-            return fail(err, status.error());
+            return fail(err, status.error(), initDir);
         }
         out << "Created " << (noEncrypt ? "plain" : "encrypted") << " data directory " << initDir
             << (sample ? " with sample data" : "") << "\n";
@@ -164,7 +201,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (info->parsed()) {
         auto described = describeDirectory(infoDir, cipherSettings());
         if (!described) {
-            return fail(err, described.error());
+            return fail(err, described.error(), infoDir);
         }
         const DirectoryInfo& d = *described;
         out << "Database version: " << (d.version.empty() ? "0.0" : d.version) << "\n";
@@ -194,7 +231,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         calcRequest.recipeId = *id;
         auto json = calculateRecipeJson(calcDir, cipherSettings(), calcRequest);
         if (!json) {
-            return fail(err, json.error());
+            return fail(err, json.error(), calcDir);
         }
         out << *json;
         return kExitOk;
@@ -208,7 +245,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (declaration->parsed()) {
         auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
         if (!marked) {
-            return fail(err, marked.error());
+            return fail(err, marked.error(), declarationDir);
         }
         out << *marked << "\n";
         return kExitOk;

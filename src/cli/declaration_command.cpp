@@ -2,6 +2,8 @@
 
 #include "allergens/core/bolding.h"
 #include "allergens/core/wordstore.h"
+#include "cli/commands.h"
+#include "data/database.h"
 #include "data/workspace.h"
 
 namespace almanor::cli {
@@ -9,15 +11,12 @@ namespace almanor::cli {
 data::Result<std::string> markDeclaration(const std::filesystem::path& directory,
                                           const std::optional<data::CipherSettings>& cipher,
                                           const std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) {
-        return data::makeError(data::ErrorCode::NotFound,
-                               "folder " + directory.string() + " does not exist");
-    }
+    ALMANOR_TRY(requireFolder(directory));
     auto ws = data::Workspace::open(directory, cipher);
     if (!ws) {
         return ws.error();
     }
+    ALMANOR_TRY(data::requireDataDirectory((*ws)->database()));
     auto table = allergens::loadWordTable(**ws);
     if (!table) {
         return table.error();

@@ -131,6 +131,20 @@ std::optional<int> MaintenanceCommands::run(std::ostream& out, std::ostream& err
 
 int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
     const data::CipherSettings cipher = cipherSettings();
+    // Only a data directory is backed up: a mistyped folder is named, not
+    // archived with a report of success.
+    if (auto folder = requireFolder(backupDir_); !folder) {
+        err << "almanor-cli: " << folder.error().message << "; nothing was backed up\n";
+        return kExitNotFound;
+    }
+    std::error_code ec;
+    if (!fs::exists(fs::path(backupDir_) / data::kDatabaseFileName, ec) &&
+        !data::restoreLeftWork(backupDir_)) {
+        err << "almanor-cli: the folder \"" << backupDir_
+            << "\" does not hold an Almanor database (" << data::kDatabaseFileName
+            << " does not exist); nothing was backed up\n";
+        return kExitNotFound;
+    }
     fs::path archive = backupArchive_;
     if (archive.empty()) {
         auto proposed = data::getdefaultbackupfile(backupDir_, backupTopFolder(), cipher.passPhrase,
@@ -207,14 +221,9 @@ int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const 
 int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const {
     auto cleanup = data::Cleanup::open(cleanupDir_, cipherSettings());
     if (!cleanup) {
-        if (cleanup.error().code == data::ErrorCode::InUse) {
-            err << "almanor-cli: the data tables are in use by another user or program; close "
-                   "them and try again ("
-                << cleanup.error().message << ")\n";
-            return kExitInUse;
-        }
-        err << "almanor-cli: " << cleanup.error().describe() << "\n";
-        return exitCodeFor(cleanup.error());
+        err << "almanor-cli: " << refusalText(cleanup.error(), cleanupDir_) << "\n";
+        return cleanup.error().code == data::ErrorCode::InUse ? kExitInUse
+                                                              : exitCodeFor(cleanup.error());
     }
     auto report = (*cleanup)->shiftorphans();
     if (!report) {
@@ -243,8 +252,7 @@ int MaintenanceCommands::runFixMemoHeaders(std::ostream& out, std::ostream& err)
     auto results = data::fixallindatabase(memoDir_);
     if (!results) {
         if (results.error().code == data::ErrorCode::InUse) {
-            err << "almanor-cli: the data directory is in use by another user or program; close "
-                   "it and try again\n";
+            err << "almanor-cli: " << refusalText(results.error(), memoDir_) << "\n";
             return kExitInUse;
         }
         err << "almanor-cli: " << results.error().describe() << "\n";

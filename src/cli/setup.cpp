@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "cli/commands.h"
 #include "cli/sample_data.h"
 #include "data/database.h"
 #include "data/datadir.h"
@@ -139,11 +140,7 @@ Status initDirectory(const std::filesystem::path& directory, const InitOptions& 
 
 data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,
                                               const std::optional<data::CipherSettings>& cipher) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(directory, ec)) {
-        return data::makeError(ErrorCode::NotFound,
-                               "folder " + directory.string() + " does not exist");
-    }
+    ALMANOR_TRY(requireFolder(directory));
     auto db = data::Database::open(directory, cipher);
     if (!db) {
         return db.error();

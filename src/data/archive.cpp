@@ -458,7 +458,9 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
                     "The folder " + sourceFolder.string() + " does not exist.");
     }
     const fs::path target = fs::absolute(archive, ec).lexically_normal();
-    if (target.filename().empty() || fs::is_directory(target, ec)) {
+    // What exists under the name must be a file: a folder, a device or a pipe
+    // is never replaced by the archive.
+    if (target.filename().empty() || (fs::exists(target, ec) && !fs::is_regular_file(target, ec))) {
         return fail(ArchiveOutcome::WriteFailed, archive.string() + " is no archive file name.");
     }
     const fs::path folder = target.parent_path();

@@ -151,6 +151,13 @@ std::string OrphanReport::text() const {
 
 Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& directory,
                                                const std::optional<CipherSettings>& cipher) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(directory, ec)) {
+        const std::string quoted = "\"" + directory.string() + "\"";
+        return makeError(ErrorCode::NotFound, std::filesystem::exists(directory, ec)
+                                                  ? quoted + " is a file, not a folder"
+                                                  : "the folder " + quoted + " does not exist");
+    }
     // Done before the tables are held: completing a restore needs the whole
     // database to itself.
     ALMANOR_TRY(completeInterruptedRestore(directory));
@@ -166,6 +173,7 @@ Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& dire
     if (!db) {
         return db.error();
     }
+    ALMANOR_TRY(requireDataDirectory(**db));
     for (auto table : kCleanupTables) {
         if (!(*db)->hasTable(table)) {
             return makeError(ErrorCode::NotFound,

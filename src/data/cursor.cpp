@@ -400,23 +400,7 @@ std::vector<std::int64_t> Cursor::visibleRecords() const {
 }
 
 std::optional<RowView> Cursor::row(std::int64_t recno) const {
-    auto lookup = [&]() -> std::optional<std::size_t> {
-        auto it = recnoIndex_.find(recno);
-        if (it != recnoIndex_.end() && it->second < rows_.size() &&
-            rows_[it->second].recno == recno) {
-            return it->second;
-        }
-        return std::nullopt;
-    };
-    auto index = lookup();
-    if (!index) {
-        recnoIndex_.clear();
-        recnoIndex_.reserve(rows_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            recnoIndex_[rows_[i].recno] = i;
-        }
-        index = lookup();
-    }
+    auto index = rowIndexOf(recno, rows_.size());
     if (!index) {
         return std::nullopt;
     }
@@ -469,12 +453,26 @@ std::optional<std::size_t> Cursor::rowIndexOf(std::int64_t recno, std::size_t hi
     if (hint < rows_.size() && rows_[hint].recno == recno) {
         return hint;
     }
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].recno == recno) {
-            return i;
+    // Record numbers are unique: a position found in the index holds the
+    // row while it still has that number; else the index is built anew.
+    auto lookup = [&]() -> std::optional<std::size_t> {
+        auto it = recnoIndex_.find(recno);
+        if (it != recnoIndex_.end() && it->second < rows_.size() &&
+            rows_[it->second].recno == recno) {
+            return it->second;
         }
+        return std::nullopt;
+    };
+    auto index = lookup();
+    if (!index) {
+        recnoIndex_.clear();
+        recnoIndex_.reserve(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            recnoIndex_[rows_[i].recno] = i;
+        }
+        index = lookup();
     }
-    return std::nullopt;
+    return index;
 }
 
 const Value& Cursor::value(int field) const {

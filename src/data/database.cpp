@@ -536,6 +536,20 @@ Result<std::string> Database::kind() {
     return *row ? s->columnText(0) : std::string();
 }
 
+Status requireDataDirectory(Database& db) {
+    auto kind = db.kind();
+    if (!kind) {
+        return kind.error();
+    }
+    if (*kind == kReferenceKind) {
+        return makeError(ErrorCode::NotADatabase,
+                         "the folder \"" + db.directory().string() +
+                             "\" holds reference data (a food composition table), not a data "
+                             "directory");
+    }
+    return {};
+}
+
 Status Database::setComment(std::string_view text) {
     auto s = connection_.prepare(
         "INSERT OR REPLACE INTO _catalog_props (name, value) VALUES ('comment', ?)");

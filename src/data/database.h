@@ -100,6 +100,10 @@ class EncryptionRegistry;
 std::optional<CipherSettings> registeredCipher(const std::filesystem::path& directory,
                                                const EncryptionRegistry& registry);
 
+// Refuses (NotADatabase) the database of a reference folder where a data
+// directory's is needed, naming the folder and what it holds.
+Status requireDataDirectory(Database& db);
+
 // Splits "table.field" into its two names; a name without a point is a field
 // of no table.
 std::pair<std::string, std::string> splitQualifiedField(std::string_view qualified);

@@ -83,8 +83,12 @@ const std::string& RowStore::parameterName() const {
     return view_ != nullptr ? view_->parameter : none;
 }
 
-Result<RowStore::Names> RowStore::names() const {
-    Names names;
+Result<const RowStore::Names*> RowStore::names() const {
+    if (names_) {
+        return names_.get();
+    }
+    auto made = std::make_shared<Names>();
+    Names& names = *made;
     auto table = quoteIdentifier(table_);
     if (!table) {
         return table.error();
@@ -108,7 +112,8 @@ Result<RowStore::Names> RowStore::names() const {
         }
         names.columns[i] = std::move(*name);
     }
-    return names;
+    names_ = std::move(made);
+    return names_.get();
 }
 
 Status RowStore::load(Connection& connection, const Value& parameter, CursorRows& rows) const {
@@ -132,10 +137,10 @@ Status RowStore::load(Connection& connection, const Value& parameter, CursorRows
         return names.error();
     }
     std::string sql = "SELECT " + std::string(kRecnoColumn) + ", " + std::string(kDeletedColumn);
-    for (const auto& column : names->columns) {
+    for (const auto& column : (*names)->columns) {
         sql += ", " + column;
     }
-    sql += " FROM " + names->table + " ORDER BY " + std::string(kRecnoColumn);
+    sql += " FROM " + (*names)->table + " ORDER BY " + std::string(kRecnoColumn);
     auto stmt = connection.prepare(sql);
     if (!stmt) {
         return stmt.error();
@@ -155,10 +160,10 @@ Result<std::optional<CursorRow>> RowStore::readStored(Connection& connection,
         return names.error();
     }
     std::string sql = "SELECT " + std::string(kDeletedColumn);
-    for (const auto& column : names->columns) {
+    for (const auto& column : (*names)->columns) {
         sql += ", " + column;
     }
-    sql += " FROM " + names->table + " WHERE " + std::string(kRecnoColumn) + " = ?";
+    sql += " FROM " + (*names)->table + " WHERE " + std::string(kRecnoColumn) + " = ?";
     auto stmt = connection.prepare(sql);
     if (!stmt) {
         return stmt.error();
@@ -189,37 +194,37 @@ Status RowStore::checkUnchanged(Connection& connection, const RowWrite& write) c
     const bool view = view_ != nullptr;
     std::string sql = "SELECT " + std::string(kDeletedColumn);
     for (std::size_t i : written_) {
-        sql += ", " + names->columns[i];
+        sql += ", " + (*names)->columns[i];
     }
-    sql += " FROM " + names->table + " WHERE ";
+    sql += " FROM " + (*names)->table + " WHERE ";
     if (view) {
-        sql += names->key + " = ? AND " + std::string(kDeletedColumn) + " = ?";
+        sql += (*names)->key + " = ? AND " + std::string(kDeletedColumn) + " = ?";
     } else {
         sql += std::string(kRecnoColumn) + " = ?";
     }
-    auto stmt = connection.prepare(sql);
+    auto stmt = connection.prepareKept(sql);
     if (!stmt) {
         return stmt.error();
     }
     if (view) {
-        ALMANOR_TRY(stmt->bind(1, write.key));
-        ALMANOR_TRY(stmt->bind(2, mark(write.originalDeleted)));
+        ALMANOR_TRY((*stmt)->bind(1, write.key));
+        ALMANOR_TRY((*stmt)->bind(2, mark(write.originalDeleted)));
     } else {
-        ALMANOR_TRY(stmt->bind(1, write.recno));
+        ALMANOR_TRY((*stmt)->bind(1, write.recno));
     }
-    auto found = stmt->step();
+    auto found = (*stmt)->step();
     if (!found) {
         return found.error();
     }
     if (!*found) {
         return changedByOther(table_, view, write.recno, write.key, "was removed by another user");
     }
-    if ((stmt->columnInt64(0) != 0) != write.originalDeleted) {
+    if (((*stmt)->columnInt64(0) != 0) != write.originalDeleted) {
         return changedByOther(table_, view, write.recno, write.key, "was changed by another user");
     }
     int column = 1;
     for (std::size_t i : written_) {
-        Value stored = stmt->columnValue(column++, fields_[i].type);
+        Value stored = (*stmt)->columnValue(column++, fields_[i].type);
         if (stored != write.original[i]) {
             return changedByOther(table_, view, write.recno, write.key,
                                   "was changed by another user");
@@ -243,23 +248,23 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
         if (write.deleted && view) {
             return {};  // a new view row deleted again never reaches the table
         }
-        std::string sql = "INSERT INTO " + names->table + " (" + std::string(kDeletedColumn);
+        std::string sql = "INSERT INTO " + (*names)->table + " (" + std::string(kDeletedColumn);
         std::string marks = "?";
         for (std::size_t i : written_) {
-            sql += ", " + names->columns[i];
+            sql += ", " + (*names)->columns[i];
             marks += ", ?";
         }
         sql += ") VALUES (" + marks + ")";
-        auto stmt = connection.prepare(sql);
+        auto stmt = connection.prepareKept(sql);
         if (!stmt) {
             return stmt.error();
         }
-        ALMANOR_TRY(stmt->bind(1, mark(write.deleted)));
+        ALMANOR_TRY((*stmt)->bind(1, mark(write.deleted)));
         int index = 2;
         for (std::size_t i : written_) {
-            ALMANOR_TRY(stmt->bind(index++, write.values[i]));
+            ALMANOR_TRY((*stmt)->bind(index++, write.values[i]));
         }
-        ALMANOR_TRY(stmt->run());
+        ALMANOR_TRY((*stmt)->run());
         newRecno = connection.lastInsertRowId();
         return {};
     }
@@ -275,40 +280,40 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
     if (changed.empty() && !deletionChanged) {
         return {};
     }
-    std::string sql = "UPDATE " + names->table + " SET ";
+    std::string sql = "UPDATE " + (*names)->table + " SET ";
     bool first = true;
     if (deletionChanged) {
         sql += std::string(kDeletedColumn) + " = ?";
         first = false;
     }
     for (std::size_t i : changed) {
-        sql += (first ? "" : ", ") + names->columns[i] + " = ?";
+        sql += (first ? "" : ", ") + (*names)->columns[i] + " = ?";
         first = false;
     }
     if (view) {
-        sql += " WHERE " + names->key + " = ?";
+        sql += " WHERE " + (*names)->key + " = ?";
         if (!write.force) {
             sql += " AND " + std::string(kDeletedColumn) + " = ?";
         }
     } else {
         sql += " WHERE " + std::string(kRecnoColumn) + " = ?";
     }
-    auto stmt = connection.prepare(sql);
+    auto stmt = connection.prepareKept(sql);
     if (!stmt) {
         return stmt.error();
     }
     int index = 1;
     if (deletionChanged) {
-        ALMANOR_TRY(stmt->bind(index++, mark(write.deleted)));
+        ALMANOR_TRY((*stmt)->bind(index++, mark(write.deleted)));
     }
     for (std::size_t i : changed) {
-        ALMANOR_TRY(stmt->bind(index++, write.values[i]));
+        ALMANOR_TRY((*stmt)->bind(index++, write.values[i]));
     }
-    ALMANOR_TRY(stmt->bind(index++, view ? write.key : write.recno));
+    ALMANOR_TRY((*stmt)->bind(index++, view ? write.key : write.recno));
     if (view && !write.force) {
-        ALMANOR_TRY(stmt->bind(index, mark(write.originalDeleted)));
+        ALMANOR_TRY((*stmt)->bind(index, mark(write.originalDeleted)));
     }
-    ALMANOR_TRY(stmt->run());
+    ALMANOR_TRY((*stmt)->run());
     if (connection.changes() == 0) {
         // Forced or not, a row that is gone cannot take the change.
         return changedByOther(table_, view, write.recno, write.key, "is no longer in the table");

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ class RowStore {
 
   private:
     struct Names;
-    Result<Names> names() const;
+    // Quoted once, on first use: the fields never change.
+    Result<const Names*> names() const;
 
     std::string table_;
     const ViewDef* view_ = nullptr;  // from the build's schema, never freed
@@ -76,6 +78,7 @@ class RowStore {
     std::vector<FieldDef> fields_;
     std::vector<std::size_t> written_;  // indexes of the fields written
     std::vector<bool> isWritten_;       // by field index
+    mutable std::shared_ptr<const Names> names_;
 };
 
 }  // namespace detail

@@ -200,8 +200,9 @@ Value Statement::columnValue(int column, FieldType type) const {
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), file_(std::move(other.file_)) {
+    : db_(other.db_), file_(std::move(other.file_)), kept_(std::move(other.kept_)) {
     other.db_ = nullptr;
+    other.kept_.clear();
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -209,7 +210,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         close();
         db_ = other.db_;
         file_ = std::move(other.file_);
+        kept_ = std::move(other.kept_);
         other.db_ = nullptr;
+        other.kept_.clear();
     }
     return *this;
 }
@@ -219,6 +222,8 @@ Connection::~Connection() {
 }
 
 void Connection::close() {
+    // The kept statements go first, so that the file really closes now.
+    kept_.clear();
     if (db_ != nullptr) {
         // Statements are owned by their holders; v2 defers the close until they finish.
         sqlite3_close_v2(db_);
@@ -315,6 +320,40 @@ Result<Statement> Connection::prepare(std::string_view sql) {
         return lastError("prepare");
     }
     return Statement(db_, stmt);
+}
+
+Result<KeptStatement> Connection::prepareKept(std::string_view sql) {
+    if (auto it = kept_.find(sql); it != kept_.end()) {
+        auto node = kept_.extract(it);
+        return KeptStatement(this, std::move(node.key()), std::move(node.mapped()));
+    }
+    auto statement = prepare(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    return KeptStatement(this, std::string(sql), std::move(*statement));
+}
+
+void Connection::keep(std::string sql, Statement statement) {
+    if (db_ == nullptr || statement.handle() == nullptr || kept_.size() >= kKeptStatements) {
+        return;  // finalized here
+    }
+    // Ready for the next use: no row pending, no values bound.
+    (void)statement.reset();
+    kept_.insert_or_assign(std::move(sql), std::move(statement));
+}
+
+KeptStatement::KeptStatement(KeptStatement&& other) noexcept
+    : connection_(other.connection_),
+      sql_(std::move(other.sql_)),
+      statement_(std::move(other.statement_)) {
+    other.connection_ = nullptr;
+}
+
+KeptStatement::~KeptStatement() {
+    if (connection_ != nullptr) {
+        connection_->keep(std::move(sql_), std::move(statement_));
+    }
 }
 
 std::int64_t Connection::lastInsertRowId() const {

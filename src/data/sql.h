@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,30 @@ struct OpenOptions {
     int busyTimeoutMs = 10000;
 };
 
+class Connection;
+
+// A statement lent by its connection for one use: handed out reset, it goes
+// back to the connection for the next use of the same SQL text when this is
+// dropped. Must not outlive the connection it came from.
+class KeptStatement {
+  public:
+    KeptStatement(Connection* connection, std::string sql, Statement statement)
+        : connection_(connection), sql_(std::move(sql)), statement_(std::move(statement)) {}
+    KeptStatement(const KeptStatement&) = delete;
+    KeptStatement& operator=(const KeptStatement&) = delete;
+    KeptStatement(KeptStatement&& other) noexcept;
+    KeptStatement& operator=(KeptStatement&&) = delete;
+    ~KeptStatement();
+
+    Statement* operator->() { return &statement_; }
+    Statement& operator*() { return statement_; }
+
+  private:
+    Connection* connection_ = nullptr;
+    std::string sql_;
+    Statement statement_;
+};
+
 class Connection {
   public:
     Connection() = default;
@@ -111,6 +136,10 @@ class Connection {
     // Runs constant SQL text (schema statements, pragmas). Never pass input here.
     Status exec(std::string_view sql);
     Result<Statement> prepare(std::string_view sql);
+    // The same, for SQL text that is run again and again (a cursor's row
+    // stores): the connection keeps a few prepared statements by their text
+    // and lends one out instead of preparing it anew.
+    Result<KeptStatement> prepareKept(std::string_view sql);
 
     std::int64_t lastInsertRowId() const;
     int changes() const;
@@ -125,8 +154,13 @@ class Connection {
     Error lastError(std::string_view what) const;
 
   private:
+    friend class KeptStatement;
+    static constexpr std::size_t kKeptStatements = 16;
+    void keep(std::string sql, Statement statement);
+
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    std::map<std::string, Statement, std::less<>> kept_;
 };
 
 // Rolls back unless committed. Nested use is not supported: one per connection.

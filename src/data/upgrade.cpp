@@ -371,16 +371,7 @@ void RunUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
 Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& options) {
     // A reference folder has its own tables: nothing of a data directory's is
     // checked or added to it.
-    auto kind = db.kind();
-    if (!kind) {
-        return kind.error();
-    }
-    if (*kind == kReferenceKind) {
-        return makeError(ErrorCode::NotADatabase,
-                         "the folder \"" + db.directory().string() +
-                             "\" holds reference data (a food composition table), not a data "
-                             "directory");
-    }
+    ALMANOR_TRY(requireDataDirectory(db));
     UpgradeReport report;
     report.expected = options.expectedVersion.value_or(expectedVersionTenths());
     auto comment = db.comment();

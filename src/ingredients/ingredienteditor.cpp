@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
+#include <variant>
 
 #include <QStringList>
 
@@ -75,6 +77,9 @@ IngredientEditor::IngredientEditor(data::Workspace& workspace, EditorMode mode, 
     for (const data::NutrientField& field : data::kNutrientFields) {
         nutrientIndex_.push_back(cursor_->fieldIndex(field.name));
     }
+    for (std::size_t i = 0; i < cursor_->fields().size(); ++i) {
+        fieldByName_.emplace(cursor_->fields()[i].name, static_cast<int>(i));
+    }
     isEditorField_.assign(cursor_->fields().size(), false);
     for (int index : nutrientIndex_) {
         if (index >= 0) {
@@ -94,6 +99,14 @@ void IngredientEditor::fail(const data::Error& error, const char* method) const 
 
 app::Interaction& IngredientEditor::ui() const {
     return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
+}
+
+int IngredientEditor::fieldIndex(std::string_view field) const {
+    if (cursor_ == nullptr) {
+        return -1;
+    }
+    const auto it = fieldByName_.find(field);
+    return it != fieldByName_.end() ? it->second : cursor_->fieldIndex(field);
 }
 
 bool IngredientEditor::editorField(int index) const {
@@ -165,22 +178,29 @@ bool IngredientEditor::foodPresent() const {
     return row && !row->deleted();
 }
 
-std::vector<std::string> IngredientEditor::rowTexts() const {
-    std::vector<std::string> texts(nutrientIndex_.size());
+std::vector<std::string_view> IngredientEditor::rowTexts(std::vector<std::string>& kept) const {
+    std::vector<std::string_view> texts(nutrientIndex_.size());
     const auto row = foodRow();
     if (!row) {
         return texts;
     }
+    kept.reserve(nutrientIndex_.size());  // the views into it stay valid
     for (std::size_t i = 0; i < nutrientIndex_.size(); ++i) {
-        if (nutrientIndex_[i] >= 0) {
-            texts[i] = data::valueText(row->value(nutrientIndex_[i]));
+        if (nutrientIndex_[i] < 0) {
+            continue;
+        }
+        const data::Value& value = row->value(nutrientIndex_[i]);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            texts[i] = *text;
+        } else {
+            texts[i] = kept.emplace_back(data::valueText(value));
         }
     }
     return texts;
 }
 
 QString IngredientEditor::value(std::string_view field) const {
-    const int index = cursor_ != nullptr ? cursor_->fieldIndex(field) : -1;
+    const int index = fieldIndex(field);
     const auto row = index >= 0 ? foodRow() : std::nullopt;
     if (!row) {
         return {};
@@ -217,7 +237,7 @@ QString IngredientEditor::fieldUnit(std::string_view field) const {
 }
 
 int IngredientEditor::fieldWidth(std::string_view field) const {
-    const int index = cursor_ != nullptr ? cursor_->fieldIndex(field) : -1;
+    const int index = fieldIndex(field);
     if (index < 0) {
         return data::kNutrientValueWidth;
     }
@@ -315,20 +335,23 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
 // ------------------------------------------------------------------ derived values
 
 void IngredientEditor::calcvalues() {
-    const std::vector<std::string> texts = rowTexts();
-    const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string>(texts));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string_view>(texts));
     kj_ = QString::fromStdString(energy.kj);
     kcals_ = QString::fromStdString(energy.kcal);
 }
 
 calc::EnergyTexts IngredientEditor::calclvalues() const {
-    const std::vector<std::string> texts = rowTexts();
-    return calc::CalcLValues(std::span<const std::string>(texts));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    return calc::CalcLValues(std::span<const std::string_view>(texts));
 }
 
 QString IngredientEditor::calctotphytos() const {
-    const std::vector<std::string> texts = rowTexts();
-    return QString::fromStdString(calc::CalcTotPhytos(std::span<const std::string>(texts)));
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    return QString::fromStdString(calc::CalcTotPhytos(std::span<const std::string_view>(texts)));
 }
 
 QString IngredientEditor::getallergens() const {
@@ -580,6 +603,12 @@ void IngredientEditor::setcaption(const QString& name) {
             caption_ = NDATAEDIT_RECIPE + QStringLiteral(": ") + name;
             break;
     }
+}
+
+std::vector<std::string> IngredientEditor::reportValues() const {
+    std::vector<std::string> kept;
+    const std::vector<std::string_view> texts = rowTexts(kept);
+    return {texts.begin(), texts.end()};
 }
 
 QString IngredientEditor::reportName() const {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,7 +147,7 @@ class IngredientEditor {
     // the totals row, and a reference food's id is one of the other
     // database), so a recipe prints the calculation's allergens and a
     // reference food none.
-    std::vector<std::string> reportValues() const { return rowTexts(); }
+    std::vector<std::string> reportValues() const;
     QString reportName() const;
     QString reportAllergens() const { return allergenText(); }
 
@@ -164,7 +165,9 @@ class IngredientEditor {
     };
     std::optional<std::int64_t> foodRecno() const;
     std::optional<data::RowView> foodRow() const;
-    std::vector<std::string> rowTexts() const;
+    // The value fields' texts of the food's row by position: views into the
+    // cursor's row, or into `kept` for a value that is not text.
+    std::vector<std::string_view> rowTexts(std::vector<std::string>& kept) const;
     bool editorField(int index) const;
     void bindCurrentRow();
     void fail(const data::Error& error, const char* method) const;
@@ -181,6 +184,10 @@ class IngredientEditor {
     // Field indexes of the nutrient fields, in data::kNutrientFields order.
     std::vector<int> nutrientIndex_;
     std::vector<bool> isEditorField_;  // by cursor field index
+    // The cursor's field indexes by name as the catalogue spells them, so
+    // that showing a food's values does not search the fields box by box.
+    std::map<std::string, int, std::less<>> fieldByName_;
+    int fieldIndex(std::string_view field) const;
     int idField_ = -1;
     int imageField_ = -1;
     int nameField_ = -1;

@@ -186,6 +186,53 @@ TEST(Sql, QuoteIdentifierRefusesAnythingButPlainNames) {
     EXPECT_FALSE(quoteIdentifier(""));
 }
 
+// A kept statement comes back reset for the next use of its text; two uses
+// at once get two statements; a failed run does not spoil the next one.
+TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
+    TempDir dir;
+    OpenOptions options;
+    options.create = true;
+    auto c = Connection::open(dir.path() / "kept.db", options);
+    ASSERT_TRUE(c) << c.error().describe();
+    ASSERT_TRUE(c->exec("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT NOT NULL)"));
+    const std::string insert = "INSERT INTO t (k, v) VALUES (?1, ?2)";
+    sqlite3_stmt* first = nullptr;
+    {
+        auto stmt = c->prepareKept(insert);
+        ASSERT_TRUE(stmt);
+        first = (*stmt)->handle();
+        ASSERT_TRUE((*stmt)->bind(1, std::int64_t{1}));
+        ASSERT_TRUE((*stmt)->bind(2, std::string_view("one")));
+        ASSERT_TRUE((*stmt)->run());
+        // Lent out: the same text now prepares another statement.
+        auto other = c->prepareKept(insert);
+        ASSERT_TRUE(other);
+        EXPECT_NE((*other)->handle(), first);
+    }
+    {
+        auto stmt = c->prepareKept(insert);
+        ASSERT_TRUE(stmt);
+        EXPECT_EQ((*stmt)->handle(), first);
+        // No value of the last use is still bound: v is NULL and refused.
+        ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
+        EXPECT_FALSE((*stmt)->run());
+    }
+    {
+        auto stmt = c->prepareKept(insert);
+        ASSERT_TRUE(stmt);
+        ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
+        ASSERT_TRUE((*stmt)->bind(2, std::string_view("two")));
+        EXPECT_TRUE((*stmt)->run());
+        auto count = c->prepareKept("SELECT count(*) FROM t");
+        ASSERT_TRUE(count);
+        ASSERT_TRUE((*count)->step());
+        EXPECT_EQ((*count)->columnInt64(0), 2);
+    }
+    // Statements given back are idle, a read among them: nothing keeps the
+    // compaction away.
+    EXPECT_TRUE(c->exec("VACUUM"));
+}
+
 TEST(Sql, CipherEngineIsPresent) {
     EXPECT_FALSE(cipherEngineVersion().empty());
 }
