@@ -998,6 +998,13 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
                                  : "The database in the archive does not open (" +
                                        opened.error().message + "); nothing was restored.");
         }
+        // A reference folder's archive would replace the user's data by a food
+        // composition table.
+        if (!requireDataDirectory(**opened)) {
+            return undo(ArchiveOutcome::BadDatabase,
+                        "The archive holds reference data (a food composition table), not a "
+                        "data directory; nothing was restored.");
+        }
         if (options.checkPages) {
             auto check = (*opened)->connection().prepare("PRAGMA quick_check");
             bool sound = false;

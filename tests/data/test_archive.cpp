@@ -16,6 +16,7 @@
 #include "data/backuplocator.h"
 #include "data/cleanup.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "data/encryption.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
@@ -489,6 +490,23 @@ TEST_F(Archive, BadArchivesLeaveTheDirectoryByteIdentical) {
     EXPECT_EQ(restore(backups / "truncated.zip", dir.path() / "fresh", restoreOptions()).outcome,
               ArchiveOutcome::PrematureEnd);
     EXPECT_FALSE(fs::exists(dir.path() / "fresh"));
+}
+
+TEST_F(Archive, ReferenceFolderArchiveNeverReplacesTheData) {
+    const fs::path reference = dir.path() / "reference";
+    InitOptions init;
+    init.schema = &referenceSchema();
+    ASSERT_TRUE(initDirectory(reference, init));
+    const fs::path archive = backups / "reference.zip";
+    ASSERT_TRUE(backup(reference, archive, backupOptions()).complete());
+    const fs::path target = dir.path() / "target";
+    makeDataDirectory(target, 3);
+    const auto before = snapshot(target);
+    auto report = restore(archive, target, restoreOptions());
+    EXPECT_FALSE(report.complete());
+    EXPECT_NE(report.message.find("reference data"), std::string::npos) << report.message;
+    EXPECT_EQ(snapshot(target), before);
+    EXPECT_EQ(soundGroupCount(target), 3);
 }
 
 TEST_F(Archive, OriginIsUnknownWithoutFolderFile) {
