@@ -502,6 +502,12 @@ Status Database::loadCatalog() {
         }
         ALMANOR_TRY(
             v->forEachRow([&](const Statement& row) { views.push_back(row.columnText(0)); }));
+    } else {
+        // Made before the views were recorded: such a database has always held
+        // every view of its structure.
+        for (const auto& view : currentSchema().views) {
+            views.push_back(view.name);
+        }
     }
     tables_ = std::move(tables);
     views_ = std::move(views);

@@ -398,3 +398,17 @@ TEST(Database, DatabaseLackingATableIsRefused) {
             << opened.error().message;
     }
 }
+
+TEST(Database, DatabaseMadeBeforeViewsWereRecordedKeepsItsViews) {
+    TempDir dir;
+    {
+        auto db = Database::create(dir.path(), std::nullopt);
+        ASSERT_TRUE(db) << db.error().describe();
+        ASSERT_TRUE((*db)->connection().exec("DROP TABLE _catalog_views"));
+    }
+    auto db = Database::open(dir.path(), std::nullopt);
+    ASSERT_TRUE(db) << db.error().describe();
+    for (const char* view : {"recipeedit", "ndecview", "rdecview"}) {
+        EXPECT_TRUE((*db)->hasRecordedView(view)) << view;
+    }
+}
