@@ -1,11 +1,13 @@
 // The entry program of Almanor.
 #include <QCommandLineParser>
 
+#include "allergens/screens.h"
 #include "app/errorreport.h"
 #include "app/guiapplication.h"
 #include "app/startup.h"
 #include "app/storegateway.h"
 #include "ingredients/ndatatree.h"
+#include "recipes/recipetree.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     options.screenshotFile = parser.value(screenshot);
     options.screenshotScreen = parser.value(screenshotScreen);
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::recipes::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/declaration_command.h"
 #include "cli/maintenance_commands.h"
 #include "cli/reference_command.h"
+#include "cli/report_command.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
 #include "data/passphrase.h"
@@ -107,6 +109,32 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
 
+    std::string declarationDir;
+    std::string declarationText;
+    auto* declaration = app.add_subcommand(
+        "declaration", "Print a declaration text with the allergen formatting table applied");
+    declaration->add_option("DIR", declarationDir, "The data directory")->required();
+    declaration->add_option("TEXT", declarationText, "The declaration text")->required();
+
+    std::string reportDir;
+    std::string reportRecipe;
+    std::string reportIngredient;
+    bool reportFull = false;
+    std::string reportPdf;
+    std::string reportTemplates;
+    std::string reportPageSize = "A4";
+    auto* report = app.add_subcommand(
+        "report", "Write a recipe's standard or full report, or an ingredient's report, as a PDF");
+    report->add_option("DIR", reportDir, "The data directory")->required();
+    report->add_option("RECIPE_ID", reportRecipe, "The recipe's id");
+    report->add_option("--ingredient", reportIngredient, "The ingredient report of this id");
+    report->add_flag("--full", reportFull, "The full report (ingredient list, allergens)");
+    report->add_option("--pdf", reportPdf, "The PDF file to write")->required();
+    report->add_option("--templates", reportTemplates,
+                       "A folder of report layouts to use instead of the shipped ones");
+    report->add_option("--page-size", reportPageSize, "A4 (default) or Letter")
+        ->check(CLI::IsMember({"A4", "Letter"}, CLI::ignore_case));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -174,6 +202,40 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (referenceImportCommand->parsed()) {
         return runReferenceImport(referenceImport, out, err);
+    }
+    if (declaration->parsed()) {
+        auto marked = markDeclaration(declarationDir, cipherSettings(), declarationText);
+        if (!marked) {
+            return fail(err, marked.error());
+        }
+        out << *marked << "\n";
+        return kExitOk;
+    }
+    if (report->parsed()) {
+        ReportRequest request;
+        request.directory = reportDir;
+        request.pdf = reportPdf;
+        request.templates = reportTemplates;
+        request.pageSize = reportPageSize;
+        const bool ingredient = !reportIngredient.empty();
+        if (ingredient == !reportRecipe.empty() || (ingredient && reportFull)) {
+            err << "almanor-cli: report takes either RECIPE_ID (with --full for the full report) "
+                   "or --ingredient ID\n";
+            return kExitUsage;
+        }
+        const std::string& idText = ingredient ? reportIngredient : reportRecipe;
+        auto id = parseId(idText);
+        if (!id) {
+            err << "almanor-cli: the " << (ingredient ? "ingredient" : "recipe")
+                << " id must be a whole number from 1 to "
+                << std::numeric_limits<std::int32_t>::max() << ", not \"" << idText << "\"\n";
+            return kExitNotFound;
+        }
+        request.id = *id;
+        request.kind = ingredient   ? reports::ReportKind::Ingredient
+                       : reportFull ? reports::ReportKind::Full
+                                    : reports::ReportKind::Standard;
+        return runReport(request, cipherSettings(), out, err);
     }
     return kExitUsage;
 }

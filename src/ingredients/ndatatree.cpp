@@ -1,16 +1,25 @@
 #include "ingredients/ndatatree.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "allergens/allergens.h"
+#include "allergens/declarations.h"
 #include "app/cvnapplication.h"
+#include "app/cvnmain.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
 #include "data/workspace.h"
+#include "ingredients/ingreduse.h"
 #include "ingredients/namechange.h"
+#include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
 #include "ingredients/texts.h"
+#include "ingredients/tiedwindow.h"
+#include "ingredients/treeadd.h"
 
 namespace almanor::ingredients {
 
@@ -72,6 +81,9 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 }
 
 ndatatree::~ndatatree() {
+    // The editor and the usage window work on this window's tables.
+    dropEditor();
+    dropTied(usageWindow_);
     // The tree goes before the rules and the nodes it shows.
     delete tree_;
     tree_ = nullptr;
@@ -134,19 +146,24 @@ bool ndatatree::Init() {
     for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
         lower->addWidget(button);
     }
-    // The declarations, allergens and reference data come with their own
-    // screens; the add dialog, the editor and the usage list with theirs.
-    decs_->hide();
-    allergens_->hide();
+    // The reference data comes with its own screens; the add dialog, the
+    // editor and the usage list with theirs.
     mw_->hide();
 
+    connect(add_, &QPushButton::clicked, this, &ndatatree::addClicked);
+    connect(edit_, &QPushButton::clicked, this, &ndatatree::editClicked);
+    connect(usage_, &QPushButton::clicked, this, &ndatatree::usageClicked);
+    connect(tree_, &commontree::nodeClicked, this, &ndatatree::nodeClicked);
+    connect(tree_, &commontree::nodeDoubleClicked, this, [this] { editClicked(); });
     connect(delete_, &QPushButton::clicked, this, &ndatatree::deleteClicked);
     connect(find_, &QPushButton::clicked, this, &ndatatree::findClicked);
     connect(clean_, &QPushButton::clicked, this, &ndatatree::cleanClicked);
     connect(cancel_, &QPushButton::clicked, this, &ndatatree::cancelClicked);
     connect(close_, &QPushButton::clicked, this, &ndatatree::closeClicked);
     connect(update_, &QPushButton::clicked, this, &ndatatree::updateClicked);
-    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::RefreshButtons);
+    connect(decs_, &QPushButton::clicked, this, &ndatatree::decsClicked);
+    connect(allergens_, &QPushButton::clicked, this, &ndatatree::allergensClicked);
+    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::selectionChanged);
     RefreshButtons();
     return true;
 }
@@ -163,12 +180,119 @@ QPushButton* ndatatree::addButton(const QString& name, const QString& caption, c
 void ndatatree::RefreshButtons() {
     const TreeNode* selected = nodes_.selected();
     const bool ingredient = selected != nullptr && selected->isIngredient();
-    add_->setEnabled(false);
+    add_->setEnabled(true);
     delete_->setEnabled(selected != nullptr);
-    edit_->setEnabled(false);
+    edit_->setEnabled(ingredient);
     decs_->setEnabled(ingredient);
     allergens_->setEnabled(ingredient);
-    usage_->setEnabled(false);
+    usage_->setEnabled(ingredient);
+}
+
+ndataedit* ndatatree::contentform() const {
+    return contentform_.data();
+}
+
+ingreduse* ndatatree::usageWindow() const {
+    return usageWindow_.data();
+}
+
+void ndatatree::addClicked() {
+    treeaddnutri::Add(*logic_, tree_, notifier(), this);
+    RefreshButtons();
+}
+
+void ndatatree::editClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr || !node->isIngredient()) {
+        return;
+    }
+    const QString key = node->key;
+    const QString name = node->text.trimmed();
+    if (!logic_->findIngredient(IngredientTree::keyId(key)) || !logic_->isoktoedit()) {
+        return;
+    }
+    if (contentform_ == nullptr) {
+        app::CVNApplication* application = context().application;
+        if (application == nullptr) {
+            return;
+        }
+        auto* editor = new ndataedit(context(), this, EditorMode::Ingredient, &nodes_);
+        if (!application->DoForm(editor)) {
+            return;
+        }
+        contentform_ = editor;
+        // The tree forgets the editor when it closes.
+        connect(editor, &app::cvbaseform::released, this, [this, editor] {
+            if (contentform_ == editor) {
+                contentform_ = nullptr;
+            }
+        });
+        editor->Start(key, name);
+    } else {
+        contentform_->loadrecord(key, name);
+        // The open editor comes to the front.
+        if (auto* window = qobject_cast<QMdiSubWindow*>(contentform_->frame());
+            window != nullptr && window->mdiArea() != nullptr) {
+            window->showNormal();
+            window->mdiArea()->setActiveSubWindow(window);
+        }
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, node->text);
+    }
+}
+
+void ndatatree::nodeClicked(const QString& key) {
+    const TreeNode* node = nodes_.node(key);
+    if (node == nullptr || !node->isIngredient()) {
+        return;
+    }
+    const QString text = node->text;
+    if (contentform_ != nullptr && contentform_->theNode() != key && logic_->isoktoedit(key)) {
+        contentform_->loadrecord(key, text.trimmed());
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, text);
+    }
+}
+
+void ndatatree::usageClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr) {
+        context().ui().beep();
+        return;
+    }
+    if (!node->isIngredient()) {
+        return;
+    }
+    if (usageWindow_ == nullptr) {
+        usageWindow_ = new ingreduse(
+            logic_->workspace().database(),
+            [this](std::int64_t recipeId) {
+                app::CVNApplication* application = context().application;
+                if (application == nullptr || application->oRecipeEdit.isNull()) {
+                    return false;
+                }
+                bool loaded = false;
+                QMetaObject::invokeMethod(application->oRecipeEdit, "InternalLoadRecord",
+                                          Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, static_cast<qlonglong>(recipeId)));
+                return loaded;
+            },
+            this);
+    }
+    usageWindow_->Update(node->key, node->text);
+    showTied(usageWindow_, this);
+    RefreshButtons();
+}
+
+void ndatatree::dropEditor() {
+    if (contentform_ != nullptr) {
+        ndataedit* editor = contentform_;
+        contentform_ = nullptr;
+        editor->closeWithoutQuestion();
+        editor->Release();
+    }
 }
 
 void ndatatree::deleteClicked() {
@@ -178,6 +302,17 @@ void ndatatree::deleteClicked() {
         return;
     }
     logic_->deletenode();
+    // An editor whose ingredient went closes without its question: its Yes
+    // would store the deletion outside the tree's save.
+    if (contentform_ != nullptr &&
+        (contentform_->logic() == nullptr || !contentform_->logic()->foodPresent())) {
+        dropEditor();
+    }
+    if (usageWindow_ != nullptr) {
+        if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
+            usageWindow_->Update(now->key, now->text);
+        }
+    }
     RefreshButtons();
 }
 
@@ -204,7 +339,104 @@ void ndatatree::cleanClicked() {
 }
 
 void ndatatree::updateClicked() {
+    applyAllergenTicks();
     logic_->commitchanges(false, true);
+}
+
+std::int64_t ndatatree::selectedIngredient() const {
+    const TreeNode* selected = nodes_.selected();
+    return selected != nullptr && selected->isIngredient() ? IngredientTree::keyId(selected->key)
+                                                           : 0;
+}
+
+void ndatatree::selectionChanged() {
+    RefreshButtons();
+    const std::int64_t id = selectedIngredient();
+    if (id == 0) {
+        return;
+    }
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->setallergens(id);
+    }
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(id);
+    }
+}
+
+void ndatatree::applyAllergenTicks() {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->updateallergens();
+    }
+}
+
+allergens::allergens* ndatatree::oallergenswindow() const {
+    return oallergenswindow_;
+}
+
+allergens::declarations* ndatatree::odecwindow() const {
+    return odecwindow_;
+}
+
+void ndatatree::decsClicked() {
+    createdecwindow();
+}
+
+void ndatatree::allergensClicked() {
+    createallergenswindow();
+}
+
+void ndatatree::createdecwindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(id);
+    } else {
+        auto* window = new allergens::declarations(context(), this, QStringLiteral("NutriDat"), id);
+        odecwindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void ndatatree::createallergenswindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
+        auto* window = new allergens::allergens(context(), this, id, false);
+        oallergenswindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void ndatatree::Unload() {
+    // The windows working in this window's workspace go first.
+    for (app::cvbaseform* child :
+         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
+        if (child != nullptr && !child->Released()) {
+            if (QWidget* window = child->frame()) {
+                window->close();
+            }
+            child->Release();
+        }
+    }
+    cvbaseform::Unload();
 }
 
 void ndatatree::closeFrame() {
@@ -223,6 +455,7 @@ void ndatatree::cancelClicked() {
         !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
         return;
     }
+    dropEditor();
     logic_->revertAll();
     discarding_ = true;
     closeFrame();
@@ -233,7 +466,16 @@ bool ndatatree::QueryUnload() {
     if (discarding_ || logic_ == nullptr) {
         return true;
     }
+    // The editor's own close check first; it refuses only when its store
+    // failed, and the tree then stays open too.
+    if (contentform_ != nullptr) {
+        if (!contentform_->QueryUnload()) {
+            return false;
+        }
+        dropEditor();
+    }
     // Yes saves, No discards; Cancel or a failed save keeps the window open.
+    applyAllergenTicks();
     return logic_->commitchanges(true, false);
 }
 

@@ -18,7 +18,15 @@ namespace almanor::app {
 class CVNApplication;
 }
 
+namespace almanor::allergens {
+class allergens;
+class declarations;
+}  // namespace almanor::allergens
+
 namespace almanor::ingredients {
+
+class ingreduse;
+class ndataedit;
 
 // The tree control of the ingredient tree ("AMNT") and, with drops off, of
 // the reference tree.
@@ -53,6 +61,7 @@ class ndatatree : public app::cvbaseform {
 
     bool Init() override;
     bool QueryUnload() override;
+    void Unload() override;
     QSize sizeHint() const override { return {440, 580}; }
 
     IngredientTree* logic() const { return logic_.get(); }
@@ -60,26 +69,55 @@ class ndatatree : public app::cvbaseform {
     TreeNodes& nodes() { return nodes_; }
 
     // The buttons' actions, as a user would trigger them.
+    void addClicked();
+    // "Edit" and a double click on the selected ingredient.
+    void editClicked();
+    void usageClicked();
+    // A click on a node: the editor and the usage window follow it.
+    void nodeClicked(const QString& key);
     void deleteClicked();
     void findClicked();
     void cleanClicked();
     void cancelClicked();
     void closeClicked();
     void updateClicked();
+    void decsClicked();
+    void allergensClicked();
+    // The declarations and allergen windows of the selected ingredient: made
+    // once, then only shown (and moved along with the selection).
+    void createdecwindow();
+    void createallergenswindow();
+    allergens::allergens* oallergenswindow() const;
+    allergens::declarations* odecwindow() const;
     // Shows the ingredient: loads its group, selects and scrolls to it.
     void jumptoitem(std::int64_t ingredientId);
 
     // Brings the buttons' enabled state up to date with the selection.
     void RefreshButtons();
 
+    // The ingredient editor opened from this window, and the usage window.
+    ndataedit* contentform() const;
+    ingreduse* usageWindow() const;
+
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
                            bool lowerRow);
     void closeFrame();
     bool recipeEditorOpen() const;
+    void selectionChanged();
+    // The selected ingredient's id, 0 when none is selected.
+    std::int64_t selectedIngredient() const;
+    // The allergen window's ticks become pending rows before a save.
+    void applyAllergenTicks();
+
+    // The editor closes without its question (its food went, or the tree
+    // discards every change).
+    void dropEditor();
 
     TreeNodes nodes_;
     std::unique_ptr<IngredientTree> logic_;
+    QPointer<ndataedit> contentform_;
+    QPointer<ingreduse> usageWindow_;
     ndatatreeview* tree_ = nullptr;
     bool discarding_ = false;  // Cancel closes without the save question
     QPushButton* add_ = nullptr;
@@ -94,6 +132,8 @@ class ndatatree : public app::cvbaseform {
     QPushButton* update_ = nullptr;
     QPushButton* allergens_ = nullptr;
     QPushButton* usage_ = nullptr;
+    QPointer<allergens::allergens> oallergenswindow_;
+    QPointer<allergens::declarations> odecwindow_;
 };
 
 // Makes the ingredient screens known to the application object.

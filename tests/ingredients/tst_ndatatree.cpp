@@ -238,19 +238,29 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        for (const char* name : {"cmdadd", "cmdedit", "cmdusage", "cmddelete"}) {
+        for (const char* name : {"cmdedit", "cmdusage", "cmddelete", "cmddecs", "cmdallergens"}) {
             QVERIFY2(!shell.button(name)->isEnabled(), name);
         }
-        for (const char* name : {"cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
+        for (const char* name :
+             {"cmdadd", "cmdfind", "cmdclean", "cmdcancel", "cmdclose", "cmdupdate"}) {
             QVERIFY2(shell.button(name)->isEnabled(), name);
         }
-        for (const char* name : {"cmddecs", "cmdallergens", "cmdmw"}) {
-            QVERIFY2(shell.button(name)->isHidden(), name);
+        QVERIFY(shell.button("cmdmw")->isHidden());
+        for (const char* name : {"cmddecs", "cmdallergens"}) {
+            QVERIFY2(!shell.button(name)->isHidden(), name);
         }
         QVERIFY(qobject_cast<row2*>(shell.button("cmdupdate")) != nullptr);
         QVERIFY(qobject_cast<row2*>(shell.button("cmdfind")) == nullptr);
         shell.window()->nodes().setSelected(QStringLiteral("A1"));
         QVERIFY(shell.button("cmddelete")->isEnabled());
+        QVERIFY(!shell.button("cmddecs")->isEnabled());
+        QVERIFY(!shell.button("cmdedit")->isEnabled());
+        shell.window()->logic()->expand(QStringLiteral("A4"));
+        shell.window()->nodes().setSelected(QStringLiteral("I30"));
+        QVERIFY(shell.button("cmdedit")->isEnabled());
+        QVERIFY(shell.button("cmdusage")->isEnabled());
+        QVERIFY(shell.button("cmddecs")->isEnabled());
+        QVERIFY(shell.button("cmdallergens")->isEnabled());
         // The help button opens the tree's topic.
         shell.app->MainForm()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(shell.window()->frame()));

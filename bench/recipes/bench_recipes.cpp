@@ -1,0 +1,289 @@
+// The recipe screens in the program on generated directories:
+// - a change of one amount in a recipe of 2,000 visited lines with both
+//   result windows open (the totals in the ingredient editor's recipe mode,
+//   the percentages), from leaving the cell to both windows refreshed,
+//   against the calculation alone (CalcValues and CalcPercents);
+// - opening the recipe tree on 5,000 recipes in 300 headings.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/cvnapplication.h"
+#include "app/cvnmain.h"
+#include "app/interaction.h"
+#include "app/startup.h"
+#include "app/storegateway.h"
+#include "app/widgets/autotext.h"
+#include "data/database.h"
+#include "data/nutrients.h"
+#include "ingredients/ndatatree.h"
+#include "recipes/recipeedit.h"
+#include "recipes/recipegrid.h"
+#include "recipes/recipetree.h"
+
+using namespace almanor;
+using namespace almanor::recipes;
+
+namespace {
+
+constexpr int kLines = 2000;
+constexpr int kRecipes = 5000;
+constexpr int kHeadings = 300;
+constexpr std::int64_t kBigRecipe = 100000;
+
+// Answers every question Yes and shows nothing.
+class YesInteraction : public app::DesktopInteraction {
+  public:
+    app::Answer ask(const app::Message& message) override {
+        return message.buttons == app::MessageButtons::Ok ? app::Answer::Ok : app::Answer::Yes;
+    }
+    void beep() override {}
+};
+
+void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// 2,000 ingredients with every value filled; one heading holding the recipe
+// of 2,000 lines; `recipes` more recipes spread over `headings` headings.
+std::filesystem::path makeDirectory(const QString& folder, int recipes, int headings) {
+    const std::filesystem::path path(folder.toStdString());
+    std::filesystem::create_directories(path);
+    auto db = data::Database::create(path, std::nullopt);
+    if (!db) {
+        fail("cannot create the directory");
+    }
+    data::Connection& c = (*db)->connection();
+    auto tx = data::Transaction::begin(c);
+    (void)c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (1,0,'Group',5)")
+        ->run();
+    std::string sql = "INSERT INTO nutridat (id, parentid, name, image";
+    std::string marks = "?,1,?,3";
+    for (const auto& field : data::kNutrientFields) {
+        sql += ", \"" + std::string(field.name) + "\"";
+        marks += ",?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    auto items = c.prepare(sql);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> amount(0, 99999);
+    for (int i = 1; i <= kLines; ++i) {
+        (void)items->reset();
+        (void)items->bind(1, std::int64_t{i});
+        (void)items->bind(2, std::string_view("Ingredient " + std::to_string(i)));
+        int index = 3;
+        for (std::size_t f = 0; f < data::kNutrientFields.size(); ++f) {
+            const int v = amount(random);
+            (void)items->bind(index++, std::string_view(std::to_string(v / 100) + "." +
+                                                        std::to_string(v % 100 / 10)));
+        }
+        (void)items->run();
+    }
+    auto group = c.prepare("INSERT INTO recipegroup (id, parentid, name, image) VALUES (?,?,?,?)");
+    auto add = [&group](std::int64_t id, std::int64_t parent, const std::string& name, int image) {
+        (void)group->reset();
+        (void)group->bind(1, id);
+        (void)group->bind(2, parent);
+        (void)group->bind(3, std::string_view(name));
+        (void)group->bind(4, static_cast<double>(image));
+        (void)group->run();
+    };
+    add(1, 0, " Big", 1);
+    add(kBigRecipe, 1, "Big recipe", 2);
+    for (int h = 0; h < headings; ++h) {
+        add(10 + h, 0, " Heading " + std::to_string(h), 1);
+    }
+    for (int r = 0; r < recipes; ++r) {
+        add(1000 + r, 10 + r % headings, "Recipe " + std::to_string(r), 2);
+    }
+    auto line = c.prepare(
+        "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe, quan) VALUES (?,?,?,0,?)");
+    for (int i = 1; i <= kLines; ++i) {
+        (void)line->reset();
+        (void)line->bind(1, std::int64_t{i});
+        (void)line->bind(2, kBigRecipe);
+        (void)line->bind(3, std::int64_t{i});
+        (void)line->bind(4, static_cast<double>(1 + i % 250));
+        (void)line->run();
+    }
+    (void)tx->commit();
+    return path;
+}
+
+struct Program {
+    Program() {
+        directory = makeDirectory(dir.filePath(QStringLiteral("data")), kRecipes, kHeadings);
+        where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
+        previous = app::Interaction::install(&yes);
+        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
+                                            gateway)) {
+            fail("the data directory was refused");
+        }
+        application = std::make_unique<app::CVNApplication>(gateway, where);
+        ingredients::RegisterScreens(*application);
+        RegisterScreens(*application);
+        application->OpenMainForm();
+        application->MainForm()->Activate();
+        tree = application->MainForm()->findChild<recipetree*>();
+        if (tree == nullptr) {
+            fail("the recipe tree did not open");
+        }
+        QApplication::processEvents();
+    }
+    ~Program() {
+        if (application->CleanupDue() && application->Cleanup()) {
+            application->Cleanup2();
+        }
+        application.reset();
+        app::Interaction::install(previous);
+    }
+    // The editor on the big recipe with both result windows open.
+    recipeedit* openEditor() {
+        tree->nodeDoubleClicked(RecipeTree::recipeKey(kBigRecipe));
+        recipeedit* editor = tree->contentform();
+        if (editor == nullptr || editor->model()->rowCount() != kLines) {
+            fail("the editor did not open on the recipe");
+        }
+        editor->showValueClicked();
+        editor->showPercentClicked();
+        if (editor->totals() == nullptr || editor->percents() == nullptr) {
+            fail("the result windows did not open");
+        }
+        QApplication::processEvents();
+        return editor;
+    }
+
+    QTemporaryDir dir;
+    std::filesystem::path directory;
+    settings::SettingsLocation where;
+    YesInteraction yes;
+    app::Interaction* previous = nullptr;
+    app::StoreGateway gateway;
+    std::unique_ptr<app::CVNApplication> application;
+    recipetree* tree = nullptr;
+};
+
+std::unique_ptr<Program> theProgram;
+
+Program& program() {
+    if (!theProgram) {
+        theProgram = std::make_unique<Program>();
+    }
+    return *theProgram;
+}
+
+void BM_RecipeEditRefresh(benchmark::State& state) {
+    recipeedit* editor = program().openEditor();
+    RecipeGridModel* model = editor->model();
+    const QModelIndex cell = model->index(kLines / 2, RecipeGridModel::kAmount);
+    int n = 0;
+    for (auto _ : state) {
+        // What the grid does when the user leaves the cell: the typed text
+        // goes to the model; the rules recalculate and both windows follow.
+        const QString typed = QString::number(100 + (n++ % 2)) + QStringLiteral(".5");
+        if (!model->setData(cell, typed, Qt::EditRole)) {
+            state.SkipWithError("the amount was refused");
+            break;
+        }
+    }
+    if (editor->percents()->view()->display()->text().isEmpty()) {
+        state.SkipWithError("the percentage window shows nothing");
+    }
+}
+BENCHMARK(BM_RecipeEditRefresh)->Unit(benchmark::kMillisecond);
+
+void BM_CalculationAlone(benchmark::State& state) {
+    recipeedit* editor = program().tree != nullptr ? program().tree->contentform() : nullptr;
+    if (editor == nullptr) {
+        editor = program().openEditor();
+    }
+    calc::Recipe& recipe = editor->logic()->Recipe();
+    for (auto _ : state) {
+        recipe.CalcValues(kBigRecipe, true);
+        recipe.CalcPercents(kBigRecipe, false);
+        benchmark::DoNotOptimize(recipe.TempWeights().size());
+    }
+    if (recipe.TempList().size() != kLines) {
+        state.SkipWithError("not 2,000 visited lines");
+    }
+}
+BENCHMARK(BM_CalculationAlone)->Unit(benchmark::kMillisecond);
+
+void BM_RecipeTreeOpen(benchmark::State& state) {
+    Program& p = program();
+    // The tree (and editor) opened at the start go first; the benchmark's
+    // own runs close theirs.
+    if (auto* first = p.application->MainForm()->findChild<recipetree*>()) {
+        if (recipeedit* editor = first->contentform()) {
+            editor->closeDiscarding();
+        }
+        first->cancelClicked();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    p.tree = nullptr;
+    for (auto _ : state) {
+        app::cvbaseform* form = p.application->OpenScreen(app::screens::kRecipeTree);
+        auto* tree = qobject_cast<recipetree*>(form);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (tree == nullptr || tree->nodes().count() != kRecipes + kHeadings + 2) {
+            state.SkipWithError("the tree did not show every recipe");
+            break;
+        }
+        tree->cancelClicked();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecipeTreeOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+class TimesReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    app::ReadVersion();
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theProgram.reset();
+    const auto edit = reporter.times.find("BM_RecipeEditRefresh");
+    const auto alone = reporter.times.find("BM_CalculationAlone");
+    const auto open = reporter.times.find("BM_RecipeTreeOpen");
+    if (edit != reporter.times.end() && alone != reporter.times.end() && alone->second > 0) {
+        std::printf(
+            "\nrecipe edit refresh: %.2f ms; calculation alone: %.2f ms; ratio %.2f (goals: < 10 "
+            "ms, ratio <= 1.5)\n",
+            edit->second, alone->second, edit->second / alone->second);
+    }
+    if (open != reporter.times.end()) {
+        std::printf("recipe tree open (5,000 recipes in 300 headings): %.2f ms (goal < 200 ms)\n",
+                    open->second);
+    }
+    return 0;
+}

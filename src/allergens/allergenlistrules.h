@@ -1,0 +1,57 @@
+// The rules of the allergen list screen (`allergenslist`): the live
+// allergens in name order, adding and deleting, and saving both tables in one
+// unit of work. Works on the screen's private workspace with `allergens` and
+// `alookup` buffered.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/datagateway.h"
+#include "data/workspace.h"
+
+namespace almanor::allergens {
+
+class AllergenListRules {
+  public:
+    static inline const std::string kAllergens = "allergens";
+    static inline const std::string kLinks = "alookup";
+
+    struct Row {
+        std::int64_t id = 0;
+        QString name;
+        bool mandated = false;
+    };
+
+    explicit AllergenListRules(data::Workspace& workspace,
+                               app::WorkspaceNotifier* notifier = nullptr);
+
+    // The live allergens, sorted by the character codes of their names.
+    std::vector<Row> rows() const;
+    // No allergen has this name, in upper case without surrounding blanks.
+    bool namedoesntexist(const QString& typed) const;
+    bool canAdd(const QString& typed) const;
+    // Appends the name exactly as typed.
+    data::Status add(const QString& typed);
+    bool canDelete(std::int64_t id) const;
+    // Deletes the allergen and every assignment of it.
+    data::Status remove(std::int64_t id);
+
+    bool hasPendingChanges() const;
+    // Both tables or neither, overwriting what others changed; on failure
+    // every change stays pending.
+    data::Status save();
+    void discard();
+
+  private:
+    void announce();
+
+    data::Workspace& workspace_;
+    app::WorkspaceNotifier* notifier_;
+    data::Cursor* allergens_;
+    data::Cursor* links_;
+};
+
+}  // namespace almanor::allergens

@@ -1,0 +1,137 @@
+// The rules of the recipe tree (the `recipetree` control), without pixels:
+// loading every heading and recipe into a TreeNodes store, the name rule,
+// adding, renaming, moving and deleting, making a recipe ready for editing,
+// finding one, and saving or discarding every pending change together. It
+// works on the tables of a workspace and changes nothing in the database
+// until commitchanges, which stores `recipegroup`, `recipelist` and
+// `Alookup` in one transaction.
+//
+// The window (recipetree.h) calls it for every event; tests drive it directly.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/datagateway.h"
+#include "data/cursor.h"
+#include "data/workspace.h"
+#include "ingredients/treenodes.h"
+
+namespace almanor::recipes {
+
+using ingredients::TreeNode;
+using ingredients::TreeNodes;
+
+// `image` of recipegroup.
+enum RecipeImage : int {
+    kImageHeading = 1,
+    kImageRecipe = 2,
+};
+
+// What the add dialog adds.
+enum class AddKind {
+    Heading,     // at the level of the selected heading
+    SubHeading,  // under the selected heading
+    Recipe,      // under the selected heading (or the selected recipe's)
+};
+
+class RecipeTree {
+  public:
+    static constexpr int kNameWidth = 70;
+    static inline const QString kTopLevelKey = QStringLiteral("A0000");
+
+    // What the tree asks of the program around it; each may be left empty.
+    struct Neighbours {
+        std::function<bool()> hadFatalError;
+        std::function<void()> suggestUpdate;  // the open recipe editor's SuggestUpdate
+        // The rename dialog: the new name, or the old one when cancelled.
+        std::function<QString(const QString& name, int maxLength)> rename;
+    };
+
+    // The aliases of the tree's cursors in its workspace.
+    static inline const std::string kRecipes = "recipegroup";
+    static inline const std::string kLines = "recipelist";
+    static inline const std::string kAllergenLinks = "Alookup";
+
+    RecipeTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
+
+    data::Workspace& workspace() const { return workspace_; }
+    void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
+    TreeNodes& nodes() const { return nodes_; }
+
+    // Loads the whole tree at once; then puts `recipegroup` in `id` order.
+    void load();
+
+    // The name rule: false when `name` may not be used under the parent
+    // (a key "A"+id; kTopLevelKey for the top level).
+    bool validbranchlocation(const QString& name, const QString& parentKey);
+
+    // Adds what the add dialog asks for under the selected node (`selectedKey`,
+    // "" when none); the new node's key, or "" when refused.
+    QString add(AddKind kind, const QString& name, const QString& selectedKey);
+
+    void changename(const QString& key);
+    bool writechange(const QString& key, const QString& newName);
+
+    // A drop of a node of a tree with `sourceTreeId` on the highlighted node.
+    void handledrop(const QString& sourceTreeId, const QString& key);
+
+    // Deletes the selected node (with the questions of each kind).
+    void deletenode();
+    bool checkusageandconfirmdelete(const QString& key);
+    // Whether `node`, a later sibling, or anything below them is a recipe.
+    bool noderecipes(const TreeNode* node) const;
+    void clearnodes(std::int64_t headingId);
+
+    // Whether the recipe (the current row when `key` is empty) may be opened
+    // or used: a new or deleted-marked record is saved first, after asking.
+    bool isoktoedit(const QString& key = {});
+    bool commitchanges(bool closing, bool force);
+    bool hasPendingChanges() const;
+    void revertAll();
+
+    // Selects the heading or recipe; false (after a message) when it is gone.
+    bool jumptoitem(std::int64_t id);
+
+    // Positions `recipegroup` on the record; false when it is not there.
+    bool findRecord(std::int64_t id);
+    // The record's name (trimmed of trailing blanks), "" when there is none.
+    QString recordName(std::int64_t id);
+
+    static QString headingKey(std::int64_t id) { return QStringLiteral("A%1").arg(id); }
+    static QString recipeKey(std::int64_t id) { return QStringLiteral("R%1").arg(id); }
+    static std::int64_t keyId(const QString& key) { return key.mid(1).toLongLong(); }
+
+    data::Cursor& recipes() const { return *recipes_; }
+    data::Cursor& lines() const { return *lines_; }
+
+  private:
+    struct Record {
+        std::int64_t id = 0;
+        std::int64_t parentId = 0;
+        QString name;  // without trailing blanks
+        int image = 0;
+    };
+    std::vector<Record> readRecords() const;
+    QString keyOf(const Record& record) const;
+    std::int64_t parentIdOf(const TreeNode* node) const;
+    void fail(const data::Error& error, const char* method);
+    void beep();
+    void announce(const data::Cursor& cursor);
+    void announceAll();
+    bool deleteLines(std::int64_t recipeId);
+
+    data::Workspace& workspace_;
+    TreeNodes& nodes_;
+    Neighbours neighbours_;
+    data::Cursor* recipes_ = nullptr;
+    data::Cursor* lines_ = nullptr;
+    data::Cursor* allergenLinks_ = nullptr;  // may be absent
+    app::WorkspaceNotifier* notifier_ = nullptr;
+};
+
+}  // namespace almanor::recipes

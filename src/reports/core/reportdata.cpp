@@ -1,0 +1,287 @@
+#include "reports/core/reportdata.h"
+
+#include <array>
+#include <utility>
+
+#include "calc/energy.h"
+#include "calc/value_text.h"
+#include "data/nutrients.h"
+#include "data/text.h"
+
+namespace almanor::reports {
+
+namespace {
+
+struct GroupDef {
+    std::string_view title;
+    std::vector<std::string_view> fields;
+};
+
+// The report's sections, in the order of the ingredient editor's pages.
+const std::vector<GroupDef>& groupDefs() {
+    static const std::vector<GroupDef> defs{
+        {"Energy and Proximates",
+         {"kj", "kcals", "prot", "fat", "satfod", "monofod", "polyfod", "cho", "totsug", "star",
+          "engfib", "aoacfib", "chol", "water", "totnit", "alco"}},
+        {"Vitamins",
+         {"ret", "carequ", "vitd", "vite", "vitk1", "thia", "ribo", "niac", "tryp60", "vitb6",
+          "vitb12", "folt", "panto", "biot", "vitc"}},
+        {"Inorganic", {"na", "k", "ca", "mg", "p", "fe", "cu", "zn", "cl", "mn", "se", "i"}},
+        {"Sugars, Carotenoids, Tocopherols and Phytosterols",
+         {"gluc", "fruct", "sucr", "malt", "lact", "acar", "bcar", "crypt", "atoph", "btoph",
+          "gtoph", "dtoph", "brasphyto", "camphyto", "stigphyto", "bsitphyto", "d5aven",
+          "ocholphyto", "totalphyto"}},
+        {"Labelling Values", {"lprot", "lcho", "lstar", "ltotsug", "lkj", "lkcals"}},
+    };
+    return defs;
+}
+
+// Shown on every report, whatever their value: the values of a nutrition label.
+bool isKeyField(std::string_view field) {
+    static constexpr std::array<std::string_view, 9> kKey{
+        "kj", "kcals", "prot", "fat", "satfod", "cho", "totsug", "aoacfib", "na"};
+    for (std::string_view k : kKey) {
+        if (k == field) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Empty, or a plain zero (no qualifier, not "not determined"): nothing to show.
+bool isNothing(std::string_view text) {
+    text = data::trimBlanks(text);
+    if (text.empty()) {
+        return true;
+    }
+    if (text.front() < '0' || text.front() > '9' || text.find('*') != std::string_view::npos) {
+        return false;
+    }
+    const auto amount = calc::leadingNumber(text);
+    return amount && amount->isZero();
+}
+
+std::size_t position(std::string_view field) {
+    return static_cast<std::size_t>(data::nutrientPosition(field));
+}
+
+// The adjusted energy text with its unit, inside a closing bracket if any.
+std::string withUnit(const std::string& text, std::string_view unit) {
+    if (!text.empty() && (text.back() == ')' || text.back() == '>')) {
+        return text.substr(0, text.size() - 1) + std::string(unit) + text.back();
+    }
+    return text + std::string(unit);
+}
+
+std::string int128Text(calc::Int128 value) {
+    if (value == 0) {
+        return "0";
+    }
+    const bool negative = value < 0;
+    std::string digits;
+    while (value != 0) {
+        const auto digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (digit < 0 ? -digit : digit)));
+        value /= 10;
+    }
+    return negative ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::string_view reportName(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::Standard:
+            return "RECIPEEDIT";
+        case ReportKind::Full:
+            return "FULLREPORT";
+        case ReportKind::Ingredient:
+            return "nutridat";
+    }
+    return "RECIPEEDIT";
+}
+
+std::string_view reportTitle(ReportKind kind) {
+    switch (kind) {
+        case ReportKind::Standard:
+            return "Recipe Report";
+        case ReportKind::Full:
+            return "Full Recipe Report";
+        case ReportKind::Ingredient:
+            return "Ingredient Report";
+    }
+    return "Recipe Report";
+}
+
+std::string wholeText(calc::Decimal value) {
+    return int128Text(value.roundedInteger());
+}
+
+std::string quantityText(std::int64_t hundredths) {
+    const bool negative = hundredths < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(hundredths)
+                                             : static_cast<std::uint64_t>(hundredths);
+    std::string text = std::to_string(magnitude / 100);
+    const std::uint64_t cents = magnitude % 100;
+    if (cents != 0) {
+        text += '.';
+        text += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) {
+            text += static_cast<char>('0' + cents % 10);
+        }
+    }
+    return negative ? "-" + text : text;
+}
+
+RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& source,
+                                   std::int64_t recipeId, std::string_view recipeName,
+                                   ReportKind kind, FooterTexts footer) {
+    RecipeReportData data;
+    data.kind = kind;
+    data.recipeId = recipeId;
+    data.footer = std::move(footer);
+    data.lcRecipeName = std::string(data::trimBlanksRight(recipeName));
+
+    const bool hadUnits = recipe.ShowUnits();
+    if (!hadUnits) {
+        recipe.SetShowUnits(true);
+    }
+    recipe.CalcValues(recipeId, true);
+    const bool full = kind == ReportKind::Full;
+    if (full) {
+        recipe.CalcPercents(recipeId, true);
+    }
+
+    std::vector<std::string> totals = recipe.FieldTotals();
+    const std::vector<std::string>& per100 = recipe.Per100Totals();
+    const std::vector<std::string>& units = recipe.UnitStrings();
+    const std::size_t kj = position("kj");
+    const std::size_t kcals = position("kcals");
+    if (full) {
+        const calc::EnergyTexts adjusted = calc::Recipe::AdjustCals(totals);
+        totals[kj] = withUnit(adjusted.kj, units[kj]);
+        totals[kcals] = withUnit(adjusted.kcal, units[kcals]);
+    }
+    data.energyKj = totals[kj];
+    data.energyKcal = totals[kcals];
+    data.per100Kj = per100[kj];
+    data.per100Kcal = per100[kcals];
+
+    data.lcTotalWeight = (recipe.WeightOverflow() ? std::string(calc::kOverflowText)
+                                                  : wholeText(recipe.TotalWeight())) +
+                         "g";
+    data.allergens = recipe.Allergens();
+    data.lcAllergens = "Allergens: " + data.allergens;
+    data.unquantified = recipe.UnQuanList();
+
+    std::vector<calc::RecipeLine> lines;
+    source.editorLines(lines);
+    for (const calc::RecipeLine& line : lines) {
+        if (line.deleted) {
+            continue;
+        }
+        LineRow row;
+        row.amount = quantityText(line.quan);
+        row.unit = line.portion ? "Portions" : "Grammes";
+        row.item = std::string(data::trimBlanksRight(line.name));
+        row.isRecipe = line.itemisrecipe;
+        row.expanded = line.itemisrecipe && (full || line.expandthis);
+        data.lines.push_back(std::move(row));
+    }
+
+    for (const GroupDef& def : groupDefs()) {
+        NutrientGroup group;
+        group.title = std::string(def.title);
+        for (std::string_view field : def.fields) {
+            const std::size_t x = position(field);
+            if (!isKeyField(field) && isNothing(totals[x])) {
+                continue;
+            }
+            NutrientRow row;
+            row.field = std::string(field);
+            row.caption = std::string(data::trimBlanks(source.fieldCaption(field)));
+            row.unit = units[x];
+            row.value = totals[x];
+            row.per100 = per100[x];
+            group.rows.push_back(std::move(row));
+        }
+        if (!group.rows.empty()) {
+            data.groups.push_back(std::move(group));
+        }
+    }
+
+    if (full) {
+        for (const calc::TempWeightRow& share : recipe.TempWeights()) {
+            ShareRow row;
+            row.name = std::string(data::trimBlanksRight(share.name));
+            if (share.overflow) {
+                row.weight = std::string(calc::kOverflowText);
+                row.percent = row.weight;
+            } else {
+                row.weight = wholeText(share.weight);
+                row.percent = share.percent.isZero() ? "<1" : wholeText(share.percent);
+            }
+            row.declaration = std::string(data::trimWhiteSpace(share.declare));
+            data.ingredients.push_back(std::move(row));
+        }
+    }
+    // The recipe's results as every other screen reads them: without units
+    // where they had none, the percentages with each line's own expand choice.
+    if (!hadUnits) {
+        recipe.SetShowUnits(false);
+        recipe.CalcValues(recipeId, true);
+    }
+    if (full) {
+        recipe.CalcPercents(recipeId, false);
+    }
+    return data;
+}
+
+IngredientReportData buildIngredientReport(const IngredientInput& input, FieldCatalogue& catalogue,
+                                           FooterTexts footer) {
+    IngredientReportData data;
+    data.footer = std::move(footer);
+    data.name = std::string(data::trimBlanksRight(input.name));
+    data.shortdec = std::string(data::trimWhiteSpace(input.shortdec));
+    data.fulldec = std::string(data::trimWhiteSpace(input.fulldec));
+    data.tempAllergens = input.allergens;
+    std::vector<std::string> values = input.values;
+    values.resize(calc::kFieldCount);
+    const calc::EnergyTexts energy = calc::energyTexts(values);
+    data.tempkj = energy.kj;
+    data.tempkcals = energy.kcal;
+    const calc::EnergyTexts labelling = calc::CalcLValues(values);
+    data.templkj = labelling.kj;
+    data.templkcals = labelling.kcal;
+    data.tempTotPhytos = calc::CalcTotPhytos(values);
+    // The derived values print as the editor computes them.
+    values[position("kj")] = data.tempkj;
+    values[position("kcals")] = data.tempkcals;
+    values[position("lkj")] = data.templkj;
+    values[position("lkcals")] = data.templkcals;
+    values[position("totalphyto")] = data.tempTotPhytos;
+
+    for (const GroupDef& def : groupDefs()) {
+        NutrientGroup group;
+        group.title = std::string(def.title);
+        for (std::string_view field : def.fields) {
+            const std::size_t x = position(field);
+            const std::string_view text = data::trimBlanks(values[x]);
+            if (!isKeyField(field) && text.empty()) {
+                continue;
+            }
+            NutrientRow row;
+            row.field = std::string(field);
+            row.caption = std::string(data::trimBlanks(catalogue.caption(field)));
+            row.unit = std::string(data::trimBlanks(catalogue.unit(field)));
+            row.value = std::string(text);
+            group.rows.push_back(std::move(row));
+        }
+        if (!group.rows.empty()) {
+            data.groups.push_back(std::move(group));
+        }
+    }
+    return data;
+}
+
+}  // namespace almanor::reports

@@ -1,0 +1,380 @@
+#include "reports/core/reporttemplate.h"
+
+#include <kainjow/mustache.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "reports/core/markup.h"
+
+namespace almanor::reports {
+
+namespace mustache = kainjow::mustache;
+
+namespace {
+
+// The names a template may use in one scope; a name that opens a list leads
+// to the scope of its items.
+struct Scope {
+    std::map<std::string, std::shared_ptr<Scope>, std::less<>> names;
+
+    Scope& add(std::string_view name) {
+        names.emplace(std::string(name), nullptr);
+        return *this;
+    }
+    Scope& list(std::string_view name, std::shared_ptr<Scope> items) {
+        names.emplace(std::string(name), std::move(items));
+        return *this;
+    }
+};
+
+void addCommon(Scope& s) {
+    s.add("report_title").add("report_name").add("printed_on");
+    s.add("codetail").add("disclaimer").add("has_codetail").add("has_disclaimer").add("has_footer");
+}
+
+std::shared_ptr<Scope> groupsScope(bool recipe) {
+    auto rows = std::make_shared<Scope>();
+    rows->add("field").add("caption").add("unit").add("value");
+    if (recipe) {
+        rows->add("per100");
+    }
+    auto groups = std::make_shared<Scope>();
+    groups->add("title").list("rows", rows);
+    return groups;
+}
+
+const Scope& schema(ReportKind kind) {
+    static const Scope recipe = [] {
+        Scope s;
+        addCommon(s);
+        s.add("lcRecipeName").add("lcTotalWeight").add("lcAllergens").add("allergens");
+        s.add("has_allergens")
+            .add("energy_kj")
+            .add("energy_kcal")
+            .add("per100_kj")
+            .add("per100_kcal");
+        s.add("has_lines")
+            .add("has_ingredients")
+            .add("declarations")
+            .add("has_unquantified")
+            .add("unquantified");
+        auto lines = std::make_shared<Scope>();
+        lines->add("amount").add("unit").add("item").add("is_recipe").add("expanded");
+        s.list("lines", lines);
+        s.list("groups", groupsScope(true));
+        auto shares = std::make_shared<Scope>();
+        shares->add("name").add("weight").add("percent").add("declaration");
+        s.list("ingredients", shares);
+        return s;
+    }();
+    static const Scope ingredient = [] {
+        Scope s;
+        addCommon(s);
+        s.add("name").add("tempkj").add("tempkcals").add("templkj").add("templkcals");
+        s.add("tempTotPhytos").add("tempAllergens").add("has_allergens");
+        s.add("shortdec").add("fulldec").add("has_shortdec").add("has_fulldec");
+        s.list("groups", groupsScope(false));
+        return s;
+    }();
+    return kind == ReportKind::Ingredient ? ingredient : recipe;
+}
+
+int lineAt(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<int>(std::count(
+                   text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+struct Open {
+    std::string name;
+    int line = 0;
+    const Scope* scope = nullptr;
+};
+
+// Finds a name in the open scopes, innermost first. Sets `items` to the
+// scope of its list items, if it opens one.
+bool resolve(const std::vector<Open>& open, std::string_view name, const Scope*& items) {
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        const auto found = it->scope->names.find(name);
+        if (found != it->scope->names.end()) {
+            items = found->second.get();
+            return true;
+        }
+    }
+    return false;
+}
+
+mustache::data text(std::string_view value) {
+    return mustache::data(markupHtml(value));
+}
+
+mustache::data flag(bool on) {
+    return on ? mustache::data(mustache::data::type::bool_true)
+              : mustache::data(mustache::data::type::bool_false);
+}
+
+void putCommon(mustache::data& d, ReportKind kind, std::string_view printedOn,
+               const FooterTexts& footer) {
+    d.set("report_title", text(reportTitle(kind)));
+    d.set("report_name", text(reportName(kind)));
+    d.set("printed_on", text(printedOn));
+    const std::string_view codetail = trimmed(footer.codetail);
+    const std::string_view disclaimer = trimmed(footer.disclaimer);
+    d.set("codetail", text(codetail));
+    d.set("disclaimer", text(disclaimer));
+    d.set("has_codetail", flag(!codetail.empty()));
+    d.set("has_disclaimer", flag(!disclaimer.empty()));
+    d.set("has_footer", flag(!codetail.empty() || !disclaimer.empty()));
+}
+
+mustache::data groupsData(const std::vector<NutrientGroup>& groups, bool recipe) {
+    mustache::data list{mustache::data::type::list};
+    for (const NutrientGroup& g : groups) {
+        mustache::data rows{mustache::data::type::list};
+        for (const NutrientRow& r : g.rows) {
+            mustache::data row;
+            row.set("field", text(r.field));
+            row.set("caption", text(r.caption));
+            row.set("unit", text(r.unit));
+            row.set("value", text(r.value));
+            if (recipe) {
+                row.set("per100", text(r.per100));
+            }
+            rows.push_back(row);
+        }
+        mustache::data group;
+        group.set("title", text(g.title));
+        group.set("rows", rows);
+        list.push_back(group);
+    }
+    return list;
+}
+
+std::variant<std::string, TemplateError> render(ReportKind kind, std::string_view templateText,
+                                                const mustache::data& context) {
+    if (auto fault = checkTemplate(kind, templateText)) {
+        return *fault;
+    }
+    mustache::mustache tmpl{std::string(templateText)};
+    if (!tmpl.is_valid()) {
+        return TemplateError{templateFileName(kind), 0, tmpl.error_message()};
+    }
+    // Values are markup already.
+    tmpl.set_custom_escape([](const std::string& s) { return s; });
+    std::string html = tmpl.render(context);
+    if (!tmpl.is_valid()) {
+        return TemplateError{templateFileName(kind), 0, tmpl.error_message()};
+    }
+    return html;
+}
+
+}  // namespace
+
+std::string TemplateError::describe() const {
+    std::string out = "The report layout " + templateName;
+    if (line > 0) {
+        out += ", line " + std::to_string(line);
+    }
+    return out + ": " + message;
+}
+
+std::string templateFileName(ReportKind kind) {
+    return std::string(reportName(kind)) + ".html";
+}
+
+std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
+                                                   const std::filesystem::path& programFolder) {
+    if (!overrideFolder.empty()) {
+        return {overrideFolder};
+    }
+    return {programFolder / "reports", programFolder / ".." / "share" / "almanor" / "reports"};
+}
+
+std::variant<std::string, TemplateError> loadTemplate(
+    ReportKind kind, const std::vector<std::filesystem::path>& folders) {
+    const std::string file = templateFileName(kind);
+    for (const auto& folder : folders) {
+        const std::filesystem::path path = folder / file;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            return TemplateError{file, 0, "could not be read from " + path.string()};
+        }
+        return content.str();
+    }
+    std::string where;
+    for (const auto& folder : folders) {
+        where += (where.empty() ? "" : ", ") + folder.lexically_normal().string();
+    }
+    return TemplateError{file, 0, "was not found in " + (where.empty() ? "any folder" : where)};
+}
+
+std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) {
+    const std::string file = templateFileName(kind);
+    auto fault = [&](std::size_t offset, std::string message) {
+        return TemplateError{file, lineAt(t, offset), std::move(message)};
+    };
+    std::vector<Open> open{{"", 0, &schema(kind)}};
+    std::size_t pos = 0;
+    while ((pos = t.find("{{", pos)) != std::string_view::npos) {
+        const std::size_t start = pos;
+        const bool triple = t.substr(pos, 3) == "{{{";
+        const std::string_view closer = triple ? "}}}" : "}}";
+        const std::size_t inner = pos + (triple ? 3 : 2);
+        const std::size_t end = t.find(closer, inner);
+        if (end == std::string_view::npos) {
+            return fault(start,
+                         "a tag opened here is not closed with \"" + std::string(closer) + "\"");
+        }
+        std::string_view tag = trimmed(t.substr(inner, end - inner));
+        pos = end + closer.size();
+        char kindChar = triple ? '&' : (tag.empty() ? ' ' : tag.front());
+        if (!triple && (kindChar == '#' || kindChar == '^' || kindChar == '/' || kindChar == '!' ||
+                        kindChar == '>' || kindChar == '=' || kindChar == '&')) {
+            tag = trimmed(tag.substr(1));
+        } else if (!triple) {
+            kindChar = ' ';
+        }
+        if (kindChar == '!') {
+            continue;
+        }
+        if (kindChar == '>') {
+            return fault(start,
+                         "other templates cannot be included (\"{{>" + std::string(tag) + "}}\")");
+        }
+        if (kindChar == '=') {
+            return fault(start, "the tag marks cannot be changed");
+        }
+        if (tag.empty()) {
+            return fault(start, "a tag holds no name");
+        }
+        if (kindChar == '/') {
+            if (open.size() == 1) {
+                return fault(start, "the section \"" + std::string(tag) +
+                                        "\" is closed but was never opened");
+            }
+            if (open.back().name != tag) {
+                return fault(start, "the section \"" + std::string(tag) +
+                                        "\" is closed while the section \"" + open.back().name +
+                                        "\" opened on line " + std::to_string(open.back().line) +
+                                        " is still open");
+            }
+            open.pop_back();
+            continue;
+        }
+        const Scope* items = nullptr;
+        if (tag == "." && open.size() > 1) {
+            items = nullptr;
+        } else if (!resolve(open, tag, items)) {
+            return fault(start,
+                         "the name \"" + std::string(tag) + "\" is not one this report gives");
+        }
+        if (kindChar == '#' || kindChar == '^') {
+            open.push_back({std::string(tag), lineAt(t, start),
+                            (kindChar == '#' && items != nullptr) ? items : open.back().scope});
+        }
+    }
+    if (open.size() > 1) {
+        return TemplateError{file, open.back().line,
+                             "the section \"" + open.back().name + "\" opened here is not closed"};
+    }
+    return std::nullopt;
+}
+
+std::variant<std::string, TemplateError> renderRecipeReport(std::string_view templateText,
+                                                            const RecipeReportData& r,
+                                                            std::string_view printedOn) {
+    mustache::data d;
+    putCommon(d, r.kind, printedOn, r.footer);
+    d.set("lcRecipeName", text(r.lcRecipeName));
+    d.set("lcTotalWeight", text(r.lcTotalWeight));
+    d.set("lcAllergens", text(r.lcAllergens));
+    d.set("allergens", text(r.allergens));
+    d.set("has_allergens", flag(!r.allergens.empty()));
+    d.set("energy_kj", text(r.energyKj));
+    d.set("energy_kcal", text(r.energyKcal));
+    d.set("per100_kj", text(r.per100Kj));
+    d.set("per100_kcal", text(r.per100Kcal));
+    mustache::data lines{mustache::data::type::list};
+    for (const LineRow& l : r.lines) {
+        mustache::data line;
+        line.set("amount", text(l.amount));
+        line.set("unit", text(l.unit));
+        line.set("item", text(l.item));
+        line.set("is_recipe", flag(l.isRecipe));
+        line.set("expanded", flag(l.expanded));
+        lines.push_back(line);
+    }
+    d.set("has_lines", flag(!r.lines.empty()));
+    d.set("lines", lines);
+    d.set("groups", groupsData(r.groups, true));
+    mustache::data shares{mustache::data::type::list};
+    std::string declarations;
+    for (const ShareRow& s : r.ingredients) {
+        mustache::data share;
+        share.set("name", text(s.name));
+        share.set("weight", text(s.weight));
+        share.set("percent", text(s.percent));
+        share.set("declaration", text(s.declaration));
+        shares.push_back(share);
+        if (!declarations.empty()) {
+            declarations += ", ";
+        }
+        declarations += s.declaration.empty() ? s.name : s.declaration;
+    }
+    d.set("has_ingredients", flag(!r.ingredients.empty()));
+    d.set("ingredients", shares);
+    d.set("declarations", text(declarations));
+    const std::string_view unquantified = trimmed(r.unquantified);
+    d.set("has_unquantified", flag(!unquantified.empty()));
+    d.set("unquantified", text(unquantified));
+    return render(r.kind, templateText, d);
+}
+
+std::variant<std::string, TemplateError> renderIngredientReport(std::string_view templateText,
+                                                                const IngredientReportData& r,
+                                                                std::string_view printedOn) {
+    mustache::data d;
+    putCommon(d, ReportKind::Ingredient, printedOn, r.footer);
+    d.set("name", text(r.name));
+    d.set("tempkj", text(r.tempkj));
+    d.set("tempkcals", text(r.tempkcals));
+    d.set("templkj", text(r.templkj));
+    d.set("templkcals", text(r.templkcals));
+    d.set("tempTotPhytos", text(r.tempTotPhytos));
+    d.set("tempAllergens", text(r.tempAllergens));
+    d.set("has_allergens", flag(!r.tempAllergens.empty()));
+    d.set("shortdec", text(r.shortdec));
+    d.set("fulldec", text(r.fulldec));
+    d.set("has_shortdec", flag(!r.shortdec.empty()));
+    d.set("has_fulldec", flag(!r.fulldec.empty()));
+    d.set("groups", groupsData(r.groups, false));
+    return render(ReportKind::Ingredient, templateText, d);
+}
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+}  // namespace almanor::reports

@@ -1,0 +1,274 @@
+#include "reports/reportrun.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/cvnapplication.h"
+#include "app/screencontext.h"
+#include "reports/core/reportinputs.h"
+#include "reports/printerchoice.h"
+#include "reports/reportpreview.h"
+#include "reports/repparams.h"
+#include "reports/selectreport.h"
+#include "reports/texts.h"
+
+namespace almanor::reports {
+
+namespace {
+
+QString plainTitle(const QString& name, ReportKind kind) {
+    QString title = name;
+    title.remove(QLatin1Char('^'));
+    return title.trimmed() + QStringLiteral(" - ") +
+           QString::fromLatin1(reportTitle(kind).data(),
+                               static_cast<qsizetype>(reportTitle(kind).size()));
+}
+
+QString suggestedFile(const QString& title) {
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|^]")), QStringLiteral(" "));
+    name = name.simplified();
+    return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+}
+
+QString realPrint(const ReportDocument& document, const QString& printerName) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        return QStringLiteral("The printer %1 is no longer installed.").arg(printerName);
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageMargins(QMarginsF(15, 14, 15, 12), QPageLayout::Millimeter);
+    printer.setDocName(document.title());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return QStringLiteral("The report could not be sent to the printer %1.").arg(printerName);
+    }
+    document.paint(printer, painter);
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error ||
+        printer.printerState() == QPrinter::Aborted) {
+        return QStringLiteral("The printer %1 did not take the whole report.").arg(printerName);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> programTemplateFolders(app::CVNApplication* application) {
+    QString folder;
+    if (application != nullptr) {
+        application->cvregistry.GetValueForKey(QStringLiteral("ReportDirectory"), folder);
+    }
+    return templateFolders(folder.trimmed().toStdString(),
+                           app::CVNApplication::ProgramFolder().toStdString());
+}
+
+ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
+                     QWidget* parent)
+    : ui_(ui), folders_(std::move(templateFolders)), parent_(parent), sink_(realPrint) {}
+
+QString ReportRun::printedOn() const {
+    return printedOn_.isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                : printedOn_;
+}
+
+std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
+    const QStringList printers = ui_.printerNames();
+    if (printers.isEmpty()) {
+        ui_.beep();
+        ui_.warning(CS_AMPROBLEM, CS_NOPRINTERS);
+    }
+    QString current = programPrinter_ != nullptr ? programPrinter_->printerName() : QString();
+    if (current.isEmpty()) {
+        current = QPrinterInfo::defaultPrinterName();
+    }
+    printerchoice choice(printers, current, parent_);
+    choice.setWindowTitle(PRINTERCHOICE_CAPTION + QStringLiteral(": ") + reportName);
+    QObject::connect(&choice, &printerchoice::setupRequested, &choice, [this](const QString& name) {
+        QPrinter setup(QPrinterInfo::printerInfo(name));
+        ui_.choosePrinter(setup);
+    });
+    ui_.execDialog(choice);
+    PrintTarget target;
+    const QString printer = choice.printerName();
+    switch (choice.choice()) {
+        case printerchoice::Print:
+            target.printerName = printer;
+            if (programPrinter_ != nullptr) {
+                programPrinter_->setPrinterName(printer);
+            }
+            return target;
+        case printerchoice::SavePdf: {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+            target.pageSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
+            if (!target.pageSize.isValid()) {
+                target.pageSize = defaultPageSize();
+            }
+            QString path =
+                ui_.chooseSaveFile(REPORT_SAVEPDF, suggestedFile(reportName), REPORT_PDFFILTER);
+            if (path.isEmpty()) {
+                return std::nullopt;
+            }
+            if (QFileInfo(path).suffix().isEmpty()) {
+                path += QStringLiteral(".pdf");
+            }
+            target.pdfPath = path;
+            return target;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<ReportDocument> ReportRun::document(
+    ReportKind kind,
+    const std::function<std::variant<std::string, TemplateError>(const std::string&,
+                                                                 const std::string&)>& render,
+    const QString& title) {
+    auto layout = loadTemplate(kind, folders_);
+    std::variant<std::string, TemplateError> html;
+    if (auto* fault = std::get_if<TemplateError>(&layout)) {
+        html = *fault;
+    } else {
+        html = render(std::get<std::string>(layout), printedOn().toStdString());
+    }
+    if (auto* fault = std::get_if<TemplateError>(&html)) {
+        ui_.beep();
+        ui_.warning(CS_AMPROBLEM, QString::fromStdString(fault->describe()) +
+                                      QStringLiteral("\n\n") + REPORT_NOTPRINTED);
+        return std::nullopt;
+    }
+    lastHtml_ = QString::fromStdString(std::get<std::string>(html));
+    return ReportDocument(lastHtml_, title);
+}
+
+QString ReportRun::print(const ReportDocument& document, const QString& printerName) {
+    return sink_ ? sink_(document, printerName) : realPrint(document, printerName);
+}
+
+bool ReportRun::writePdf(const ReportDocument& document, const QString& path,
+                         const QPageSize& size) {
+    const QString fault = document.writePdf(path, size);
+    if (!fault.isEmpty()) {
+        ui_.beep();
+        ui_.warning(CS_AMPROBLEM, fault);
+        return false;
+    }
+    return true;
+}
+
+bool ReportRun::savePdf(const ReportDocument& document, const QPageSize& pageSize) {
+    QString path =
+        ui_.chooseSaveFile(REPORT_SAVEPDF, suggestedFile(document.title()), REPORT_PDFFILTER);
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
+    }
+    return writePdf(document, path, pageSize);
+}
+
+bool ReportRun::deliver(const ReportDocument& document, const PrintTarget& target) {
+    if (target.isPdf()) {
+        return writePdf(document, target.pdfPath, target.pageSize);
+    }
+    const QString fault = print(document, target.printerName);
+    if (!fault.isEmpty()) {
+        ui_.beep();
+        ui_.warning(CS_AMPROBLEM, fault + QStringLiteral("\n\n") + REPORT_NOTPRINTED);
+        return false;
+    }
+    return true;
+}
+
+bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDataSource& source,
+                            std::int64_t recipeId, const QString& recipeName,
+                            const FooterTexts& footer) {
+    const QString title = plainTitle(recipeName, kind);
+    const auto target = chooseTarget(title);
+    if (!target) {
+        return false;
+    }
+    const RecipeReportData data =
+        buildRecipeReport(recipe, source, recipeId, recipeName.toStdString(), kind, footer);
+    auto made = document(
+        kind,
+        [&data](const std::string& layout, const std::string& date) {
+            return renderRecipeReport(layout, data, date);
+        },
+        title);
+    if (!made) {
+        return false;
+    }
+    if (kind != ReportKind::Full || target->isPdf()) {
+        return deliver(*made, *target);
+    }
+    const QString printer = target->printerName;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    const QPageSize pdfSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
+    reportpreview preview(
+        *made, printer,
+        [this, &made, printer] {
+            deliver(*made, PrintTarget{printer, {}, {}});
+        },
+        [this, &made, pdfSize] { savePdf(*made, pdfSize); }, parent_);
+    ui_.execDialog(preview);
+    return true;
+}
+
+bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
+                                const FooterTexts& footer) {
+    const QString title = plainTitle(QString::fromStdString(input.name), ReportKind::Ingredient);
+    const auto target = chooseTarget(title);
+    if (!target) {
+        return false;
+    }
+    const IngredientReportData data = buildIngredientReport(input, catalogue, footer);
+    auto made = document(
+        ReportKind::Ingredient,
+        [&data](const std::string& layout, const std::string& date) {
+            return renderIngredientReport(layout, data, date);
+        },
+        title);
+    return made && deliver(*made, *target);
+}
+
+int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
+                      calc::CalcDataSource& source, std::int64_t recipeId,
+                      const QString& recipeName, data::Workspace& workspace) {
+    const int choice =
+        selectreport::Choose([&context, parent] { repparams::Edit(context, parent); }, parent);
+    if (choice == selectreport::Cancelled) {
+        return choice;
+    }
+    auto footer = readFooterTexts(workspace);
+    ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
+    if (context.application != nullptr) {
+        run.setProgramPrinter(&context.application->Printer());
+    }
+    run.printRecipe(choice == selectreport::Full ? ReportKind::Full : ReportKind::Standard, recipe,
+                    source, recipeId, recipeName, footer ? *footer : FooterTexts{});
+    return choice;
+}
+
+bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
+                           const IngredientInput& input, data::Workspace& workspace) {
+    auto footer = readFooterTexts(workspace);
+    WorkspaceCatalogue catalogue(workspace);
+    ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
+    if (context.application != nullptr) {
+        run.setProgramPrinter(&context.application->Printer());
+    }
+    return run.printIngredient(input, catalogue, footer ? *footer : FooterTexts{});
+}
+
+}  // namespace almanor::reports

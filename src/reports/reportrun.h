@@ -1,0 +1,119 @@
+// The report runs: the steps common to the three reports (the no-printers
+// message, the printer choice with "Save as PDF...", the chosen printer
+// becoming the program's printer), then each run's own: the standard report
+// printed at once, the full report shown in the preview from which it
+// prints, the ingredient report printed at once. The calculation runs only
+// once a printer or a PDF file was chosen. A layout that is missing or broken
+// is named with its line and nothing is printed.
+#pragma once
+
+#include <QPageSize>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/interaction.h"
+#include "calc/data_source.h"
+#include "calc/recipe.h"
+#include "data/workspace.h"
+#include "reports/core/reportdata.h"
+#include "reports/core/reporttemplate.h"
+#include "reports/reportdocument.h"
+
+class QPrinter;
+class QWidget;
+
+namespace almanor::app {
+class CVNApplication;
+struct ScreenContext;
+}  // namespace almanor::app
+
+namespace almanor::reports {
+
+// Where a run's report goes.
+struct PrintTarget {
+    QString printerName;  // empty for a PDF
+    QString pdfPath;      // empty for a printer
+    QPageSize pageSize;   // of the PDF: the chosen printer's, else A4 or Letter by locale
+    bool isPdf() const { return !pdfPath.isEmpty(); }
+};
+
+// The folders the program looks for its report layouts in: the folder of the
+// setting "ReportDirectory" when set, else "reports" beside the program.
+std::vector<std::filesystem::path> programTemplateFolders(app::CVNApplication* application);
+
+class ReportRun {
+  public:
+    // Sends a document to the named printer; "" on success, else the fault.
+    using PrinterSink = std::function<QString(const ReportDocument&, const QString& printerName)>;
+
+    ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
+              QWidget* parent = nullptr);
+
+    // The printer the program prints to (Printer... of the main window): it
+    // is chosen at first, and the run's choice becomes it.
+    void setProgramPrinter(QPrinter* printer) { programPrinter_ = printer; }
+    // Replaces the real printers (tests).
+    void setPrinterSink(PrinterSink sink) { sink_ = std::move(sink); }
+    // The date printed on the reports; today's when not set.
+    void setPrintedOn(QString date) { printedOn_ = std::move(date); }
+
+    // The common steps; nullopt when nothing is to be printed.
+    std::optional<PrintTarget> chooseTarget(const QString& reportName);
+
+    // A recipe report (Standard or Full) of the loaded recipe. True when it
+    // was printed or written (the full report: when its preview was shown).
+    bool printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDataSource& source,
+                     std::int64_t recipeId, const QString& recipeName, const FooterTexts& footer);
+    // The ingredient report of one row.
+    bool printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
+                         const FooterTexts& footer);
+    bool printIngredient(const IngredientInput& input, calc::CalcDataSource& source,
+                         const FooterTexts& footer) {
+        SourceCatalogue catalogue(source);
+        return printIngredient(input, catalogue, footer);
+    }
+
+    // The HTML of the last report made (tests and the screenshots).
+    const QString& lastHtml() const { return lastHtml_; }
+
+  private:
+    std::optional<ReportDocument> document(
+        ReportKind kind,
+        const std::function<std::variant<std::string, TemplateError>(const std::string&,
+                                                                     const std::string&)>& render,
+        const QString& title);
+    bool deliver(const ReportDocument& document, const PrintTarget& target);
+    bool savePdf(const ReportDocument& document, const QPageSize& pageSize);
+    bool writePdf(const ReportDocument& document, const QString& path, const QPageSize& size);
+    QString print(const ReportDocument& document, const QString& printerName);
+    QString printedOn() const;
+
+    app::Interaction& ui_;
+    std::vector<std::filesystem::path> folders_;
+    QWidget* parent_ = nullptr;
+    QPrinter* programPrinter_ = nullptr;
+    PrinterSink sink_;
+    QString printedOn_;
+    QString lastHtml_;
+};
+
+// The recipe editor's "Print...": the report choice (its "..." opens the
+// footer texts), then the chosen report of the loaded recipe; the footer
+// texts are read from `workspace`. Returns the choice (0 when cancelled).
+int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
+                      calc::CalcDataSource& source, std::int64_t recipeId,
+                      const QString& recipeName, data::Workspace& workspace);
+
+// The ingredient editor's "Print": the ingredient report of `input` (its
+// values as the editor holds them, and the allergens to print); captions,
+// units and footer texts from `workspace` (the program's own where the
+// workspace lacks them, as a reference folder does).
+bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
+                           const IngredientInput& input, data::Workspace& workspace);
+
+}  // namespace almanor::reports

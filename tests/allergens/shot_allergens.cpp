@@ -1,0 +1,122 @@
+// For the documentation: starts the program's application object on a data
+// directory, selects an ingredient in the ingredient tree, opens its allergen
+// choice and saves a picture; then opens its declarations with "Auto
+// Allergens" ticked and saves another. Nothing is saved to the data.
+// Usage: shot_allergens DATA-DIRECTORY ALLERGENS-PICTURE DECLARATIONS-PICTURE SETTINGS-FILE
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "allergens/allergens.h"
+#include "allergens/declarations.h"
+#include "allergens/screens.h"
+#include "app/cvnapplication.h"
+#include "app/cvnmain.h"
+#include "app/guiapplication.h"
+#include "app/startup.h"
+#include "app/storegateway.h"
+#include "ingredients/ndatatree.h"
+
+using namespace almanor;
+
+namespace {
+
+bool save(QWidget* window, const QString& picture) {
+    const QRect area = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    return shot.save(picture);
+}
+
+void place(app::cvbaseform* screen, const QRect& where) {
+    if (QWidget* frame = screen != nullptr ? screen->frame() : nullptr) {
+        frame->setGeometry(where);
+        frame->raise();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::GuiApplication application(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DATA-DIRECTORY ALLERGENS DECLARATIONS SETTINGS-FILE\n",
+                     argv[0]);
+        return 2;
+    }
+    const QString directory = QString::fromLocal8Bit(argv[1]);
+    const QString allergensPicture = QString::fromLocal8Bit(argv[2]);
+    const QString declarationsPicture = QString::fromLocal8Bit(argv[3]);
+    const settings::SettingsLocation where{
+        QString::fromLocal8Bit(argv[4]), QFileInfo(QString::fromLocal8Bit(argv[4])).absolutePath()};
+    app::StoreGateway gateway;
+    app::ReadVersion();
+    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+        return 1;
+    }
+    int status = 1;
+    app::CVNApplication program(gateway, where);
+    ingredients::RegisterScreens(program);
+    allergens::RegisterScreens(program);
+    ingredients::ndatatree* tree = nullptr;
+    QTimer::singleShot(1500, &program, [&] {
+        tree = program.MainForm()->findChild<ingredients::ndatatree*>();
+        if (tree == nullptr) {
+            std::fprintf(stderr, "the ingredient tree did not open\n");
+            program.ClearEvents();
+            return;
+        }
+        ingredients::TreeNodes& nodes = tree->nodes();
+        for (ingredients::TreeNode* top : nodes.root()->children) {
+            if (top->unloaded) {
+                tree->logic()->expand(top->key);
+                if (!top->children.empty()) {
+                    tree->jumptoitem(
+                        ingredients::IngredientTree::keyId(top->children.front()->key));
+                }
+                break;
+            }
+        }
+        place(tree, QRect(0, 0, 420, 560));
+        tree->createallergenswindow();
+        place(tree->oallergenswindow(), QRect(430, 0, 300, 460));
+        QTimer::singleShot(700, &program, [&] {
+            status = save(program.MainForm(), allergensPicture) ? 0 : 1;
+            tree->createdecwindow();
+            allergens::declarations* decs = tree->odecwindow();
+            if (decs == nullptr) {
+                std::fprintf(stderr, "the declarations did not open\n");
+                status = 1;
+                program.ClearEvents();
+                return;
+            }
+            place(decs, QRect(430, 0, 560, 520));
+            // A line whose allergens the formatting table marks.
+            decs->edit()->appendPlainText(
+                QStringLiteral("May contain milk, eggs, hazelnuts and E220."));
+            decs->autoAllergens()->setChecked(true);
+            QTimer::singleShot(700, &program, [&] {
+                if (!save(program.MainForm(), declarationsPicture)) {
+                    status = 1;
+                }
+                // Nothing of this goes into the data.
+                tree->logic()->revertAll();
+                program.ClearEvents();
+            });
+        });
+    });
+    program.Do();
+    if (program.CleanupDue() && program.Cleanup()) {
+        program.Cleanup2();
+    }
+    return status;
+}

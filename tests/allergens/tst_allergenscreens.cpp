@@ -1,0 +1,719 @@
+// The allergen screens in the program, with real events on the real widgets:
+// the allergen list, the choice of an ingredient's allergens from the tree,
+// the declarations with their preview, and the formatting table.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+
+#include <nlohmann/json.hpp>
+
+#include "../app/apptest.h"
+#include "../ingredients/treefixture.h"
+#include "allergens/allergens.h"
+#include "allergens/allergenslist.h"
+#include "allergens/allergentablemanager.h"
+#include "allergens/boldingbutton.h"
+#include "allergens/core/wordstore.h"
+#include "allergens/declarationrules.h"
+#include "allergens/declarations.h"
+#include "allergens/screens.h"
+#include "allergens/texts.h"
+#include "app/cvnmain.h"
+#include "cli/calc_command.h"
+#include "data/sql.h"
+#include "ingredients/ndatatree.h"
+#include "recipes/recipetree.h"
+
+using namespace almanor;
+using namespace almanor::allergens;
+using almanor::app::Answer;
+using almanor::app::testing::FakeGateway;
+using almanor::app::testing::ScriptedInteraction;
+using almanor::app::testing::TestPlace;
+using almanor::ingredients::ndatatree;
+using almanor::ingredients::testing::kDirect;
+using almanor::ingredients::testing::TreeData;
+
+namespace {
+
+// Dairy > Cheese (Parmesan 10, Cheddar 11); Bakery (Flour 20); the recipe
+// Cheese Scone (100, under the heading Bakes) of 50 g Parmesan, 50 g Cheddar and 100 g Flour. The
+// allergens Milk (1), Eggs (2), Cereals (3), all mandated, and Kiwi (4).
+struct Shell {
+    Shell() {
+        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        dir = std::filesystem::path(folder.toStdString());
+        TreeData::fill(dir, {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Bakery"}},
+                       {{10, 2, "Parmesan"}, {11, 2, "Cheddar"}, {20, 3, "Flour"}});
+        auto ws = data::Workspace::open(dir, std::nullopt);
+        auto* a = *(*ws)->use("allergens", "", kDirect);
+        for (auto [id, name, mandated] : std::initializer_list<std::tuple<int, const char*, bool>>{
+                 {1, "Milk", true}, {2, "Eggs", true}, {3, "Cereals", true}, {4, "Kiwi", false}}) {
+            TreeData::add(*a, {{"id", data::Value(std::int64_t{id})},
+                               {"name", data::Value(std::string(name))},
+                               {"mandated", data::Value(mandated)}});
+        }
+        auto* r = *(*ws)->use("recipegroup", "", kDirect);
+        TreeData::add(*r, {{"id", data::Value(std::int64_t{90})},
+                           {"name", data::Value(std::string("Bakes"))},
+                           {"image", data::Value(1.0)}});
+        TreeData::add(*r, {{"id", data::Value(std::int64_t{100})},
+                           {"parentid", data::Value(std::int64_t{90})},
+                           {"name", data::Value(std::string("Cheese Scone"))},
+                           {"image", data::Value(2.0)}});
+        auto* l = *(*ws)->use("recipelist", "", kDirect);
+        for (auto [item, quan] :
+             std::initializer_list<std::pair<int, double>>{{10, 50.0}, {11, 50.0}, {20, 100.0}}) {
+            TreeData::add(*l, {{"recipeid", data::Value(std::int64_t{100})},
+                               {"itemid", data::Value(std::int64_t{item})},
+                               {"quan", data::Value(quan)}});
+        }
+        auto* w = *(*ws)->use("allergenlookup", "", kDirect);
+        TreeData::add(*w, {{"in", data::Value(std::string("milk"))}, {"action", data::Value(0.0)}});
+        TreeData::add(*w, {{"in", data::Value(std::string("casein"))},
+                           {"action", data::Value(1.0)},
+                           {"out", data::Value(std::string(" (^milk^)"))}});
+        place.storeDataDirectory(folder);
+        app = std::make_unique<app::CVNApplication>(gateway, place.location());
+        ingredients::RegisterScreens(*app);
+        allergens::RegisterScreens(*app);
+    }
+    ~Shell() {
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    void open() {
+        app->OpenMainForm();
+        app->MainForm()->Activate();
+    }
+    ndatatree* tree() const { return app->MainForm()->findChild<ndatatree*>(); }
+    template <typename T>
+    T* find(const QString& name = {}) const {
+        return app->MainForm()->findChild<T*>(name);
+    }
+    // The screen of that class that is still open.
+    template <typename T>
+    T* live() const {
+        for (T* screen : app->MainForm()->findChildren<T*>()) {
+            if (!screen->Released()) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+    QAction* action(const QString& name) const {
+        emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
+        return find<QAction>(name);
+    }
+    // Selects an ingredient with the mouse (its group opened first).
+    void clickIngredient(std::int64_t id) {
+        const QString key = QStringLiteral("I%1").arg(id);
+        if (tree()->tree()->nodeRect(key).isEmpty()) {
+            tree()->jumptoitem(id);
+        }
+        QTest::mouseClick(tree()->tree()->viewport(), Qt::LeftButton, {},
+                          tree()->tree()->nodeRect(key).center());
+        QCOMPARE(tree()->nodes().selected()->key, key);
+    }
+    // Closes the tree, answering No to its save question: its windows go too.
+    void closeTreeDiscarding(ScriptedInteraction& script) {
+        script.setNextAnswer(Answer::No, QStringLiteral("save the changes"));
+        QVERIFY(tree()->frame()->close());
+        QVERIFY(live<allergens::declarations>() == nullptr);
+        QVERIFY(live<allergens::allergens>() == nullptr);
+    }
+    void press(QWidget* screen, const char* button) {
+        auto* b = screen->findChild<QPushButton*>(QLatin1String(button));
+        QVERIFY2(b != nullptr && b->isVisible() && b->isEnabled(), button);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void clickRow(QListWidget* list, const QString& text) {
+        const auto items = list->findItems(text, Qt::MatchExactly);
+        QVERIFY2(items.size() == 1, qPrintable(text));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items.first()).center());
+    }
+    std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
+        auto ws = data::Workspace::open(dir, std::nullopt);
+        auto* c = *(*ws)->use(table, "", kDirect);
+        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
+            return "<none>";
+        }
+        return data::valueText(c->value(field));
+    }
+    // The stored assignments of an ingredient: allergen ids in row order.
+    std::vector<std::int64_t> storedLinks(std::int64_t item) const {
+        auto ws = data::Workspace::open(dir, std::nullopt);
+        auto* c = *(*ws)->use("alookup", "", kDirect);
+        std::vector<std::int64_t> ids;
+        for (bool more = c->goTop(); more; more = c->skip()) {
+            if (c->integer("itemid") == item && !c->logical("itemisrecipe")) {
+                ids.push_back(c->integer("allergen"));
+            }
+        }
+        return ids;
+    }
+    std::string recipeAllergens() const {
+        auto json = cli::calculateRecipeJson(dir, std::nullopt, {100, false, false});
+        if (!json) {
+            return "<" + json.error().describe() + ">";
+        }
+        return nlohmann::json::parse(*json)["allergens"].get<std::string>();
+    }
+    static QStringList ticked(allergens::allergens* screen) {
+        QStringList names;
+        for (int row = 0; row < screen->list()->count(); ++row) {
+            if (screen->isTicked(row)) {
+                names << screen->list()->item(row)->text();
+            }
+        }
+        return names;
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    QString folder;
+    std::filesystem::path dir;
+    std::unique_ptr<app::CVNApplication> app;
+};
+
+// The bold parts the preview shows.
+QStringList boldRuns(const allergens::declarations* decs) {
+    QStringList runs;
+    for (const app::AutoText::Run& run : app::AutoText::runs(decs->preview()->text())) {
+        if (run.bold) {
+            runs << run.text;
+        }
+    }
+    return runs;
+}
+
+QStringList itemTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+}  // namespace
+
+class AllergenScreensTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void allergenListAddsAndDeletes() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        QAction* entry = shell.action(QStringLiteral("action_openallergens"));
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        auto* screen = shell.find<allergenslist>();
+        QVERIFY(screen != nullptr);
+        QVERIFY(!shell.action(QStringLiteral("action_openallergens"))->isEnabled());
+        // Character-code order.
+        QCOMPARE(itemTexts(screen->list()), (QStringList{"Cereals", "Eggs", "Kiwi", "Milk"}));
+
+        QTest::keyClicks(screen->nameBox(), QStringLiteral(" mILK "));
+        QVERIFY(!screen->addButton()->isEnabled());
+        QTest::keyClicks(screen->nameBox(), QStringLiteral("y"));
+        QVERIFY(screen->addButton()->isEnabled());
+        screen->nameBox()->clear();
+        QTest::keyClicks(screen->nameBox(), QStringLiteral("Lupin"));
+        shell.press(screen, "cmdAdd");
+        QVERIFY(screen->nameBox()->text().isEmpty());
+        QCOMPARE(itemTexts(screen->list()),
+                 (QStringList{"Cereals", "Eggs", "Kiwi", "Lupin", "Milk"}));
+
+        Shell::clickRow(screen->list(), QStringLiteral("Milk"));
+        QVERIFY(!screen->deleteButton()->isEnabled());
+        Shell::clickRow(screen->list(), QStringLiteral("Kiwi"));
+        QVERIFY(screen->deleteButton()->isEnabled());
+        shell.press(screen, "cmdDelete");
+        QCOMPARE(itemTexts(screen->list()), (QStringList{"Cereals", "Eggs", "Lupin", "Milk"}));
+        QCOMPARE(shell.stored("allergens", 4, "name"), std::string("Kiwi"));  // pending
+
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
+        shell.press(screen, "cmdOK");
+        QVERIFY(shell.find<allergenslist>() == nullptr || screen->Released());
+        QCOMPARE(shell.stored("allergens", 4, "name"), std::string("<none>"));
+        QVERIFY(shell.action(QStringLiteral("action_openallergens"))->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void deletingAnAllergenTakesItsAssignmentsAndNoRestoresBoth() {
+        ScriptedInteraction script;
+        Shell shell;
+        {
+            auto ws = data::Workspace::open(shell.dir, std::nullopt);
+            auto* l = *(*ws)->use("alookup", "", kDirect);
+            TreeData::add(*l, {{"allergen", data::Value(std::int64_t{4})},
+                               {"itemid", data::Value(std::int64_t{10})}});
+        }
+        shell.open();
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            shell.action(QStringLiteral("action_openallergens"))->trigger();
+            auto* screen = shell.live<allergenslist>();
+            Shell::clickRow(screen->list(), QStringLiteral("Kiwi"));
+            shell.press(screen, "cmdDelete");
+            script.setNextAnswer(answer, QStringLiteral("Save Allergen Changes?"));
+            QVERIFY(screen->frame()->close());
+            QApplication::processEvents();
+            const bool kept = answer == Answer::No;
+            QCOMPARE(shell.storedLinks(10),
+                     kept ? std::vector<std::int64_t>{4} : std::vector<std::int64_t>{});
+            QCOMPARE(shell.stored("allergens", 4, "name"), kept ? "Kiwi" : "<none>");
+        }
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aFailedSaveOfTheListKeepsItOpenWithItsChanges() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergens"))->trigger();
+        auto* screen = shell.find<allergenslist>();
+        QTest::keyClicks(screen->nameBox(), QStringLiteral("Lupin"));
+        shell.press(screen, "cmdAdd");
+        // Another program takes the table away.
+        {
+            auto db = data::Database::open(shell.dir, std::nullopt);
+            QVERIFY(db);
+            QVERIFY((*db)->connection().exec("DROP TABLE allergens"));
+        }
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
+        script.expectMessage(QStringLiteral("could not be saved"));
+        QVERIFY(!screen->frame()->close());
+        QVERIFY(!screen->Released());
+        QVERIFY(screen->rules()->hasPendingChanges());
+        QVERIFY(itemTexts(screen->list()).contains(QStringLiteral("Lupin")));
+        // Cancel leaves without saving.
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Cancel Allergens Changes?"));
+        shell.press(screen, "cmdCancel");
+        QVERIFY(screen->Released());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void assigningAllergensFromTheTreeReachesTheRecipe() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(10);
+        shell.press(shell.tree(), "cmdallergens");
+        auto* choice = shell.find<allergens::allergens>();
+        QVERIFY(choice != nullptr);
+        QCOMPARE(choice->objectName(), QStringLiteral("allergensI"));
+        QCOMPARE(choice->label()->text(), QStringLiteral("Parmesan"));
+        QVERIFY(Shell::ticked(choice).isEmpty());
+
+        Shell::clickRow(choice->list(), QStringLiteral("Milk"));
+        Shell::clickRow(choice->list(), QStringLiteral("Eggs"));
+        Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
+        QTest::keyClick(choice->list(), Qt::Key_Space);  // the current row: Kiwi
+        QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
+
+        // Another ingredient applies the ticks; coming back shows them from
+        // the tree's pending rows.
+        shell.clickIngredient(11);
+        QCOMPARE(choice->label()->text(), QStringLiteral("Cheddar"));
+        QVERIFY(Shell::ticked(choice).isEmpty());
+        Shell::clickRow(choice->list(), QStringLiteral("Milk"));
+        shell.clickIngredient(10);
+        QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
+        QVERIFY(shell.storedLinks(10).empty());
+        QCOMPARE(shell.recipeAllergens(), std::string());
+
+        // The tree's save applies and stores them; OK afterwards adds nothing.
+        shell.press(shell.tree(), "cmdupdate");
+        QCOMPARE(shell.storedLinks(10).size(), std::size_t{2});
+        QCOMPARE(shell.storedLinks(11), std::vector<std::int64_t>{1});
+        shell.press(choice, "cmdOK");
+        QVERIFY(choice->Released());
+        QVERIFY(!shell.tree()->logic()->hasPendingChanges());
+        QCOMPARE(shell.recipeAllergens(), std::string("Eggs, Milk"));
+
+        // Crossing one out and saving takes it from the recipe.
+        shell.press(shell.tree(), "cmdallergens");
+        choice = shell.tree()->oallergenswindow();
+        QVERIFY(choice != nullptr && !choice->Released());
+        QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
+        Shell::clickRow(choice->list(), QStringLiteral("Eggs"));
+        shell.press(shell.tree(), "cmdupdate");
+        QCOMPARE(shell.storedLinks(10), std::vector<std::int64_t>{1});
+        QCOMPARE(shell.recipeAllergens(), std::string("Milk"));
+
+        // An ingredient deleted in the tree gets no rows from its ticks.
+        Shell::clickRow(choice->list(), QStringLiteral("Cereals"));
+        data::Cursor& rows = shell.tree()->logic()->ingredients();
+        QVERIFY(shell.tree()->logic()->findIngredient(10));
+        QVERIFY(rows.deleteRow());
+        choice->updateallergens();
+        QVERIFY(!shell.tree()->dataWorkspace()->cursor("Alookup")->hasPendingChanges());
+        rows.setShowDeleted(true);
+        QVERIFY(rows.locate([](const data::Cursor& c) { return c.integer("id") == 10; }));
+        QVERIFY(rows.recall());
+        rows.setShowDeleted(false);
+        choice->rules()->reread();
+
+        // Clear, then the close box: nothing is applied.
+        shell.press(choice, "cmdClear");
+        QVERIFY(Shell::ticked(choice).isEmpty());
+        QVERIFY(choice->frame()->close());
+        QVERIFY(!shell.tree()->logic()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aFailedTreeSaveKeepsTheAssignmentsPending() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(20);
+        shell.press(shell.tree(), "cmdallergens");
+        auto* choice = shell.tree()->oallergenswindow();
+        Shell::clickRow(choice->list(), QStringLiteral("Cereals"));
+        shell.clickIngredient(10);  // applies the tick
+        shell.clickIngredient(20);
+        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I20"), QStringLiteral("Spelt")));
+        {
+            auto db = data::Database::open(shell.dir, std::nullopt);
+            QVERIFY((*db)->connection().exec("DROP TABLE alookup"));
+        }
+        QVERIFY(shell.tree()->logic()->hasTreeChanges());
+        script.expectMessage(QStringLiteral("could not be saved"));
+        shell.press(shell.tree(), "cmdupdate");
+        // Neither the rename nor the assignment was written; both wait.
+        QVERIFY(shell.tree()->logic()->hasTreeChanges());
+        QVERIFY(shell.tree()->logic()->findIngredient(20));
+        QCOMPARE(shell.tree()->logic()->ingredients().rowState(), data::RowState::Changed);
+        QVERIFY(shell.tree()->dataWorkspace()->cursor("Alookup")->hasPendingChanges());
+        QCOMPARE(Shell::ticked(choice), QStringList{"Cereals"});
+        shell.closeTreeDiscarding(script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void declarationWithAutoAllergensIsSavedWithTheTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(11);
+        shell.press(shell.tree(), "cmddecs");
+        auto* decs = shell.tree()->odecwindow();
+        QVERIFY(decs != nullptr);
+        QCOMPARE(decs->objectName(), QStringLiteral("NDecs"));
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheddar"));
+        QVERIFY(decs->optionsButton()->isHidden());
+        QVERIFY(decs->saveBoldButton()->isVisible());
+
+        decs->edit()->setFocus();
+        QTest::keyClicks(decs->edit(), QStringLiteral("Cheese (Milk), salt"));
+        QTest::keyClick(decs->edit(), Qt::Key_Return);
+        QTest::keyClicks(decs->edit(), QStringLiteral("casein"));
+        QCOMPARE(decs->preview()->text(), QStringLiteral("Cheese (Milk), salt\r\ncasein"));
+        QVERIFY(boldRuns(decs).isEmpty());
+        QCOMPARE(shell.tree()->logic()->ingredients().text("fulldec"),
+                 std::string("Cheese (Milk), salt\r\ncasein"));
+
+        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
+        QVERIFY(decs->autoAllergens()->isChecked());
+        QCOMPARE(decs->preview()->text(),
+                 QStringLiteral("Cheese (^Milk^), salt\r\ncasein (^milk^)"));
+        QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
+        // Only the preview changed.
+        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("Cheese (Milk), salt\ncasein"));
+        shell.press(decs, "btnSaveBold");
+        QCOMPARE(decs->edit()->toPlainText(),
+                 QStringLiteral("Cheese (^Milk^), salt\ncasein (^milk^)"));
+        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
+        QVERIFY(decs->saveBoldButton()->isHidden());
+
+        shell.press(shell.tree(), "cmdupdate");
+        QCOMPARE(shell.stored("nutridat", 11, "fulldec"),
+                 std::string("Cheese (^Milk^), salt\r\ncasein (^milk^)"));
+        shell.press(decs, "cmdClose");
+        QVERIFY(decs->Released());
+
+        // Reopened: the bold runs show.
+        shell.press(shell.tree(), "cmddecs");
+        decs = shell.tree()->odecwindow();
+        QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
+        QCOMPARE(decs->preview()->shownText(),
+                 QStringLiteral("Cheese (Milk), salt\ncasein (milk)"));
+        // Another ingredient in the tree moves the screen along.
+        shell.clickIngredient(10);
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Parmesan"));
+        QVERIFY(decs->edit()->toPlainText().isEmpty());
+        QVERIFY(!shell.tree()->logic()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void boldAndUnboldActOnTheSelection() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(10);
+        shell.press(shell.tree(), "cmddecs");
+        auto* decs = shell.tree()->odecwindow();
+        QTest::keyClicks(decs->edit(), QStringLiteral("^milk^ and ^egg^"));
+        // Select "and" with the keyboard.
+        QTest::keyClick(decs->edit(), Qt::Key_Home);
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(decs->edit(), Qt::Key_Right);
+        }
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(decs->edit(), Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QCOMPARE(decs->edit()->textCursor().selectedText(), QStringLiteral("and"));
+        shell.press(decs, "cmdBold");
+        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("^milk and egg^"));
+        QCOMPARE(boldRuns(decs), QStringList{"milk and egg"});
+
+        QTextCursor cursor = decs->edit()->textCursor();
+        cursor.setPosition(6);
+        cursor.setPosition(9, QTextCursor::KeepAnchor);
+        decs->edit()->setTextCursor(cursor);
+        shell.press(decs, "cmdUnbold");
+        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("^milk ^and^ egg^"));
+        QCOMPARE(shell.tree()->logic()->ingredients().text("fulldec"),
+                 std::string("^milk ^and^ egg^"));
+        shell.closeTreeDiscarding(script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void cancelRevertsTheDeclarationOnly() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(10);
+        shell.press(shell.tree(), "cmddecs");
+        auto* decs = shell.tree()->odecwindow();
+        QTest::keyClicks(decs->edit(), QStringLiteral("milk"));
+        // A rename in the tree reaches the caption; as a pending change of
+        // the same row it stays after Cancel.
+        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I10"), QStringLiteral("Grana")));
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Grana"));
+        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("milk"));
+        shell.press(decs, "cmdCancel");
+        QVERIFY(decs->Released());
+        data::Cursor& rows = shell.tree()->logic()->ingredients();
+        QVERIFY(shell.tree()->logic()->findIngredient(10));
+        QCOMPARE(rows.text("fulldec"), std::string());
+        QCOMPARE(rows.text("name"), std::string("Grana"));
+        shell.closeTreeDiscarding(script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void cancelOnARowNotYetSavedKeepsTheRow() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        auto ws = shell.tree()->dataWorkspace();
+        data::Cursor* rows = ws->cursor("nutridat");
+        QVERIFY(rows->append());
+        QVERIFY(rows->replace("name", data::Value(std::string("New one"))));
+        QVERIFY(rows->replace("fulldec", data::Value(std::string("flour"))));
+        const std::int64_t id = rows->integer("id");
+        // Other screens rely on the record pointer: it stays where it was.
+        QVERIFY(rows->locate([](const data::Cursor& c) { return c.integer("id") == 11; }));
+        {
+            DeclarationRules rules(*ws, QStringLiteral("NutriDat"), id);
+            QCOMPARE(rules.name(), QStringLiteral("New one"));
+            QVERIFY(rules.setDeclaration(QStringLiteral("flour, milk")));
+            QCOMPARE(rows->integer("id"), std::int64_t{11});
+            QCOMPARE(rules.declaration(), QStringLiteral("flour, milk"));
+            QVERIFY(rules.revertDeclaration());
+            QCOMPARE(rows->integer("id"), std::int64_t{11});
+        }
+        QVERIFY(rows->locate([id](const data::Cursor& c) { return c.integer("id") == id; }));
+        QCOMPARE(rows->text("fulldec"), std::string("flour"));
+        QCOMPARE(rows->text("name"), std::string("New one"));
+        shell.closeTreeDiscarding(script);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void declarationScreensHoldTheirOwnFormattingTable() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        data::Workspace* ws = shell.tree()->dataWorkspace();
+        auto first = std::make_unique<DeclarationRules>(*ws, QStringLiteral("NutriDat"), 10);
+        DeclarationRules second(*ws, QStringLiteral("NutriDat"), 11);
+        QVERIFY(first->lookupAlias() != second.lookupAlias());
+        first.reset();
+        QCOMPARE(second.preview(QStringLiteral("milk"), true), QStringLiteral("^milk^"));
+        // A saved change of the table reaches the next preview.
+        {
+            auto other = data::Workspace::open(shell.dir, std::nullopt);
+            auto* w = *(*other)->use("allergenlookup", "", kDirect);
+            TreeData::add(*w, {{"in", data::Value(std::string("egg"))}});
+        }
+        QCOMPARE(second.preview(QStringLiteral("milk\rEggs  "), true),
+                 QStringLiteral("^milk^\r\n^Eggs^"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void formattingTableKeepsWords() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
+        auto* screen = shell.find<allergentablemanager>();
+        QVERIFY(screen != nullptr);
+        QCOMPARE(screen->wordList()->currentText(), QStringLiteral("casein"));
+        QVERIFY(screen->option(1)->isChecked());
+        QCOMPARE(screen->outBox()->text(), QStringLiteral(" (^milk^)"));
+
+        for (const char* refused : {"  ", "mi^lk", "skim milk"}) {
+            screen->newWordBox()->clear();
+            QTest::keyClicks(screen->newWordBox(), QLatin1String(refused));
+            script.expectMessage(QStringLiteral("cannot"));
+            shell.press(screen, "cmdAdd");
+        }
+        QCOMPARE(screen->wordList()->count(), 2);
+
+        // A new word takes the settings shown; stored in lower case.
+        screen->newWordBox()->clear();
+        QTest::keyClicks(screen->newWordBox(), QStringLiteral(" Whey "));
+        shell.press(screen, "cmdAdd");
+        QCOMPARE(screen->wordList()->currentText(), QStringLiteral("whey"));
+        QVERIFY(screen->option(1)->isChecked());
+        QTest::mouseClick(screen->option(2), Qt::LeftButton);
+        screen->outBox()->setFocus();
+        screen->outBox()->selectAll();
+        QTest::keyClicks(screen->outBox(), QStringLiteral("whey (milk)"));
+        screen->outBox()->setSelection(6, 4);
+        shell.press(screen, "cmdBold");
+        QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
+        QCOMPARE(screen->rules()->out(), QStringLiteral("whey (^milk^)"));
+        // Adding it again, in other letters, changes nothing.
+        QTest::keyClicks(screen->newWordBox(), QStringLiteral("WHEY"));
+        shell.press(screen, "cmdAdd");
+        QCOMPARE(screen->wordList()->count(), 3);
+        QCOMPARE(screen->rules()->action(), 2);
+
+        // Cancel in the closing question keeps everything; Yes saves.
+        script.setNextAnswer(Answer::Cancel, CS_SAVEFORMATTING);
+        QVERIFY(!screen->frame()->close());
+        QCOMPARE(screen->wordList()->count(), 3);
+        script.setNextAnswer(Answer::Yes, CS_SAVEFORMATTING);
+        QVERIFY(screen->frame()->close());
+        {
+            auto ws = data::Workspace::open(shell.dir, std::nullopt);
+            auto table = loadWordTable(**ws);
+            QVERIFY(table);
+            const WordRule* rule = table->find("whey");
+            QVERIFY(rule != nullptr);
+            QCOMPARE(rule->action, WordAction::Replace);
+            QCOMPARE(rule->out, std::string("whey (^milk^)"));
+        }
+
+        // Delete, then a deleted word comes back with its own settings.
+        shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
+        screen = shell.live<allergentablemanager>();
+        screen->wordList()->setCurrentIndex(screen->wordList()->findText(QStringLiteral("whey")));
+        emit screen->wordList()->activated(screen->wordList()->currentIndex());
+        shell.press(screen, "cmdDelete");
+        QCOMPARE(screen->wordList()->count(), 2);
+        QTest::mouseClick(screen->option(0), Qt::LeftButton);
+        QTest::keyClicks(screen->newWordBox(), QStringLiteral("whey"));
+        shell.press(screen, "cmdAdd");
+        QCOMPARE(screen->rules()->action(), 2);
+        QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
+        shell.press(screen, "cmdSave");
+        QVERIFY(screen->Released());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void recipeDeclarationsFromTheRecipeTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        recipes::RegisterScreens(*shell.app);
+        shell.open();
+        auto* tree = shell.find<recipes::recipetree>();
+        QVERIFY(tree != nullptr);
+        QVERIFY(tree->findChild<QPushButton*>(QStringLiteral("cmdallergens"))->isHidden());
+        tree->jumptoitem(100);
+        shell.press(tree, "cmddecs");
+        auto* decs = tree->odecwindow();
+        QVERIFY(decs != nullptr);
+        QCOMPARE(decs->objectName(), QStringLiteral("RDecs"));
+        QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheese Scone"));
+        // The label program's print options sit behind the hidden "...".
+        QVERIFY(decs->optionsButton()->isHidden());
+        script.setNextDialog([](QDialog& dialog) {
+            dialog.reject();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        decs->optionsButton()->click();
+        QCOMPARE(script.dialogsRun.size(), 1);
+        QTest::keyClicks(decs->edit(), QStringLiteral("Flour, cheese (milk)"));
+        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
+        shell.press(decs, "btnSaveBold");
+        shell.press(tree, "cmdupdate");
+        QCOMPARE(shell.stored("recipegroup", 100, "fulldec"),
+                 std::string("Flour, cheese (^milk^)"));
+        // The recipe mode of the allergen choice: the recipe's own rows.
+        tree->createallergenswindow();
+        auto* choice = tree->oallergenswindow();
+        QVERIFY(choice != nullptr);
+        QCOMPARE(choice->objectName(), QStringLiteral("allergensR"));
+        Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
+        shell.press(tree, "cmdupdate");
+        QCOMPARE(shell.recipeAllergens(), std::string("Kiwi"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aFailedSaveOfTheFormattingKeepsItOpen() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
+        auto* screen = shell.live<allergentablemanager>();
+        QTest::keyClicks(screen->newWordBox(), QStringLiteral("egg"));
+        shell.press(screen, "cmdAdd");
+        shell.press(screen, "cmdDelete");  // the new word; casein becomes current
+        QTest::mouseClick(screen->option(2), Qt::LeftButton);
+        {
+            auto db = data::Database::open(shell.dir, std::nullopt);
+            QVERIFY((*db)->connection().exec("DROP TABLE allergenlookup"));
+        }
+        script.expectMessage(QStringLiteral("could not be saved"));
+        shell.press(screen, "cmdSave");
+        QVERIFY(!screen->Released());
+        QVERIFY(screen->rules()->hasPendingChanges());
+        QCOMPARE(screen->rules()->action(), 2);
+        shell.press(screen, "cmdCancel");
+        QVERIFY(screen->Released());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void boldingButtonEnclosesItsTargetsSelection() {
+        boldingbutton button;
+        QVERIFY(!button.isEnabled());
+        QLineEdit box;
+        int edits = 0;
+        connect(&box, &QLineEdit::textEdited, this, [&edits] { ++edits; });
+        box.setText(QStringLiteral("a ^b^ ç d"));
+        box.setSelection(2, 5);
+        button.setCurrentTarget(&box);
+        QVERIFY(button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(box.text(), QStringLiteral("a ^^b^ ç^ d"));
+        QCOMPARE(edits, 1);
+        button.setCurrentTarget(nullptr);
+        QVERIFY(!button.isEnabled());
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(AllergenScreensTest)
+#include "tst_allergenscreens.moc"

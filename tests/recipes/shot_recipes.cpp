@@ -1,0 +1,145 @@
+// For the documentation: starts the program's application object on a data
+// directory (as the program does), opens the recipe tree on its first
+// heading with sub-headings and saves recipe-tree.png; then opens the recipe
+// editor on a recipe with sub-recipes, with its totals and percentages, and
+// saves recipe-editor.png (with the percentages) and recipe-totals.png (with
+// the totals in the ingredient editor's recipe mode). Nothing is changed in
+// the data.
+// Usage: shot_recipes DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include "app/cvnapplication.h"
+#include "app/cvnmain.h"
+#include "app/guiapplication.h"
+#include "app/startup.h"
+#include "app/storegateway.h"
+#include "ingredients/ndatatree.h"
+#include "recipes/recipeedit.h"
+#include "recipes/recipetree.h"
+
+using namespace almanor;
+
+namespace {
+
+bool grab(QWidget* window, const QString& picture) {
+    const QRect area = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    return shot.save(picture);
+}
+
+void place(app::cvbaseform* form, int x, int y, int width, int height) {
+    if (form != nullptr && form->frame() != nullptr) {
+        form->frame()->setGeometry(x, y, width, height);
+        form->frame()->raise();
+    }
+}
+
+// The first recipe below `node` that has a sub-recipe line, by depth.
+recipes::TreeNode* recipeWithSubRecipes(recipes::recipetree& tree, recipes::TreeNode* node) {
+    for (recipes::TreeNode* child : node->children) {
+        if (child->isRecipe()) {
+            auto statement = tree.logic()->workspace().database().connection().prepare(
+                "SELECT 1 FROM recipelist WHERE _deleted = 0 AND itemisrecipe <> 0 AND "
+                "recipeid = ?1");
+            if (statement && statement->bind(1, recipes::RecipeTree::keyId(child->key))) {
+                if (auto row = statement->step(); row && *row) {
+                    return child;
+                }
+            }
+        } else if (recipes::TreeNode* found = recipeWithSubRecipes(tree, child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::GuiApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE\n", argv[0]);
+        return 2;
+    }
+    const QString directory = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const settings::SettingsLocation where{
+        QString::fromLocal8Bit(argv[3]), QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath()};
+    app::StoreGateway gateway;
+    app::ReadVersion();
+    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+        return 1;
+    }
+    int status = 1;
+    app::CVNApplication program(gateway, where);
+    ingredients::RegisterScreens(program);
+    recipes::RegisterScreens(program);
+    QTimer::singleShot(1500, &program, [&] {
+        auto* tree = program.MainForm()->findChild<recipes::recipetree*>();
+        recipes::TreeNode* recipe =
+            tree != nullptr ? recipeWithSubRecipes(*tree, tree->nodes().root()) : nullptr;
+        if (recipe == nullptr) {
+            std::fprintf(stderr, "no recipe tree, or no recipe with sub-recipes\n");
+            program.ClearEvents();
+            return;
+        }
+        if (auto* ingredientTree = program.MainForm()->findChild<ingredients::ndatatree*>()) {
+            place(ingredientTree, 640, 0, 360, 400);
+        }
+        for (recipes::TreeNode* n = recipe->parent; n != tree->nodes().root(); n = n->parent) {
+            tree->nodes().setExpanded(n->key, true);
+        }
+        tree->nodes().setSelected(recipe->key);
+        place(tree, 0, 0, 300, 600);
+        const QString key = recipe->key;
+        QTimer::singleShot(700, &program, [&, tree, key] {
+            status = grab(program.MainForm(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
+            tree->nodeDoubleClicked(key);
+            recipes::recipeedit* editor = tree->contentform();
+            if (editor == nullptr) {
+                std::fprintf(stderr, "the recipe editor did not open\n");
+                status = 1;
+                program.ClearEvents();
+                return;
+            }
+            editor->showValueClicked();
+            editor->showPercentClicked();
+            if (auto* ingredientTree = program.MainForm()->findChild<ingredients::ndatatree*>()) {
+                ingredientTree->frame()->hide();
+            }
+            place(tree, 0, 0, 300, 640);
+            place(editor, 305, 0, recipes::recipeedit::kWidth + 20, 300);
+            place(editor->percents(), 305, 305, recipes::recipeedit::kWidth + 20, 230);
+            editor->totals()->frame()->hide();
+            QTimer::singleShot(700, &program, [&, editor] {
+                if (!grab(program.MainForm(), folder + QStringLiteral("/recipe-editor.png"))) {
+                    status = 1;
+                }
+                editor->percents()->frame()->hide();
+                editor->totals()->frame()->show();
+                place(editor->totals(), 305, 305, 700, 335);
+                QTimer::singleShot(700, &program, [&] {
+                    if (!grab(program.MainForm(), folder + QStringLiteral("/recipe-totals.png"))) {
+                        status = 1;
+                    }
+                    program.ClearEvents();
+                });
+            });
+        });
+    });
+    program.Do();
+    if (program.CleanupDue() && program.Cleanup()) {
+        program.Cleanup2();
+    }
+    return status;
+}

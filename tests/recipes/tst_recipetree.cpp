@@ -1,0 +1,314 @@
+// The recipe tree's rules over a real workspace, without pixels: loading,
+// the name rule, adding, renaming, moving, deleting, making a recipe ready
+// for editing, finding, and the all-or-nothing save.
+#include "../app/apptest.h"
+#include "recipefixture.h"
+#include "recipes/recipetreelogic.h"
+#include "recipes/texts.h"
+
+using namespace almanor;
+using namespace almanor::recipes;
+using namespace almanor::recipes::testing;
+using almanor::app::Answer;
+using almanor::app::testing::ScriptedInteraction;
+
+namespace {
+
+struct Tree {
+    explicit Tree(const BookData& data, RecipeTree::Neighbours neighbours = {})
+        : workspace(data.treeWorkspace()), logic(*workspace, nodes, std::move(neighbours)) {
+        logic.load();
+    }
+    QStringList children(const QString& key = {}) const {
+        QStringList texts;
+        const TreeNode* node = key.isEmpty() ? nodes.root() : nodes.node(key);
+        for (const TreeNode* child : node->children) {
+            texts << child->key + QLatin1Char('=') + child->text;
+        }
+        return texts;
+    }
+    std::unique_ptr<data::Workspace> workspace;
+    TreeNodes nodes;
+    RecipeTree logic;
+};
+
+RecipeTree::Neighbours renamingTo(const QString& name) {
+    RecipeTree::Neighbours neighbours;
+    neighbours.rename = [name](const QString&, int) { return name; };
+    return neighbours;
+}
+
+}  // namespace
+
+class RecipeTreeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { app::ErrorReporting::resetForTesting(); }
+
+    void loadsHeadingsBeforeRecipes() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        QCOMPARE(t.children(), (QStringList{"A1= Cakes", "A4= Empty", "A2= Sauces"}));
+        QCOMPARE(t.children(QStringLiteral("A1")),
+                 (QStringList{"A3= Sub", "R11=Icing", "R10=Sponge"}));
+        QCOMPARE(t.children(QStringLiteral("A3")),
+                 (QStringList{"R13=Base", "R16=Filling", "R14=Pie", "R15=Tart"}));
+        QCOMPARE(t.nodes.node(QStringLiteral("R10"))->image, int{kImageRecipe});
+        QCOMPARE(t.logic.recipes().order(), std::string("id"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void addingHeadingsAndRecipes() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        // Nothing selected: a heading at the top level, only.
+        const QString pastry = t.logic.add(AddKind::Heading, QStringLiteral(" Pastry "), {});
+        QVERIFY(pastry.startsWith(QLatin1Char('A')));
+        QVERIFY(t.logic.add(AddKind::Recipe, QStringLiteral("Loose"), {}).isEmpty());
+        const QString victoria =
+            t.logic.add(AddKind::Recipe, QStringLiteral("Victoria sponge"), pastry);
+        QVERIFY(victoria.startsWith(QLatin1Char('R')));
+        QCOMPARE(t.nodes.node(victoria)->parent->key, pastry);
+        // With a recipe selected, its heading is the place.
+        const QString scones = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), victoria);
+        QCOMPARE(t.nodes.node(scones)->parent->key, pastry);
+        const QString sub = t.logic.add(AddKind::SubHeading, QStringLiteral("Tarts"), pastry);
+        QCOMPARE(t.nodes.node(sub)->parent->key, pastry);
+        QCOMPARE(t.children(pastry).first(), sub + QStringLiteral("= Tarts"));
+        QVERIFY(t.logic.commitchanges(false, true));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(pastry), "name"),
+                 std::string(" Pastry"));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(victoria), "name"),
+                 std::string("Victoria sponge"));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(victoria), "image"),
+                 std::string("2"));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(sub), "parentid"),
+                 std::to_string(RecipeTree::keyId(pastry)));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theNameRule() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        // Same parent, any letter case and blanks: refused.
+        script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+        QVERIFY(t.logic.add(AddKind::Recipe, QStringLiteral("  sPONGE "), QStringLiteral("A1"))
+                    .isEmpty());
+        QCOMPARE(script.messages.last().title, QStringLiteral("Sponge"));
+        // A heading cannot share a recipe's name under the same parent.
+        script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+        QVERIFY(t.logic.add(AddKind::SubHeading, QStringLiteral("Icing"), QStringLiteral("A1"))
+                    .isEmpty());
+        // Elsewhere: asked, with the other node's path.
+        script.setNextAnswer(Answer::No, QStringLiteral("( Cakes\\Sponge)"));
+        QVERIFY(
+            t.logic.add(AddKind::Recipe, QStringLiteral("Sponge"), QStringLiteral("A2")).isEmpty());
+        QCOMPARE(script.messages.last().title, QStringLiteral("SPONGE"));
+        script.setNextAnswer(Answer::Yes);
+        QVERIFY(!t.logic.add(AddKind::Recipe, QStringLiteral("Sponge"), QStringLiteral("A2"))
+                     .isEmpty());
+        // Too long for the field (a heading's blank counts).
+        script.setNextAnswer(Answer::Ok, QStringLiteral("at most 70"));
+        QVERIFY(
+            t.logic.add(AddKind::SubHeading, QString(70, QLatin1Char('x')), QStringLiteral("A2"))
+                .isEmpty());
+        // Records deleted but not saved do not count.
+        t.nodes.setSelected(QStringLiteral("R12"));
+        t.logic.deletenode();
+        QVERIFY(!t.logic.add(AddKind::Recipe, QStringLiteral("Custard"), QStringLiteral("A2"))
+                     .isEmpty());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void renaming() {
+        ScriptedInteraction script;
+        BookData data;
+        {
+            Tree t(data, renamingTo(QStringLiteral("SPONGE")));
+            // Only the letter case: refused as a name used at this level.
+            script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+            t.logic.changename(QStringLiteral("R10"));
+            QCOMPARE(t.nodes.node(QStringLiteral("R10"))->text, QStringLiteral("Sponge"));
+        }
+        {
+            Tree t(data, renamingTo(QStringLiteral(" Baking")));
+            t.logic.changename(QStringLiteral("A1"));
+            QCOMPARE(t.nodes.node(QStringLiteral("A1"))->text, QStringLiteral(" Baking"));
+            QVERIFY(t.logic.writechange(QStringLiteral("R10"), QStringLiteral("Genoise")));
+            QCOMPARE(t.children(QStringLiteral("A1")),
+                     (QStringList{"A3= Sub", "R10=Genoise", "R11=Icing"}));
+            QVERIFY(t.logic.commitchanges(false, true));
+        }
+        QCOMPARE(data.stored("recipegroup", 1, "name"), std::string(" Baking"));
+        QCOMPARE(data.stored("recipegroup", 10, "name"), std::string("Genoise"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void moving() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        // A heading onto one of its own sub-headings only beeps.
+        t.nodes.setDropHighlight(QStringLiteral("A3"));
+        t.logic.handledrop(QStringLiteral("AMRT"), QStringLiteral("A1"));
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(t.nodes.node(QStringLiteral("A1"))->parent, t.nodes.root());
+        // A recipe onto a recipe goes under that recipe's heading.
+        t.nodes.setDropHighlight(QStringLiteral("R12"));
+        t.logic.handledrop(QStringLiteral("AMRT"), QStringLiteral("R10"));
+        QCOMPARE(t.nodes.node(QStringLiteral("R10"))->parent->key, QStringLiteral("A2"));
+        QVERIFY(t.nodes.dropHighlight() == nullptr);
+        // From another tree: beep, nothing moves.
+        t.nodes.setDropHighlight(QStringLiteral("A2"));
+        t.logic.handledrop(QStringLiteral("AMNT"), QStringLiteral("R11"));
+        QCOMPARE(script.beeps, 2);
+        QVERIFY(t.logic.commitchanges(false, true));
+        QCOMPARE(data.stored("recipegroup", 10, "parentid"), std::string("2"));
+        QCOMPARE(data.stored("recipegroup", 11, "parentid"), std::string("1"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void deletingRecipes() {
+        ScriptedInteraction script;
+        BookData data;
+        {
+            Tree t(data);
+            // Unused: no question.
+            t.nodes.setSelected(QStringLiteral("R10"));
+            t.logic.deletenode();
+            QVERIFY(!t.nodes.contains(QStringLiteral("R10")));
+            // Used by Pie: asked; Cancel keeps it.
+            t.nodes.setSelected(QStringLiteral("R13"));
+            script.setNextAnswer(Answer::Cancel, RECIPETREE_MSG_INGREDIENT_USED);
+            t.logic.deletenode();
+            QVERIFY(t.nodes.contains(QStringLiteral("R13")));
+            QCOMPARE(script.messages.last().title, QStringLiteral("Delete Base?"));
+            script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CONFIRM_DELETE);
+            t.logic.deletenode();
+            QVERIFY(!t.nodes.contains(QStringLiteral("R13")));
+            QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));  // pending
+            QVERIFY(t.logic.commitchanges(false, true));
+        }
+        QCOMPARE(data.stored("recipegroup", 10, "name"), std::string("<deleted>"));
+        QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("<deleted>"));
+        QVERIFY(data.storedLines(10).empty());
+        QVERIFY(data.storedLines(13).empty());
+        // Pie lost its Base line and kept the others.
+        QCOMPARE(data.storedLines(14), (std::vector<std::string>{"102:50", "16:1rp"}));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aUseStoredByTheEditorMeanwhileIsSeen() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        auto other = data.otherUser();
+        addRow(*other->cursor("recipelist"), {{"recipeid", data::Value(std::int64_t{12})},
+                                              {"itemid", data::Value(std::int64_t{10})},
+                                              {"itemisrecipe", data::Value(true)},
+                                              {"quan", data::Value(5.0)}});
+        t.nodes.setSelected(QStringLiteral("R10"));
+        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
+        t.logic.deletenode();
+        QVERIFY(t.logic.commitchanges(false, true));
+        QCOMPARE(data.storedLines(12), (std::vector<std::string>{"102:100", "103:400"}));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void deletingHeadings() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        // Cakes holds recipes (also two levels down): refused.
+        t.nodes.setSelected(QStringLiteral("A1"));
+        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CANT_DELETE_USED_NODE);
+        t.logic.deletenode();
+        QVERIFY(t.nodes.contains(QStringLiteral("A1")));
+        // Empty holds only a sub-heading: both go.
+        t.nodes.setSelected(QStringLiteral("A4"));
+        t.logic.deletenode();
+        QVERIFY(!t.nodes.contains(QStringLiteral("A4")));
+        QVERIFY(t.logic.commitchanges(false, true));
+        QCOMPARE(data.stored("recipegroup", 4, "name"), std::string("<deleted>"));
+        QCOMPARE(data.stored("recipegroup", 5, "name"), std::string("<deleted>"));
+        // Nothing selected: a beep.
+        t.nodes.setSelected({});
+        t.logic.deletenode();
+        QCOMPARE(script.beeps, 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aNewRecipeIsSavedBeforeEditing() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        QVERIFY(t.logic.isoktoedit(QStringLiteral("R10")));  // stored: no question
+        const QString key = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), "A1");
+        script.setNextAnswer(Answer::Cancel, CVBASETREE_SAVERECIPENOW);
+        QVERIFY(!t.logic.isoktoedit(key));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(key), "name"), std::string("<none>"));
+        script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
+        QVERIFY(t.logic.isoktoedit(key));
+        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(key), "name"), std::string("Scones"));
+        // A new name alone needs no save.
+        QVERIFY(t.logic.writechange(QStringLiteral("R11"), QStringLiteral("Glaze")));
+        QVERIFY(t.logic.isoktoedit(QStringLiteral("R11")));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void savingIsAllOrNothing() {
+        ScriptedInteraction script;
+        BookData data;
+        int suggested = 0;
+        RecipeTree::Neighbours neighbours;
+        neighbours.suggestUpdate = [&suggested] { ++suggested; };
+        Tree t(data, neighbours);
+        QVERIFY(t.logic.commitchanges(true, false));  // nothing pending: no question
+        QVERIFY(t.logic.writechange(QStringLiteral("R10"), QStringLiteral("Genoise")));
+        t.nodes.setSelected(QStringLiteral("R13"));
+        script.setNextAnswer(Answer::Ok);
+        t.logic.deletenode();
+        // Another user renames Sponge meanwhile: the tree's save is refused.
+        auto other = data.otherUser();
+        other->cursor("recipegroup")->locate([](const data::Cursor& c) {
+            return c.integer("id") == 10;
+        });
+        (void)other->cursor("recipegroup")->replace("name", data::Value(std::string("Madeira")));
+        script.setNextAnswer(Answer::Yes, RECIPETREE_SAVECHANGES);
+        script.setNextAnswer(Answer::Ok, RECIPETREE_CONFLICT);
+        QVERIFY(!t.logic.commitchanges(true, false));
+        QVERIFY(t.logic.hasPendingChanges());
+        QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));
+        QCOMPARE(data.storedLines(14).size(), std::size_t{3});
+        QCOMPARE(suggested, 0);
+        // Cancel keeps everything; No abandons all three tables.
+        script.setNextAnswer(Answer::Cancel);
+        QVERIFY(!t.logic.commitchanges(true, false));
+        QVERIFY(t.logic.hasPendingChanges());
+        script.setNextAnswer(Answer::No);
+        QVERIFY(t.logic.commitchanges(true, false));
+        QVERIFY(!t.logic.hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void finding() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        QVERIFY(t.logic.jumptoitem(13));
+        QCOMPARE(t.nodes.selected()->key, QStringLiteral("R13"));
+        QVERIFY(t.nodes.node(QStringLiteral("A3"))->expanded);
+        QVERIFY(t.nodes.node(QStringLiteral("A1"))->expanded);
+        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
+        t.logic.deletenode();
+        script.setNextAnswer(Answer::Ok, RECIPETREE_RECIPE_NOT_AVAILABLE);
+        QVERIFY(!t.logic.jumptoitem(13));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(RecipeTreeTest)
+#include "tst_recipetree.moc"

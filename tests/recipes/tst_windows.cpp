@@ -1,0 +1,651 @@
+// The recipe windows in the program, with real events on the real widgets:
+// the recipe tree opened by the first activation, a user's walk through
+// building a recipe by drag and drop with both result windows open, the
+// trees' refusals while the editor is open, Cancel and closing.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "../app/apptest.h"
+#include "app/cvnmain.h"
+#include "app/widgets/autotext.h"
+#include "data/nutrients.h"
+#include "ingredients/namechange.h"
+#include "ingredients/ndataedit.h"
+#include "ingredients/ndatatree.h"
+#include "ingredients/nutrifind.h"
+#include "recipefixture.h"
+#include "recipes/recipeedit.h"
+#include "recipes/recipegrid.h"
+#include "recipes/recipetree.h"
+#include "recipes/resultforms.h"
+#include "recipes/texts.h"
+#include "recipes/treeaddrecipe.h"
+
+using namespace almanor;
+using namespace almanor::recipes;
+using namespace almanor::recipes::testing;
+using almanor::app::Answer;
+using almanor::app::testing::FakeGateway;
+using almanor::app::testing::ScriptedInteraction;
+using almanor::app::testing::TestPlace;
+using almanor::ingredients::commontree;
+
+namespace {
+
+// A double click as the platform sends it: press, release, double click,
+// release (QTest::mouseDClick alone sends only the third).
+void doubleClick(QWidget* widget, const QPoint& at) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+struct Shell {
+    Shell() {
+        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        fillBook(std::filesystem::path(folder.toStdString()));
+        place.storeDataDirectory(folder);
+        app = std::make_unique<app::CVNApplication>(gateway, place.location());
+        ingredients::RegisterScreens(*app);
+        recipes::RegisterScreens(*app);
+    }
+    ~Shell() {
+        commontree::setDragRunner({});
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    void open() {
+        app->OpenMainForm();
+        app->MainForm()->Activate();
+        if (recipetree* window = tree()) {
+            for (const char* key : {"A1", "A2", "A3"}) {
+                window->nodes().setExpanded(QLatin1String(key), true);
+            }
+        }
+    }
+    recipetree* tree() const { return app->MainForm()->findChild<recipetree*>(); }
+    ingredients::ndatatree* ingredientTree() const {
+        return app->MainForm()->findChild<ingredients::ndatatree*>();
+    }
+    recipeedit* editor() const { return app->MainForm()->findChild<recipeedit*>(); }
+    QPushButton* treeButton(const char* name) const {
+        return tree()->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QPushButton* editorButton(const char* name) const {
+        return editor()->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QPoint centre(commontree* view, const QString& key) const {
+        return view->nodeRect(key).center();
+    }
+    void doubleClickNode(const QString& key) {
+        recipetreeview* view = tree()->tree();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(view, key));
+    }
+    void clickNode(const QString& key) {
+        recipetreeview* view = tree()->tree();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(view, key));
+    }
+    // Drags a node of a tree onto the editor's grid with the mouse; the
+    // drag's enter, move and drop go to the grid as the platform sends them.
+    void dragToGrid(commontree* view, const QString& key) {
+        QWidget* port = editor()->grid()->viewport();
+        commontree::setDragRunner([port](commontree&, const QMimeData& data) {
+            const QPoint target(40, 10);
+            QDragEnterEvent enter(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &enter);
+            QDragMoveEvent move(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &move);
+            QDropEvent drop(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &drop);
+        });
+        const QPoint from = centre(view, key);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), from + QPoint(0, 12));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from + QPoint(0, 12));
+        commontree::setDragRunner({});
+    }
+    // The grid cell of a line's item.
+    QModelIndex cell(std::int64_t item, int column) const {
+        RecipeGridModel* model = editor()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            auto line = editor()->logic()->lines().row(model->recnoAt(row));
+            if (data::valueInteger(line->value("itemid")) == item) {
+                return model->index(row, column);
+            }
+        }
+        return {};
+    }
+    QPoint cellCentre(const QModelIndex& index) const {
+        return editor()->grid()->visualRect(index).center();
+    }
+    // Types an amount into a line's cell (opened with F2) and leaves it
+    // with Return.
+    void typeAmount(std::int64_t item, const QString& amount) {
+        RecipeGrid* grid = editor()->grid();
+        const QModelIndex index = cell(item, RecipeGridModel::kAmount);
+        QVERIFY(index.isValid());
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        QTest::keyClick(grid, Qt::Key_F2);
+        // The cell's editor (an earlier one may still wait for deletion).
+        QLineEdit* box = nullptr;
+        for (QLineEdit* candidate : grid->viewport()->findChildren<QLineEdit*>()) {
+            if (candidate->isVisible()) {
+                box = candidate;
+            }
+        }
+        QVERIFY(box != nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, amount);
+        QTest::keyClick(box, Qt::Key_Return);
+        // The item view commits a typed value in a queued call.
+        QApplication::processEvents();
+        QCOMPARE(editor()->model()->data(index).toString(), amount);
+    }
+    std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
+        auto ws = data::Workspace::open(std::filesystem::path(folder.toStdString()), std::nullopt);
+        auto* c = *(*ws)->use(table, "", kDirect);
+        c->setShowDeleted(true);
+        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
+            return "<none>";
+        }
+        return c->deleted() ? "<deleted>" : data::valueText(c->value(field));
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    QString folder;
+    std::unique_ptr<app::CVNApplication> app;
+};
+
+// A total as the ingredient editor (recipe mode) shows it.
+QString shownTotal(recipeedit* editor, int position) {
+    ingredients::nutrivalue* box = editor->totals()->box(
+        std::string(data::kNutrientFields[static_cast<std::size_t>(position)].name));
+    return box != nullptr ? box->text().trimmed() : QStringLiteral("<no box>");
+}
+
+// What the totals window shows against what the calculation gives.
+void compareTotals(recipeedit* editor) {
+    ingredients::ndataedit* totals = editor->totals();
+    QVERIFY(totals != nullptr);
+    QVERIFY(totals->JustRead());
+    const calc::Recipe& recipe = editor->logic()->Recipe();
+    for (int position : {data::POS_PROT, data::POS_FAT, data::POS_CHO, data::POS_EDPOR}) {
+        const auto index = static_cast<std::size_t>(position);
+        QCOMPARE(shownTotal(editor, position),
+                 QString::fromStdString(recipe.FieldTotals()[index]).trimmed());
+    }
+    const QString grams =
+        QString::number(static_cast<long long>(recipe.TotalWeight().roundedInteger()));
+    QVERIFY2(totals->windowTitle().contains(QLatin1Char(' ') + grams + QLatin1Char('g')),
+             qPrintable(totals->windowTitle()));
+    QVERIFY(totals->windowTitle().contains(editor->logic()->RecipeName()));
+}
+
+void comparePercents(recipeedit* editor) {
+    percentform* percents = editor->percents();
+    QVERIFY(percents != nullptr);
+    QCOMPARE(
+        percents->view()->display()->text(),
+        QString::fromStdString(calc::percentDisplayText(editor->logic()->Recipe().TempWeights())));
+}
+
+}  // namespace
+
+class RecipeWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { app::ErrorReporting::resetForTesting(); }
+
+    void aUsersWalk() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        recipetree* tree = shell.tree();
+        QVERIFY(tree != nullptr);
+        QCOMPARE(tree->windowTitle(), QStringLiteral("Recipe List"));
+        QCOMPARE(tree->HelpContextID, 20100);
+        QVERIFY(!shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("R"))->isEnabled());
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+
+        // A new recipe under Cakes through the add dialog.
+        shell.clickNode(QStringLiteral("A1"));
+        script.setNextDialog([](QDialog& dialog) {
+            auto& add = dynamic_cast<treeaddrecipe&>(dialog);
+            QTest::mouseClick(add.recipeOption(), Qt::LeftButton);
+            QTest::keyClicks(add.nameBox(), QStringLiteral("Trifle"));
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(shell.treeButton("cmdadd"), Qt::LeftButton);
+        const TreeNode* trifle = tree->nodes().selected();
+        QVERIFY(trifle != nullptr && trifle->isRecipe());
+        const QString trifleKey = trifle->key;
+        const std::int64_t trifleId = RecipeTree::keyId(trifleKey);
+
+        // Opening it saves the tree first.
+        script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
+        shell.doubleClickNode(trifleKey);
+        recipeedit* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        QVERIFY(shell.app->oRecipeEdit == editor);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Trifle"));
+        QCOMPARE(shell.stored("recipegroup", trifleId, "name"), std::string("Trifle"));
+
+        // Two ingredients and a sub-recipe by drag and drop.
+        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        QVERIFY(ingredientTree != nullptr);
+        ingredientTree->logic()->expand(QStringLiteral("A1"));
+        shell.dragToGrid(ingredientTree->tree(), QStringLiteral("I100"));
+        shell.dragToGrid(ingredientTree->tree(), QStringLiteral("I103"));
+        tree->nodes().setExpanded(QStringLiteral("A3"), true);
+        shell.dragToGrid(tree->tree(), QStringLiteral("R13"));
+        QCOMPARE(editor->model()->rowCount(), 3);
+        QCOMPARE(editor->model()->data(shell.cell(13, RecipeGridModel::kItem)).toString(),
+                 QStringLiteral("Base"));
+        // A heading and a second Flour are refused.
+        shell.dragToGrid(tree->tree(), QStringLiteral("A2"));
+        QCOMPARE(script.beeps, 1);
+        script.expectMessage(QStringLiteral("Flour is already in the recipe."));
+        shell.dragToGrid(ingredientTree->tree(), QStringLiteral("I100"));
+        QCOMPARE(editor->model()->rowCount(), 3);
+
+        // Amounts typed into the grid; the sub-recipe counted in portions.
+        shell.typeAmount(100, QStringLiteral("250"));
+        shell.typeAmount(103, QStringLiteral("120.5"));
+        QCOMPARE(editor->model()->data(shell.cell(100, RecipeGridModel::kAmount)).toString(),
+                 QStringLiteral("250"));
+        const QModelIndex unit = shell.cell(13, RecipeGridModel::kUnit);
+        doubleClick(editor->grid()->viewport(), shell.cellCentre(unit));
+        QCOMPARE(editor->model()->data(unit).toString(), QStringLiteral("Portions"));
+
+        // Both result windows, following every change.
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+                 QStringLiteral("470.5"));
+        compareTotals(editor);
+        comparePercents(editor);
+        QCOMPARE(editor->percents()->windowTitle(),
+                 QStringLiteral("Ingredient Percentages: Trifle"));
+        shell.typeAmount(13, QStringLiteral("2"));
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+                 QStringLiteral("570.5"));
+        compareTotals(editor);
+        comparePercents(editor);
+        QVERIFY(editor->percents()->view()->display()->shownText().startsWith(
+            QStringLiteral("Flour (44%) (250g)")));
+        const QString totalsBefore = shownTotal(editor, data::POS_PROT);
+
+        // Into the sub-recipe by its icon and back.
+        const QModelIndex icon = shell.cell(13, RecipeGridModel::kIcon);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Trifle?"));
+        QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {}, shell.cellCentre(icon));
+        QCOMPARE(editor->logic()->theid(), 13);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Base"));
+        compareTotals(editor);
+        QVERIFY(shell.editorButton("cmdback")->isEnabled());
+        QVERIFY(shell.editorButton("cmdusers")->isEnabled());  // Pie and Tart use Base
+        QTest::mouseClick(shell.editorButton("cmdback"), Qt::LeftButton);
+        QCOMPARE(editor->logic()->theid(), trifleId);
+        QVERIFY(!shell.editorButton("cmdback")->isEnabled());
+        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
+
+        // Close (nothing left to save); the windows go with the editor.
+        QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.editor() == nullptr);
+        QVERIFY(shell.app->oRecipeEdit.isNull());
+        QTRY_VERIFY(shell.app->MainForm()->findChild<ingredients::ndataedit*>() == nullptr);
+
+        // Opened again: the same results.
+        shell.doubleClickNode(trifleKey);
+        editor = shell.editor();
+        QCOMPARE(editor->model()->rowCount(), 3);
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+                 QStringLiteral("570.5"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void walkingIntoARecipeAsksToSaveFirst() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie
+        recipeedit* editor = shell.editor();
+        shell.typeAmount(102, QStringLiteral("60"));
+        // Double click on the name walks in after the save question.
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Pie?"));
+        const QModelIndex base = shell.cell(13, RecipeGridModel::kItem);
+        doubleClick(editor->grid()->viewport(), shell.cellCentre(base));
+        QCOMPARE(editor->logic()->theid(), 14);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Pie?"));
+        doubleClick(editor->grid()->viewport(), shell.cellCentre(base));
+        QCOMPARE(editor->logic()->theid(), 13);
+        QCOMPARE(shell.stored("recipelist", 9, "quan"), std::string("60"));
+        // The list of users loads the one chosen.
+        script.setNextDialog([](QDialog& dialog) {
+            auto& list = dynamic_cast<ChildRecipes&>(dialog);
+            if (list.list()->count() != 2 || list.list()->item(0)->text() != "Pie") {
+                return 0;
+            }
+            QListWidget* box = list.list();
+            doubleClick(box->viewport(), box->visualItemRect(box->item(1)).center());
+            return dialog.result();
+        });
+        QTest::mouseClick(shell.editorButton("cmdusers"), Qt::LeftButton);
+        QCOMPARE(editor->logic()->theid(), 15);
+        QVERIFY(!shell.editorButton("cmdback")->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void deletingWhileTheEditorIsOpenIsRefused() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        QVERIFY(shell.editor() != nullptr);
+        shell.clickNode(QStringLiteral("R11"));
+        script.setNextAnswer(Answer::Ok, CS_CANNOTDELETE);
+        QTest::mouseClick(shell.treeButton("cmddelete"), Qt::LeftButton);
+        QVERIFY(shell.tree()->nodes().contains(QStringLiteral("R11")));
+        // The ingredient tree refuses too.
+        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        ingredientTree->logic()->expand(QStringLiteral("A1"));
+        ingredientTree->nodes().setSelected(QStringLiteral("I104"));
+        script.setNextAnswer(Answer::Ok);
+        QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmddelete")),
+                          Qt::LeftButton);
+        QVERIFY(ingredientTree->nodes().contains(QStringLiteral("I104")));
+        // Without a selection Delete beeps; the editor's Delete needs a line.
+        QVERIFY(!shell.editorButton("cmddelete")->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void cancelAsksWhenTheEditorHoldsChanges() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        shell.typeAmount(100, QStringLiteral("999"));
+        // The tree itself has no changes, the editor has.
+        script.setNextAnswer(Answer::No, RECIPETREE_WANTTOCANCEL);
+        QTest::mouseClick(shell.treeButton("cmdcancel"), Qt::LeftButton);
+        QVERIFY(shell.tree() != nullptr);
+        QVERIFY(shell.editor() != nullptr);
+        script.setNextAnswer(Answer::Yes, RECIPETREE_WANTTOCANCEL);
+        QTest::mouseClick(shell.treeButton("cmdcancel"), Qt::LeftButton);
+        QTRY_VERIFY(shell.tree() == nullptr);
+        QVERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.stored("recipelist", 1, "quan"), std::string("300"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void closingTheTreeClosesTheEditorFirst() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        shell.typeAmount(100, QStringLiteral("280"));
+        // The editor's Cancel keeps both open.
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Sponge?"));
+        QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
+        QVERIFY(shell.tree() != nullptr && shell.editor() != nullptr);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.tree() == nullptr);
+        QVERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.stored("recipelist", 1, "quan"), std::string("280"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void quittingAsksForTheEditorsChanges() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        shell.typeAmount(100, QStringLiteral("310"));
+        // The editor's own question comes first; Cancel stops the quit.
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Sponge?"));
+        emit shell.app->MainForm()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
+        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(!shell.app->EventsCleared());
+        QVERIFY(shell.editor() != nullptr);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(shell.app->EventsCleared());
+        QCOMPARE(shell.stored("recipelist", 1, "quan"), std::string("310"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void otherWindowsReachTheEditorByName() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        QObject* editor = shell.app->oRecipeEdit;
+        bool loaded = false;
+        // As the ingredient usage list loads a recipe.
+        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, qlonglong{12})));
+        QVERIFY(loaded);
+        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        // As the trees and the ingredient editor tell of their saves.
+        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate"));
+        QVERIFY(
+            QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{102})));
+        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{0})));
+        script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
+        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, qlonglong{999})));
+        QVERIFY(!loaded);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theServingPanel() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        recipeedit* editor = shell.editor();
+        // Stored 0s show blank and are no change.
+        auto* servings = editor->findChild<QSpinBox*>(QStringLiteral("spnservings"));
+        auto* type = editor->findChild<QComboBox*>(QStringLiteral("cboprodtype"));
+        QCOMPARE(servings->value(), 0);
+        QCOMPARE(type->currentIndex(), -1);
+        QVERIFY(!editor->logic()->hasPendingChanges());
+        servings->setFocus();
+        QTest::keyClick(servings, Qt::Key_Up);
+        QTest::keyClick(servings, Qt::Key_Up);
+        type->setCurrentIndex(1);
+        auto* text = editor->findChild<QLineEdit*>(QStringLiteral("txtservtext"));
+        QTest::keyClicks(text, QStringLiteral("slice"));
+        QVERIFY(editor->logic()->hasPendingChanges());
+        // No abandons the panel's changes with the lines'.
+        script.setNextAnswer(Answer::No, QStringLiteral("Save changes to Sponge?"));
+        shell.doubleClickNode(QStringLiteral("R11"));
+        QCOMPARE(editor->logic()->theid(), 11);
+        QCOMPARE(shell.stored("recipegroup", 10, "servings"), std::string("0"));
+        shell.doubleClickNode(QStringLiteral("R10"));
+        QCOMPARE(servings->value(), 0);
+        QTest::keyClick(servings, Qt::Key_Up);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.stored("recipegroup", 10, "servings"), std::string("1"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void anIngredientLineShowsTheIngredient() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        // With the ingredient tree closed, its icon opens it on the ingredient.
+        QTest::mouseClick(
+            shell.ingredientTree()->findChild<QPushButton*>(QStringLiteral("cmdclose")),
+            Qt::LeftButton);
+        QTRY_VERIFY(shell.ingredientTree() == nullptr);
+        shell.doubleClickNode(QStringLiteral("R10"));
+        recipeedit* editor = shell.editor();
+        const QModelIndex icon = shell.cell(101, RecipeGridModel::kIcon);
+        QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {}, shell.cellCentre(icon));
+        QVERIFY(shell.ingredientTree() != nullptr);
+        QCOMPARE(shell.ingredientTree()->nodes().selected()->key, QStringLiteral("I101"));
+        QCOMPARE(editor->logic()->theid(), 10);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void savingAnIngredientRefreshesTheTotals() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));  // Sponge: Flour 300 g, Sugar 100 g
+        recipeedit* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("30.0"));
+        // The ingredient editor on Flour: 20 g protein, then Update.
+        ingredients::ndataedit* flour = nullptr;
+        {
+            ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+            ingredientTree->logic()->expand(QStringLiteral("A1"));
+            ingredientTree->nodes().setSelected(QStringLiteral("I100"));
+            QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
+                              Qt::LeftButton);
+            flour = ingredientTree->contentform();
+        }
+        QVERIFY(flour != nullptr && flour != editor->totals());
+        ingredients::nutrivalue* prot = flour->box("prot");
+        prot->setFocus();
+        prot->selectAll();
+        QTest::keyClicks(prot, QStringLiteral("20"));
+        QVERIFY(prot->leave());
+        QTest::mouseClick(flour->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored("nutridat", 100, "prot"), std::string("20"));
+        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("60.0"));
+        compareTotals(editor);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void findingARecipe() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        auto choose = [](const QString& name) {
+            return [name](QDialog& dialog) {
+                auto& find = dynamic_cast<ingredients::nutrifind&>(dialog);
+                find.list()->setCurrentItem(
+                    find.list()->findItems(name, Qt::MatchExactly).value(0));
+                QTest::mouseClick(find.okButton(), Qt::LeftButton);
+                return dialog.result();
+            };
+        };
+        shell.tree()->nodes().setExpanded(QStringLiteral("A3"), false);
+        shell.tree()->nodes().setExpanded(QStringLiteral("A1"), false);
+        script.setNextDialog(choose(QStringLiteral("Tart")));
+        QTest::mouseClick(shell.treeButton("cmdfind"), Qt::LeftButton);
+        QCOMPARE(shell.tree()->nodes().selected()->key, QStringLiteral("R15"));
+        QVERIFY(shell.tree()->nodes().node(QStringLiteral("A3"))->expanded);
+        QVERIFY(shell.editor() == nullptr);
+        // With the editor open the recipe found is opened in it.
+        shell.doubleClickNode(QStringLiteral("R10"));
+        script.setNextDialog(choose(QStringLiteral("Custard")));
+        QTest::mouseClick(shell.treeButton("cmdfind"), Qt::LeftButton);
+        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void gridClicksFollowedByTheResults() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie
+        recipeedit* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        QVERIFY(
+            !editor->percents()->view()->display()->shownText().contains(QStringLiteral("Flour")));
+        // Ticking "Expand" on Base shows its flour among the components.
+        RecipeGrid* grid = editor->grid();
+        const QModelIndex expand = shell.cell(13, RecipeGridModel::kExpand);
+        QStyleOptionViewItem option;
+        option.rect = grid->visualRect(expand);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(editor->model()->data(expand, Qt::CheckStateRole).toInt(), int{Qt::Checked});
+        QVERIFY(
+            editor->percents()->view()->display()->shownText().contains(QStringLiteral("Flour")));
+        comparePercents(editor);
+        compareTotals(editor);
+        // The deleted mark and the Delete button take lines out of the results.
+        const QModelIndex mark = shell.cell(102, RecipeGridModel::kDeletedMark);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shell.cellCentre(mark));
+        QVERIFY(
+            !editor->percents()->view()->display()->shownText().contains(QStringLiteral("Egg")));
+        compareTotals(editor);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shell.cellCentre(mark));
+        QVERIFY(editor->percents()->view()->display()->shownText().contains(QStringLiteral("Egg")));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          shell.cellCentre(shell.cell(16, RecipeGridModel::kItem)));
+        QVERIFY(shell.editorButton("cmddelete")->isEnabled());
+        QTest::mouseClick(shell.editorButton("cmddelete"), Qt::LeftButton);
+        QVERIFY(!editor->percents()->view()->display()->shownText().contains(
+            QStringLiteral("Filling")));
+        comparePercents(editor);
+        compareTotals(editor);
+        // A double click on an ingredient's unit only beeps.
+        doubleClick(grid->viewport(), shell.cellCentre(shell.cell(102, RecipeGridModel::kUnit)));
+        QCOMPARE(script.beeps, 1);
+        editor->logic()->discard();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void savingTheTreeRefreshesTheEditor() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie uses Filling
+        recipeedit* editor = shell.editor();
+        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("R16"),
+                                                   QStringLiteral("Cream filling")));
+        QTest::mouseClick(shell.treeButton("cmdupdate"), Qt::LeftButton);
+        QCOMPARE(editor->model()->data(shell.cell(16, RecipeGridModel::kItem)).toString(),
+                 QStringLiteral("Cream filling"));
+        QVERIFY(!editor->logic()->hasPendingChanges());
+        // Renaming the loaded recipe (right click, the rename dialog) tells
+        // the editor at once.
+        script.setNextDialog([](QDialog& dialog) {
+            auto& rename = dynamic_cast<ingredients::namechange&>(dialog);
+            rename.nameBox()->setText(QStringLiteral("Pasty"));
+            QTest::mouseClick(rename.okButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        recipetreeview* view = shell.tree()->tree();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+                          shell.centre(view, QStringLiteral("R14")));
+        QCOMPARE(shell.tree()->nodes().node(QStringLiteral("R14"))->text, QStringLiteral("Pasty"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Pasty"));
+        shell.tree()->logic()->revertAll();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(RecipeWindowsTest)
+#include "tst_windows.moc"

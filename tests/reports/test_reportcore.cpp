@@ -1,0 +1,278 @@
+// What the reports are given and how the layouts render it, without Qt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "reportfixture.h"
+#include "reports/core/markup.h"
+#include "reports/core/reportdata.h"
+#include "reports/core/reporttemplate.h"
+
+namespace almanor::reports {
+namespace {
+
+using testing::CrumbleBook;
+using testing::kCrumble;
+using testing::kCrumbleName;
+
+const NutrientRow* findRow(const std::vector<NutrientGroup>& groups, std::string_view field) {
+    for (const auto& g : groups) {
+        for (const auto& r : g.rows) {
+            if (r.field == field) {
+                return &r;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string shipped(ReportKind kind) {
+    auto text = loadTemplate(kind, {ALMANOR_REPORT_TEMPLATE_DIR});
+    EXPECT_TRUE(std::holds_alternative<std::string>(text)) << templateFileName(kind);
+    return std::holds_alternative<std::string>(text) ? std::get<std::string>(text) : std::string();
+}
+
+TEST(ReportMarkup, EscapesAndBoldsPairedMarks) {
+    struct Case {
+        std::string text;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"<b>&\"'", "&lt;b&gt;&amp;&quot;&#39;"},
+        {"^Milk^ powder", "<b>Milk</b> powder"},
+        {"^wheat^ and ^egg", "<b>wheat</b> and ^egg"},  // the last of an odd number stays
+        {"a^<x>^b", "a<b>&lt;x&gt;</b>b"},
+        {"line\r\nnext\rthird\nfourth", "line<br/>next<br/>third<br/>fourth"},
+        {"^", "^"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(markupHtml(c.text), c.html) << c.text;
+    }
+}
+
+TEST(ReportNumbers, QuantitiesAndWholeNumbers) {
+    EXPECT_EQ(quantityText(25000), "250");
+    EXPECT_EQ(quantityText(250), "2.5");
+    EXPECT_EQ(quantityText(25), "0.25");
+    EXPECT_EQ(quantityText(-150), "-1.5");
+    EXPECT_EQ(wholeText(calc::Decimal::fromHundredths(45050)), "451");  // halves away from zero
+}
+
+TEST(RecipeReport, StandardReportGivesLinesTotalsAndPer100) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data = buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName,
+                                                    ReportKind::Standard, {"Acme Ltd", "Check"});
+    EXPECT_EQ(data.lcRecipeName, kCrumbleName);
+    // 200 g flour, 100 g sugar, 150 g of the mix.
+    EXPECT_EQ(data.lcTotalWeight, "450g");
+    EXPECT_EQ(data.lcAllergens, "Allergens: Cereals containing gluten, Milk");
+    ASSERT_EQ(data.lines.size(), 3U);
+    EXPECT_EQ(data.lines[2].item, "Crumble mix");
+    EXPECT_EQ(data.lines[2].amount, "150");
+    EXPECT_EQ(data.lines[2].unit, "Grammes");
+    EXPECT_TRUE(data.lines[2].isRecipe);
+    EXPECT_FALSE(data.lines[2].expanded);
+    const NutrientRow* prot = findRow(data.groups, "prot");
+    ASSERT_NE(prot, nullptr);
+    // 20 g from the flour, 10 g from the mix's flour, 0.25 g from its butter.
+    EXPECT_EQ(prot->value, "30.3g");
+    EXPECT_EQ(prot->per100, "6.7g");
+    EXPECT_EQ(prot->caption, "Protein");
+    EXPECT_EQ(prot->unit, "g");
+    const NutrientRow* fat = findRow(data.groups, "fat");
+    ASSERT_NE(fat, nullptr);
+    EXPECT_EQ(fat->value, "(43.6g)");  // the butter's estimate carries on
+    // No vitamin was given: nothing to print of them.
+    EXPECT_EQ(findRow(data.groups, "vitc"), nullptr);
+    EXPECT_TRUE(data.ingredients.empty());
+    EXPECT_EQ(data.footer.codetail, "Acme Ltd");
+}
+
+TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    recipe.CalcValues(kCrumble, true);
+    recipe.CalcPercents(kCrumble, false);
+    const std::vector<calc::TempWeightRow> before = recipe.TempWeights();
+    ASSERT_EQ(before.size(), 3U);  // flour, mix, sugar: the mix is not expanded
+
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Full, {});
+    ASSERT_EQ(data.ingredients.size(), 3U);
+    // Flour 200 + 100 from the mix, sugar 100, butter 50: largest first.
+    EXPECT_EQ(data.ingredients[0].name, "Wheat flour");
+    EXPECT_EQ(data.ingredients[0].weight, "300");
+    EXPECT_EQ(data.ingredients[0].percent, "67");
+    EXPECT_EQ(data.ingredients[0].declaration, "^Wheat^ flour");
+    EXPECT_EQ(data.ingredients[1].name, "Sugar");
+    EXPECT_EQ(data.ingredients[2].name, "Butter");
+    EXPECT_EQ(data.ingredients[2].percent, "11");
+    EXPECT_EQ(data.ingredients[2].declaration, "Butter");  // below 25 %: the short one
+    EXPECT_TRUE(data.lines[2].expanded);
+
+    // The adjusted energy, by the energy rule from the totals as printed:
+    // 17 x 30.3 + 37 x 43.6 + 16 x 310 = 7088.3 kJ; 7088 / 4.184 = 1694.1 kcal.
+    EXPECT_EQ(data.energyKj, "(7088kJ)");
+    EXPECT_EQ(data.energyKcal, "(1694kcal)");
+    EXPECT_EQ(findRow(data.groups, "kj")->value, data.energyKj);
+
+    // Afterwards the percentages are as every other screen shows them.
+    const std::vector<calc::TempWeightRow>& after = recipe.TempWeights();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].itemIsRecipe, before[i].itemIsRecipe);
+        EXPECT_EQ(after[i].weight, before[i].weight);
+    }
+    EXPECT_FALSE(recipe.ShowUnits());
+    EXPECT_EQ(recipe.FieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
+}
+
+TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {
+    calc::MemoryDataSource source;
+    source.addRecipe(9, "Empty");
+    calc::Recipe recipe(source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, source, 9, "Empty", ReportKind::Full, {});
+    EXPECT_EQ(data.lcTotalWeight, "0g");
+    EXPECT_EQ(data.lcAllergens, "Allergens: ");
+    EXPECT_TRUE(data.lines.empty());
+    EXPECT_TRUE(data.ingredients.empty());
+    ASSERT_NE(findRow(data.groups, "prot"), nullptr);  // the label's values always show
+}
+
+TEST(IngredientReport, DerivedValuesAndAllergens) {
+    calc::MemoryDataSource catalogue;
+    IngredientInput input;
+    input.values.assign(calc::kFieldCount, std::string());
+    auto set = [&input](std::string_view field, std::string text) {
+        input.values[static_cast<std::size_t>(data::nutrientPosition(field))] = std::move(text);
+    };
+    set("prot", "(10)");
+    set("fat", "5");
+    set("cho", "20");
+    set("lprot", "10");
+    set("lcho", "20");
+    set("brasphyto", "10");
+    set("camphyto", "20");
+    set("stigphyto", "(5)");
+    set("ocholphyto", "1");
+    set("vitc", "N");
+    input.name = "^Egg^ & <cress>";
+    input.allergens = "Eggs,Milk";
+    const IngredientReportData data = buildIngredientReport(input, catalogue, {"A", "B"});
+    EXPECT_EQ(data.tempkj, "(675)");
+    EXPECT_EQ(data.tempkcals, "(161)");
+    EXPECT_EQ(data.tempTotPhytos, "(36)");
+    EXPECT_FALSE(data.templkj.empty());
+    EXPECT_EQ(data.tempAllergens, "Eggs,Milk");
+    ASSERT_NE(findRow(data.groups, "vitc"), nullptr);
+    EXPECT_EQ(findRow(data.groups, "vitc")->value, "N");
+    EXPECT_EQ(findRow(data.groups, "vitc")->unit, "mg");
+    EXPECT_EQ(findRow(data.groups, "kj")->value, "(675)");
+    EXPECT_EQ(findRow(data.groups, "vitd"), nullptr);  // empty: not printed
+}
+
+TEST(ReportTemplates, ShippedLayoutsAreSound) {
+    for (ReportKind kind : {ReportKind::Standard, ReportKind::Full, ReportKind::Ingredient}) {
+        const std::string text = shipped(kind);
+        ASSERT_FALSE(text.empty()) << templateFileName(kind);
+        const auto fault = checkTemplate(kind, text);
+        EXPECT_FALSE(fault.has_value()) << (fault ? fault->describe() : "");
+    }
+}
+
+TEST(ReportTemplates, RenderedReportEscapesTheData) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data = buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName,
+                                                    ReportKind::Full, {"Acme <Foods>", ""});
+    auto html = renderRecipeReport(shipped(ReportKind::Full), data, "22/12/2026");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html))
+        << std::get<TemplateError>(html).describe();
+    const std::string& out = std::get<std::string>(html);
+    EXPECT_NE(out.find("Apple &lt;Crumble&gt; &amp; &quot;Co&quot; ^5"), std::string::npos);
+    EXPECT_EQ(out.find("<Crumble>"), std::string::npos);
+    EXPECT_NE(out.find("<b>Wheat</b> flour"), std::string::npos);
+    EXPECT_NE(out.find("Acme &lt;Foods&gt;"), std::string::npos);
+    EXPECT_NE(out.find("Allergens: Cereals containing gluten, Milk"), std::string::npos);
+    EXPECT_NE(out.find("450g"), std::string::npos);
+    EXPECT_NE(out.find("22/12/2026"), std::string::npos);
+}
+
+TEST(ReportTemplates, FaultsNameTheTemplateAndLine) {
+    struct Case {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"<p>\n{{#lines}}\n{{item}}\n", 2, "\"lines\" opened here is not closed"},
+        {"<p>{{lcRecipeName}}</p>\n\n<p>{{recipe_nmae}}</p>", 3, "\"recipe_nmae\" is not one"},
+        {"{{#lines}}\n{{/groups}}", 2, "\"groups\" is closed while the section \"lines\""},
+        {"{{/lines}}", 1, "never opened"},
+        {"\n\n{{lcRecipeName", 3, "not closed"},
+        {"{{> header}}", 1, "cannot be included"},
+        {"{{=<% %>=}}", 1, "cannot be changed"},
+        // An item's name outside its list is unknown.
+        {"{{#lines}}{{item}}{{/lines}}\n{{item}}", 2, "\"item\" is not one"},
+        // A list item sees the names around it.
+        {"{{#lines}}{{lcRecipeName}} {{amount}}{{/lines}}", 0, ""},
+        {"{{#groups}}{{#rows}}{{caption}} {{title}}{{/rows}}{{/groups}}{{! a note }}", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto fault = checkTemplate(ReportKind::Full, c.text);
+        if (c.says.empty()) {
+            EXPECT_FALSE(fault.has_value()) << c.text << ": " << fault->describe();
+            continue;
+        }
+        ASSERT_TRUE(fault.has_value()) << c.text;
+        EXPECT_EQ(fault->line, c.line) << c.text;
+        EXPECT_NE(fault->message.find(c.says), std::string::npos) << fault->message;
+        EXPECT_EQ(fault->describe().rfind("The report layout FULLREPORT.html, line", 0), 0U)
+            << fault->describe();
+    }
+    // The ingredient report has names of its own.
+    EXPECT_TRUE(checkTemplate(ReportKind::Ingredient, "{{lcRecipeName}}").has_value());
+    EXPECT_FALSE(checkTemplate(ReportKind::Ingredient, "{{tempTotPhytos}}").has_value());
+}
+
+TEST(ReportTemplates, BrokenLayoutRendersNothing) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Standard, {});
+    auto html = renderRecipeReport("{{#lines}}{{item}}", data, "today");
+    ASSERT_TRUE(std::holds_alternative<TemplateError>(html));
+    EXPECT_EQ(std::get<TemplateError>(html).templateName, "RECIPEEDIT.html");
+}
+
+TEST(ReportTemplates, FoundInTheFirstFolderThatHoldsThem) {
+    const auto dir = std::filesystem::temp_directory_path() / "almanor-report-folders";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "own");
+    std::ofstream(dir / "own" / "nutridat.html") << "own {{name}}";
+    auto own = loadTemplate(ReportKind::Ingredient, {dir / "own", ALMANOR_REPORT_TEMPLATE_DIR});
+    ASSERT_TRUE(std::holds_alternative<std::string>(own));
+    EXPECT_EQ(std::get<std::string>(own), "own {{name}}");
+    // A folder that lacks a layout falls through to the next.
+    auto next = loadTemplate(ReportKind::Full, {dir / "own", ALMANOR_REPORT_TEMPLATE_DIR});
+    EXPECT_TRUE(std::holds_alternative<std::string>(next));
+    auto missing = loadTemplate(ReportKind::Full, {dir / "own"});
+    ASSERT_TRUE(std::holds_alternative<TemplateError>(missing));
+    EXPECT_NE(std::get<TemplateError>(missing).describe().find("FULLREPORT.html"),
+              std::string::npos);
+    // The business's folder, when set, is the only one.
+    EXPECT_EQ(templateFolders(dir / "own", "/opt/almanor/bin").size(), 1U);
+    EXPECT_EQ(templateFolders({}, "/opt/almanor/bin").front(),
+              std::filesystem::path("/opt/almanor/bin/reports"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace almanor::reports

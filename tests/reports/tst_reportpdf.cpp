@@ -1,0 +1,248 @@
+// The report pages as PDF: the text layer read back by pdftotext, the fonts by
+// pdffonts; bold runs in a bold font; page numbers; a failed write leaves no
+// file under the chosen name.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <variant>
+
+#include "reportfixture.h"
+#include "reports/core/reportdata.h"
+#include "reports/core/reporttemplate.h"
+#include "reports/reportdocument.h"
+
+using namespace almanor::reports;
+using almanor::reports::testing::CrumbleBook;
+using almanor::reports::testing::kCrumble;
+using almanor::reports::testing::kCrumbleName;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000)) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text layer, with the typesetter's ligatures read as their letters.
+QString pdfText(const QString& pdf) {
+    QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.replace(QChar(0xFB01), QStringLiteral("fi"));
+    text.replace(QChar(0xFB02), QStringLiteral("fl"));
+    return text;
+}
+
+QString pdfFonts(const QString& pdf) {
+    return run(QStringLiteral("pdffonts"), {pdf});
+}
+
+std::string layout(ReportKind kind) {
+    auto text = loadTemplate(kind, {ALMANOR_REPORT_TEMPLATE_DIR});
+    return std::holds_alternative<std::string>(text) ? std::get<std::string>(text) : std::string();
+}
+
+QString html(const std::variant<std::string, TemplateError>& rendered) {
+    if (const auto* fault = std::get_if<TemplateError>(&rendered)) {
+        qWarning("%s", fault->describe().c_str());
+        return {};
+    }
+    return QString::fromStdString(std::get<std::string>(rendered));
+}
+
+}  // namespace
+
+class ReportPdfTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void everyReportPrintsItsData_data();
+    void everyReportPrintsItsData();
+    void boldRunsPrintInABoldFont();
+    void longReportsNumberTheirPages();
+    void failedWriteLeavesNoFile();
+    void pageSizes();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void ReportPdfTest::everyReportPrintsItsData_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("standard") << static_cast<int>(ReportKind::Standard)
+                              << QStringList{QStringLiteral("Apple <Crumble> & \"Co\" ^5"),
+                                             QStringLiteral("Recipe Report"),
+                                             QStringLiteral("450g"),
+                                             QStringLiteral("Crumble mix"),
+                                             QStringLiteral("Grammes"),
+                                             QStringLiteral("30.3g"),
+                                             QStringLiteral("6.7g"),
+                                             QStringLiteral("(43.6g)"),
+                                             QStringLiteral("Acme <Foods> Ltd"),
+                                             QStringLiteral("Not for resale"),
+                                             QStringLiteral("Page 1 of 1")};
+    QTest::newRow("full") << static_cast<int>(ReportKind::Full)
+                          << QStringList{
+                                 QStringLiteral("Apple <Crumble> & \"Co\" ^5"),
+                                 QStringLiteral("Full Recipe Report"),
+                                 QStringLiteral("450g"),
+                                 QStringLiteral("Allergens: Cereals containing gluten, Milk"),
+                                 QStringLiteral("Wheat flour"),
+                                 QStringLiteral("300 g"),
+                                 QStringLiteral("67 %"),
+                                 QStringLiteral("(7088kJ)"),
+                                 QStringLiteral("6.7g"),
+                                 QStringLiteral("Acme <Foods> Ltd"),
+                                 QStringLiteral("Not for resale")};
+    QTest::newRow("ingredient") << static_cast<int>(ReportKind::Ingredient)
+                                << QStringList{QStringLiteral("Butter & \"cream\""),
+                                               QStringLiteral("Ingredient Report"),
+                                               QStringLiteral("(2969) kJ / (710) kcal"),
+                                               QStringLiteral("Milk,Eggs"),
+                                               QStringLiteral("(80)"),
+                                               QStringLiteral("Tr"),
+                                               QStringLiteral("Acme <Foods> Ltd")};
+}
+
+void ReportPdfTest::everyReportPrintsItsData() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    const auto k = static_cast<ReportKind>(kind);
+    const FooterTexts footer{"Acme <Foods> Ltd\nHigh Street", "Not for resale"};
+    CrumbleBook book;
+    QString page;
+    if (k == ReportKind::Ingredient) {
+        IngredientInput input;
+        input.values.assign(almanor::calc::kFieldCount, std::string());
+        input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("prot"))] = "0.5";
+        input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("fat"))] = "(80)";
+        input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("na"))] = "Tr";
+        input.name = "Butter & \"cream\"";
+        input.allergens = "Milk,Eggs";
+        page = html(renderIngredientReport(
+            layout(k), buildIngredientReport(input, book.source, footer), "22/12/2026"));
+    } else {
+        almanor::calc::Recipe recipe(book.source);
+        page = html(renderRecipeReport(
+            layout(k), buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, k, footer),
+            "22/12/2026"));
+    }
+    QVERIFY(!page.isEmpty());
+    const QString pdf = dir_.filePath(QStringLiteral("report-%1.pdf").arg(kind));
+    const ReportDocument document(page, QStringLiteral("Crumble"));
+    QCOMPARE(document.writePdf(pdf, QPageSize(QPageSize::A4)), QString());
+    const QString text = pdfText(pdf);
+    for (const QString& e : expected) {
+        QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
+    }
+    QVERIFY(!text.contains(QStringLiteral("&amp;")));
+    QVERIFY(!text.contains(QStringLiteral("<b>")));
+}
+
+void ReportPdfTest::boldRunsPrintInABoldFont() {
+    // A layout with no bold of its own: only the data's marked runs are bold.
+    QTemporaryDir own;
+    QFile file(own.filePath(QStringLiteral("RECIPEEDIT.html")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<p>{{#lines}}{{item}} {{/lines}}</p>");
+    file.close();
+    auto plainLayout = loadTemplate(ReportKind::Standard, {own.path().toStdString()});
+    QVERIFY(std::holds_alternative<std::string>(plainLayout));
+
+    const auto fontsFor = [&](const std::string& name) {
+        almanor::calc::MemoryDataSource source;
+        source.addIngredient(1, name, {{"prot", "1"}});
+        auto line = almanor::reports::testing::line(1, 9, 1, 100);
+        line.name = name;
+        source.setEditorLines({line});
+        almanor::calc::Recipe recipe(source);
+        const QString page = html(renderRecipeReport(
+            std::get<std::string>(plainLayout),
+            buildRecipeReport(recipe, source, 9, "R", ReportKind::Standard, {}), "today"));
+        const QString pdf = dir_.filePath(QStringLiteral("bold.pdf"));
+        ReportDocument(page, QStringLiteral("R")).writePdf(pdf, QPageSize(QPageSize::A4));
+        return std::make_pair(pdfFonts(pdf), pdfText(pdf));
+    };
+    const auto [boldFonts, boldText] = fontsFor("^Milk^ powder");
+    QVERIFY2(boldFonts.contains(QStringLiteral("Bold")), qPrintable(boldFonts));
+    QVERIFY(boldText.contains(QStringLiteral("Milk powder")));
+    const auto [plainFonts, plainText] = fontsFor("Milk powder");
+    QVERIFY2(!plainFonts.contains(QStringLiteral("Bold")), qPrintable(plainFonts));
+    // An unpaired mark is printed, and nothing after it is bold.
+    const auto [oddFonts, oddText] = fontsFor("Milk ^powder");
+    QVERIFY(!oddFonts.contains(QStringLiteral("Bold")));
+    QVERIFY(oddText.contains(QStringLiteral("Milk ^powder")));
+}
+
+void ReportPdfTest::longReportsNumberTheirPages() {
+    QString page = QStringLiteral("<h1>Long</h1>");
+    for (int i = 0; i < 400; ++i) {
+        page += QStringLiteral("<p>Line %1</p>").arg(i);
+    }
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QCOMPARE(
+        ReportDocument(page, QStringLiteral("Long title")).writePdf(pdf, QPageSize(QPageSize::A4)),
+        QString());
+    const QString text = pdfText(pdf);
+    const int pages = static_cast<int>(text.count(QLatin1Char('\f')));
+    QVERIFY2(pages > 2, qPrintable(text.left(200)));
+    QVERIFY(text.contains(QStringLiteral("Page 1 of %1").arg(pages)));
+    QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    QCOMPARE(text.count(QStringLiteral("Long title")), pages);
+    QVERIFY(text.contains(QStringLiteral("Line 399")));
+}
+
+void ReportPdfTest::failedWriteLeavesNoFile() {
+    const ReportDocument document(QStringLiteral("<p>x</p>"), QStringLiteral("x"));
+    // A folder that does not exist.
+    const QString missing = dir_.filePath(QStringLiteral("no/such/report.pdf"));
+    QVERIFY(!document.writePdf(missing, QPageSize(QPageSize::A4)).isEmpty());
+    QVERIFY(!QFile::exists(missing));
+    // Under a file, which no user can write into.
+    const QString blocker = dir_.filePath(QStringLiteral("plain.txt"));
+    QFile plain(blocker);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString underFile = blocker + QStringLiteral("/report.pdf");
+    QVERIFY(document.writePdf(underFile, QPageSize(QPageSize::A4))
+                .contains(QStringLiteral("could not be written")));
+    QVERIFY(!QFile::exists(underFile));
+    QCOMPARE(QFileInfo(blocker).size(), qint64{0});
+    const QString locked = dir_.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(locked));
+    // The name of a folder: the folder stays as it was.
+    QVERIFY(!document.writePdf(locked, QPageSize(QPageSize::A4)).isEmpty());
+    QVERIFY(QFileInfo(locked).isDir());
+    // An earlier report under the name is replaced only by a whole new one.
+    const QString kept = dir_.filePath(QStringLiteral("kept.pdf"));
+    QCOMPARE(document.writePdf(kept, QPageSize(QPageSize::A4)), QString());
+    QVERIFY(pdfText(kept).contains(QLatin1Char('x')));
+}
+
+void ReportPdfTest::pageSizes() {
+    const ReportDocument document(QStringLiteral("<p>x</p>"), QStringLiteral("x"));
+    const QString a4 = dir_.filePath(QStringLiteral("a4.pdf"));
+    const QString letter = dir_.filePath(QStringLiteral("letter.pdf"));
+    QCOMPARE(document.writePdf(a4, pageSizeNamed(QStringLiteral("a4"))), QString());
+    QCOMPARE(document.writePdf(letter, pageSizeNamed(QStringLiteral("Letter"))), QString());
+    QVERIFY(run(QStringLiteral("pdfinfo"), {a4}).contains(QStringLiteral("(A4)")));
+    QVERIFY(run(QStringLiteral("pdfinfo"), {letter}).contains(QStringLiteral("612 x 792")));
+    QVERIFY(!pageSizeNamed(QStringLiteral("A5")).isValid());
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ReportPdfTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reportpdf.moc"
