@@ -402,19 +402,11 @@ std::optional<calc::Int128> fixedPoint(const Exact& x) {
 std::string_view warningName(Nutrient n) {
     switch (n) {
         case Nutrient::Saturates:
-            return "saturates";
+            return "Saturates";
         case Nutrient::Sugars:
-            return "sugars";
+            return "Sugars";
         case Nutrient::Salt:
-            return "sodium (salt)";
-        case Nutrient::Fat:
-            return "fat";
-        case Nutrient::Carbohydrate:
-            return "carbohydrate";
-        case Nutrient::Fibre:
-            return "fibre";
-        case Nutrient::Protein:
-            return "protein";
+            return "Salt (sodium)";
         default:
             return nutrientName(n);
     }
@@ -431,17 +423,17 @@ std::string warningText(WarningKind kind, Nutrient n, const std::vector<std::str
     const std::string who = joinNames(list);
     switch (kind) {
         case WarningKind::NoValue:
-            return "No value for " + what + " (counted as 0): " + who + ".";
+            return what + ": no value (counted as 0) for " + who + ".";
         case WarningKind::NotDetermined:
-            return "The " + what + " is not determined (N, counted as 0): " + who + ".";
+            return what + ": not determined (N, counted as 0) for " + who + ".";
         case WarningKind::Estimate:
-            return "The " + what + " is only an estimate: " + who + ".";
+            return what + ": only an estimate for " + who + ".";
         case WarningKind::Bracketed:
-            return "The " + what + " is only a bracketed value: " + who + ".";
+            return what + ": only a bracketed value for " + who + ".";
         case WarningKind::Trace:
-            return "The " + what + " is only a trace (counted as 0): " + who + ".";
+            return what + ": only a trace (counted as 0) for " + who + ".";
         case WarningKind::CompositionUsed:
-            return "No labelling value for " + what + "; the composition value was used: " + who +
+            return what + ": no labelling value, so the composition value was used, for " + who +
                    ".";
         default:
             return who;
@@ -767,14 +759,15 @@ bool fastAmounts(FastWalker& walker, const std::vector<calc::RecipeLine>& lines,
 }
 
 void exactAmounts(ExactWalker& walker, const std::vector<calc::RecipeLine>& lines,
-                  const LabelRecipe& row, const LabelRequest& request, Amounts& out) {
+                  const LabelRecipe& row, const LabelRequest& request, bool weightOnly,
+                  Amounts& out) {
     Sums top;
     for (const calc::RecipeLine& l : lines) {
         walker.addLine(top, l);
     }
     out.exact = true;
     out.weight = top.weight;
-    if (sgn(top.weight) <= 0) {
+    if (weightOnly || sgn(top.weight) <= 0) {
         return;
     }
     std::array<Exact, kSumCount> per100;
@@ -829,7 +822,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         !fastAmounts(fast, lines, row, request, badServings || badGrams, amounts)) {
         amounts = Amounts();
         ExactWalker exact(book, lineBook);
-        exactAmounts(exact, lines, row, request, amounts);
+        exactAmounts(exact, lines, row, request, badServings || badGrams, amounts);
     }
     if (book.tooLarge()) {
         return refuse(calc::RECIPE_NUMBERTOOLARGE);

@@ -41,11 +41,38 @@ struct LabelFixture : ::testing::Test {
         lines.push_back(line(kTop, item, isRecipe, grams * 100));
     }
 
+    // The label as the window makes it (fixed point, exact where open); every
+    // shown text and level must be what the exact pass gives.
     LabelOutcome make(LabelRequest request = {}, Exact servings = Exact(4), int prodtype = 1) {
         source.setEditorLines(lines);
         Recipe recipe(source);
         LabelRecipe row{kTop, "Test bake", servings, prodtype};
-        return makeLabel(source, recipe, row, request);
+        LabelOutcome fast = makeLabel(source, recipe, row, request);
+        LabelRequest exactRequest = request;
+        exactRequest.exactValues = true;
+        const LabelOutcome exact = makeLabel(source, recipe, row, exactRequest);
+        EXPECT_EQ(fast.refusal, exact.refusal);
+        EXPECT_EQ(fast.label.has_value(), exact.label.has_value());
+        if (fast.label && exact.label) {
+            EXPECT_TRUE(exact.label->exactValues);
+            EXPECT_EQ(shownTexts(*fast.label), shownTexts(*exact.label));
+        }
+        return fast;
+    }
+
+    static std::vector<std::string> shownTexts(const Label& l) {
+        std::vector<std::string> out;
+        for (const DeclarationLine& d : l.lines) {
+            out.push_back(d.per100.shown);
+            out.push_back(d.perPortion ? d.perPortion->shown : "-");
+            out.push_back(d.riPer100 ? d.riPer100->shown : "-");
+            out.push_back(d.riPerPortion ? d.riPerPortion->shown : "-");
+        }
+        for (const FrontOfPackEntry& e : l.frontOfPack) {
+            out.emplace_back(levelWord(e.level.level));
+            out.push_back(e.level.byPortion ? "portion" : "100 g");
+        }
+        return out;
     }
 
     static std::string shown(const Label& l, Nutrient n) {
@@ -165,7 +192,7 @@ TEST_F(LabelFixture, LabellingValuesComeFirstPerIngredient) {
             composition = true;
             EXPECT_EQ(l.namesOf(w), std::vector<std::string>{"Honey"});
             EXPECT_EQ(w.text,
-                      "No labelling value for carbohydrate; the composition value was used: "
+                      "Carbohydrate: no labelling value, so the composition value was used, for "
                       "Honey.");
         }
     }
@@ -261,15 +288,15 @@ TEST_F(LabelFixture, WarningsSayWhatTheFiguresRestOn) {
     const auto has = [&](const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
-    EXPECT_TRUE(has("The fat is only an estimate: Cheese.")) << ::testing::PrintToString(texts);
-    EXPECT_TRUE(has("The saturates is not determined (N, counted as 0): Cheese."));
-    EXPECT_TRUE(has("No value for saturates (counted as 0): Onion."));
-    EXPECT_TRUE(has("The carbohydrate is only a trace (counted as 0): Cheese."));
-    EXPECT_TRUE(has("The sugars is only a bracketed value: Cheese."));
-    EXPECT_TRUE(has("No value for fibre (counted as 0): Onion."));  // fibre shown: cheese has 0
+    EXPECT_TRUE(has("Fat: only an estimate for Cheese.")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(has("Saturates: not determined (N, counted as 0) for Cheese."));
+    EXPECT_TRUE(has("Saturates: no value (counted as 0) for Onion."));
+    EXPECT_TRUE(has("Carbohydrate: only a trace (counted as 0) for Cheese."));
+    EXPECT_TRUE(has("Sugars: only a bracketed value for Cheese."));
+    EXPECT_TRUE(has("Fibre: no value (counted as 0) for Onion."));  // fibre shown: cheese has 0
     EXPECT_TRUE(
-        has("No labelling value for protein; the composition value was used: Cheese and "
-            "Onion."));
+        has("Protein: no labelling value, so the composition value was used, for Cheese "
+            "and Onion."));
     // The calculation's unquantified list comes last.
     EXPECT_EQ(o.label->warnings.back().kind, WarningKind::Unquantified);
     EXPECT_NE(o.label->warnings.back().text.find("Cheese:"), std::string::npos);
@@ -321,10 +348,12 @@ TEST_P(Refusals, NoLabelWithInventedNumbers) {
     if (c.hasLine) {
         add(10, c.grams);
     }
-    const LabelOutcome o =
-        make({c.portion, *parseExact(c.portionGrams)}, *parseExact(c.servings), 1);
-    EXPECT_FALSE(o.label.has_value()) << c.what;
-    EXPECT_EQ(o.refusal, c.refusal) << c.what;
+    for (bool exact : {false, true}) {
+        const LabelOutcome o =
+            make({c.portion, *parseExact(c.portionGrams), exact}, *parseExact(c.servings), 1);
+        EXPECT_FALSE(o.label.has_value()) << c.what;
+        EXPECT_EQ(o.refusal, c.refusal) << c.what << (exact ? " (exact values)" : "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -375,6 +404,64 @@ TEST_F(LabelFixture, PortionsOfSubRecipesAndDeletedLines) {
     EXPECT_EQ(shown(*o.label, Nutrient::Sugars), "20 g");
     EXPECT_EQ(portion(*o.label, Nutrient::Sugars), "80 g");
     EXPECT_EQ(o.label->ingredients, "Ingredients: Syrup (sugar, water) (60%), Water (40%)");
+}
+
+}  // namespace
+
+namespace {
+
+// Nested recipes of random values and quantities, by weight and by portions:
+// the fixed-point pass decides every figure as the exact pass does.
+TEST_F(LabelFixture, FixedPointAndExactPassesAgreeOnNestedRecipes) {
+    std::uint64_t state = 7;
+    const auto next = [&](int n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    const std::vector<std::string> fields = {"prot", "lprot",  "fat",     "satfod",  "cho",
+                                             "lcho", "totsug", "ltotsug", "aoacfib", "na"};
+    for (int id = 1; id <= 30; ++id) {
+        source.addIngredient(id, "Item " + std::to_string(id), {});
+        for (const std::string& f : fields) {
+            const int kind = next(10);
+            std::string text = std::to_string(next(60)) + "." + std::to_string(next(1000));
+            if (kind == 0) {
+                text = "";
+            } else if (kind == 1) {
+                text = "N";
+            } else if (kind == 2) {
+                text = "(" + text + ")";
+            }
+            source.setIngredientValue(id, f, text);
+        }
+    }
+    for (int r = 0; r < 6; ++r) {
+        const std::int64_t id = 100 + r;
+        source.addRecipe(id, "Part " + std::to_string(r));
+        for (int i = 0; i < 4; ++i) {
+            source.addRecipeLine(line(id, 1 + next(30), false, 1 + next(40000)));
+        }
+        if (r > 0) {
+            const bool portion = r % 2 == 0;
+            source.addRecipeLine(
+                line(id, 100 + next(r), true, portion ? 1 + next(300) : 1 + next(30000), portion));
+        }
+    }
+    for (int round = 0; round < 25; ++round) {
+        lines.clear();
+        for (int i = 0; i < 5; ++i) {
+            if (next(2) == 0) {
+                add(1 + next(30), 1 + next(500));
+            } else {
+                const bool portion = next(2) == 0;
+                lines.push_back(line(kTop, 100 + next(6), true,
+                                     portion ? 1 + next(300) : 1 + next(70000), portion));
+            }
+        }
+        const Exact servings(1 + next(12));
+        ASSERT_TRUE(make({PortionChoice::Servings, {}}, servings).label);
+        ASSERT_TRUE(make({PortionChoice::Grams, Exact(1 + next(400), 3)}, servings, 2).label);
+    }
 }
 
 }  // namespace
