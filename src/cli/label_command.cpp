@@ -5,12 +5,11 @@
 #include <cmath>
 #include <variant>
 
-#include "calc/recipe.h"
-#include "calc/workspace_data_source.h"
 #include "cli/commands.h"
 #include "cli/report_command.h"
 #include "data/workspace.h"
 #include "reports/label/label_html.h"
+#include "reports/label/stored_label.h"
 
 namespace almanor::cli {
 
@@ -51,12 +50,6 @@ std::string_view warningKey(label::WarningKind kind) {
             return "unquantified";
     }
     return "";
-}
-
-label::Exact servingsOf(double stored) {
-    label::Exact q(calc::quantityFromStored(stored), 100);
-    q.canonicalize();
-    return q;
 }
 
 }  // namespace
@@ -164,38 +157,12 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
     }
     data::Workspace& workspace = **opened;
 
-    label::LabelRecipe row;
-    row.id = request.recipeId;
-    {
-        auto recipes = workspace.use("recipegroup", "labelrecipe",
-                                     data::CursorOptions{false, data::Buffering::None, "id"});
-        if (!recipes) {
-            err << "almanor-cli: " << recipes.error().message << "\n";
-            return exitCodeFor(recipes.error());
-        }
-        if (!(*recipes)->seek(data::Value(request.recipeId)) ||
-            (*recipes)->number("image") != 2.0) {
-            err << "almanor-cli: there is no recipe with id " << request.recipeId << "\n";
-            return kExitNotFound;
-        }
-        row.name = (*recipes)->text("name");
-        row.servings = servingsOf((*recipes)->number("servings"));
-        row.prodtype = static_cast<int>(std::lround((*recipes)->number("prodtype")));
-        workspace.close("labelrecipe");
+    auto stored = label::StoredLabel::open(workspace, request.recipeId);
+    if (!stored) {
+        err << "almanor-cli: " << stored.error().message << "\n";
+        return exitCodeFor(stored.error());
     }
-    workspace.setParameter("theid", data::Value(request.recipeId));
-    auto lines = workspace.use("recipeedit");
-    if (!lines) {
-        err << "almanor-cli: " << lines.error().message << "\n";
-        return exitCodeFor(lines.error());
-    }
-    auto source = calc::WorkspaceDataSource::open(workspace, "recipeedit");
-    if (!source) {
-        err << "almanor-cli: " << source.error().message << "\n";
-        return exitCodeFor(source.error());
-    }
-    calc::Recipe recipe(**source);
-    const label::LabelOutcome outcome = label::makeLabel(**source, recipe, row, ask);
+    const label::LabelOutcome outcome = (*stored)->make(ask);
     if (!outcome.label) {
         err << "almanor-cli: no label for recipe " << request.recipeId << ": " << outcome.refusal
             << "\n";
