@@ -137,6 +137,7 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
     energyBox.set("amount", text(portion ? kj->perPortion->shown + "\n" + kcal->perPortion->shown
                                          : kj->per100.shown + "\n" + kcal->per100.shown));
     energyBox.set("level", text(""));
+    energyBox.set("has_level", flag(false));
     energyBox.set("colour", text("#ffffff"));
     energyBox.set("ink", text("#000000"));
     const std::optional<Figure>& energyRi = portion ? kcal->riPerPortion : kcal->riPer100;
@@ -149,6 +150,7 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
         box.set("name", text(frontOfPackName(e.nutrient)));
         box.set("amount", text(portion ? e.perPortion->shown : e.per100.shown));
         box.set("level", text(levelWord(e.level.level)));
+        box.set("has_level", flag(true));
         box.set("colour", text(fill(e.level.level)));
         box.set("ink", text(ink(e.level.level)));
         const std::optional<Figure>& ri = portion ? l->riPerPortion : l->riPer100;
