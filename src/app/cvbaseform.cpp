@@ -43,19 +43,19 @@ bool cvbaseform::Load() {
     if (!PrivateDataSession()) {
         return true;  // works on what the owner has opened
     }
-    if (app->DataDirectory.isEmpty()) {
+    const QString folder = DataFolder.isEmpty() ? app->DataDirectory : DataFolder;
+    if (folder.isEmpty()) {
         context_.ui().ask(
             {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
         return false;
     }
     DataError error;
-    // The screen's cursors open in the database of the data directory, whose
-    // file is MainDatabase.
-    database_ = context_.gateway->openDatabase(app->DataDirectory, error);
+    // The screen's cursors open in the database of the data directory (or
+    // of the screen's own folder), whose file is MainDatabase.
+    database_ = context_.gateway->openDatabase(folder, error);
     if (!database_) {
         OpenTablesFailed = true;
-        context_.ui().warning(CS_DATAERROR,
-                              CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
+        DatabaseOpenFailed(error);
         return false;
     }
     // Tables are opened here after the check rather than automatically, so
@@ -77,6 +77,11 @@ bool cvbaseform::Load() {
         return false;
     }
     return true;
+}
+
+void cvbaseform::DatabaseOpenFailed(const DataError& error) {
+    context_.ui().warning(CS_DATAERROR,
+                          CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
 }
 
 bool cvbaseform::allfilesexist() {

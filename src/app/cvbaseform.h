@@ -49,6 +49,10 @@ class cvbaseform : public QWidget {
     int HelpContextID = 0;
     // Cursors added at design time; SetUpDe may add more.
     DataEnvironment DataEnv;
+    // The folder (with trailing separator) whose database the screen opens;
+    // empty: the application's data directory, which is never changed for
+    // a screen that works on another folder.
+    QString DataFolder;
 
     // Whether the base restores and stores the window's place (true unless
     // the screen places itself).
@@ -67,6 +71,8 @@ class cvbaseform : public QWidget {
     virtual void Unload();
 
     virtual void SetUpDe() {}
+    // Says that the database did not open; the base's own message by default.
+    virtual void DatabaseOpenFailed(const DataError& error);
     bool allfilesexist();
     // The screen's error handler: an unexpected error goes to FatalError.
     virtual void Error(int number, const QString& method, int line, bool suppress = false);

@@ -221,6 +221,88 @@ void CVNApplication::RegisterDataDirectory() {
     gateway().registerPattern(DataDirectory + QStringLiteral("*.*"), cvregistry.PassPhrase());
 }
 
+namespace {
+
+// Two folders are the same when their paths, trailing blanks and separators
+// aside, name the same place.
+bool sameFolder(const QString& a, const QString& b) {
+    auto clean = [](const QString& path) {
+        QString text = path;
+        while (!text.isEmpty() && text.back().isSpace()) {
+            text.chop(1);
+        }
+        if (text.isEmpty()) {
+            return text;
+        }
+        const QFileInfo info(text);
+        const QString canonical = info.canonicalFilePath();
+        return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    };
+    const QString left = clean(a);
+    return !left.isEmpty() && left == clean(b);
+}
+
+}  // namespace
+
+bool CVNApplication::SetupMW(QString& folder) {
+    const QString key = CS_MWDIRECTORYKEY;
+    QString stored;
+    const bool hasSetting = cvregistry.GetValueForKey(key, stored);
+    auto holdsDatabase = [this](const QString& directory) {
+        return QFileInfo(directory + StdDatabaseName).isFile();
+    };
+    QString chosen;
+    // The stored folder as long as it still holds a database; the user's own
+    // data directory never serves as the reference data.
+    if (hasSetting && !stored.trimmed().isEmpty()) {
+        const QString candidate = WithTrailingSeparator(stored);
+        if (holdsDatabase(candidate) && !sameFolder(candidate, DataDirectory)) {
+            chosen = candidate;
+        }
+    }
+    while (chosen.isEmpty()) {
+        const QString answer = ui().chooseFolder(CS_MWDATACAPTION, stored);
+        if (answer.isEmpty()) {
+            return false;
+        }
+        QString typed = answer;
+        while (!typed.isEmpty() && typed.back().isSpace()) {
+            typed.chop(1);
+        }
+        const QString candidate = WithTrailingSeparator(typed);
+        if (sameFolder(candidate, DataDirectory)) {
+            ui().beep();
+            ui().warning(CS_AMPROBLEM, CS_MWCURRENTDATA);
+        } else if (holdsDatabase(candidate)) {
+            chosen = candidate;
+        } else {
+            ui().beep();
+            ui().warning(CS_AMPROBLEM, CS_MWNOVALIDDATA);
+        }
+    }
+    if (Encrypt) {
+        gateway().registerPattern(chosen + QStringLiteral("*.*"), cvregistry.PassPhrase());
+    }
+    if (!hasSetting || stored != chosen) {
+        cvregistry.PutValueForKey(key, chosen);
+    }
+    MWDirectory = chosen;
+    folder = chosen;
+    return true;
+}
+
+void CVNApplication::RemoveMWDirectory() {
+    QString stored;
+    if (cvregistry.GetValueForKey(CS_MWDIRECTORYKEY, stored)) {
+        const long appKey = cvregistry.RegOpenKey(QString(), false);
+        if (appKey != settings::kInvalidKey) {
+            cvregistry.RegDeleteKey(appKey, CS_MWDIRECTORYKEY);
+            cvregistry.RegCloseKey(appKey);
+        }
+    }
+    MWDirectory.clear();
+}
+
 void CVNApplication::GetTwipsPerPixel() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {

@@ -43,6 +43,7 @@ inline const QString kRestore = QStringLiteral("Restore");
 inline const QString kCleanup = QStringLiteral("Cleanup");
 inline const QString kAllergensList = QStringLiteral("AllergensList");
 inline const QString kAllergenFormatting = QStringLiteral("AllergenFormatting");
+inline const QString kReferenceTree = QStringLiteral("MWDataTree");
 }  // namespace screens
 
 class CVNApplication : public AppBase {
@@ -88,6 +89,16 @@ class CVNApplication : public AppBase {
 
     // Registers the data directory's files with the encryption library.
     void RegisterDataDirectory();
+
+    // Locates the reference folder (the published food composition data
+    // beside the user's own): the stored setting when its folder holds a
+    // database, else the folder the user chooses. Registers its files with
+    // the encryption library, stores it in the setting and in MWDirectory
+    // and passes it back (with trailing separator); false when the user gave
+    // up.
+    bool SetupMW(QString& folder);
+    // Removes the stored reference folder, so that the next opening asks.
+    void RemoveMWDirectory();
 
     // Screens that later parts of the program provide register a factory;
     // opening one without a factory says that it is not available yet. The

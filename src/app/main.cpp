@@ -8,6 +8,7 @@
 #include "app/storegateway.h"
 #include "ingredients/ndatatree.h"
 #include "recipes/recipetree.h"
+#include "reference/mwdatatree.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
     almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
     almanor::app::AddScreenProvider(&almanor::recipes::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::reference::RegisterScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

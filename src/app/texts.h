@@ -56,6 +56,12 @@ inline const QString CS_NOTTUTORIAL =
 inline const QString CS_TUTORIALFAILED = QStringLiteral("The tutorial could not be started.");
 inline const QString CS_HELPFAILED = QStringLiteral("The help page could not be opened:\n%1");
 
+// The reference folder.
+inline const QString CS_MWDATACAPTION = QStringLiteral("M&W Data");
+inline const QString CS_MWCURRENTDATA = QStringLiteral("Cannot select current data");
+inline const QString CS_MWNOVALIDDATA = QStringLiteral("No Valid data in selected folder");
+inline const QString CS_MWDIRECTORYKEY = QStringLiteral("MWDirectory");
+
 // Base form.
 inline const QString CS_FORMNODATADIR =
     QStringLiteral("There is no data directory, so this screen cannot open.");

@@ -31,6 +31,8 @@ int exitCodeFor(const data::Error& error) {
             return kExitWrongKey;
         case data::ErrorCode::NotADatabase:
             return kExitDamaged;
+        case data::ErrorCode::InUse:
+            return kExitInUse;
         default:
             return kExitFailed;
     }

@@ -209,7 +209,8 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
     if (!cleanup) {
         if (cleanup.error().code == data::ErrorCode::InUse) {
             err << "almanor-cli: the data tables are in use by another user or program; close "
-                   "them and try again\n";
+                   "them and try again ("
+                << cleanup.error().message << ")\n";
             return kExitInUse;
         }
         err << "almanor-cli: " << cleanup.error().describe() << "\n";

@@ -685,6 +685,43 @@ Status recoverInterruptedRestore(const fs::path& directory) {
     return {};
 }
 
+bool restoreLeftWork(const fs::path& directory) {
+    std::error_code ec;
+    return fs::exists(directory / kCommitMarker, ec) ||
+           fs::exists(directory / kRestoreStagingFolder, ec);
+}
+
+Status completeInterruptedRestore(const fs::path& directory) {
+    if (!restoreLeftWork(directory)) {
+        return {};
+    }
+    const std::string folder = "\"" + directory.string() + "\"";
+    auto lock = UseLock::acquire(directory, "", UseMode::Exclusive);
+    if (!lock) {
+        if (lock.error().code == ErrorCode::InUse) {
+            return makeError(ErrorCode::InUse,
+                             "the data directory " + folder +
+                                 " is being restored, or a restore into it was interrupted and "
+                                 "cannot be completed while another user or program uses it (" +
+                                 std::string(kRestoreStagingFolder) +
+                                 "); close every program that uses it and try again");
+        }
+        return makeError(lock.error().code,
+                         "a restore into the data directory " + folder +
+                             " was interrupted and cannot be completed: " + lock.error().describe(),
+                         lock.error().engineCode);
+    }
+    auto recovered = recoverInterruptedRestore(directory);
+    if (!recovered) {
+        return makeError(recovered.error().code,
+                         "a restore into the data directory " + folder +
+                             " was interrupted and cannot be completed (" +
+                             recovered.error().message + ")",
+                         recovered.error().engineCode);
+    }
+    return {};
+}
+
 RestoreReport restore(const fs::path& archive, const fs::path& destination,
                       const RestoreOptions& options) {
     RestoreReport report;
@@ -1008,7 +1045,7 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
     if (!swapped) {
         return fail(ArchiveOutcome::WriteFailed,
                     "The restore could not be completed (" + swapped.error().message +
-                        "); it is completed by the next restore, backup or cleanup of the folder.");
+                        "); it is completed when the folder is next opened.");
     }
     pause.end();
     lock.release();

@@ -5,9 +5,9 @@
 // then renames it over the old archive. A restore extracts into a staging
 // folder inside the destination (so on the same volume), checks every entry
 // and that the database opens, and then moves the files in, the database
-// last; a restore interrupted after its checks is completed by the next run
-// (`recoverInterruptedRestore`), one interrupted before them leaves the
-// directory as it was.
+// last; a restore interrupted after its checks is completed by whatever opens
+// the directory next (`completeInterruptedRestore`), one interrupted before
+// them leaves the directory as it was.
 #pragma once
 
 #include <cstdint>
@@ -135,5 +135,19 @@ std::string getoriginalsourcefolder(const std::filesystem::path& archive,
 // Completes or discards a restore that was interrupted in `directory`; the
 // caller holds exclusive use of it.
 Status recoverInterruptedRestore(const std::filesystem::path& directory);
+
+// Whether a restore left its work in `directory` (the staging folder or the
+// commit mark): one runs there now or one was interrupted.
+bool restoreLeftWork(const std::filesystem::path& directory);
+
+// Makes `directory` fit to be opened for use: a restore interrupted after its
+// commit mark is completed, the staging folder of one interrupted before it
+// removed. Takes no lock and touches nothing when no restore left work there.
+// Otherwise it takes exclusive use of the database for the moment of the
+// repair; while any other use holds the database (a restore running now
+// among them) it touches nothing and refuses (ErrorCode::InUse), naming the
+// folder. `Database::open` calls it, so every way of opening a data
+// directory does.
+Status completeInterruptedRestore(const std::filesystem::path& directory);
 
 }  // namespace almanor::data

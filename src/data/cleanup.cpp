@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "data/archive.h"
 #include "data/keys.h"
 
 namespace almanor::data {
@@ -150,6 +151,9 @@ std::string OrphanReport::text() const {
 
 Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& directory,
                                                const std::optional<CipherSettings>& cipher) {
+    // Done before the tables are held: completing a restore needs the whole
+    // database to itself.
+    ALMANOR_TRY(completeInterruptedRestore(directory));
     auto cleanup = std::unique_ptr<Cleanup>(new Cleanup());
     for (auto table : kCleanupTables) {
         auto lock = UseLock::acquire(directory, table, UseMode::Exclusive);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "data/archive.h"
 #include "data/encryption.h"
 
 namespace almanor::data {
@@ -338,6 +339,9 @@ Result<bool> hasCatalog(Connection& c) {
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& directory,
                                                  const std::optional<CipherSettings>& cipher) {
+    // A restore killed part way leaves the directory a mix of new files and
+    // the old database: it is completed (or its leftovers removed) first.
+    ALMANOR_TRY(completeInterruptedRestore(directory));
     auto file = directory / kDatabaseFileName;
     bool plain = isPlainDatabaseFile(file);
     ALMANOR_TRY(checkDatabaseFile(directory, file, plain, cipher));

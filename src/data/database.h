@@ -31,7 +31,9 @@ class Database {
     // `cipher` says; an encrypted one needs `cipher` with its pass phrase.
     // A refusal names the file or folder and the cause: folder or file missing
     // or unreadable, an empty, damaged or foreign file, a pass phrase that does
-    // not open it, a table of the database missing.
+    // not open it, a table of the database missing. A restore that was
+    // interrupted in the directory is completed or undone first
+    // (`completeInterruptedRestore`); one running now makes it refuse (InUse).
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& directory,
                                                   const std::optional<CipherSettings>& cipher);
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/archive.h"
 #include "data/backuplocator.h"
 #include "data/uselock.h"
 
@@ -119,6 +120,7 @@ Result<std::vector<MemoHeaderResult>> fixallindatabase(const fs::path& directory
     if (!lock) {
         return lock.error();
     }
+    ALMANOR_TRY(recoverInterruptedRestore(directory));
     std::vector<fs::path> files;
     for (fs::directory_iterator it(directory, ec), stop; !ec && it != stop; it.increment(ec)) {
         const std::string name = it->path().filename().string();

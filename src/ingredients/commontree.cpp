@@ -191,7 +191,9 @@ void commontree::mouseMoveEvent(QMouseEvent* event) {
     InDrag = false;
     nodes_.setSelected(node->key);
     viewport()->update();
-    startNodeDrag(node);
+    if (candrag(*node)) {
+        startNodeDrag(node);
+    }
 }
 
 void commontree::mouseReleaseEvent(QMouseEvent* event) {

@@ -72,6 +72,8 @@ class commontree : public QTreeView {
     // The hooks of the derived tree.
     virtual void changename(TreeNode* node) = 0;
     virtual void handledrop(const TreeDragPayload& source) = 0;
+    // Whether a drag starts on the node once it has been selected.
+    virtual bool candrag(const TreeNode& /*node*/) const { return true; }
 
     // Runs instead of the platform's drag loop (the offscreen platform has
     // none): gets the source tree and the drag's data, and returns when the

@@ -585,7 +585,23 @@ void IngredientEditor::setcaption(const QString& name) {
     }
 }
 
+QString IngredientEditor::reportName() const {
+    return mode_ == EditorMode::Recipe ? recipeName_.trimmed() : captionName_.trimmed();
+}
+
+QString IngredientEditor::reportAllergens() const {
+    switch (mode_) {
+        case EditorMode::Ingredient:
+            return getallergens();
+        case EditorMode::Recipe:
+            return recipeAllergens_;
+        default:
+            return {};
+    }
+}
+
 void IngredientEditor::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    recipeAllergens_ = QString::fromStdString(recipe.Allergens());
     updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
                  recipeName);
 }

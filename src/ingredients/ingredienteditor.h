@@ -130,6 +130,18 @@ class IngredientEditor {
     // The names of the food's allergens, trimmed, joined by ",".
     QString getallergens() const;
 
+    // What "Print" hands the ingredient report: the value texts of the row
+    // (in data::kNutrientFields order), the name, and the allergens to print.
+    // getallergens looks the row's id up in the user's allergen links, which
+    // is right only in ingredient mode: in recipe mode the row is the totals
+    // row, and a reference food's id is one of the other database. So recipe
+    // mode prints the calculation's allergens, reference mode none.
+    std::vector<std::string> reportValues() const { return rowTexts(); }
+    QString reportName() const;
+    QString reportAllergens() const;
+    // Recipe mode: the calculation's allergen text (set with its results).
+    void setRecipeAllergens(const QString& allergens) { recipeAllergens_ = allergens; }
+
     // Whether the row of the food has pending changes of its values.
     bool valuesChanged() const;
     // Whether the food's row is still there and not marked deleted.
@@ -175,6 +187,7 @@ class IngredientEditor {
     QString kj_;
     QString kcals_;
     QString recipeName_;
+    QString recipeAllergens_;
     QString unQuanList_;
 };
 

@@ -55,6 +55,10 @@ class IngredientTree {
     static constexpr int kIngredientNameWidth = 70;
     static constexpr int kGroupNameWidth = 40;
 
+    // The user's last choice of keeping the reference data's groups when
+    // importing a reference food, offered again at the next drop.
+    bool lpreservetree = false;
+
     using Neighbours = IngredientTreeNeighbours;
 
     // The aliases of the tree's cursors in its workspace.

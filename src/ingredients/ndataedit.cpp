@@ -25,6 +25,7 @@
 #include "calc/recipe.h"
 #include "ingredients/edittexts.h"
 #include "ingredients/tiedwindow.h"
+#include "reports/reportrun.h"
 
 namespace almanor::ingredients {
 
@@ -379,14 +380,13 @@ bool ndataedit::Init() {
     buttons->addStretch();
     update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"));
     close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"));
-    // Printing and the declarations come with their own screens; the
-    // declarations are never offered for a reference food or a recipe.
-    print_->hide();
+    // The declarations are never offered for a reference food or a recipe.
     declarations_->setVisible(mode_ == EditorMode::Ingredient);
     unquantifiedButton_->hide();
     update_->setEnabled(!logic_->justRead());
 
     connect(update_, &QPushButton::clicked, this, &ndataedit::updateClicked);
+    connect(print_, &QPushButton::clicked, this, &ndataedit::printClicked);
     // A new declarations screen for the ingredient shown, each time.
     connect(declarations_, &QPushButton::clicked, this, [this] {
         if (logic_->currentId() != 0 && context().application != nullptr) {
@@ -598,6 +598,7 @@ void ndataedit::setcaption(const QString& name) {
 }
 
 void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    logic_->setRecipeAllergens(QString::fromStdString(recipe.Allergens()));
     updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
                  recipeName);
 }
@@ -748,6 +749,22 @@ bool ndataedit::event(QEvent* event) {
         }
     }
     return cvbaseform::event(event);
+}
+
+}  // namespace almanor::ingredients
+
+namespace almanor::ingredients {
+
+void ndataedit::printClicked() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return;
+    }
+    reports::IngredientInput input;
+    input.values = logic_->reportValues();
+    input.name = logic_->reportName().toStdString();
+    input.allergens = logic_->reportAllergens().toStdString();
+    reports::PrintIngredientReport(context(), this, input, *workspace);
 }
 
 }  // namespace almanor::ingredients

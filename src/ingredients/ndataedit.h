@@ -141,6 +141,8 @@ class ndataedit : public app::cvbaseform {
     ndatadetail* openVitaminE();
     unquantified* openUnquantified();
     void updateClicked();
+    // "Print": the ingredient report of the food shown.
+    void printClicked();
     void closeClicked();
 
     ndatadetail* oSugars() const { return sugars_; }

@@ -81,6 +81,10 @@ ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
 }
 
 ndatatree::~ndatatree() {
+    // The reference tree closes with the window, here while this class's
+    // members are still there (the base's release comes later).
+    disconnect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+    closeReference();
     // The editor and the usage window work on this window's tables.
     dropEditor();
     dropTied(usageWindow_);
@@ -114,6 +118,9 @@ bool ndatatree::Init() {
     neighbours.rename = [this](const QString& name, int maxLength) {
         return namechange::Rename(name, maxLength, this);
     };
+    neighbours.importDrop = [this](const QString& sourceTreeId, const QString& key) {
+        return importDrop(sourceTreeId, key);
+    };
     logic_ = std::make_unique<IngredientTree>(*workspace, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
 
@@ -146,9 +153,12 @@ bool ndatatree::Init() {
     for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
         lower->addWidget(button);
     }
-    // The reference data comes with its own screens; the add dialog, the
-    // editor and the usage list with theirs.
-    mw_->hide();
+    // The reference data shows where its screen is part of the program.
+    const app::CVNApplication* application = context().application;
+    mw_->setVisible(application != nullptr &&
+                    application->ScreenAvailable(app::screens::kReferenceTree));
+    connect(mw_, &QPushButton::clicked, this, &ndatatree::mwClicked);
+    connect(this, &cvbaseform::released, this, &ndatatree::closeReference);
 
     connect(add_, &QPushButton::clicked, this, &ndatatree::addClicked);
     connect(edit_, &QPushButton::clicked, this, &ndatatree::editClicked);
@@ -449,12 +459,50 @@ void ndatatree::closeClicked() {
     closeFrame();
 }
 
+void ndatatree::mwClicked() {
+    if (omwdatatree_ != nullptr && !omwdatatree_->Released()) {
+        if (QWidget* window = omwdatatree_->frame()) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        return;
+    }
+    if (app::CVNApplication* application = context().application) {
+        omwdatatree_ = application->OpenScreen(app::screens::kReferenceTree);
+    }
+    RefreshButtons();
+}
+
+void ndatatree::closeReference() {
+    if (omwdatatree_ == nullptr) {
+        return;
+    }
+    app::cvbaseform* reference = omwdatatree_;
+    omwdatatree_ = nullptr;
+    if (QWidget* window = reference->frame(); window != nullptr && window != reference) {
+        window->close();
+    }
+    reference->Release();
+}
+
+bool ndatatree::importDrop(const QString& sourceTreeId, const QString& key) {
+    auto* source = dynamic_cast<ReferenceSource*>(omwdatatree_.data());
+    if (source == nullptr || omwdatatree_->Released()) {
+        return false;
+    }
+    const bool taken = source->importDrop(*this, sourceTreeId, key);
+    RefreshButtons();
+    return taken;
+}
+
 void ndatatree::cancelClicked() {
     // Only the question whether to discard: never a save.
     if (logic_->hasTreeChanges() &&
         !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
         return;
     }
+    closeReference();
     dropEditor();
     logic_->revertAll();
     discarding_ = true;
@@ -466,6 +514,7 @@ bool ndatatree::QueryUnload() {
     if (discarding_ || logic_ == nullptr) {
         return true;
     }
+    closeReference();
     // The editor's own close check first; it refuses only when its store
     // failed, and the tree then stays open too.
     if (contentform_ != nullptr) {

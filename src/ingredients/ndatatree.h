@@ -49,6 +49,18 @@ class row2 : public QPushButton {
     using QPushButton::QPushButton;
 };
 
+class ndatatree;
+
+// What the ingredient tree window asks of the reference tree screen that it
+// opened (src/reference provides the screen).
+class ReferenceSource {
+  public:
+    virtual ~ReferenceSource() = default;
+    // The import of a drop of the node `key` of the tree `sourceTreeId` onto
+    // the window's tree. False: refused, the tree beeps.
+    virtual bool importDrop(ndatatree& target, const QString& sourceTreeId, const QString& key) = 0;
+};
+
 class ndatatree : public app::cvbaseform {
     Q_OBJECT
   public:
@@ -81,6 +93,8 @@ class ndatatree : public app::cvbaseform {
     void cancelClicked();
     void closeClicked();
     void updateClicked();
+    // "M&W": opens the reference tree, or brings it to the front.
+    void mwClicked();
     void decsClicked();
     void allergensClicked();
     // The declarations and allergen windows of the selected ingredient: made
@@ -98,6 +112,8 @@ class ndatatree : public app::cvbaseform {
     // The ingredient editor opened from this window, and the usage window.
     ndataedit* contentform() const;
     ingreduse* usageWindow() const;
+    // The reference tree opened from this window, or null.
+    app::cvbaseform* omwdatatree() const { return omwdatatree_.data(); }
 
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
@@ -113,11 +129,15 @@ class ndatatree : public app::cvbaseform {
     // The editor closes without its question (its food went, or the tree
     // discards every change).
     void dropEditor();
+    void closeReference();
+    // A drop from another tree: the reference tree's import.
+    bool importDrop(const QString& sourceTreeId, const QString& key);
 
     TreeNodes nodes_;
     std::unique_ptr<IngredientTree> logic_;
     QPointer<ndataedit> contentform_;
     QPointer<ingreduse> usageWindow_;
+    QPointer<app::cvbaseform> omwdatatree_;
     ndatatreeview* tree_ = nullptr;
     bool discarding_ = false;  // Cancel closes without the save question
     QPushButton* add_ = nullptr;

@@ -18,10 +18,11 @@
 namespace almanor::ingredients {
 
 std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType) {
-    // The reference foods come with the reference data; until then the list
-    // for them is empty.
+    // "IM" lists the foods of the reference folder's database, which the
+    // caller gives.
     std::string sql;
-    if (callType.compare(QStringLiteral("IN"), Qt::CaseInsensitive) == 0) {
+    if (callType.compare(QStringLiteral("IN"), Qt::CaseInsensitive) == 0 ||
+        callType.compare(QStringLiteral("IM"), Qt::CaseInsensitive) == 0) {
         sql = "SELECT id, name FROM nutridat WHERE _deleted = 0";
     } else if (callType.compare(QStringLiteral("R"), Qt::CaseInsensitive) == 0) {
         sql = "SELECT id, name FROM recipegroup WHERE _deleted = 0";

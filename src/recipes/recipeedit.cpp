@@ -21,6 +21,7 @@
 #include "recipes/recipetree.h"
 #include "recipes/resultforms.h"
 #include "recipes/texts.h"
+#include "reports/reportrun.h"
 
 namespace almanor::recipes {
 
@@ -151,8 +152,6 @@ bool recipeedit::Init() {
     print_ = button(QStringLiteral("cmdprint"), CS_PRINT, 20210);
     close_ = button(QStringLiteral("cmdclose"), CS_CLOSE, 20240);
     showPercent_ = button(QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
-    // Printing comes with the reports.
-    print_->hide();
     // The buttons take the width of their captions, so that the row fits the
     // window's fixed width.
     for (QPushButton* b : {back_, delete_, close_, showPercent_}) {
@@ -166,6 +165,7 @@ bool recipeedit::Init() {
     connect(users_, &QPushButton::clicked, this, &recipeedit::usersClicked);
     connect(delete_, &QPushButton::clicked, this, &recipeedit::deleteClicked);
     connect(close_, &QPushButton::clicked, this, &recipeedit::closeClicked);
+    connect(print_, &QPushButton::clicked, this, &recipeedit::printClicked);
     connect(grid_, &QAbstractItemView::clicked, this, &recipeedit::cellClicked);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &recipeedit::cellDoubleClicked);
     connect(grid_, &RecipeGrid::treeNodeDropped, this, &recipeedit::nodeDropped);
@@ -385,6 +385,18 @@ void recipeedit::usersClicked() {
 void recipeedit::deleteClicked() {
     logic_->deleteLine(currentLine());
     refreshButtons();
+}
+
+void recipeedit::printClicked() {
+    if (logic_->theid() == 0) {
+        context().ui().beep();
+        return;
+    }
+    // The report choice, the printer, then the editor's CalcValues before the
+    // report is made; nothing is calculated when either choice is cancelled.
+    reports::PrintRecipeReport(context(), this, logic_->Recipe(), logic_->DataSource(),
+                               logic_->theid(), logic_->RecipeName(), logic_->workspace(),
+                               [this] { logic_->CalcValues(); });
 }
 
 void recipeedit::closeClicked() {

@@ -83,6 +83,7 @@ class recipeedit : public app::cvbaseform {
     void usersClicked();
     void deleteClicked();
     void closeClicked();
+    void printClicked();
     // The line under the grid's current cell (0 when none).
     std::int64_t currentLine() const;
 

@@ -67,6 +67,8 @@ class RecipeEditor : public QObject {
     std::int64_t theid() const { return theid_; }
     const QString& RecipeName() const { return recipeName_; }
     calc::Recipe& Recipe() { return *recipe_; }
+    // What the calculation reads (the reports calculate through it too).
+    calc::CalcDataSource& DataSource() { return *source_; }
     bool CalcIsValid = false;
     // The navigation stack for "Back", most recent last.
     const std::vector<std::int64_t>& DrillDown() const { return drillDown_; }

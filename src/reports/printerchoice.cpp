@@ -76,3 +76,16 @@ QString printerchoice::printerName() const {
 }
 
 }  // namespace almanor::reports
+
+namespace almanor::reports {
+
+bool printerchoice::selectPrinter(const QString& name) {
+    const int at = printers_->findText(name);
+    if (at < 0) {
+        return false;
+    }
+    printers_->setCurrentIndex(at);
+    return true;
+}
+
+}  // namespace almanor::reports

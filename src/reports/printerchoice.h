@@ -21,6 +21,8 @@ class printerchoice : public QDialog {
 
     int choice() const { return choice_; }
     QString printerName() const;
+    // Chooses a printer of the list by name; false when it is not listed.
+    bool selectPrinter(const QString& name);
 
     QComboBox* printerBox() const { return printers_; }
     QPushButton* printButton() const { return print_; }

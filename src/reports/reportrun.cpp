@@ -39,12 +39,22 @@ QString suggestedFile(const QString& title) {
     return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
 }
 
-QString realPrint(const ReportDocument& document, const QString& printerName) {
+// Prints on `configured` (the printer as the system's dialog set it up) when
+// it is the chosen one, else on the chosen printer with its own settings. A
+// printer the dialog set to print to a file gets the PDF, written whole.
+QString realPrint(const ReportDocument& document, const QString& printerName,
+                  QPrinter* configured) {
+    if (configured != nullptr && configured->outputFormat() == QPrinter::PdfFormat &&
+        !configured->outputFileName().isEmpty()) {
+        return document.writePdf(configured->outputFileName(), configured->pageLayout().pageSize());
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         return QStringLiteral("The printer %1 is no longer installed.").arg(printerName);
     }
-    QPrinter printer(info, QPrinter::HighResolution);
+    QPrinter own(info, QPrinter::HighResolution);
+    QPrinter& printer =
+        configured != nullptr && configured->printerName() == printerName ? *configured : own;
     printer.setPageMargins(QMarginsF(15, 14, 15, 12), QPageLayout::Millimeter);
     printer.setDocName(document.title());
     QPainter painter;
@@ -73,7 +83,9 @@ std::vector<std::filesystem::path> programTemplateFolders(app::CVNApplication* a
 
 ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
                      QWidget* parent)
-    : ui_(ui), folders_(std::move(templateFolders)), parent_(parent), sink_(realPrint) {}
+    : ui_(ui), folders_(std::move(templateFolders)), parent_(parent) {}
+
+ReportRun::~ReportRun() = default;
 
 QString ReportRun::printedOn() const {
     return printedOn_.isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
@@ -92,10 +104,17 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
     }
     printerchoice choice(printers, current, parent_);
     choice.setWindowTitle(PRINTERCHOICE_CAPTION + QStringLiteral(": ") + reportName);
-    QObject::connect(&choice, &printerchoice::setupRequested, &choice, [this](const QString& name) {
-        QPrinter setup(QPrinterInfo::printerInfo(name));
-        ui_.choosePrinter(setup);
-    });
+    // "Printer Setup...": the system's dialog; what it sets up is what prints.
+    QObject::connect(&choice, &printerchoice::setupRequested, &choice,
+                     [this, &choice](const QString& name) {
+                         auto setup = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name),
+                                                                 QPrinter::HighResolution);
+                         if (!ui_.choosePrinter(*setup)) {
+                             return;
+                         }
+                         choice.selectPrinter(setup->printerName());
+                         configured_ = std::move(setup);
+                     });
     ui_.execDialog(choice);
     PrintTarget target;
     const QString printer = choice.printerName();
@@ -151,7 +170,8 @@ std::optional<ReportDocument> ReportRun::document(
 }
 
 QString ReportRun::print(const ReportDocument& document, const QString& printerName) {
-    return sink_ ? sink_(document, printerName) : realPrint(document, printerName);
+    return sink_ ? sink_(document, printerName)
+                 : realPrint(document, printerName, configured_.get());
 }
 
 bool ReportRun::writePdf(const ReportDocument& document, const QString& path,
@@ -197,6 +217,9 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     const auto target = chooseTarget(title);
     if (!target) {
         return false;
+    }
+    if (beforeCalculation_) {
+        beforeCalculation_();
     }
     const RecipeReportData data =
         buildRecipeReport(recipe, source, recipeId, recipeName.toStdString(), kind, footer);
@@ -244,7 +267,8 @@ bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& ca
 
 int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
-                      const QString& recipeName, data::Workspace& workspace) {
+                      const QString& recipeName, data::Workspace& workspace,
+                      std::function<void()> calcValues) {
     const int choice =
         selectreport::Choose([&context, parent] { repparams::Edit(context, parent); }, parent);
     if (choice == selectreport::Cancelled) {
@@ -255,6 +279,7 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
     if (context.application != nullptr) {
         run.setProgramPrinter(&context.application->Printer());
     }
+    run.setBeforeCalculation(std::move(calcValues));
     run.printRecipe(choice == selectreport::Full ? ReportKind::Full : ReportKind::Standard, recipe,
                     source, recipeId, recipeName, footer ? *footer : FooterTexts{});
     return choice;

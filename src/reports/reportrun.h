@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,12 +54,18 @@ class ReportRun {
 
     ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
               QWidget* parent = nullptr);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
 
     // The printer the program prints to (Printer... of the main window): it
     // is chosen at first, and the run's choice becomes it.
     void setProgramPrinter(QPrinter* printer) { programPrinter_ = printer; }
     // Replaces the real printers (tests).
     void setPrinterSink(PrinterSink sink) { sink_ = std::move(sink); }
+    // Runs once a printer or a file was chosen, before the report's own
+    // calculation (the recipe editor's CalcValues).
+    void setBeforeCalculation(std::function<void()> step) { beforeCalculation_ = std::move(step); }
     // The date printed on the reports; today's when not set.
     void setPrintedOn(QString date) { printedOn_ = std::move(date); }
 
@@ -98,16 +105,20 @@ class ReportRun {
     QWidget* parent_ = nullptr;
     QPrinter* programPrinter_ = nullptr;
     PrinterSink sink_;
+    std::unique_ptr<QPrinter> configured_;  // set up by "Printer Setup..."
+    std::function<void()> beforeCalculation_;
     QString printedOn_;
     QString lastHtml_;
 };
 
 // The recipe editor's "Print...": the report choice (its "..." opens the
 // footer texts), then the chosen report of the loaded recipe; the footer
-// texts are read from `workspace`. Returns the choice (0 when cancelled).
+// texts are read from `workspace`; `calcValues` runs once a printer or a
+// file was chosen. Returns the choice (0 when cancelled).
 int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
-                      const QString& recipeName, data::Workspace& workspace);
+                      const QString& recipeName, data::Workspace& workspace,
+                      std::function<void()> calcValues = {});
 
 // The ingredient editor's "Print": the ingredient report of `input` (its
 // values as the editor holds them, and the allergens to print); captions,

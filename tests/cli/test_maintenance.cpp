@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "../data/testdir.h"
 #include "cli/commands.h"
 #include "cli/maintenance_commands.h"
+#include "data/archive.h"
 #include "data/backuplocator.h"
 #include "data/database.h"
 #include "data/memoheader.h"
@@ -47,6 +51,27 @@ std::string readFile(const fs::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Restores `archive` into `directory` in a forked child that is killed
+// (SIGKILL) when the restore reaches `point`; true when it was.
+bool restoreKilledAt(const fs::path& archive, const fs::path& directory, std::string_view point) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        data::RestoreOptions options;
+        options.cipher = cli::cipherSettings();
+        options.testHook = [point](std::string_view reached) {
+            if (reached == point) {
+                raise(SIGKILL);
+            }
+        };
+        (void)data::restore(archive, directory, options);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 class Maintenance : public ::testing::Test {
@@ -161,4 +186,84 @@ TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
         << fixed.out;
     EXPECT_NE(fixed.out.find("zero.FPT: skipped, the header's block size is 0"), std::string::npos);
     EXPECT_EQ(data::chartobin(readFile(data / "old.fpt").substr(0, 4)), 16);
+}
+
+TEST_F(Maintenance, CommandsOpenAKilledRestoreCompletedOrUndone) {
+    const fs::path archive = dir.path() / "a.zip";
+    ASSERT_EQ(runCli({"backup", data.string(), archive.string()}).code, cli::kExitOk);
+    const CliRun archived = runCli({"info", data.string()});
+    ASSERT_EQ(archived.code, cli::kExitOk) << archived.err;
+    const CliRun archivedCalc = runCli({"calc", data.string(), "213"});
+    ASSERT_EQ(archivedCalc.code, cli::kExitOk) << archivedCalc.err;
+    exec("DELETE FROM recipelist");
+    exec("DELETE FROM nutridat WHERE id > 3");
+    const CliRun changed = runCli({"info", data.string()});
+    ASSERT_NE(changed.out, archived.out);
+
+    struct Case {
+        const char* point;
+        const char* command;  // the first command to open the directory afterwards
+        bool committed;
+    };
+    for (Case c :
+         {Case{"restore:moved", "info", true}, Case{"restore:journals-removed", "calc", true},
+          Case{"restore:committed", "info", true}, Case{"restore:checked", "info", false},
+          Case{"restore:extracted", "calc", false}}) {
+        SCOPED_TRACE(c.point);
+        ASSERT_TRUE(restoreKilledAt(archive, data, c.point));
+        ASSERT_TRUE(data::restoreLeftWork(data));
+        if (std::string_view(c.command) == "calc") {
+            CliRun calc = runCli({"calc", data.string(), "213"});
+            EXPECT_FALSE(data::restoreLeftWork(data));
+            if (c.committed) {
+                EXPECT_EQ(calc.code, cli::kExitOk) << calc.err;
+                EXPECT_EQ(calc.out, archivedCalc.out);
+            }
+        }
+        CliRun info = runCli({"info", data.string()});
+        EXPECT_FALSE(data::restoreLeftWork(data));
+        ASSERT_EQ(info.code, cli::kExitOk) << info.err;
+        EXPECT_EQ(info.out, c.committed ? archived.out : changed.out);
+        {
+            auto db = data::Database::open(data, cli::cipherSettings());
+            ASSERT_TRUE(db) << db.error().describe();
+            auto check = (*db)->connection().prepare("PRAGMA integrity_check");
+            ASSERT_TRUE(check);
+            auto row = check->step();
+            ASSERT_TRUE(row && *row);
+            EXPECT_EQ(check->columnText(0), "ok");
+        }
+        for (const auto& entry : fs::directory_iterator(data)) {
+            EXPECT_EQ(entry.path().filename().string().find(".almanor"), std::string::npos)
+                << entry.path();
+        }
+        if (c.committed) {  // back to the changed data for the next case
+            exec("DELETE FROM recipelist");
+            exec("DELETE FROM nutridat WHERE id > 3");
+            ASSERT_EQ(runCli({"info", data.string()}).out, changed.out);
+        }
+    }
+}
+
+TEST_F(Maintenance, CommandsRefuseWhileARestoreHoldsTheDirectory) {
+    const fs::path staging = data / data::kRestoreStagingFolder;
+    fs::create_directory(staging);
+    std::ofstream(staging / "nutri.dbc") << "half written";
+    auto held = data::UseLock::acquire(data, "", data::UseMode::Exclusive);
+    ASSERT_TRUE(held);
+    for (auto args : std::vector<std::vector<std::string>>{{"info", data.string()},
+                                                           {"calc", data.string(), "213"},
+                                                           {"upgrade", data.string()},
+                                                           {"cleanup", data.string()}}) {
+        SCOPED_TRACE(args[0]);
+        CliRun refused = runCli(args);
+        EXPECT_EQ(refused.code, cli::kExitInUse) << refused.err;
+        EXPECT_NE(refused.err.find(data.string()), std::string::npos) << refused.err;
+        EXPECT_EQ(readFile(staging / "nutri.dbc"), "half written");
+    }
+    held->release();
+    // Left by a restore that no longer runs: removed when the directory is opened.
+    CliRun info = runCli({"info", data.string()});
+    EXPECT_EQ(info.code, cli::kExitOk) << info.err;
+    EXPECT_FALSE(fs::exists(staging));
 }

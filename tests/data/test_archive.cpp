@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,9 +14,12 @@
 
 #include "data/archive.h"
 #include "data/backuplocator.h"
+#include "data/cleanup.h"
 #include "data/database.h"
 #include "data/encryption.h"
+#include "data/upgrade.h"
 #include "data/uselock.h"
+#include "data/workspace.h"
 #include "testdir.h"
 
 using namespace almanor::data;
@@ -99,6 +103,40 @@ std::int64_t soundGroupCount(const fs::path& dir) {
     return count->columnInt64(0);
 }
 
+// The same, read straight from the file: what lies in the directory, with
+// nothing completed on the way.
+std::int64_t rawGroupCount(const fs::path& dir) {
+    OpenOptions open;
+    open.cipher = testCipher();
+    auto connection = Connection::open(dir / kDatabaseFileName, open);
+    if (!connection) {
+        return -1;
+    }
+    auto check = connection->prepare("PRAGMA integrity_check");
+    if (!check) {
+        return -1;
+    }
+    auto row = check->step();
+    if (!row || !*row || check->columnText(0) != "ok") {
+        return -1;
+    }
+    auto count = connection->prepare("SELECT count(*) FROM foodgroups");
+    if (!count) {
+        return -1;
+    }
+    auto counted = count->step();
+    return counted && *counted ? count->columnInt64(0) : -1;
+}
+
+bool leftNoWorkFiles(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().find(".almanor") != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 BackupOptions backupOptions() {
     BackupOptions options;
     options.passPhrase = std::string(kPass);
@@ -169,6 +207,36 @@ bool killedAt(std::string_view point, Body body) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs `body` in a forked child that stops itself (SIGSTOP) when the run
+// reaches `point`, holding whatever it holds there; returns its pid once it
+// has stopped, or -1 when it ended without reaching the point.
+template <typename Body>
+pid_t stoppedAt(std::string_view point, Body body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        bool stopped = false;
+        body([point, &stopped](std::string_view reached) {
+            if (reached == point && !stopped) {
+                stopped = true;
+                raise(SIGSTOP);
+            }
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    return WIFSTOPPED(status) ? pid : -1;
+}
+
+// Lets a stopped child run on; true when it then ends normally.
+bool resumedToTheEnd(pid_t pid) {
+    kill(pid, SIGCONT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class Archive : public ::testing::Test {
@@ -520,18 +588,104 @@ TEST_F(Archive, KilledRestoreLeavesTheOldOrTheNewDirectory) {
             options.testHook = std::move(hook);
             (void)restore(archive, target, options);
         }));
-        // Straight after the kill: a sound database, old or new.
-        const std::int64_t groups = soundGroupCount(target);
+        // Straight after the kill the file in place is a sound database, old or new.
+        const std::int64_t groups = rawGroupCount(target);
         EXPECT_TRUE(groups == 3 || groups == 20) << groups;
-        // The next run finishes or discards the interrupted one.
-        ASSERT_TRUE(recoverInterruptedRestore(target));
+        EXPECT_TRUE(restoreLeftWork(target));
+        // Opening the directory for use finishes or discards the interrupted run.
         EXPECT_EQ(soundGroupCount(target), point.committed ? 20 : 3);
         EXPECT_EQ(readFile(target / "notes.txt"),
                   point.committed ? "kept with the data" : "old notes");
-        EXPECT_FALSE(fs::exists(target / kRestoreStagingFolder));
-        for (const auto& [name, content] : snapshot(target)) {
-            EXPECT_EQ(name.find(".almanor"), std::string::npos) << name;
-        }
+        EXPECT_FALSE(restoreLeftWork(target));
+        EXPECT_TRUE(leftNoWorkFiles(target));
+        // Nothing is left to do for the next run.
+        ASSERT_TRUE(recoverInterruptedRestore(target));
+        EXPECT_EQ(soundGroupCount(target), point.committed ? 20 : 3);
+    }
+}
+
+TEST_F(Archive, EveryWayOfOpeningCompletesAKilledRestore) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const fs::path target = dir.path() / "target";
+    using Opener = std::function<Status(const fs::path&)>;
+    const std::vector<std::pair<const char*, Opener>> openers = {
+        {"database",
+         [](const fs::path& d) -> Status {
+             auto db = Database::open(d, testCipher());
+             return db ? Status{} : Status{db.error()};
+         }},
+        {"workspace",
+         [](const fs::path& d) -> Status {
+             auto ws = Workspace::open(d, testCipher());
+             return ws ? Status{} : Status{ws.error()};
+         }},
+        {"structure verification",
+         [](const fs::path& d) -> Status {
+             auto report = VerifyStructures(d, testCipher());
+             return report ? Status{} : Status{report.error()};
+         }},
+        {"cleanup",
+         [](const fs::path& d) -> Status {
+             auto cleanup = Cleanup::open(d, testCipher());
+             return cleanup ? Status{} : Status{cleanup.error()};
+         }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        fs::remove_all(target);
+        makeDataDirectory(target, 3);
+        writeFile(target / "notes.txt", "old notes");
+        // Killed half way: the notes are new, the database still the old one.
+        ASSERT_TRUE(killedAt("restore:moved", [&](ArchiveTestHook hook) {
+            RestoreOptions options = restoreOptions();
+            options.testHook = std::move(hook);
+            (void)restore(archive, target, options);
+        }));
+        ASSERT_EQ(rawGroupCount(target), 3);
+        auto opened = open(target);
+        ASSERT_TRUE(opened) << opened.error().describe();
+        EXPECT_FALSE(restoreLeftWork(target));
+        EXPECT_EQ(rawGroupCount(target), 20);
+        EXPECT_EQ(readFile(target / "notes.txt"), "kept with the data");
+    }
+}
+
+TEST_F(Archive, OpeningNeverTouchesARestoreThatIsRunning) {
+    const fs::path archive = backups / "AM.ZIP";
+    ASSERT_TRUE(backup(source, archive, backupOptions()).complete());
+    const fs::path target = dir.path() / "target";
+    // Paused with files staged but not yet committed, and after the commit mark.
+    for (const char* point : {"restore:extracted", "restore:committed", "restore:moved"}) {
+        SCOPED_TRACE(point);
+        fs::remove_all(target);
+        makeDataDirectory(target, 3);
+        const pid_t pid = stoppedAt(point, [&](ArchiveTestHook hook) {
+            RestoreOptions options = restoreOptions();
+            options.testHook = std::move(hook);
+            _exit(restore(archive, target, options).complete() ? 0 : 1);
+        });
+        ASSERT_GT(pid, 0);
+        const auto before = snapshot(target);
+        const auto staged = snapshot(target / kRestoreStagingFolder);
+
+        auto opened = Database::open(target, testCipher());
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().code, ErrorCode::InUse);
+        EXPECT_NE(opened.error().message.find(target.string()), std::string::npos)
+            << opened.error().message;
+        EXPECT_NE(opened.error().message.find(std::string(kRestoreStagingFolder)),
+                  std::string::npos);
+        auto cleanup = Cleanup::open(target, testCipher());
+        ASSERT_FALSE(cleanup);
+        EXPECT_EQ(cleanup.error().code, ErrorCode::InUse);
+        EXPECT_EQ(snapshot(target), before);
+        EXPECT_EQ(snapshot(target / kRestoreStagingFolder), staged);
+
+        // The restore goes on to its end undisturbed.
+        ASSERT_TRUE(resumedToTheEnd(pid));
+        EXPECT_EQ(soundGroupCount(target), 20);
+        EXPECT_TRUE(leftNoWorkFiles(target));
     }
 }
 

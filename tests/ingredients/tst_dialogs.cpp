@@ -152,7 +152,9 @@ class DialogsTest : public QObject {
         rows = loadFindRows(workspace->database(), QStringLiteral("R"));
         QCOMPARE(rows.size(), std::size_t{1});
         QCOMPARE(rows.front().name, QStringLiteral("Soup"));
-        QVERIFY(loadFindRows(workspace->database(), QStringLiteral("IM")).empty());
+        // The reference foods are the foods of the database given (the
+        // reference folder's).
+        QCOMPARE(loadFindRows(workspace->database(), QStringLiteral("IM")).size(), std::size_t{3});
     }
 
     void findReturnsTheChosenId_data() {

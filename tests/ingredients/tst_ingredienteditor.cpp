@@ -463,6 +463,51 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
         QCOMPARE(e.editor->getallergens(), QString());
     }
+
+    void printedAllergensFollowTheMode() {
+        // Ingredient 10 has Milk in the user's links; in the other modes the
+        // row's id is not one of the user's ingredients, so its links do not
+        // belong to what is printed.
+        TreeData data = editorData();
+        {
+            auto ws = data::Workspace::open(data.directory(), std::nullopt);
+            auto* a = *(*ws)->use("allergens", "", kDirect);
+            auto* l = *(*ws)->use("alookup", "", kDirect);
+            TreeData::add(*a, {{"id", data::Value(std::int64_t{1})},
+                               {"name", data::Value(std::string("Milk"))}});
+            TreeData::add(*l, {{"allergen", data::Value(std::int64_t{1})},
+                               {"itemid", data::Value(std::int64_t{10})}});
+        }
+        {
+            Editing e(data);
+            QVERIFY(e.load(10, QStringLiteral("Parmesan")));
+            QCOMPARE(e.editor->reportAllergens(), QStringLiteral("Milk"));
+            QCOMPARE(e.editor->reportName(), QStringLiteral("Parmesan"));
+            QCOMPARE(e.editor->reportValues().size(), calc::kFieldCount);
+        }
+        {
+            Editing e(data, EditorMode::Reference);
+            QVERIFY(e.load(10, QStringLiteral("Parmesan")));
+            QCOMPARE(e.editor->getallergens(), QStringLiteral("Milk"));  // the fault
+            QCOMPARE(e.editor->reportAllergens(), QString());
+        }
+        {
+            calc::MemoryDataSource source;
+            source.addIngredient(1, "Egg", {{"prot", "12"}});
+            source.addAllergen(5, "Eggs");
+            source.linkAllergen(5, 1, false);
+            source.addRecipe(100, "Omelette");
+            source.setEditorLines({{1, 100, 10000, false, 1, false, false, "Egg", false}});
+            calc::Recipe recipe(source);
+            recipe.CalcValues(100, true);
+            Editing e(data, EditorMode::Recipe);
+            QVERIFY(e.tree.findIngredient(10));  // the totals row stands where ingredient 10 is
+            e.editor->updaterecipe(recipe, QStringLiteral("Omelette"));
+            QCOMPARE(e.editor->reportAllergens(), QStringLiteral("Eggs"));
+            QCOMPARE(e.editor->reportName(), QStringLiteral("Omelette"));
+            QVERIFY(e.editor->unloadrecord());
+        }
+    }
 };
 
 ALMANOR_GUI_TEST_MAIN(IngredientEditorTest)

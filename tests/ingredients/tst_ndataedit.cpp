@@ -313,9 +313,9 @@ class NdataEditTest : public QObject {
         QCOMPARE(static_cast<std::size_t>(pages->findChildren<nutrivalue*>().size()),
                  fields.size());
         QVERIFY(editor->kjBox()->isReadOnly());
-        // Printing comes with its own screen; the declarations open one for
-        // the ingredient shown each time.
-        QVERIFY(editor->button(QStringLiteral("cmdprint"))->isHidden());
+        // "Print" is always there; the declarations open a screen for the
+        // ingredient shown each time.
+        QVERIFY(!editor->button(QStringLiteral("cmdprint"))->isHidden());
         QVERIFY(!editor->button(QStringLiteral("cmddeclarations"))->isHidden());
         for (int opened = 1; opened <= 2; ++opened) {
             QTest::mouseClick(editor->button(QStringLiteral("cmddeclarations")), Qt::LeftButton);

@@ -323,6 +323,29 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void theButtonAndTheMenuOpenTheTree() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        auto* button = shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("R"));
+        QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.tree() == nullptr);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(shell.tree() != nullptr);
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.tree() == nullptr);
+        emit shell.app->MainForm()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
+        auto* entry =
+            shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_openrecipes"));
+        QVERIFY(entry != nullptr && entry->isEnabled());
+        entry->trigger();
+        QVERIFY(shell.tree() != nullptr);
+        QCOMPARE(shell.tree()->nodes().root()->children.size(), std::size_t{3});
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void walkingIntoARecipeAsksToSaveFirst() {
         ScriptedInteraction script;
         Shell shell;

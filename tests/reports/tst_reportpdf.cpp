@@ -107,8 +107,10 @@ void ReportPdfTest::everyReportPrintsItsData_data() {
                                 << QStringList{QStringLiteral("Butter & \"cream\""),
                                                QStringLiteral("Ingredient Report"),
                                                QStringLiteral("(2969) kJ / (710) kcal"),
-                                               QStringLiteral("Milk,Eggs"),
-                                               QStringLiteral("(80)"),
+                                               // labelling energy: 37 kJ and 9 kcal a gram of fat
+                                               QStringLiteral("(2960) kJ / (720) kcal"),
+                                               QStringLiteral("(15) mg"),  // tempTotPhytos
+                                               QStringLiteral("Milk,Eggs"), QStringLiteral("(80)"),
                                                QStringLiteral("Tr"),
                                                QStringLiteral("Acme <Foods> Ltd")};
 }
@@ -126,6 +128,8 @@ void ReportPdfTest::everyReportPrintsItsData() {
         input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("prot"))] = "0.5";
         input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("fat"))] = "(80)";
         input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("na"))] = "Tr";
+        input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("brasphyto"))] = "12";
+        input.values[static_cast<std::size_t>(almanor::data::nutrientPosition("camphyto"))] = "(3)";
         input.name = "Butter & \"cream\"";
         input.allergens = "Milk,Eggs";
         page = html(renderIngredientReport(

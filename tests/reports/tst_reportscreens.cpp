@@ -15,6 +15,8 @@
 #include "app/screencontext.h"
 #include "app/testing/fakegateway.h"
 #include "app/testing/scriptedinteraction.h"
+#include "data/database.h"
+#include "data/sql.h"
 #include "data/workspace.h"
 #include "reportfixture.h"
 #include "reports/core/reportinputs.h"
@@ -106,6 +108,7 @@ class ReportScreensTest : public QObject {
     void footerSaveAndClose();
     void footerCloseAsks();
     void footerFirstSaveAddsTheRow();
+    void footerFailedSaveStaysOpen();
     void noPrintersStillSavesAPdf();
     void cancelledChoicesPrintNothingAndDoNotRecalculate();
     void standardReportGoesToTheChosenPrinter();
@@ -115,6 +118,7 @@ class ReportScreensTest : public QObject {
     void unwritablePdfSaysSo();
     void editorsCalls();
     void removedPrinterSaysSo();
+    void printerSetupOpensTheSystemsDialog();
 };
 
 void ReportScreensTest::choiceResults() {
@@ -240,6 +244,39 @@ void ReportScreensTest::footerFirstSaveAddsTheRow() {
     QCOMPARE(db.rows(), std::int64_t{1});
     QCOMPARE(db.stored().codetail, std::string("First company"));
     ALMANOR_VERIFY_SCRIPT(script);
+}
+
+void ReportScreensTest::footerFailedSaveStaysOpen() {
+    FooterDatabase db;
+    db.addRow("A", "B");
+    {
+        auto other = data::Workspace::open(db.dir.path().toStdString(), std::nullopt);
+        QVERIFY((*other)
+                    ->database()
+                    .connection()
+                    .exec("CREATE TRIGGER refuse_writes BEFORE UPDATE ON repparams BEGIN "
+                          "SELECT RAISE(ABORT, 'the database is read-only'); END")
+                    .ok());
+    }
+    ScriptedInteraction script;
+    repparams screen(*db.workspace, script);
+    screen.show();
+    QTest::keyClicks(screen.sectionA(), QStringLiteral("x"));
+    script.expectMessage(QStringLiteral("Could not update data"));
+    click(screen.saveButton());
+    QVERIFY(screen.isVisible());
+    QCOMPARE(script.messages.last().title, QStringLiteral("Almanor Problem"));
+    QCOMPARE(script.beeps, 1);
+    // Yes to the closing question fails the same way: the screen stays.
+    script.setNextAnswer(Answer::Yes, QStringLiteral("Save Changes"));
+    script.expectMessage(QStringLiteral("Could not update data"));
+    screen.close();
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.sectionA()->toPlainText(), QStringLiteral("xA"));
+    QVERIFY(screen.logic().changed());
+    ALMANOR_VERIFY_SCRIPT(script);
+    click(screen.cancelButton());
+    QCOMPARE(db.stored().codetail, std::string("A"));
 }
 
 void ReportScreensTest::noPrintersStillSavesAPdf() {
@@ -524,6 +561,30 @@ void ReportScreensTest::removedPrinterSaysSo() {
                              QStringLiteral("C"), {}));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(script.messages.last().text.contains(QStringLiteral("The report was not printed.")));
+}
+
+void ReportScreensTest::printerSetupOpensTheSystemsDialog() {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    ScriptedInteraction script;
+    script.printers = {QStringLiteral("Office"), QStringLiteral("Kitchen")};
+    PrinterLog log;
+    ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
+    run.setPrinterSink(log.sink());
+    script.setNextDialog([&script](QDialog& d) {
+        auto& c = static_cast<printerchoice&>(d);
+        c.printerBox()->setCurrentIndex(1);
+        [&] { QVERIFY(c.setupButton()->isEnabled()); }();
+        script.setNextPrinterChoice(false);  // the system's dialog, cancelled
+        click(c.setupButton());
+        [&] { QCOMPARE(c.printerName(), QStringLiteral("Kitchen")); }();
+        click(c.printButton());
+        return c.result();
+    });
+    QVERIFY(run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
+                            QStringLiteral("C"), {}));
+    ALMANOR_VERIFY_SCRIPT(script);
+    QCOMPARE(log.printers, QStringList{QStringLiteral("Kitchen")});
 }
 
 int main(int argc, char** argv) {

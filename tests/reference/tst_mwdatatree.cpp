@@ -1,0 +1,474 @@
+// The reference tree in the program: opened by the ingredient tree's "M&W"
+// button on the reference folder's own database, its refusals, its buttons,
+// the description and detail screens, find, and foods dragged onto the
+// ingredient tree with real Qt drag events.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "../app/apptest.h"
+#include "../ingredients/treefixture.h"
+#include "app/cvnmain.h"
+#include "app/storegateway.h"
+#include "app/texts.h"
+#include "ingredients/ndataedit.h"
+#include "ingredients/ndatatree.h"
+#include "ingredients/nutrifind.h"
+#include "reference/mwdatatree.h"
+#include "reference/mwdesc.h"
+#include "reference/namechangemw.h"
+#include "referencefixture.h"
+
+using namespace almanor;
+using namespace almanor::reference;
+using almanor::app::Answer;
+using almanor::app::testing::FakeDatabase;
+using almanor::app::testing::FakeGateway;
+using almanor::app::testing::ScriptedInteraction;
+using almanor::app::testing::TestPlace;
+using almanor::ingredients::commontree;
+using almanor::ingredients::ndatatree;
+using almanor::ingredients::testing::childTexts;
+using almanor::ingredients::testing::TreeData;
+
+namespace {
+
+// The user's data: Dairy > Cheese (Parmesan, Cheddar); Vegetables (Carrot,
+// Onion); Fruit (Apple). The standard reference folder beside it.
+struct Shell {
+    explicit Shell(const FakeDatabase& referenceScript = {}, bool realStore = false) {
+        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        TreeData::fill(std::filesystem::path(folder.toStdString()),
+                       {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}, {4, 0, "Fruit"}},
+                       {{10, 2, "Parmesan"},
+                        {11, 2, "Cheddar"},
+                        {20, 3, "Carrot"},
+                        {21, 3, "Onion"},
+                        {30, 4, "Apple"}});
+        place.storeDataDirectory(folder);
+        reference = place.dir.filePath(QStringLiteral("mw")) + QLatin1Char('/');
+        if (!testing::makeReferenceFolder(reference)) {
+            qFatal("no reference folder");
+        }
+        gateway.databases.insert(reference, referenceScript);
+        app = std::make_unique<app::CVNApplication>(
+            realStore ? static_cast<app::DataGateway&>(store) : gateway, place.location());
+        ingredients::RegisterScreens(*app);
+        RegisterScreens(*app);
+    }
+    ~Shell() {
+        commontree::setDragRunner({});
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    void open() {
+        app->OpenMainForm();
+        app->MainForm()->Activate();
+        QVERIFY(QTest::qWaitForWindowExposed(app->MainForm()));
+    }
+    ndatatree* window() const { return app->MainForm()->findChild<ndatatree*>(); }
+    mwdatatree* mw() const { return app->MainForm()->findChild<mwdatatree*>(); }
+    template <typename T>
+    T* find() const {
+        return app->MainForm()->findChild<T*>();
+    }
+    QPushButton* button(const QString& name) const {
+        return window()->findChild<QPushButton*>(name);
+    }
+    QPushButton* mwButton(const QString& name) const { return mw()->findChild<QPushButton*>(name); }
+    // "M&W", choosing the reference folder when asked.
+    mwdatatree* openReference(ScriptedInteraction& script) {
+        script.setNextFolder(reference);
+        QTest::mouseClick(button(QStringLiteral("cmdmw")), Qt::LeftButton);
+        // Side by side, so that the mouse reaches the window it is sent to.
+        app->MainForm()->mdiArea()->tileSubWindows();
+        return mw();
+    }
+    QString setting() const {
+        QString value;
+        return app->cvregistry.GetValueForKey(QStringLiteral("MWDirectory"), value)
+                   ? value
+                   : QStringLiteral("<none>");
+    }
+    QWidget* mwViewport() const { return mw()->tree()->viewport(); }
+    QPoint mwCentre(const QString& key) const { return mw()->tree()->nodeRect(key).center(); }
+    void clickFood(const QString& key) {
+        // Its groups open, then the click.
+        QVERIFY(mw()->logic()->tree().jumptoitem(ingredients::IngredientTree::keyId(key)));
+        QTest::mouseClick(mwViewport(), Qt::LeftButton, {}, mwCentre(key));
+    }
+    std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
+        auto ws = data::Workspace::open(std::filesystem::path(folder.toStdString()), std::nullopt);
+        auto* c = *(*ws)->use(table, "", testing::kDirect);
+        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
+            return "<none>";
+        }
+        return data::valueText(c->value(field));
+    }
+    // Drags the reference node `key` with the mouse onto the ingredient
+    // tree's node `onto`; the platform's events go to the ingredient tree.
+    // Returns whether a drag started.
+    bool dragOnto(const QString& key, const QString& onto) {
+        bool started = false;
+        QWidget* target = window()->tree()->viewport();
+        commontree::setDragRunner([&, target](commontree& source, const QMimeData& data) {
+            started = source.id() == ReferenceTree::kTreeId;
+            const QPoint point = window()->tree()->nodeRect(onto).center();
+            QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+        });
+        const QPoint from = mwCentre(key);
+        QTest::mousePress(mwViewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(mwViewport(), from + QPoint(0, 12));
+        QTest::mouseRelease(mwViewport(), Qt::LeftButton, {}, from + QPoint(0, 12));
+        commontree::setDragRunner({});
+        return started;
+    }
+    // The import dialog's answer, given with real clicks.
+    static void answerImport(ScriptedInteraction& script, const QString& name, bool preserve) {
+        script.setNextDialog([name, preserve](QDialog& d) {
+            auto& dialog = dynamic_cast<namechangemw&>(d);
+            dialog.nameBox()->setText(name);
+            if (dialog.preserveBox()->isChecked() != preserve) {
+                QTest::mouseClick(dialog.preserveBox(), Qt::LeftButton);
+            }
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            return d.result();
+        });
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    app::StoreGateway store;  // the program's own, with the encryption registry
+    QString folder;
+    QString reference;
+    std::unique_ptr<app::CVNApplication> app;
+};
+
+}  // namespace
+
+class MwDataTreeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { app::ErrorReporting::resetForTesting(); }
+
+    void theMwButtonOpensTheReferenceTreeOnItsOwnDatabase() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        QVERIFY(shell.button(QStringLiteral("cmdmw"))->isVisible());
+        mwdatatree* mw = shell.openReference(script);
+        QVERIFY(mw != nullptr);
+        QCOMPARE(mw->windowTitle(), QStringLiteral("McCance & Widdowson's V6"));
+        QCOMPARE(mw->cFormType, QStringLiteral("MWDataTree"));
+        QCOMPARE(shell.window()->omwdatatree(), mw);
+        QCOMPARE(childTexts(mw->nodes()), (QStringList{"Cereals", "Vegetables"}));
+        QCOMPARE(mw->nodes().fullPath(QStringLiteral("A3")),
+                 QStringLiteral("Cereals\\Flours\\Wheat flours"));
+        QVERIFY(mw->nodes().node(QStringLiteral("A3"))->unloaded);
+        // Its own database, by its path; the user's data directory stays.
+        QCOMPARE(mw->DataFolder, shell.reference);
+        QCOMPARE(shell.app->DataDirectory, shell.folder);
+        QCOMPARE(shell.setting(), shell.reference);
+        QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
+        QCOMPARE(mw->logic()->tree().ingredients().order(), std::string("id"));
+        // The button again: the same window, nothing asked.
+        QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
+        QCOMPARE(shell.app->MainForm()->findChildren<mwdatatree*>().size(), 1);
+        // Help opens the screen's topic.
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(mw->frame()));
+        shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21299"));
+        QFile help(QStringLiteral(ALMANOR_HELP_INDEX));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QByteArray text = help.readAll();
+        for (int topic : {21299, 21309, 21319, 21329, 21339, 21399, 21409, 21419, 21429}) {
+            QVERIFY2(text.contains(QStringLiteral("id=\"topic%1\"").arg(topic).toLatin1()),
+                     qPrintable(QString::number(topic)));
+        }
+        // The ingredient tree's Cancel closes it too.
+        QTest::mouseClick(shell.button(QStringLiteral("cmdcancel")), Qt::LeftButton);
+        QTRY_VERIFY(shell.mw() == nullptr);
+        QTRY_VERIFY(shell.window() == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aFolderThatCannotBeOpenedIsForgotten() {
+        for (const bool damaged : {false, true}) {
+            ScriptedInteraction script;
+            FakeDatabase refusal;
+            refusal.openError = damaged ? 0 : 26;
+            Shell shell(refusal);
+            if (damaged) {
+                QFile file(shell.reference + QStringLiteral("nutri.dbc"));
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(QByteArray(4096, 'x'));
+            }
+            shell.place.store()->PutValueForKey(QStringLiteral("MWDirectory"), shell.reference);
+            shell.open();
+            script.expectMessage(QStringLiteral("The data is not accessible ("));
+            QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
+            QVERIFY(shell.mw() == nullptr);
+            QVERIFY(shell.window()->omwdatatree() == nullptr);
+            QCOMPARE(script.messages.value(0).title, app::CS_FILEOPENFAILURE);
+            QCOMPARE(script.messages.value(0).icon, app::MessageIcon::Information);
+            QCOMPARE(shell.setting(), QStringLiteral("<none>"));
+            QCOMPARE(shell.app->DataDirectory, shell.folder);
+            QCOMPARE(shell.gateway.openWorkspaces(), 1);  // the ingredient tree's
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
+        // Giving up in the chooser: no screen, nothing said.
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        script.setNextFolder(QString());
+        QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
+        QVERIFY(shell.mw() == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void anEncryptedFolderOpensUnderThePassPhraseOnly() {
+        for (const bool ownPhrase : {true, false}) {
+            ScriptedInteraction script;
+            Shell shell({}, true);
+            const QString encrypted = shell.place.dir.filePath(QStringLiteral("mwcipher/"));
+            data::CipherSettings cipher;
+            cipher.passPhrase = ownPhrase ? shell.app->cvregistry.PassPhrase().toStdString()
+                                          : std::string("another pass phrase");
+            QVERIFY(testing::makeReferenceFolder(encrypted, testing::standardGroups(),
+                                                 testing::standardFoods(), {}, cipher));
+            shell.open();
+            script.setNextFolder(encrypted);
+            if (!ownPhrase) {
+                script.expectMessage(QStringLiteral("The data is not accessible ("));
+            }
+            QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
+            QCOMPARE(shell.mw() != nullptr, ownPhrase);
+            QCOMPARE(shell.setting(), ownPhrase ? encrypted : QStringLiteral("<none>"));
+            if (ownPhrase) {
+                QCOMPARE(childTexts(shell.mw()->nodes()), (QStringList{"Cereals", "Vegetables"}));
+            }
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
+    }
+
+    void theTreeIsReadOnlyAndDragsOnlyFoods() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        mwdatatree* mw = shell.openReference(script);
+        QVERIFY(!shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
+        QVERIFY(!shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
+        QVERIFY(shell.mwButton(QStringLiteral("cmdfind"))->isEnabled());
+        shell.clickFood(QStringLiteral("I101"));
+        QCOMPARE(mw->nodes().selected()->key, QStringLiteral("I101"));
+        QVERIFY(shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
+        QVERIFY(shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
+        // No rename by any button or key (an unexpected dialog fails).
+        QTest::mouseClick(shell.mwViewport(), Qt::RightButton, {},
+                          shell.mwCentre(QStringLiteral("I101")));
+        QTest::keyClick(mw->tree(), Qt::Key_F2);
+        QCOMPARE(mw->nodes().node(QStringLiteral("I101"))->text, QStringLiteral("Wholemeal flour"));
+        // A group is selected by the press but no drag starts.
+        QVERIFY(!shell.dragOnto(QStringLiteral("A3"), QStringLiteral("A3")));
+        QCOMPARE(mw->nodes().selected()->key, QStringLiteral("A3"));
+        QVERIFY(!shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
+        // Nothing can be dropped onto it.
+        const auto data = ingredients::makeTreeDragData({ReferenceTree::kTreeId, "I101"});
+        QDragEnterEvent enter(shell.mwCentre(QStringLiteral("A1")), Qt::CopyAction, data.get(),
+                              Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(shell.mwViewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!mw->logic()->tree().hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theDescriptionScreenShowsTheNotes() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        mwdatatree* mw = shell.openReference(script);
+        shell.clickFood(QStringLiteral("I101"));
+        QTest::mouseClick(shell.mwButton(QStringLiteral("cmddesc")), Qt::LeftButton);
+        mwdesc* desc = mw->odescform();
+        QVERIFY(desc != nullptr);
+        QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:Wholemeal flour"));
+        QCOMPARE(desc->pageText(mwdesc::kDescriptionPage)->toPlainText(),
+                 QStringLiteral("Stoneground, 100% extraction"));
+        QCOMPARE(desc->pageText(mwdesc::kCommentsPage)->toPlainText(),
+                 QStringLiteral("Average of 4 samples"));
+        QCOMPARE(desc->notes().elementNotes,
+                 QStringLiteral("PROTEIN:Kjeldahl nitrogen x 5.7\r\nTOTAL FAT:Soxhlet\r\n"
+                                ":A code without a name\r\n"));
+        QCOMPARE(desc->pageCaption(mwdesc::kNotesPage)->text(), QStringLiteral("Element Notes"));
+        for (const auto page :
+             {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
+            QVERIFY(desc->pageCaption(page)->font().bold());
+            QVERIFY(desc->pageCaption(page)->isVisible());
+        }
+        // A click on another food refreshes the open screen: no notes, three
+        // empty pages with plain captions; then comments only.
+        shell.clickFood(QStringLiteral("I102"));
+        QCOMPARE(mw->odescform(), desc);
+        QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:White flour"));
+        for (const auto page :
+             {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
+            QVERIFY(desc->pageText(page)->toPlainText().isEmpty());
+            QVERIFY(!desc->pageCaption(page)->font().bold());
+            QVERIFY(desc->pageCaption(page)->isVisible());
+        }
+        shell.clickFood(QStringLiteral("I201"));
+        QVERIFY(!desc->pageCaption(mwdesc::kDescriptionPage)->font().bold());
+        QVERIFY(desc->pageCaption(mwdesc::kCommentsPage)->font().bold());
+        QVERIFY(!desc->pageCaption(mwdesc::kNotesPage)->font().bold());
+        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+            qobject_cast<QMdiSubWindow*>(desc->frame()));
+        shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
+        QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21399"));
+        // It closes with the reference tree.
+        QTest::mouseClick(shell.mwButton(QStringLiteral("cmdclose")), Qt::LeftButton);
+        QTRY_VERIFY(shell.mw() == nullptr);
+        QTRY_VERIFY(shell.find<mwdesc>() == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void detailShowsTheValuesReadOnlyAndFollowsClicks() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        mwdatatree* mw = shell.openReference(script);
+        shell.clickFood(QStringLiteral("I101"));
+        QTest::mouseDClick(shell.mwViewport(), Qt::LeftButton, {},
+                           shell.mwCentre(QStringLiteral("I101")));
+        ingredients::ndataedit* detail = mw->detailform();
+        QVERIFY(detail != nullptr);
+        QCOMPARE(detail->objectName(), QStringLiteral("NDTMWDATATREE"));
+        QVERIFY(detail->JustRead());
+        QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Wholemeal flour (Per 100g)"));
+        QCOMPARE(detail->box("prot")->text(), QStringLiteral("12.7"));
+        shell.clickFood(QStringLiteral("I201"));
+        QCOMPARE(mw->detailform(), detail);
+        QCOMPARE(detail->box("prot")->text(), QStringLiteral("0.6"));
+        QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Carrots, raw (Per 100g)"));
+        // "Detail" again shows the same screen.
+        QTest::mouseClick(shell.mwButton(QStringLiteral("cmddetail")), Qt::LeftButton);
+        QCOMPARE(shell.app->MainForm()->findChildren<ingredients::ndataedit*>().size(), 1);
+        // Closing the ingredient tree closes the reference tree and its detail.
+        QTest::mouseClick(shell.button(QStringLiteral("cmdclose")), Qt::LeftButton);
+        QTRY_VERIFY(shell.window() == nullptr);
+        QTRY_VERIFY(shell.mw() == nullptr);
+        QTRY_VERIFY(shell.find<ingredients::ndataedit>() == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void findMovesTheTreeToTheChosenFood() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        mwdatatree* mw = shell.openReference(script);
+        QStringList listed;
+        script.setNextDialog([&listed](QDialog& d) {
+            auto& dialog = dynamic_cast<ingredients::nutrifind&>(d);
+            for (int i = 0; i < dialog.list()->count(); ++i) {
+                listed << dialog.list()->item(i)->text();
+            }
+            const auto found =
+                dialog.list()->findItems(QStringLiteral("Parsnip"), Qt::MatchExactly);
+            dialog.list()->setCurrentItem(found.value(0));
+            QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(shell.mwButton(QStringLiteral("cmdfind")), Qt::LeftButton);
+        QCOMPARE(listed, (QStringList{"Carrots, raw", "Mystery food", "Parsnip", "White flour",
+                                      "Wholemeal flour"}));
+        QCOMPARE(mw->nodes().selected()->key, QStringLiteral("I202"));
+        QVERIFY(mw->nodes().node(QStringLiteral("A4"))->expanded);
+        QVERIFY(shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void foodsDraggedOntoTheIngredientTreeArePendingIngredients() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        ndatatree* window = shell.window();
+        mwdatatree* mw = shell.openReference(script);
+        // Every group above the foods open.
+        QVERIFY(mw->logic()->tree().jumptoitem(101));
+        QVERIFY(mw->logic()->tree().jumptoitem(201));
+        // Onto the group Vegetables, without the preserve choice.
+        Shell::answerImport(script, QStringLiteral("Carrots, raw (M&W)"), false);
+        QVERIFY(shell.dragOnto(QStringLiteral("I201"), QStringLiteral("A3")));
+        ingredients::TreeNode* added = window->nodes().selected();
+        QVERIFY(added != nullptr);
+        QCOMPARE(added->text, QStringLiteral("Carrots, raw (M&W)"));
+        QCOMPARE(added->parent->key, QStringLiteral("A3"));
+        QCOMPARE(added->image, int{ingredients::kImageReferenceFood});
+        QVERIFY(window->nodes().dropHighlight() == nullptr);
+        QVERIFY(window->logic()->hasPendingChanges());
+        QVERIFY(window->findChild<QPushButton*>(QStringLiteral("cmdedit"))->isEnabled());
+        const std::int64_t carrots = ingredients::IngredientTree::keyId(added->key);
+        QCOMPARE(shell.stored("nutridat", carrots, "name"), std::string("<none>"));
+        // Onto the ingredient Apple, with the preserve choice: the reference
+        // groups come along and the choice is offered next time.
+        Shell::answerImport(script, QStringLiteral("Wholemeal flour"), true);
+        QVERIFY(shell.dragOnto(QStringLiteral("I101"), QStringLiteral("A4")));
+        QVERIFY(window->logic()->lpreservetree);
+        QCOMPARE(window->nodes().fullPath(window->nodes().selected()->key),
+                 QStringLiteral("Cereals\\Flours\\Wheat flours\\Wholemeal flour"));
+        bool offered = false;
+        script.setNextDialog([&offered](QDialog& d) {
+            auto& dialog = dynamic_cast<namechangemw&>(d);
+            offered = dialog.preserveBox()->isChecked();
+            QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+            return d.result();
+        });
+        QVERIFY(shell.dragOnto(QStringLiteral("I102"), QStringLiteral("A4")));
+        QVERIFY(offered);
+        QVERIFY(window->logic()->lpreservetree);
+        // Saved with the tree's other changes.
+        QTest::mouseClick(shell.button(QStringLiteral("cmdupdate")), Qt::LeftButton);
+        QCOMPARE(shell.stored("nutridat", carrots, "prot"), std::string("0.6"));
+        QCOMPARE(shell.stored("nutridat", carrots, "parentid"), std::string("3"));
+        QCOMPARE(script.beeps, 0);
+        // A group of the reference tree arriving at the ingredient tree (no
+        // drag of the reference tree starts on one): refused with a beep.
+        const auto group = ingredients::makeTreeDragData({ReferenceTree::kTreeId, "A3"});
+        QWidget* port = window->tree()->viewport();
+        const QPoint point = window->tree()->nodeRect(QStringLiteral("A4")).center();
+        QDragEnterEvent enter(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        QCOMPARE(script.beeps, 1);
+        QVERIFY(window->nodes().dropHighlight() == nullptr);
+        QVERIFY(!window->logic()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(MwDataTreeTest)
+#include "tst_mwdatatree.moc"

@@ -1,0 +1,141 @@
+// Locating the reference folder (SetupMW of the application object): the
+// stored folder, the chooser with its refusals, the registration with the
+// encryption library and the setting; and forgetting the setting again.
+#include <QTest>
+
+#include "../app/apptest.h"
+#include "app/texts.h"
+#include "referencefixture.h"
+
+using namespace almanor;
+using almanor::app::testing::FakeGateway;
+using almanor::app::testing::ScriptedInteraction;
+using almanor::app::testing::TestPlace;
+
+namespace {
+
+struct Place {
+    Place() {
+        data = place.makeDataDirectory(gateway, QStringLiteral("data"));
+        place.storeDataDirectory(data);
+        reference = place.dir.filePath(QStringLiteral("mw")) + QLatin1Char('/');
+        if (!reference::testing::makeReferenceFolder(reference)) {
+            qFatal("no reference folder");
+        }
+        empty = place.dir.filePath(QStringLiteral("empty")) + QLatin1Char('/');
+        QDir().mkpath(empty);
+    }
+    void start() { app = std::make_unique<app::CVNApplication>(gateway, place.location()); }
+    QString setting() const {
+        QString value;
+        return app->cvregistry.GetValueForKey(QStringLiteral("MWDirectory"), value)
+                   ? value
+                   : QStringLiteral("<none>");
+    }
+    void store(const QString& folder) const {
+        auto registry = place.store();
+        registry->PutValueForKey(QStringLiteral("MWDirectory"), folder);
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    QString data;
+    QString reference;
+    QString empty;
+    std::unique_ptr<app::CVNApplication> app;
+};
+
+}  // namespace
+
+class SetupMwTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { app::ErrorReporting::resetForTesting(); }
+
+    void theChooserAsksUntilAFolderHoldsADatabase() {
+        ScriptedInteraction script;
+        Place p;
+        p.start();
+        // The current data directory (with blanks after it), a folder
+        // without a database, then the reference folder without separator.
+        script.setNextFolder(p.data + QStringLiteral("  "));
+        script.expectMessage(app::CS_MWCURRENTDATA);
+        script.setNextFolder(p.empty);
+        script.expectMessage(app::CS_MWNOVALIDDATA);
+        script.setNextFolder(p.reference.chopped(1));
+        QString folder;
+        QVERIFY(p.app->SetupMW(folder));
+        QCOMPARE(folder, p.reference);
+        QCOMPARE(p.app->MWDirectory, p.reference);
+        QCOMPARE(p.setting(), p.reference);
+        QCOMPARE(p.gateway.registered.last(), p.reference + QStringLiteral("*.*"));
+        for (const app::Message& message : script.messages) {
+            QCOMPARE(message.title, app::CS_AMPROBLEM);
+            QCOMPARE(message.icon, app::MessageIcon::Warning);
+        }
+        QCOMPARE(script.beeps, 2);
+        // The data directory is the user's own still.
+        QCOMPARE(p.app->DataDirectory, p.data);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aStoredFolderWithADatabaseIsTakenWithoutAsking() {
+        ScriptedInteraction script;
+        Place p;
+        p.store(p.reference);
+        p.start();
+        p.app->Encrypt = false;
+        const int registered = static_cast<int>(p.gateway.registered.size());
+        QString folder;
+        QVERIFY(p.app->SetupMW(folder));
+        QCOMPARE(folder, p.reference);
+        QCOMPARE(p.gateway.registered.size(), registered);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void aStoredFolderThatLostItsDatabaseOpensTheChooser() {
+        ScriptedInteraction script;
+        Place p;
+        p.store(p.empty);
+        p.start();
+        script.setNextFolder(p.reference);
+        QString folder;
+        QVERIFY(p.app->SetupMW(folder));
+        QCOMPARE(p.setting(), p.reference);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void givingUpReturnsFalseAndKeepsEverything() {
+        ScriptedInteraction script;
+        Place p;
+        p.store(p.empty);
+        p.start();
+        script.setNextFolder(QString());
+        QString folder;
+        QVERIFY(!p.app->SetupMW(folder));
+        QVERIFY(folder.isEmpty());
+        QVERIFY(p.app->MWDirectory.isEmpty());
+        QCOMPARE(p.setting(), p.empty);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void removingTheSettingMakesTheNextOpeningAsk() {
+        ScriptedInteraction script;
+        Place p;
+        p.store(p.reference);
+        p.start();
+        QString folder;
+        QVERIFY(p.app->SetupMW(folder));
+        p.app->RemoveMWDirectory();
+        QCOMPARE(p.setting(), QStringLiteral("<none>"));
+        QVERIFY(p.app->MWDirectory.isEmpty());
+        // Removing what is not there is no failure.
+        p.app->RemoveMWDirectory();
+        script.setNextFolder(QString());
+        QVERIFY(!p.app->SetupMW(folder));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+};
+
+ALMANOR_GUI_TEST_MAIN(SetupMwTest)
+#include "tst_setupmw.moc"
