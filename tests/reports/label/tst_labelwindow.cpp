@@ -18,6 +18,7 @@
 #include "app/testing/fakegateway.h"
 #include "app/testing/scriptedinteraction.h"
 #include "cli/setup.h"
+#include "recipes/recipeedit.h"
 #include "reports/label/recipe_label.h"
 #include "reports/labelwindow/labelwindow.h"
 
@@ -90,6 +91,7 @@ class LabelWindowTest : public QObject {
     void choicesAndARefusedPortion();
     void savesThePdf();
     void aDrinkAndAMissingRecipe();
+    void openedFromTheRecipeEditor();
 };
 
 void LabelWindowTest::opensOnARecipeWithItsPortions() {
@@ -175,6 +177,23 @@ void LabelWindowTest::aDrinkAndAMissingRecipe() {
     shell.script.expectMessage(QStringLiteral("there is no recipe with id 99999"));
     QVERIFY(shell.open(99999) == nullptr ||
             shell.app->MainForm()->findChildren<LabelWindow*>().size() == 1);
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::openedFromTheRecipeEditor() {
+    Shell shell;
+    auto* editor = new recipes::recipeedit(shell.context());
+    QVERIFY(shell.app->DoForm(editor));
+    QVERIFY(editor->LoadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+                               QStringLiteral("Strawberry tart")));
+    auto* button = editor->findChild<QPushButton*>(QStringLiteral("cmdlabel"));
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), QStringLiteral("Label..."));
+    click(button);
+    const auto windows = shell.app->MainForm()->findChildren<LabelWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.front()->windowTitle(), QStringLiteral("Label: Strawberry tart"));
+    QVERIFY(windows.front()->view()->toPlainText().contains(QStringLiteral("Per portion")));
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
