@@ -269,24 +269,35 @@ std::string_view levelColour(Level level) {
     return "";
 }
 
-LevelLimits levelLimits(ProductKind kind, Nutrient n) {
-    const bool drink = kind == ProductKind::Drink;
+const LevelLimits& levelLimits(ProductKind kind, Nutrient n) {
+    static const std::array<LevelLimits, 8> limits = {{
+        {Exact(3), fraction(35, 2)},            // food fat
+        {fraction(3, 2), Exact(5)},             // food saturates
+        {Exact(5), fraction(45, 2)},            // food sugars
+        {fraction(3, 10), fraction(3, 2)},      // food salt
+        {fraction(3, 2), fraction(875, 100)},   // drink fat
+        {fraction(3, 4), fraction(5, 2)},       // drink saturates
+        {fraction(5, 2), fraction(1125, 100)},  // drink sugars
+        {fraction(3, 10), fraction(3, 4)},      // drink salt
+    }};
+    std::size_t i = 0;
     switch (n) {
         case Nutrient::Fat:
-            return drink ? LevelLimits{fraction(3, 2), fraction(875, 100)}
-                         : LevelLimits{Exact(3), fraction(35, 2)};
+            i = 0;
+            break;
         case Nutrient::Saturates:
-            return drink ? LevelLimits{fraction(3, 4), fraction(5, 2)}
-                         : LevelLimits{fraction(3, 2), Exact(5)};
+            i = 1;
+            break;
         case Nutrient::Sugars:
-            return drink ? LevelLimits{fraction(5, 2), fraction(1125, 100)}
-                         : LevelLimits{Exact(5), fraction(45, 2)};
+            i = 2;
+            break;
         case Nutrient::Salt:
-            return drink ? LevelLimits{fraction(3, 10), fraction(3, 4)}
-                         : LevelLimits{fraction(3, 10), fraction(3, 2)};
+            i = 3;
+            break;
         default:
             throw std::invalid_argument("not a front-of-pack nutrient");
     }
+    return limits[kind == ProductKind::Drink ? i + 4 : i];
 }
 
 Exact portionRuleWeight(ProductKind kind) {
@@ -304,7 +315,7 @@ Exact portionRuleLimit(Nutrient n) {
 FrontOfPackLevel frontOfPackLevel(ProductKind kind, Nutrient n, const Exact& per100,
                                   const std::optional<Exact>& portionGrams,
                                   const std::optional<Exact>& perPortion) {
-    const LevelLimits limits = levelLimits(kind, n);
+    const LevelLimits& limits = levelLimits(kind, n);
     FrontOfPackLevel result;
     if (per100 > limits.high) {
         result.level = Level::High;

@@ -102,7 +102,7 @@ struct LevelLimits {
 };
 // Food: fat 3.0 / 17.5, saturates 1.5 / 5.0, sugars 5.0 / 22.5, salt 0.3 / 1.5;
 // drink: fat 1.5 / 8.75, saturates 0.75 / 2.5, sugars 2.5 / 11.25, salt 0.3 / 0.75.
-LevelLimits levelLimits(ProductKind kind, Nutrient n);
+const LevelLimits& levelLimits(ProductKind kind, Nutrient n);
 
 // Portions above this weight (food 100 g, drink 150 ml taken as 150 g) are
 // high in a nutrient when they hold more than 30 % of its reference intake

@@ -96,7 +96,10 @@ struct IngredientFacts {
 // Each ingredient read once, in the order first met.
 class IngredientBook {
   public:
-    explicit IngredientBook(calc::CalcDataSource& source) : source_(source) {}
+    explicit IngredientBook(calc::CalcDataSource& source) : source_(source) {
+        ingredients_.reserve(256);
+        order_.reserve(256);
+    }
 
     const IngredientFacts& read(std::int64_t id) {
         const auto [it, added] = ingredients_.try_emplace(id);
@@ -476,16 +479,21 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
         nameOf.push_back(it->second);
     }
     // By kind, then by nutrient in declaration order: the ingredients, each
-    // once, in the order first met.
+    // once, in the order first met. Gathered flat, then placed by counting.
     constexpr std::size_t kKinds = static_cast<std::size_t>(WarningKind::CompositionUsed) + 1;
     constexpr std::size_t kNutrients = kDeclarationOrder.size();
-    std::array<std::array<std::vector<std::size_t>, kNutrients>, kKinds> grouped;
-    const bool namesUnique = names.size() == book.order().size();
+    struct Note {
+        std::size_t group;  // kind x kNutrients + nutrient
+        std::size_t name;
+    };
+    std::vector<Note> notes;
+    notes.reserve(book.order().size() * 4);
+    std::array<std::size_t, kKinds * kNutrients> counts{};
     const auto note = [&](WarningKind kind, Nutrient n, std::size_t name) {
-        auto& list = grouped[static_cast<std::size_t>(kind)][static_cast<std::size_t>(n)];
-        if (namesUnique || std::find(list.begin(), list.end(), name) == list.end()) {
-            list.push_back(name);
-        }
+        const std::size_t group =
+            static_cast<std::size_t>(kind) * kNutrients + static_cast<std::size_t>(n);
+        notes.push_back({group, name});
+        ++counts[group];
     };
     for (std::size_t i = 0; i < book.order().size(); ++i) {
         const IngredientFacts& f = book.facts(book.order()[i]);
@@ -504,19 +512,28 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
             }
         }
     }
-    std::vector<LabelWarning> out;
-    for (std::size_t k = 0; k < kKinds; ++k) {
-        for (std::size_t n = 0; n < kNutrients; ++n) {
-            if (grouped[k][n].empty()) {
-                continue;
-            }
-            LabelWarning w;
-            w.kind = static_cast<WarningKind>(k);
-            w.nutrient = static_cast<Nutrient>(n);
-            w.ingredients = std::move(grouped[k][n]);
-            w.text = warningText(w.kind, *w.nutrient, names, w.ingredients);
-            out.push_back(std::move(w));
+    std::array<std::vector<std::size_t>, kKinds * kNutrients> grouped;
+    for (std::size_t g = 0; g < grouped.size(); ++g) {
+        grouped[g].reserve(counts[g]);
+    }
+    const bool namesUnique = names.size() == book.order().size();
+    for (const Note& n : notes) {
+        auto& list = grouped[n.group];
+        if (namesUnique || std::find(list.begin(), list.end(), n.name) == list.end()) {
+            list.push_back(n.name);
         }
+    }
+    std::vector<LabelWarning> out;
+    for (std::size_t g = 0; g < grouped.size(); ++g) {
+        if (grouped[g].empty()) {
+            continue;
+        }
+        LabelWarning w;
+        w.kind = static_cast<WarningKind>(g / kNutrients);
+        w.nutrient = static_cast<Nutrient>(g % kNutrients);
+        w.ingredients = std::move(grouped[g]);
+        w.text = warningText(w.kind, *w.nutrient, names, w.ingredients);
+        out.push_back(std::move(w));
     }
     return out;
 }
