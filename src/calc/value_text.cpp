@@ -13,9 +13,16 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool onlyDigitsAndPoints(std::string_view text) {
+// The number part of an entry: digits with at most one point; empty passes.
+bool isEntryNumber(std::string_view text) {
+    bool point = false;
     for (char c : text) {
-        if (!isDigit(c) && c != '.') {
+        if (c == '.') {
+            if (point) {
+                return false;
+            }
+            point = true;
+        } else if (!isDigit(c)) {
             return false;
         }
     }
@@ -87,7 +94,8 @@ std::string writeAmount(Decimal amount, char type, std::string_view unit, bool* 
     return text;
 }
 
-NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption) {
+NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption,
+                                std::size_t width) {
     NutriValueCheck result;
     const std::size_t first = entry.find_first_not_of(' ');
     result.text =
@@ -95,14 +103,17 @@ NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption
 
     const std::string_view t = data::trimBlanks(entry);
     bool ok = false;
-    if (t == "N" || t == "Tr") {
+    // Every text the check accepts is ASCII, so its bytes are its characters.
+    if (t.size() > width) {
+        ok = false;
+    } else if (t == "N" || t == "Tr") {
         ok = true;
     } else if (!t.empty() && t.front() == '(') {
-        ok = t.size() >= 2 && t.back() == ')' && onlyDigitsAndPoints(t.substr(1, t.size() - 2));
+        ok = t.size() >= 2 && t.back() == ')' && isEntryNumber(t.substr(1, t.size() - 2));
     } else if (!t.empty() && t.front() == '<') {
-        ok = t.size() >= 2 && t.back() == '>' && onlyDigitsAndPoints(t.substr(1, t.size() - 2));
+        ok = t.size() >= 2 && t.back() == '>' && isEntryNumber(t.substr(1, t.size() - 2));
     } else {
-        ok = onlyDigitsAndPoints(t);
+        ok = isEntryNumber(t);
     }
     result.accepted = ok;
     if (!ok) {

@@ -7,6 +7,7 @@
 // angle brackets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,14 +77,23 @@ constexpr bool isWholeNumberUnit(std::string_view unit) {
     return !unit.empty() && unit.front() == 'k';
 }
 
+// The number of characters a nutrient entry box takes.
+inline constexpr std::size_t kNutriEntryWidth = 10;
+
 // Entry check of a nutrient entry box (`nutrivalue`), run when the user leaves
-// the box.
+// the box. Accepted: "N", "Tr", an empty entry, and a number of digits with
+// at most one point, alone, in parentheses or in angle brackets (the number
+// may be empty: "()", "<>"). A number with a second point ("12..5", "1.2.3")
+// is refused, since reading it would silently take a different amount (12,
+// 1.2). So is an entry whose text, without surrounding blanks, is longer than
+// `width` characters: it is refused, never cut to fit.
 struct NutriValueCheck {
     bool accepted = false;
     std::string text;     // the entry as it is kept: leading blanks removed
     std::string message;  // when refused: "Invalid Value for " + the field's caption
 };
-NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption);
+NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption,
+                                std::size_t width = kNutriEntryWidth);
 
 namespace detail {
 

@@ -8,7 +8,6 @@
 
 #include "app/errorreport.h"
 #include "app/interaction.h"
-#include "calc/messages.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
 #include "data/database.h"
@@ -47,17 +46,6 @@ class KeepPointer {
 
 bool changed(data::FieldState state) {
     return state == data::FieldState::Changed || state == data::FieldState::NewChanged;
-}
-
-// The number part of an entry holds at most one point: "12..5" or "1.2.3"
-// would be kept as typed but read as 12 or 1.2, a value other than the one
-// the user sees.
-bool onePointAtMost(const std::string& text) {
-    std::string inner = QString::fromStdString(text).trimmed().toStdString();
-    if (!inner.empty() && (inner.front() == '(' || inner.front() == '<')) {
-        inner = inner.substr(1);
-    }
-    return std::count(inner.begin(), inner.end(), '.') <= 1;
 }
 
 }  // namespace
@@ -267,19 +255,16 @@ void IngredientEditor::announce() const {
 
 IngredientEditor::Entry IngredientEditor::check(std::string_view field, const QString& text) const {
     const std::string caption = workspace_.database().fieldCaption("nutridat", field);
-    const calc::NutriValueCheck result = calc::checkNutriValue(text.toStdString(), caption);
+    const calc::NutriValueCheck result = calc::checkNutriValue(
+        text.toStdString(), caption, static_cast<std::size_t>(fieldWidth(field)));
     Entry entry;
+    entry.accepted = result.accepted;
     entry.text = QString::fromStdString(result.text);
+    // The box shows the value; the fixed-width field pads it anyway.
     while (entry.text.endsWith(QLatin1Char(' '))) {
         entry.text.chop(1);
     }
-    const bool fits = entry.text.toUcs4().size() <= fieldWidth(field);
-    entry.accepted = result.accepted && fits && onePointAtMost(result.text);
-    if (!entry.accepted) {
-        entry.message = QString::fromStdString(result.message.empty()
-                                                   ? std::string(calc::kInvalidValueFor) + caption
-                                                   : result.message);
-    }
+    entry.message = QString::fromStdString(result.message);
     return entry;
 }
 
@@ -394,6 +379,18 @@ QString IngredientEditor::getallergens() const {
         return {};
     }
     return names.join(QLatin1Char(','));
+}
+
+QString IngredientEditor::allergenText() const {
+    switch (mode_) {
+        case EditorMode::Recipe:
+            return recipeAllergens_;
+        case EditorMode::Ingredient:
+            return getallergens();
+        case EditorMode::Reference:
+            break;
+    }
+    return {};
 }
 
 // ------------------------------------------------------------------ loading
@@ -589,26 +586,15 @@ QString IngredientEditor::reportName() const {
     return mode_ == EditorMode::Recipe ? recipeName_.trimmed() : captionName_.trimmed();
 }
 
-QString IngredientEditor::reportAllergens() const {
-    switch (mode_) {
-        case EditorMode::Ingredient:
-            return getallergens();
-        case EditorMode::Recipe:
-            return recipeAllergens_;
-        default:
-            return {};
-    }
-}
-
 void IngredientEditor::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    recipeAllergens_ = QString::fromStdString(recipe.Allergens());
     updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
-                 recipeName);
+                 recipeName, QString::fromStdString(recipe.Allergens()));
 }
 
 void IngredientEditor::updaterecipe(const QString& unQuanList, double totalWeight,
-                                    const QString& recipeName) {
+                                    const QString& recipeName, const QString& allergens) {
     recipeName_ = recipeName;
+    recipeAllergens_ = allergens;
     bindCurrentRow();
     calcvalues();
     // Whole grams, halves away from zero.

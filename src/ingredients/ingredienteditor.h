@@ -103,7 +103,9 @@ class IngredientEditor {
 
     // Recipe mode: the cursor's current row holds the recipe's values.
     void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
-    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName);
+    // `allergens`: the calculation's allergen text of the recipe.
+    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
+                      const QString& allergens = {});
     const QString& recipeName() const { return recipeName_; }
     // The recipe's unquantified items ("" none: no "UnQuantified" button).
     const QString& unQuanList() const { return unQuanList_; }
@@ -129,18 +131,24 @@ class IngredientEditor {
     QString calctotphytos() const;
     // The names of the food's allergens, trimmed, joined by ",".
     QString getallergens() const;
+    // Whether the window shows an allergen text: not for a reference food,
+    // whose id belongs to another database.
+    bool showsAllergens() const { return mode_ != EditorMode::Reference; }
+    // The allergen text shown: the recipe's from its last calculation in
+    // recipe mode, the food's (getallergens, the tree's pending assignments
+    // included) in ingredient mode, nothing in reference mode.
+    QString allergenText() const;
 
     // What "Print" hands the ingredient report: the value texts of the row
-    // (in data::kNutrientFields order), the name, and the allergens to print.
-    // getallergens looks the row's id up in the user's allergen links, which
-    // is right only in ingredient mode: in recipe mode the row is the totals
-    // row, and a reference food's id is one of the other database. So recipe
-    // mode prints the calculation's allergens, reference mode none.
+    // (in data::kNutrientFields order), the name, and the allergens to print,
+    // those shown: getallergens looks the row's id up in the user's allergen
+    // links, which is right only in ingredient mode (in recipe mode the row is
+    // the totals row, and a reference food's id is one of the other
+    // database), so a recipe prints the calculation's allergens and a
+    // reference food none.
     std::vector<std::string> reportValues() const { return rowTexts(); }
     QString reportName() const;
-    QString reportAllergens() const;
-    // Recipe mode: the calculation's allergen text (set with its results).
-    void setRecipeAllergens(const QString& allergens) { recipeAllergens_ = allergens; }
+    QString reportAllergens() const { return allergenText(); }
 
     // Whether the row of the food has pending changes of its values.
     bool valuesChanged() const;
@@ -187,8 +195,8 @@ class IngredientEditor {
     QString kj_;
     QString kcals_;
     QString recipeName_;
-    QString recipeAllergens_;
     QString unQuanList_;
+    QString recipeAllergens_;
 };
 
 }  // namespace almanor::ingredients

@@ -23,6 +23,7 @@
 #include "app/interaction.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
+#include "ingredients/treelogic.h"
 #include "ingredients/treenodes.h"
 
 namespace almanor::ingredients {
@@ -36,21 +37,16 @@ enum TreeImage : int {
     kImageUserGroup = 5,
 };
 
-// What the tree asks of the program around it; each may be left empty.
-struct IngredientTreeNeighbours {
-    std::function<bool()> recipeEditorOpen;
-    std::function<void()> suggestUpdate;  // the recipe editor's SuggestUpdate
-    std::function<bool()> hadFatalError;
-    // The rename dialog: the new name, or the old one when cancelled.
-    std::function<QString(const QString& name, int maxLength)> rename;
+// What the tree asks of the program around it beside what every tree asks
+// (TreeNeighbours: the fatal error, SuggestUpdate, the rename dialog, the
+// interaction); each may be left empty.
+struct IngredientTreeNeighbours : TreeNeighbours {
     // A drop from another tree (the reference foods' import); true when
     // taken. Without it such drops beep and are refused.
     std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop;
-    // Every message, question and beep; null: the one in use.
-    app::Interaction* interaction = nullptr;
 };
 
-class IngredientTree {
+class IngredientTree : public TreeLogic {
   public:
     static constexpr int kIngredientNameWidth = 70;
     static constexpr int kGroupNameWidth = 40;
@@ -67,12 +63,6 @@ class IngredientTree {
     static inline const std::string kAllergenLinks = "Alookup";
 
     IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
-
-    data::Workspace& workspace() const { return workspace_; }
-    // Where the tree announces what it wrote to the other screens of its
-    // workspace; may stay null.
-    void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
-    TreeNodes& nodes() const { return nodes_; }
 
     // Loads every group at once and marks those with ingredients as not yet
     // loaded; then puts both tables in `id` order.
@@ -103,11 +93,10 @@ class IngredientTree {
     // Whether editing may go on for the ingredient (the current row when
     // `key` is empty): asks to save a new or deleted-marked row first.
     bool isoktoedit(const QString& key = {});
+    // Stores `nutridat`, `foodgroups` and `Alookup` together (TreeLogic::saveAll).
     bool commitchanges(bool closing, bool force);
-    bool hasPendingChanges() const;
     // Whether `nutridat` or `foodgroups` has pending changes.
     bool hasTreeChanges() const;
-    void revertAll();
 
     // Selects the ingredient, loading its group; false when it is not shown.
     bool jumptoitem(std::int64_t ingredientId);
@@ -123,47 +112,23 @@ class IngredientTree {
 
     static QString groupKey(std::int64_t id) { return QStringLiteral("A%1").arg(id); }
     static QString ingredientKey(std::int64_t id) { return QStringLiteral("I%1").arg(id); }
-    static std::int64_t keyId(const QString& key);
 
     data::Cursor& ingredients() const { return *ingredients_; }
     data::Cursor& groups() const { return *groups_; }
 
   private:
-    struct GroupRow {
-        std::int64_t id = 0;
-        std::int64_t parentId = 0;
-        QString name;
-        int image = 0;
-    };
-    struct IngredientRow {
-        std::int64_t id = 0;
-        std::int64_t parentId = 0;
-        QString name;
-        int image = 0;
-    };
-    std::vector<GroupRow> readGroups() const;
-    std::vector<IngredientRow> readIngredients(std::optional<std::int64_t> parentId) const;
+    std::vector<TreeRow> readGroups() const;
+    std::vector<TreeRow> readIngredients(std::optional<std::int64_t> parentId) const;
     void loadIngredients(TreeNode* group);
-    std::int64_t parentIdOf(const TreeNode* node) const;
     // Whether the groups of the subtree hold any ingredient, in this
     // workspace's pending rows or in what others have stored meanwhile.
     bool subtreeHoldsIngredients(std::int64_t groupId);
     bool nameFits(const QString& name, int width, const QString& title);
-    void fail(const data::Error& error, const char* method);
-    void beep();
-    app::Interaction& ui() const;
-    bool recipeEditorOpen() const;
-    // Announces the cursor's current row, or every row of the tables.
-    void announce(const data::Cursor& cursor);
-    void announceAll();
 
-    data::Workspace& workspace_;
-    TreeNodes& nodes_;
-    Neighbours neighbours_;
+    std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop_;
     data::Cursor* ingredients_ = nullptr;
     data::Cursor* groups_ = nullptr;
     data::Cursor* allergenLinks_ = nullptr;  // may be absent
-    app::WorkspaceNotifier* notifier_ = nullptr;
 };
 
 }  // namespace almanor::ingredients

@@ -364,6 +364,28 @@ bool ndataedit::Init() {
     pages_->addTab(makePage(QStringLiteral("pginorganic"), inorganicPage(), {}),
                    QStringLiteral("Inorganic"));
 
+    // The allergens of the food or the recipe, under every page; a long
+    // text wraps rather than being cut.
+    allergensLine_ = new QWidget(this);
+    allergensLine_->setObjectName(QStringLiteral("allergensline"));
+    auto* allergenRow = new QHBoxLayout(allergensLine_);
+    allergenRow->setContentsMargins(0, 0, 0, 0);
+    auto* allergenCaption = new QLabel(QStringLiteral("Allergens:"), allergensLine_);
+    allergens_ = new QLabel(allergensLine_);
+    allergens_->setObjectName(QStringLiteral("txtallergens"));
+    allergens_->setTextFormat(Qt::PlainText);
+    allergens_->setWordWrap(true);
+    allergens_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    allergens_->setFrameShape(QFrame::StyledPanel);
+    allergens_->setFrameShadow(QFrame::Sunken);
+    allergens_->setMargin(2);
+    allergens_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    allergens_->setMinimumHeight(allergens_->fontMetrics().height() + 8);
+    allergenRow->addWidget(allergenCaption, 0, Qt::AlignVCenter);
+    allergenRow->addWidget(allergens_, 1);
+    layout->addWidget(allergensLine_);
+    allergensLine_->setVisible(logic_->showsAllergens());
+
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     auto addButton = [this, buttons](const QString& name, const QString& caption) {
@@ -532,11 +554,22 @@ void ndataedit::refresh(bool all) {
     if (kcalBox_ != nullptr) {
         showText(kcalBox_, logic_->kcals());
     }
+    showAllergens();
     for (ndatadetail* detail :
          {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
         if (detail != nullptr) {
             detail->refresh(all);
         }
+    }
+}
+
+void ndataedit::showAllergens() {
+    if (logic_ == nullptr || allergens_ == nullptr || !logic_->showsAllergens()) {
+        return;
+    }
+    const QString text = logic_->allergenText();
+    if (allergens_->text() != text) {
+        allergens_->setText(text);
     }
 }
 
@@ -598,14 +631,13 @@ void ndataedit::setcaption(const QString& name) {
 }
 
 void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    logic_->setRecipeAllergens(QString::fromStdString(recipe.Allergens()));
     updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
-                 recipeName);
+                 recipeName, QString::fromStdString(recipe.Allergens()));
 }
 
 void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
-                             const QString& recipeName) {
-    logic_->updaterecipe(unQuanList, totalWeight, recipeName);
+                             const QString& recipeName, const QString& allergens) {
+    logic_->updaterecipe(unQuanList, totalWeight, recipeName, allergens);
     refresh(true);
     declarations_->hide();
     const bool listed = !logic_->unQuanList().isEmpty();
@@ -629,7 +661,23 @@ void ndataedit::suggestUpdate(std::int64_t id) {
                               Q_ARG(qlonglong, static_cast<qlonglong>(id)));
 }
 
+namespace {
+
+// The tables an ingredient's allergen text is read from.
+bool isAllergenTable(const QString& alias) {
+    return alias.compare(QStringLiteral("Alookup"), Qt::CaseInsensitive) == 0 ||
+           alias.compare(QStringLiteral("Allergens"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 void ndataedit::rowChanged(const QString& alias, qint64 recno) {
+    // Assignments applied by the allergen choice screen, or saved or
+    // discarded by the tree.
+    if (isAllergenTable(alias)) {
+        showAllergens();
+        return;
+    }
     if (ownChange_ || logic_ == nullptr ||
         alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded() ||
         !logic_->isFoodRow(recno)) {
@@ -650,6 +698,10 @@ void ndataedit::rowChanged(const QString& alias, qint64 recno) {
 }
 
 void ndataedit::rowsReset(const QString& alias) {
+    if (isAllergenTable(alias)) {
+        showAllergens();
+        return;
+    }
     if (ownChange_ || logic_ == nullptr ||
         alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded()) {
         return;

@@ -114,7 +114,8 @@ class ndataedit : public app::cvbaseform {
     bool unloadrecord(bool force = false);
     void setcaption(const QString& name);
     void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
-    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName);
+    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
+                      const QString& allergens = {});
 
     // Closes at once, without the save question (the food was deleted in
     // the tree, or the tree discards everything).
@@ -131,6 +132,8 @@ class ndataedit : public app::cvbaseform {
     nutrivalue* box(const std::string& field) const;
     QLineEdit* kjBox() const { return kjBox_; }
     QLineEdit* kcalBox() const { return kcalBox_; }
+    // The read-only allergen line (hidden in reference mode).
+    QLabel* allergensBox() const { return allergens_; }
     QTabWidget* pages() const { return pages_; }
     QPushButton* button(const QString& name) const;
 
@@ -163,6 +166,7 @@ class ndataedit : public app::cvbaseform {
                       const std::vector<std::pair<QString, QString>>& buttons);
     nutrivalue* makeBox(const std::string& field, QWidget* parent);
     void applyCaption();
+    void showAllergens();
     void dropDetails();
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
@@ -180,6 +184,8 @@ class ndataedit : public app::cvbaseform {
     QTabWidget* pages_ = nullptr;
     QLineEdit* kjBox_ = nullptr;
     QLineEdit* kcalBox_ = nullptr;
+    QWidget* allergensLine_ = nullptr;
+    QLabel* allergens_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* update_ = nullptr;

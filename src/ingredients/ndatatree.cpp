@@ -1,20 +1,15 @@
 #include "ingredients/ndatatree.h"
 
-#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "allergens/allergens.h"
-#include "allergens/declarations.h"
 #include "app/cvnapplication.h"
 #include "app/cvnmain.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
 #include "data/workspace.h"
 #include "ingredients/ingreduse.h"
-#include "ingredients/namechange.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
 #include "ingredients/texts.h"
@@ -59,7 +54,7 @@ void ndatatreeview::handledrop(const TreeDragPayload& source) {
 
 // ------------------------------------------------------------------ the window
 
-ndatatree::ndatatree(const app::ScreenContext& context) : cvbaseform(context) {
+ndatatree::ndatatree(const app::ScreenContext& context) : TreeWindow(context) {
     setObjectName(QStringLiteral("ndatatree"));
     setWindowTitle(CS_NDATACAPTION);
     cFormType = kFormType;
@@ -93,31 +88,14 @@ ndatatree::~ndatatree() {
     tree_ = nullptr;
 }
 
-bool ndatatree::recipeEditorOpen() const {
-    const app::CVNApplication* application = context().application;
-    return application != nullptr && !application->oRecipeEdit.isNull();
-}
-
 bool ndatatree::Init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
     IngredientTree::Neighbours neighbours;
-    neighbours.recipeEditorOpen = [this] { return recipeEditorOpen(); };
-    neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->HadFatalError;
-    };
-    neighbours.suggestUpdate = [this] {
-        if (app::CVNApplication* application = context().application;
-            application != nullptr && !application->oRecipeEdit.isNull()) {
-            QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
-        }
-    };
+    fillNeighbours(neighbours);
     neighbours.interaction = context().interaction;  // null: the one in use
-    neighbours.rename = [this](const QString& name, int maxLength) {
-        return namechange::Rename(name, maxLength, this);
-    };
     neighbours.importDrop = [this](const QString& sourceTreeId, const QString& key) {
         return importDrop(sourceTreeId, key);
     };
@@ -126,13 +104,6 @@ bool ndatatree::Init() {
 
     tree_ = new ndatatreeview(kTreeId, *logic_, this);
     logic_->load();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_, 1);
-    auto* upper = new QHBoxLayout;
-    auto* lower = new QHBoxLayout;
-    layout->addLayout(upper);
-    layout->addLayout(lower);
 
     add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
     delete_ = addButton(QStringLiteral("cmddelete"), QStringLiteral("Delete"), CS_TIPDELETE, false);
@@ -147,12 +118,8 @@ bool ndatatree::Init() {
     allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
                            CS_TIPALLERGENS, true);
     usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
-    for (QPushButton* button : {add_, delete_, edit_, find_, decs_, clean_}) {
-        upper->addWidget(button);
-    }
-    for (QPushButton* button : {cancel_, close_, mw_, update_, allergens_, usage_}) {
-        lower->addWidget(button);
-    }
+    layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
+               {cancel_, close_, mw_, update_, allergens_, usage_});
     // The reference data shows where its screen is part of the program.
     const app::CVNApplication* application = context().application;
     mw_->setVisible(application != nullptr &&
@@ -180,11 +147,8 @@ bool ndatatree::Init() {
 
 QPushButton* ndatatree::addButton(const QString& name, const QString& caption, const QString& tip,
                                   bool lowerRow) {
-    QPushButton* button = lowerRow ? new row2(caption, this) : new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    return button;
+    return prepareTreeButton(lowerRow ? new row2(caption, this) : new QPushButton(caption, this),
+                             name, tip);
 }
 
 void ndatatree::RefreshButtons() {
@@ -365,26 +329,7 @@ void ndatatree::selectionChanged() {
     if (id == 0) {
         return;
     }
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
-        oallergenswindow_->setallergens(id);
-    }
-    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
-        odecwindow_->update(id);
-    }
-}
-
-void ndatatree::applyAllergenTicks() {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
-        oallergenswindow_->updateallergens();
-    }
-}
-
-allergens::allergens* ndatatree::oallergenswindow() const {
-    return oallergenswindow_;
-}
-
-allergens::declarations* ndatatree::odecwindow() const {
-    return odecwindow_;
+    followSelection(id);
 }
 
 void ndatatree::decsClicked() {
@@ -401,19 +346,7 @@ void ndatatree::createdecwindow() {
         context().ui().beep();
         return;
     }
-    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
-        odecwindow_->update(id);
-    } else {
-        auto* window = new allergens::declarations(context(), this, QStringLiteral("NutriDat"), id);
-        odecwindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
-            return;
-        }
-    }
-    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
-    }
+    showDeclarations(id, QStringLiteral("NutriDat"));
 }
 
 void ndatatree::createallergenswindow() {
@@ -422,41 +355,7 @@ void ndatatree::createallergenswindow() {
         context().ui().beep();
         return;
     }
-    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
-        auto* window = new allergens::allergens(context(), this, id, false);
-        oallergenswindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
-            return;
-        }
-    }
-    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
-    }
-}
-
-void ndatatree::Unload() {
-    // The windows working in this window's workspace go first.
-    for (app::cvbaseform* child :
-         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
-        if (child != nullptr && !child->Released()) {
-            if (QWidget* window = child->frame()) {
-                window->close();
-            }
-            child->Release();
-        }
-    }
-    cvbaseform::Unload();
-}
-
-void ndatatree::closeFrame() {
-    if (QWidget* window = frame()) {
-        window->close();
-    }
-}
-
-void ndatatree::closeClicked() {
-    closeFrame();
+    showAllergens(id, false);
 }
 
 void ndatatree::mwClicked() {
@@ -505,13 +404,11 @@ void ndatatree::cancelClicked() {
     closeReference();
     dropEditor();
     logic_->revertAll();
-    discarding_ = true;
-    closeFrame();
-    discarding_ = false;
+    closeWithoutSaveQuestion();
 }
 
 bool ndatatree::QueryUnload() {
-    if (discarding_ || logic_ == nullptr) {
+    if (discarding() || logic_ == nullptr) {
         return true;
     }
     closeReference();

@@ -11,6 +11,7 @@
 #include "ingredients/commontree.h"
 #include "ingredients/ingredienttree.h"
 #include "ingredients/treenodes.h"
+#include "ingredients/treewindow.h"
 
 #include <QPushButton>
 
@@ -61,7 +62,7 @@ class ReferenceSource {
     virtual bool importDrop(ndatatree& target, const QString& sourceTreeId, const QString& key) = 0;
 };
 
-class ndatatree : public app::cvbaseform {
+class ndatatree : public TreeWindow {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20000;
@@ -73,7 +74,6 @@ class ndatatree : public app::cvbaseform {
 
     bool Init() override;
     bool QueryUnload() override;
-    void Unload() override;
     QSize sizeHint() const override { return {440, 580}; }
 
     IngredientTree* logic() const { return logic_.get(); }
@@ -91,7 +91,6 @@ class ndatatree : public app::cvbaseform {
     void findClicked();
     void cleanClicked();
     void cancelClicked();
-    void closeClicked();
     void updateClicked();
     // "M&W": opens the reference tree, or brings it to the front.
     void mwClicked();
@@ -101,8 +100,6 @@ class ndatatree : public app::cvbaseform {
     // once, then only shown (and moved along with the selection).
     void createdecwindow();
     void createallergenswindow();
-    allergens::allergens* oallergenswindow() const;
-    allergens::declarations* odecwindow() const;
     // Shows the ingredient: loads its group, selects and scrolls to it.
     void jumptoitem(std::int64_t ingredientId);
 
@@ -118,14 +115,9 @@ class ndatatree : public app::cvbaseform {
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
                            bool lowerRow);
-    void closeFrame();
-    bool recipeEditorOpen() const;
     void selectionChanged();
     // The selected ingredient's id, 0 when none is selected.
     std::int64_t selectedIngredient() const;
-    // The allergen window's ticks become pending rows before a save.
-    void applyAllergenTicks();
-
     // The editor closes without its question (its food went, or the tree
     // discards every change).
     void dropEditor();
@@ -139,7 +131,6 @@ class ndatatree : public app::cvbaseform {
     QPointer<ingreduse> usageWindow_;
     QPointer<app::cvbaseform> omwdatatree_;
     ndatatreeview* tree_ = nullptr;
-    bool discarding_ = false;  // Cancel closes without the save question
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;
@@ -152,8 +143,6 @@ class ndatatree : public app::cvbaseform {
     QPushButton* update_ = nullptr;
     QPushButton* allergens_ = nullptr;
     QPushButton* usage_ = nullptr;
-    QPointer<allergens::allergens> oallergenswindow_;
-    QPointer<allergens::declarations> odecwindow_;
 };
 
 // Makes the ingredient screens known to the application object.

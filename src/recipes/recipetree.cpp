@@ -1,15 +1,10 @@
 #include "recipes/recipetree.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
-#include "allergens/allergens.h"
 #include "allergens/declarations.h"
 #include "app/cvnapplication.h"
 #include "app/interaction.h"
 #include "app/pictures.h"
 #include "ingredients/ingredoptions.h"
-#include "ingredients/namechange.h"
 #include "ingredients/nutrifind.h"
 #include "recipes/recipeedit.h"
 #include "recipes/texts.h"
@@ -55,7 +50,7 @@ void recipetreeview::handledrop(const ingredients::TreeDragPayload& source) {
 
 // ------------------------------------------------------------------ the window
 
-recipetree::recipetree(const app::ScreenContext& context) : cvbaseform(context) {
+recipetree::recipetree(const app::ScreenContext& context) : TreeWindow(context) {
     setObjectName(QStringLiteral("recipetree"));
     setWindowTitle(RECIPETREE_CAPTION);
     cFormType = kFormType;
@@ -85,58 +80,37 @@ recipeedit* recipetree::contentform() const {
     return contentform_.isNull() || contentform_->Released() ? nullptr : contentform_.data();
 }
 
-bool recipetree::recipeEditorOpen() const {
-    const app::CVNApplication* application = context().application;
-    return application != nullptr && !application->oRecipeEdit.isNull();
-}
-
 bool recipetree::Init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
     RecipeTree::Neighbours neighbours;
-    neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->HadFatalError;
-    };
-    neighbours.suggestUpdate = [this] {
-        if (app::CVNApplication* application = context().application;
-            application != nullptr && !application->oRecipeEdit.isNull()) {
-            QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
-        }
-    };
-    neighbours.rename = [this](const QString& name, int maxLength) {
-        return ingredients::namechange::Rename(name, maxLength, this);
-    };
+    fillNeighbours(neighbours);
     logic_ = std::make_unique<RecipeTree>(*workspace, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     tree_ = new recipetreeview(*logic_, this);
     logic_->load();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tree_, 1);
-    auto* upper = new QHBoxLayout;
-    auto* lower = new QHBoxLayout;
-    layout->addLayout(upper);
-    layout->addLayout(lower);
-    add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), RECIPETREE_ADD_TT, 20110);
-    delete_ = addButton(QStringLiteral("cmddelete"), CS_DELETE, RECIPETREE_DELETE_TT, 20120);
-    edit_ = addButton(QStringLiteral("cmdedit"), QStringLiteral("Edit"), RECIPETREE_EDIT_TT, 20130);
-    find_ = addButton(QStringLiteral("cmdfind"), QStringLiteral("Find"), RECIPETREE_FIND_TT, 20170);
-    cancel_ = addButton(QStringLiteral("cmdcancel"), CS_CANCEL, RECIPETREE_CANCEL_TT, 20140);
-    close_ = addButton(QStringLiteral("cmdclose"), CS_CLOSE, RECIPETREE_CLOSE_TT, 20150);
-    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"), RECIPETREE_UPDATE_TT,
-                        20150);
-    decs_ = addButton(QStringLiteral("cmddecs"), QStringLiteral("Decs"), RECIPETREE_DECS_TT, 20160);
-    for (QPushButton* button : {add_, delete_, edit_, find_}) {
-        upper->addWidget(button);
-    }
-    for (QPushButton* button : {cancel_, close_, update_, decs_}) {
-        lower->addWidget(button);
-    }
-    allergens_ =
-        addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"), QString(), 0);
-    lower->addWidget(allergens_);
+    add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), QStringLiteral("Add"),
+                                       RECIPETREE_ADD_TT, 20110);
+    delete_ = ingredients::makeTreeButton(this, QStringLiteral("cmddelete"), CS_DELETE,
+                                          RECIPETREE_DELETE_TT, 20120);
+    edit_ = ingredients::makeTreeButton(this, QStringLiteral("cmdedit"), QStringLiteral("Edit"),
+                                        RECIPETREE_EDIT_TT, 20130);
+    find_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), QStringLiteral("Find"),
+                                        RECIPETREE_FIND_TT, 20170);
+    cancel_ = ingredients::makeTreeButton(this, QStringLiteral("cmdcancel"), CS_CANCEL,
+                                          RECIPETREE_CANCEL_TT, 20140);
+    close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), CS_CLOSE,
+                                         RECIPETREE_CLOSE_TT, 20150);
+    update_ = ingredients::makeTreeButton(this, QStringLiteral("cmdupdate"),
+                                          QStringLiteral("Update"), RECIPETREE_UPDATE_TT, 20150);
+    decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), QStringLiteral("Decs"),
+                                        RECIPETREE_DECS_TT, 20160);
+    allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"),
+                                             QStringLiteral("Allergens"), QString(), 0);
+    layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
     connect(decs_, &QPushButton::clicked, this, &recipetree::createdecwindow);
     connect(allergens_, &QPushButton::clicked, this, &recipetree::createallergenswindow);
@@ -162,16 +136,6 @@ bool recipetree::Init() {
     return true;
 }
 
-QPushButton* recipetree::addButton(const QString& name, const QString& caption, const QString& tip,
-                                   int helpId) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    button->setProperty("HelpContextID", helpId);
-    return button;
-}
-
 void recipetree::RefreshButtons() {
     const TreeNode* selected = nodes_.selected();
     const bool recipe = selected != nullptr && selected->isRecipe();
@@ -184,22 +148,9 @@ void recipetree::RefreshButtons() {
 void recipetree::nodeClicked(const QString& key) {
     if (key.startsWith(QLatin1Char('R'))) {
         logic_->findRecord(RecipeTree::keyId(key));
-        if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
-            oallergenswindow_->setallergens(RecipeTree::keyId(key));
-        }
-        if (odecwindow_ != nullptr && !odecwindow_->Released()) {
-            odecwindow_->update(RecipeTree::keyId(key));
-        }
+        followSelection(RecipeTree::keyId(key));
     }
     RefreshButtons();
-}
-
-allergens::declarations* recipetree::odecwindow() const {
-    return odecwindow_;
-}
-
-allergens::allergens* recipetree::oallergenswindow() const {
-    return oallergenswindow_;
 }
 
 void recipetree::createdecwindow() {
@@ -209,30 +160,19 @@ void recipetree::createdecwindow() {
         context().ui().beep();
         return;
     }
-    const std::int64_t id = RecipeTree::keyId(selected->key);
-    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
-        odecwindow_->update(id);
-    } else {
-        auto* window =
-            new allergens::declarations(context(), this, QStringLiteral("RecipeGroup"), id);
-        // The print options of the label program, behind the hidden "...".
-        window->setOptionsOpener([this](std::int64_t recipeId) {
-            if (logic_->findRecord(recipeId)) {
-                data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTree::kRecipes);
-                ingredients::ingredoptions dialog(
-                    recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
-                context().ui().execDialog(dialog);
-            }
+    showDeclarations(
+        RecipeTree::keyId(selected->key), QStringLiteral("RecipeGroup"),
+        [this](allergens::declarations& window) {
+            // The print options of the label program, behind the hidden "...".
+            window.setOptionsOpener([this](std::int64_t recipeId) {
+                if (logic_->findRecord(recipeId)) {
+                    data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTree::kRecipes);
+                    ingredients::ingredoptions dialog(
+                        recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
+                    context().ui().execDialog(dialog);
+                }
+            });
         });
-        odecwindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
-            return;
-        }
-    }
-    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
-    }
 }
 
 void recipetree::createallergenswindow() {
@@ -242,18 +182,7 @@ void recipetree::createallergenswindow() {
         context().ui().beep();
         return;
     }
-    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
-        auto* window =
-            new allergens::allergens(context(), this, RecipeTree::keyId(selected->key), true);
-        oallergenswindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
-            return;
-        }
-    }
-    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
-    }
+    showAllergens(RecipeTree::keyId(selected->key), true);
 }
 
 void recipetree::addClicked() {
@@ -355,20 +284,8 @@ void recipetree::jumptoitem(std::int64_t id) {
 }
 
 void recipetree::updateClicked() {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
-        oallergenswindow_->updateallergens();
-    }
+    applyAllergenTicks();
     logic_->commitchanges(false, true);
-}
-
-void recipetree::closeFrame() {
-    if (QWidget* window = frame()) {
-        window->close();
-    }
-}
-
-void recipetree::closeClicked() {
-    closeFrame();
 }
 
 void recipetree::cancelClicked() {
@@ -384,13 +301,11 @@ void recipetree::cancelClicked() {
     if (contentform() != nullptr) {
         contentform()->closeDiscarding();
     }
-    discarding_ = true;
-    closeFrame();
-    discarding_ = false;
+    closeWithoutSaveQuestion();
 }
 
 bool recipetree::QueryUnload() {
-    if (discarding_ || logic_ == nullptr) {
+    if (discarding() || logic_ == nullptr) {
         return true;
     }
     const app::CVNApplication* application = context().application;
@@ -401,9 +316,7 @@ bool recipetree::QueryUnload() {
             return false;
         }
     }
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
-        oallergenswindow_->updateallergens();
-    }
+    applyAllergenTicks();
     if (!logic_->commitchanges(true, false)) {
         return false;
     }
@@ -417,17 +330,7 @@ void recipetree::Unload() {
     if (contentform() != nullptr) {
         contentform()->closeDiscarding();
     }
-    // The windows working in this window's workspace go first.
-    for (app::cvbaseform* child :
-         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
-        if (child != nullptr && !child->Released()) {
-            if (QWidget* window = child->frame()) {
-                window->close();
-            }
-            child->Release();
-        }
-    }
-    cvbaseform::Unload();
+    TreeWindow::Unload();
 }
 
 void RegisterScreens(app::CVNApplication& application) {

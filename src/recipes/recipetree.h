@@ -12,16 +12,12 @@
 #include "app/cvbaseform.h"
 #include "ingredients/commontree.h"
 #include "ingredients/treenodes.h"
+#include "ingredients/treewindow.h"
 #include "recipes/recipetreelogic.h"
 
 namespace almanor::app {
 class CVNApplication;
 }
-
-namespace almanor::allergens {
-class allergens;
-class declarations;
-}  // namespace almanor::allergens
 
 namespace almanor::recipes {
 
@@ -42,7 +38,7 @@ class recipetreeview : public ingredients::commontree {
     RecipeTree& logic_;
 };
 
-class recipetree : public app::cvbaseform {
+class recipetree : public ingredients::TreeWindow {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20100;
@@ -68,7 +64,6 @@ class recipetree : public app::cvbaseform {
     void editClicked();
     void findClicked();
     void cancelClicked();
-    void closeClicked();
     void updateClicked();
     void nodeDoubleClicked(const QString& key);
     void nodeClicked(const QString& key);
@@ -78,23 +73,16 @@ class recipetree : public app::cvbaseform {
     // exists too, but its button stays hidden.
     void createdecwindow();
     void createallergenswindow();
-    allergens::declarations* odecwindow() const;
-    allergens::allergens* oallergenswindow() const;
 
     void RefreshButtons();
 
   private:
-    QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
-                           int helpId);
     void openSelected(const QString& key);
-    void closeFrame();
-    bool recipeEditorOpen() const;
 
     TreeNodes nodes_;
     std::unique_ptr<RecipeTree> logic_;
     recipetreeview* tree_ = nullptr;
     QPointer<recipeedit> contentform_;
-    bool discarding_ = false;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;
@@ -104,8 +92,6 @@ class recipetree : public app::cvbaseform {
     QPushButton* update_ = nullptr;
     QPushButton* decs_ = nullptr;
     QPushButton* allergens_ = nullptr;
-    QPointer<allergens::declarations> odecwindow_;
-    QPointer<allergens::allergens> oallergenswindow_;
 };
 
 // Makes the recipe screens known to the application object.

@@ -19,6 +19,7 @@
 #include "app/datagateway.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
+#include "ingredients/treelogic.h"
 #include "ingredients/treenodes.h"
 
 namespace almanor::recipes {
@@ -39,18 +40,15 @@ enum class AddKind {
     Recipe,      // under the selected heading (or the selected recipe's)
 };
 
-class RecipeTree {
+class RecipeTree : public ingredients::TreeLogic {
   public:
     static constexpr int kNameWidth = 70;
     static inline const QString kTopLevelKey = QStringLiteral("A0000");
 
-    // What the tree asks of the program around it; each may be left empty.
-    struct Neighbours {
-        std::function<bool()> hadFatalError;
-        std::function<void()> suggestUpdate;  // the open recipe editor's SuggestUpdate
-        // The rename dialog: the new name, or the old one when cancelled.
-        std::function<QString(const QString& name, int maxLength)> rename;
-    };
+    // What the tree asks of the program around it (the fatal error, the open
+    // recipe editor's SuggestUpdate, the rename dialog, the interaction);
+    // each may be left empty.
+    using Neighbours = ingredients::TreeNeighbours;
 
     // The aliases of the tree's cursors in its workspace.
     static inline const std::string kRecipes = "recipegroup";
@@ -58,10 +56,6 @@ class RecipeTree {
     static inline const std::string kAllergenLinks = "Alookup";
 
     RecipeTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
-
-    data::Workspace& workspace() const { return workspace_; }
-    void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
-    TreeNodes& nodes() const { return nodes_; }
 
     // Loads the whole tree at once; then puts `recipegroup` in `id` order.
     void load();
@@ -90,9 +84,9 @@ class RecipeTree {
     // Whether the recipe (the current row when `key` is empty) may be opened
     // or used: a new or deleted-marked record is saved first, after asking.
     bool isoktoedit(const QString& key = {});
+    // Stores `recipegroup`, `recipelist` and `Alookup` together
+    // (TreeLogic::saveAll).
     bool commitchanges(bool closing, bool force);
-    bool hasPendingChanges() const;
-    void revertAll();
 
     // Selects the heading or recipe; false (after a message) when it is gone.
     bool jumptoitem(std::int64_t id);
@@ -104,34 +98,19 @@ class RecipeTree {
 
     static QString headingKey(std::int64_t id) { return QStringLiteral("A%1").arg(id); }
     static QString recipeKey(std::int64_t id) { return QStringLiteral("R%1").arg(id); }
-    static std::int64_t keyId(const QString& key) { return key.mid(1).toLongLong(); }
 
     data::Cursor& recipes() const { return *recipes_; }
     data::Cursor& lines() const { return *lines_; }
 
   private:
-    struct Record {
-        std::int64_t id = 0;
-        std::int64_t parentId = 0;
-        QString name;  // without trailing blanks
-        int image = 0;
-    };
+    using Record = ingredients::TreeRow;
     std::vector<Record> readRecords() const;
     QString keyOf(const Record& record) const;
-    std::int64_t parentIdOf(const TreeNode* node) const;
-    void fail(const data::Error& error, const char* method);
-    void beep();
-    void announce(const data::Cursor& cursor);
-    void announceAll();
     bool deleteLines(std::int64_t recipeId);
 
-    data::Workspace& workspace_;
-    TreeNodes& nodes_;
-    Neighbours neighbours_;
     data::Cursor* recipes_ = nullptr;
     data::Cursor* lines_ = nullptr;
     data::Cursor* allergenLinks_ = nullptr;  // may be absent
-    app::WorkspaceNotifier* notifier_ = nullptr;
 };
 
 }  // namespace almanor::recipes

@@ -9,6 +9,7 @@
 #include "data/workspace.h"
 #include "ingredients/ndataedit.h"
 #include "ingredients/nutrifind.h"
+#include "ingredients/treewindow.h"
 #include "reference/mwdesc.h"
 #include "reference/mwimport.h"
 #include "reference/namechangemw.h"
@@ -109,14 +110,16 @@ bool mwdatatree::Init() {
     layout->addWidget(tree_, 1);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
-    find_ = addButton(QStringLiteral("cmdfind"), QStringLiteral("Find..."), CS_TIPMWFIND,
-                      kFindHelpTopic);
-    detail_button_ = addButton(QStringLiteral("cmddetail"), QStringLiteral("Detail"),
-                               CS_TIPMWDETAIL, kDetailHelpTopic);
-    desc_button_ = addButton(QStringLiteral("cmddesc"), QStringLiteral("Desc, etc."), CS_TIPMWDESC,
-                             kDescHelpTopic);
-    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"), CS_TIPMWCLOSE,
-                       kCloseHelpTopic);
+    find_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), QStringLiteral("Find..."),
+                                        CS_TIPMWFIND, kFindHelpTopic);
+    detail_button_ =
+        ingredients::makeTreeButton(this, QStringLiteral("cmddetail"), QStringLiteral("Detail"),
+                                    CS_TIPMWDETAIL, kDetailHelpTopic);
+    desc_button_ =
+        ingredients::makeTreeButton(this, QStringLiteral("cmddesc"), QStringLiteral("Desc, etc."),
+                                    CS_TIPMWDESC, kDescHelpTopic);
+    close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), QStringLiteral("Close"),
+                                         CS_TIPMWCLOSE, kCloseHelpTopic);
     for (QPushButton* button : {find_, detail_button_, desc_button_, close_}) {
         row->addWidget(button);
     }
@@ -130,16 +133,6 @@ bool mwdatatree::Init() {
             &mwdatatree::RefreshButtons);
     RefreshButtons();
     return true;
-}
-
-QPushButton* mwdatatree::addButton(const QString& name, const QString& caption, const QString& tip,
-                                   int helpTopic) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setAutoDefault(false);
-    button->setProperty("HelpContextID", helpTopic);
-    return button;
 }
 
 void mwdatatree::Unload() {

@@ -90,8 +90,6 @@ class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
     void DatabaseOpenFailed(const app::DataError& error) override;
 
   private:
-    QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
-                           int helpTopic);
     void showFrame(app::cvbaseform* screen);
 
     ingredients::TreeNodes nodes_;

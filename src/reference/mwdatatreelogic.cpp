@@ -2,19 +2,13 @@
 
 #include "data/database.h"
 #include "data/workspace.h"
+#include "ingredients/cursorposition.h"
 
 namespace almanor::reference {
 
 namespace {
 
-QString withoutTrailingBlanks(QString text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace()) {
-        --end;
-    }
-    text.truncate(end);
-    return text;
-}
+using ingredients::withoutTrailingBlanks;
 
 ingredients::IngredientTree::Neighbours readOnly(app::Interaction* interaction) {
     ingredients::IngredientTree::Neighbours neighbours;
@@ -87,17 +81,10 @@ QString ReferenceTree::selectedName() const {
 }
 
 NodeData ReferenceTree::nodedata(std::int64_t foodId) {
-    NodeData record;
-    data::Cursor& foods = tree_.ingredients();
     if (!tree_.findIngredient(foodId)) {
-        return record;
+        return {};
     }
-    for (const data::FieldDef& field : foods.fields()) {
-        if (field.name != "id" && field.name != "parentid") {
-            record.emplace_back(field.name, foods.value(field.name));
-        }
-    }
-    return record;
+    return ingredients::fieldsWithoutKeys(tree_.ingredients());
 }
 
 QString ReferenceTree::parentGroup(const QString& key) const {

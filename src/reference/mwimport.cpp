@@ -4,6 +4,7 @@
 
 #include "app/errorreport.h"
 #include "data/cursor.h"
+#include "ingredients/cursorposition.h"
 #include "reference/texts.h"
 
 namespace almanor::reference {
@@ -13,14 +14,7 @@ namespace {
 using ingredients::IngredientTree;
 using ingredients::TreeNode;
 
-QString withoutTrailingBlanks(QString text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace()) {
-        --end;
-    }
-    text.truncate(end);
-    return text;
-}
+using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 

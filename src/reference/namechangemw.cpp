@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/interaction.h"
+#include "ingredients/cursorposition.h"
 #include "ingredients/texts.h"
 #include "reference/texts.h"
 
@@ -16,14 +17,7 @@ namespace almanor::reference {
 
 namespace {
 
-QString withoutTrailingBlanks(QString text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace()) {
-        --end;
-    }
-    text.truncate(end);
-    return text;
-}
+using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/cvnapplication.h"
+#include "app/datagateway.h"
 #include "app/screencontext.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoice.h"
@@ -68,6 +69,31 @@ QString realPrint(const ReportDocument& document, const QString& printerName,
         return QStringLiteral("The printer %1 did not take the whole report.").arg(printerName);
     }
     return {};
+}
+
+// The business's footer texts: from the data directory (a reference food's
+// editor works in the reference folder, which holds none), else from the
+// caller's workspace. A failure is said, and the report prints without them.
+FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fallback) {
+    data::Result<FooterTexts> texts = FooterTexts{};
+    const app::CVNApplication* application = context.application;
+    if (context.gateway != nullptr && application != nullptr &&
+        !application->DataDirectory.isEmpty()) {
+        app::DataError error;
+        auto database = context.gateway->openDatabase(application->DataDirectory, error);
+        auto handle = database ? database->openWorkspace({}, error) : nullptr;
+        texts = handle ? readFooterTexts(handle->workspace())
+                       : data::Result<FooterTexts>(
+                             data::makeError(data::ErrorCode::Io, error.text.toStdString()));
+    } else {
+        texts = readFooterTexts(fallback);
+    }
+    if (!texts) {
+        context.ui().warning(CS_AMPROBLEM, REPORT_NOFOOTER + QStringLiteral("\n\n") +
+                                               QString::fromStdString(texts.error().message));
+        return {};
+    }
+    return *texts;
 }
 
 }  // namespace
@@ -274,26 +300,26 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
     if (choice == selectreport::Cancelled) {
         return choice;
     }
-    auto footer = readFooterTexts(workspace);
+    const FooterTexts footer = footerTexts(context, workspace);
     ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
     if (context.application != nullptr) {
         run.setProgramPrinter(&context.application->Printer());
     }
     run.setBeforeCalculation(std::move(calcValues));
     run.printRecipe(choice == selectreport::Full ? ReportKind::Full : ReportKind::Standard, recipe,
-                    source, recipeId, recipeName, footer ? *footer : FooterTexts{});
+                    source, recipeId, recipeName, footer);
     return choice;
 }
 
 bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace) {
-    auto footer = readFooterTexts(workspace);
+    const FooterTexts footer = footerTexts(context, workspace);
     WorkspaceCatalogue catalogue(workspace);
     ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
     if (context.application != nullptr) {
         run.setProgramPrinter(&context.application->Printer());
     }
-    return run.printIngredient(input, catalogue, footer ? *footer : FooterTexts{});
+    return run.printIngredient(input, catalogue, footer);
 }
 
 }  // namespace almanor::reports

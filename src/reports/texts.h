@@ -17,6 +17,8 @@ inline const QString PRINTERCHOICE_CAPTION = QStringLiteral("Print Report");
 inline const QString REPORTPREVIEW_CAPTION = QStringLiteral("Print Preview");
 inline const QString REPORT_SAVEPDF = QStringLiteral("Save Report as PDF");
 inline const QString REPORT_PDFFILTER = QStringLiteral("PDF files (*.pdf)");
+inline const QString REPORT_NOFOOTER =
+    QStringLiteral("The footer texts could not be read; the report is printed without them.");
 inline const QString REPORT_NOTPRINTED = QStringLiteral("The report was not printed.");
 
 }  // namespace almanor::reports

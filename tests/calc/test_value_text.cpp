@@ -143,8 +143,10 @@ TEST(ValueTextTest, NumberWiderThanTheFieldIsShownAsOverflow) {
 }
 
 TEST(ValueTextTest, EntryCheckAccepts) {
-    for (std::string_view entry :
-         {"N", "Tr", "12", "12.5", "(3)", "<0.1>", "()", "1.2.3", "", "<>", ".5", "  ", " N "}) {
+    for (std::string_view entry : {"N", "Tr", "12", "12.5", "(3)", "<0.1>", "()", "", "<>", ".5",
+                                   "  ", " N ", "12.", ".", "(.5)", "<1.>",
+                                   // As wide as the box, also with blanks around it.
+                                   "1234567890", "(12345678)", "<1234.678>", "  1234567890  "}) {
         const NutriValueCheck check = checkNutriValue(entry, "Protein");
         EXPECT_TRUE(check.accepted) << '"' << entry << '"';
         EXPECT_TRUE(check.message.empty());
@@ -154,11 +156,28 @@ TEST(ValueTextTest, EntryCheckAccepts) {
 TEST(ValueTextTest, EntryCheckRefusesWithTheCaption) {
     for (std::string_view entry :
          {"n", "tr", "Trace", "(3", "<3", "-1", "1,5", "12g", "(", "<", "(3>", "(1 2)", "3)",
-          "\u00bd", "\uff11\uff12", "1\t2"}) {  // a half sign, full-width digits, a tab
+          "\u00bd", "\uff11\uff12", "1\t2",  // a half sign, full-width digits, a tab
+          // A second point: the leading-number reading would take 12, 1.2, 0.
+          "12..5", "1.2.3", "..", "(1.2.3)", "<1..>", "(..)", " 1.2.3 ",
+          // Longer than the box: refused, not cut to fit.
+          "12345678901", "(123456789)", "<123456.89>", "  12345678901", "00000000001"}) {
         const NutriValueCheck check = checkNutriValue(entry, "Total Fat");
         EXPECT_FALSE(check.accepted) << '"' << entry << '"';
         EXPECT_EQ(check.message, "Invalid Value for Total Fat") << entry;
     }
+}
+
+TEST(ValueTextTest, EntryCheckMeasuresAgainstTheFieldItIsGiven) {
+    // A wider field takes more; the text is kept whole either way.
+    EXPECT_FALSE(checkNutriValue("123456789012", "Protein").accepted);
+    const NutriValueCheck wide = checkNutriValue("123456789012", "Protein", 12);
+    EXPECT_TRUE(wide.accepted);
+    EXPECT_EQ(wide.text, "123456789012");
+    EXPECT_FALSE(checkNutriValue("1234567890123", "Protein", 12).accepted);
+    EXPECT_FALSE(checkNutriValue("(12)", "Protein", 3).accepted);
+    EXPECT_TRUE(checkNutriValue(" Tr ", "Protein", 2).accepted);
+    // A refused entry is left as typed (leading blanks aside), never cut.
+    EXPECT_EQ(checkNutriValue("  12345678901", "Protein").text, "12345678901");
 }
 
 TEST(ValueTextTest, EntryCheckRemovesLeadingBlanksOnly) {

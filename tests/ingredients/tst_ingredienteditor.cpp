@@ -416,6 +416,8 @@ class IngredientEditorTest : public QObject {
         source.addIngredient(1, "Flour", {{"prot", "10"}, {"cho", "N"}});
         source.addIngredient(2, "Salt", {{"na", "(39000)"}});
         source.addRecipe(100, "Bread");
+        source.addAllergen(7, "Cereals containing gluten");
+        source.linkAllergen(7, 1, false);
         source.setEditorLines({{1, 100, 24000, false, 1, false, false, "Flour", false},
                                {2, 100, 1000, false, 2, false, false, "Salt", false}});
         calc::Recipe recipe(source);
@@ -430,10 +432,14 @@ class IngredientEditorTest : public QObject {
         QCOMPARE(e.editor->unquantifiedCaption(), QStringLiteral("Unquantified for: Bread"));
         QCOMPARE(e.editor->unQuanList(), QString::fromStdString(recipe.UnQuanList()));
         QCOMPARE(e.editor->kj(), QStringLiteral("675"));
+        // The calculation's allergens, not those of the row's ingredient.
+        QVERIFY(e.editor->showsAllergens());
+        QCOMPARE(e.editor->allergenText(), QStringLiteral("Cereals containing gluten"));
         QVERIFY(!e.editor->enter("prot", QStringLiteral("1")).accepted);
         e.editor->updaterecipe(QString(), 99.5, QStringLiteral("Rolls"));
         QCOMPARE(e.editor->caption(), QStringLiteral("Recipe: Total values for 100g of Rolls"));
         QVERIFY(e.editor->unQuanList().isEmpty());
+        QCOMPARE(e.editor->allergenText(), QString());
         QVERIFY(e.editor->unloadrecord());
     }
 
@@ -459,6 +465,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
         const std::int64_t before = e.rows().recno();
         QCOMPARE(e.editor->getallergens(), QStringLiteral("Milk,Nuts"));
+        QCOMPARE(e.editor->allergenText(), QStringLiteral("Milk,Nuts"));
         QCOMPARE(e.rows().recno(), before);
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
         QCOMPARE(e.editor->getallergens(), QString());

@@ -534,6 +534,8 @@ class NdataEditTest : public QObject {
         QVERIFY(reference->box("prot")->isReadOnly());
         QCOMPARE(reference->box("prot")->focusPolicy(), Qt::NoFocus);
         QVERIFY(reference->button(QStringLiteral("cmddeclarations"))->isHidden());
+        // A reference food's id is another database's: no allergen line.
+        QVERIFY(!reference->allergensBox()->isVisibleTo(reference));
         QTest::mouseClick(reference->button(QStringLiteral("cmdphytos")), Qt::LeftButton);
         QVERIFY(reference->ophytos()->box("brasphyto")->isReadOnly());
         QTest::keyClicks(reference->box("prot"), QStringLiteral("99"));
@@ -543,8 +545,10 @@ class NdataEditTest : public QObject {
         auto* totals = new ndataedit(shell.app->screenContext(), tree, EditorMode::Recipe);
         QVERIFY(shell.app->DoForm(totals));
         totals->updaterecipe(QStringLiteral("Salt:\r\n\t\tEst: Sodium\r\n"), 250.0,
-                             QStringLiteral("Bread"));
+                             QStringLiteral("Bread"), QStringLiteral("Cereals containing gluten"));
         QCOMPARE(totals->windowTitle(), QStringLiteral("Recipe: Total values for 250g of Bread"));
+        QVERIFY(totals->allergensBox()->isVisibleTo(totals));
+        QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Cereals containing gluten"));
         QVERIFY(!totals->button(QStringLiteral("cmdunquantified"))->isHidden());
         QVERIFY(totals->button(QStringLiteral("cmddeclarations"))->isHidden());
         QTest::mouseClick(totals->button(QStringLiteral("cmdunquantified")), Qt::LeftButton);
@@ -561,6 +565,7 @@ class NdataEditTest : public QObject {
         // Another recipe with nothing unquantified: no button, no window.
         totals->updaterecipe(QString(), 80.0, QStringLiteral("Rolls"));
         QVERIFY(totals->button(QStringLiteral("cmdunquantified"))->isHidden());
+        QCOMPARE(totals->allergensBox()->text(), QString());
         QTRY_VERIFY(totals->UQ() == nullptr);
         QTest::mouseClick(totals->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QVERIFY(!tree->logic()->hasPendingChanges());

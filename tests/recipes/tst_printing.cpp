@@ -4,6 +4,7 @@
 // recipe's totals with the calculation's allergens). The layouts come from
 // the folder of the setting "ReportDirectory".
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,8 +19,10 @@
 #include "recipes/recipeedit.h"
 #include "recipes/recipetree.h"
 #include "recipes/resultforms.h"
+#include "reports/core/reportinputs.h"
 #include "reports/printerchoice.h"
 #include "reports/reportpreview.h"
+#include "reports/repparams.h"
 #include "reports/selectreport.h"
 
 using namespace almanor;
@@ -158,6 +161,37 @@ class PrintingTest : public QObject {
         // The percentage window shows what it showed before.
         QCOMPARE(editor->percents()->view()->display()->text(), before);
         editor->logic()->discard();
+    }
+
+    void footerTextsFromTheReportChoice() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.openRecipe(QStringLiteral("R14"));
+        // "..." opens the footer texts over the choice; Save stores them.
+        script.setNextDialog([&script](QDialog& d) {
+            auto& choice = static_cast<reports::selectreport&>(d);
+            script.setNextDialog([](QDialog& footer) {
+                auto& screen = static_cast<reports::repparams&>(footer);
+                screen.sectionA()->selectAll();
+                QTest::keyClicks(screen.sectionA(), QStringLiteral("Tart & Co"));
+                click(screen.saveButton());
+                return footer.result();
+            });
+            click(choice.footerButton());
+            click(choice.cancelButton());
+            return 0;
+        });
+        click(shell.editorButton("cmdprint"));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.dialogsRun,
+                 (QStringList{QStringLiteral("selectreport"), QStringLiteral("repparams")}));
+        auto ws =
+            data::Workspace::open(std::filesystem::path(shell.folder.toStdString()), std::nullopt);
+        auto footer = reports::readFooterTexts(**ws);
+        QVERIFY(footer.ok());
+        QCOMPARE(footer->codetail, std::string("Tart & Co"));
+        QCOMPARE(footer->disclaimer, std::string("Made in a kitchen"));
+        shell.editor()->logic()->discard();
     }
 
     void totalsWindowPrintsTheCalculationsAllergens() {

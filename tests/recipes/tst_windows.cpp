@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "../app/apptest.h"
+#include "allergens/allergens.h"
 #include "app/cvnmain.h"
 #include "app/widgets/autotext.h"
 #include "data/nutrients.h"
@@ -562,6 +563,97 @@ class RecipeWindowsTest : public QObject {
         QCOMPARE(shell.stored("nutridat", 100, "prot"), std::string("20"));
         QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("60.0"));
         compareTotals(editor);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Allergens ticked for Egg (on a line of Pie) and for Milk (inside its
+    // sub-recipe Filling): the ingredient editor shows them while they are
+    // pending in the tree, the totals once the tree has saved them.
+    void assignedAllergensReachTheTotals() {
+        ScriptedInteraction script;
+        Shell shell;
+        {
+            auto ws = data::Workspace::open(std::filesystem::path(shell.folder.toStdString()),
+                                            std::nullopt);
+            auto* list = *(*ws)->use("allergens", "", kDirect);
+            addRow(*list, {{"id", data::Value(std::int64_t{1})},
+                           {"name", data::Value(std::string("Milk"))}});
+            addRow(*list, {{"id", data::Value(std::int64_t{2})},
+                           {"name", data::Value(std::string("Eggs"))}});
+        }
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie: Base, Egg, Filling (Milk)
+        recipeedit* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
+        ingredients::ndataedit* totals = editor->totals();
+        QVERIFY(totals != nullptr);
+        QVERIFY(totals->allergensBox()->isVisibleTo(totals));
+        QCOMPARE(totals->allergensBox()->text(), QString());
+
+        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        ingredientTree->logic()->expand(QStringLiteral("A1"));
+        auto clickIngredient = [&](const QString& key) {
+            QTest::mouseClick(ingredientTree->tree()->viewport(), Qt::LeftButton, {},
+                              shell.centre(ingredientTree->tree(), key));
+            QCOMPARE(ingredientTree->nodes().selected()->key, key);
+        };
+        // A click swaps the row's picture.
+        auto click = [&](const QString& name, bool ticked) {
+            allergens::allergens* choice = ingredientTree->oallergenswindow();
+            QVERIFY(choice != nullptr);
+            QListWidget* list = choice->list();
+            QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
+            QVERIFY(item != nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(item).center());
+            QCOMPARE(choice->isTicked(list->row(item)), ticked);
+        };
+        auto pressAllergens = [&] {
+            QTest::mouseClick(
+                ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdallergens")),
+                Qt::LeftButton);
+        };
+
+        // Egg in the ingredient editor; "Eggs" ticked and applied with OK.
+        clickIngredient(QStringLiteral("I102"));
+        QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
+                          Qt::LeftButton);
+        ingredients::ndataedit* food = ingredientTree->contentform();
+        QVERIFY(food != nullptr && food != totals);
+        QVERIFY(food->allergensBox()->isVisibleTo(food));
+        QCOMPARE(food->allergensBox()->text(), QString());
+        pressAllergens();
+        click(QStringLiteral("Eggs"), true);
+        QTest::mouseClick(ingredientTree->oallergenswindow()->okButton(), Qt::LeftButton);
+        QCOMPARE(food->allergensBox()->text(), QStringLiteral("Eggs"));
+        // Pending in the tree: the calculation reads what is saved.
+        editor->SuggestUpdate();
+        QCOMPARE(totals->allergensBox()->text(), QString());
+
+        // Milk: ticked and left unapplied; the tree's save applies it.
+        clickIngredient(QStringLiteral("I103"));
+        QCOMPARE(food->theNode(), QStringLiteral("I103"));
+        QCOMPARE(food->allergensBox()->text(), QString());
+        pressAllergens();
+        click(QStringLiteral("Milk"), true);
+        QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdupdate")),
+                          Qt::LeftButton);
+        QVERIFY(!ingredientTree->logic()->hasPendingChanges());
+        QCOMPARE(food->allergensBox()->text(), QStringLiteral("Milk"));
+        // The save told the recipe editor, which refreshed the totals.
+        QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Eggs, Milk"));
+        QCOMPARE(totals->allergensBox()->text(),
+                 QString::fromStdString(editor->logic()->Recipe().Allergens()));
+        compareTotals(editor);
+
+        // Untick Egg's allergen and save again: the totals follow.
+        clickIngredient(QStringLiteral("I102"));
+        QCOMPARE(food->allergensBox()->text(), QStringLiteral("Eggs"));
+        click(QStringLiteral("Eggs"), false);
+        QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdupdate")),
+                          Qt::LeftButton);
+        QCOMPARE(food->allergensBox()->text(), QString());
+        QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Milk"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

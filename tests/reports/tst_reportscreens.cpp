@@ -119,6 +119,7 @@ class ReportScreensTest : public QObject {
     void editorsCalls();
     void removedPrinterSaysSo();
     void printerSetupOpensTheSystemsDialog();
+    void unreadableFooterSaysSoAndPrints();
 };
 
 void ReportScreensTest::choiceResults() {
@@ -585,6 +586,27 @@ void ReportScreensTest::printerSetupOpensTheSystemsDialog() {
                             QStringLiteral("C"), {}));
     ALMANOR_VERIFY_SCRIPT(script);
     QCOMPARE(log.printers, QStringList{QStringLiteral("Kitchen")});
+}
+
+void ReportScreensTest::unreadableFooterSaysSoAndPrints() {
+    FooterDatabase db;
+    QVERIFY(db.workspace->database().connection().exec("DROP TABLE repparams").ok());
+    QTemporaryDir out;
+    ScriptedInteraction script;
+    IngredientInput input;
+    input.values.assign(calc::kFieldCount, std::string());
+    input.name = "Salt";
+    script.expectMessage(QStringLiteral("footer texts could not be read"));
+    script.expectMessage(QStringLiteral("No Printers found"));
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<printerchoice&>(d).pdfButton());
+        return d.result();
+    });
+    const QString pdf = out.filePath(QStringLiteral("salt.pdf"));
+    script.setNextSaveFile(pdf);
+    QVERIFY(PrintIngredientReport(app::ScreenContext{}, nullptr, input, *db.workspace));
+    ALMANOR_VERIFY_SCRIPT(script);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("Salt")));
 }
 
 int main(int argc, char** argv) {
