@@ -10,6 +10,7 @@
 
 #include "cli/calc_command.h"
 #include "cli/declaration_command.h"
+#include "cli/label_command.h"
 #include "cli/maintenance_commands.h"
 #include "cli/reference_command.h"
 #include "cli/report_command.h"
@@ -133,6 +134,21 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.add_subcommand("upgrade", "Verify a data directory and bring it up to date");
     upgrade->add_option("DIR", upgradeDir, "The data directory")->required();
 
+    LabelCommandRequest labelRequest;
+    std::string labelIdText;
+    std::string labelPortion;
+    std::string labelPdf;
+    auto* labelCommand =
+        app.add_subcommand("label", "Print a recipe's pack label (nutrition declaration) as JSON");
+    labelCommand->add_option("DIR", labelRequest.directory, "The data directory")->required();
+    labelCommand->add_option("RECIPE_ID", labelIdText, "The recipe's id")->required();
+    auto* portionOption = labelCommand->add_option(
+        "--portion", labelPortion, "Portion weight in grams (default: recipe weight / servings)");
+    labelCommand
+        ->add_flag("--per-100g", labelRequest.per100Only, "Per 100 g only, without a portion")
+        ->excludes(portionOption);
+    labelCommand->add_option("--pdf", labelPdf, "Also write the label as a PDF");
+
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
@@ -235,6 +251,20 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         out << *json;
         return kExitOk;
+    }
+    if (labelCommand->parsed()) {
+        auto id = parseId(labelIdText);
+        if (!id) {
+            err << "almanor-cli: the recipe id must be a whole number from 1 to "
+                << std::numeric_limits<std::int32_t>::max() << ", not \"" << labelIdText << "\"\n";
+            return kExitNotFound;
+        }
+        labelRequest.recipeId = *id;
+        if (portionOption->count() > 0) {
+            labelRequest.portion = labelPortion;
+        }
+        labelRequest.pdf = labelPdf;
+        return runLabel(labelRequest, cipherSettings(), out, err);
     }
     if (upgrade->parsed()) {
         return upgradeDirectory(upgradeDir, cipherSettings(), out, err);

@@ -54,6 +54,8 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+}  // namespace
+
 // Runs the companion with an argument list (no shell), the HTML on its
 // standard input; its messages go to the same standard error.
 int runCompanion(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -107,8 +109,6 @@ int runCompanion(const std::filesystem::path& program, const std::vector<std::st
     }
     return kExitFailed;
 }
-
-}  // namespace
 
 std::filesystem::path reportProgram() {
     return reports::programFolder() / "almanor-report";

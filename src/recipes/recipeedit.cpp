@@ -21,6 +21,7 @@
 #include "recipes/recipetree.h"
 #include "recipes/resultforms.h"
 #include "recipes/texts.h"
+#include "reports/labelwindow/labelwindow.h"
 #include "reports/reportrun.h"
 
 namespace almanor::recipes {
@@ -150,11 +151,12 @@ bool recipeedit::Init() {
     buttons->addWidget(usersLabel_);
     delete_ = button(QStringLiteral("cmddelete"), CS_DELETE, 20210);
     print_ = button(QStringLiteral("cmdprint"), CS_PRINT, 20210);
+    label_ = button(QStringLiteral("cmdlabel"), QStringLiteral("Label..."), 21300);
     close_ = button(QStringLiteral("cmdclose"), CS_CLOSE, 20240);
     showPercent_ = button(QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
     // The buttons take the width of their captions, so that the row fits the
     // window's fixed width.
-    for (QPushButton* b : {back_, delete_, close_, showPercent_}) {
+    for (QPushButton* b : {back_, delete_, close_, showPercent_, label_}) {
         b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
     }
     layout->addLayout(buttons);
@@ -166,6 +168,7 @@ bool recipeedit::Init() {
     connect(delete_, &QPushButton::clicked, this, &recipeedit::deleteClicked);
     connect(close_, &QPushButton::clicked, this, &recipeedit::closeClicked);
     connect(print_, &QPushButton::clicked, this, &recipeedit::printClicked);
+    connect(label_, &QPushButton::clicked, this, &recipeedit::labelClicked);
     connect(grid_, &QAbstractItemView::clicked, this, &recipeedit::cellClicked);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &recipeedit::cellDoubleClicked);
     connect(grid_, &RecipeGrid::treeNodeDropped, this, &recipeedit::nodeDropped);
@@ -397,6 +400,15 @@ void recipeedit::printClicked() {
     reports::PrintRecipeReport(context(), this, logic_->Recipe(), logic_->DataSource(),
                                logic_->theid(), logic_->RecipeName(), logic_->workspace(),
                                [this] { logic_->CalcValues(); });
+}
+
+void recipeedit::labelClicked() {
+    if (logic_->theid() == 0) {
+        context().ui().beep();
+        return;
+    }
+    // The label of the recipe as it is stored.
+    reports::OpenLabelWindow(context(), logic_->theid());
 }
 
 void recipeedit::closeClicked() {

@@ -84,6 +84,7 @@ class recipeedit : public app::cvbaseform {
     void deleteClicked();
     void closeClicked();
     void printClicked();
+    void labelClicked();
     // The line under the grid's current cell (0 when none).
     std::int64_t currentLine() const;
 
@@ -118,6 +119,7 @@ class recipeedit : public app::cvbaseform {
     QPushButton* users_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* label_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* showPercent_ = nullptr;
 };

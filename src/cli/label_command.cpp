@@ -1,0 +1,194 @@
+#include "cli/label_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/report_command.h"
+#include "data/workspace.h"
+#include "reports/label/label_html.h"
+#include "reports/label/stored_label.h"
+
+namespace almanor::cli {
+
+namespace label = reports::label;
+using nlohmann::ordered_json;
+
+namespace {
+
+// An exact value as JSON: its decimal text (exact, or rounded at 13 places
+// when it does not end there) and the nearest number.
+ordered_json exactValue(const label::Exact& x) {
+    return ordered_json{{"exact", label::decimalText(x, 13)}, {"value", x.get_d()}};
+}
+
+ordered_json figureJson(const label::Figure& f) {
+    ordered_json j{{"shown", f.shown}};
+    j.update(exactValue(f.exact));
+    return j;
+}
+
+std::string_view warningKey(label::WarningKind kind) {
+    switch (kind) {
+        case label::WarningKind::NoValue:
+            return "no_value";
+        case label::WarningKind::NotDetermined:
+            return "not_determined";
+        case label::WarningKind::Estimate:
+            return "estimate";
+        case label::WarningKind::Bracketed:
+            return "bracketed";
+        case label::WarningKind::Trace:
+            return "trace";
+        case label::WarningKind::CompositionUsed:
+            return "composition_used";
+        case label::WarningKind::MissingIngredient:
+            return "missing_ingredient";
+        case label::WarningKind::Unquantified:
+            return "unquantified";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string labelJson(const label::Label& l) {
+    ordered_json doc;
+    doc["recipe"] = l.recipeId;
+    doc["name"] = l.name;
+    doc["product_type"] = std::string(label::productKindName(l.kind));
+    doc["weight"] = exactValue(l.weight);
+    if (l.portionGrams) {
+        ordered_json p = exactValue(*l.portionGrams);
+        p["from"] = l.portionChoice == label::PortionChoice::Servings ? "servings" : "typed";
+        if (l.portionChoice == label::PortionChoice::Servings) {
+            p["servings"] = label::decimalText(l.servings, 2);
+        }
+        doc["portion"] = std::move(p);
+    } else {
+        doc["portion"] = nullptr;
+    }
+    ordered_json lines = ordered_json::array();
+    for (const label::DeclarationLine& d : l.lines) {
+        ordered_json line;
+        line["key"] = std::string(label::nutrientKey(d.nutrient));
+        line["name"] = std::string(label::nutrientName(d.nutrient));
+        line["unit"] = std::string(label::nutrientUnit(d.nutrient));
+        line["per_100g"] = figureJson(d.per100);
+        if (d.perPortion) {
+            line["per_portion"] = figureJson(*d.perPortion);
+        }
+        if (d.riPer100) {
+            line["ri_per_100g"] = figureJson(*d.riPer100);
+        }
+        if (d.riPerPortion) {
+            line["ri_per_portion"] = figureJson(*d.riPerPortion);
+        }
+        lines.push_back(std::move(line));
+    }
+    doc["declaration"] = std::move(lines);
+    doc["reference_intake_statement"] = std::string(label::kReferenceIntakeStatement);
+    ordered_json fop = ordered_json::array();
+    for (const label::FrontOfPackEntry& e : l.frontOfPack) {
+        ordered_json item;
+        item["key"] = std::string(label::nutrientKey(e.nutrient));
+        item["level"] = std::string(label::levelWord(e.level.level));
+        item["colour"] = std::string(label::levelColour(e.level.level));
+        item["by_portion_rule"] = e.level.byPortion;
+        item["per_100g"] = figureJson(e.per100);
+        if (e.perPortion) {
+            item["per_portion"] = figureJson(*e.perPortion);
+        }
+        fop.push_back(std::move(item));
+    }
+    doc["front_of_pack"] = std::move(fop);
+    doc["ingredients"] = l.ingredients;
+    doc["allergens"] = l.allergens;
+    ordered_json warnings = ordered_json::array();
+    for (const label::LabelWarning& w : l.warnings) {
+        ordered_json item;
+        item["kind"] = std::string(warningKey(w.kind));
+        if (w.nutrient) {
+            item["nutrient"] = std::string(label::nutrientKey(*w.nutrient));
+        }
+        if (!w.ingredients.empty()) {
+            item["ingredients"] = l.namesOf(w);
+        }
+        item["text"] = w.text;
+        warnings.push_back(std::move(item));
+    }
+    doc["warnings"] = std::move(warnings);
+    return doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+int runLabel(const LabelCommandRequest& request, const std::optional<data::CipherSettings>& cipher,
+             std::ostream& out, std::ostream& err) {
+    label::LabelRequest ask;
+    ask.exactValues = true;
+    if (request.per100Only) {
+        ask.portion = label::PortionChoice::None;
+    } else if (request.portion) {
+        const std::optional<label::Exact> grams = label::parseExact(*request.portion);
+        if (!grams) {
+            err << "almanor-cli: the portion must be a weight in grams such as 30 or 42.5, not \""
+                << *request.portion << "\"\n";
+            return kExitUsage;
+        }
+        ask.portion = label::PortionChoice::Grams;
+        ask.portionGrams = *grams;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(request.directory, ec)) {
+        err << "almanor-cli: folder " << request.directory.string() << " does not exist\n";
+        return kExitNotFound;
+    }
+    const std::filesystem::path program = reportProgram();
+    if (!request.pdf.empty() && !std::filesystem::is_regular_file(program, ec)) {
+        err << "almanor-cli: the report program almanor-report is not beside almanor-cli in "
+            << program.parent_path().string() << "\n";
+        return kExitFailed;
+    }
+    auto opened = data::Workspace::open(request.directory, cipher);
+    if (!opened) {
+        err << "almanor-cli: " << opened.error().message << "\n";
+        return exitCodeFor(opened.error());
+    }
+    data::Workspace& workspace = **opened;
+
+    auto stored = label::StoredLabel::open(workspace, request.recipeId);
+    if (!stored) {
+        err << "almanor-cli: " << stored.error().message << "\n";
+        return exitCodeFor(stored.error());
+    }
+    const label::LabelOutcome outcome = (*stored)->make(ask);
+    if (!outcome.label) {
+        err << "almanor-cli: no label for recipe " << request.recipeId << ": " << outcome.refusal
+            << "\n";
+        return kExitFailed;
+    }
+    if (!request.pdf.empty()) {
+        const auto folders = reports::templateFolders({}, reports::programFolder());
+        auto layout = label::loadLabelTemplate(folders);
+        if (auto* fault = std::get_if<reports::TemplateError>(&layout)) {
+            err << "almanor-cli: " << fault->describe() << "\n";
+            return kExitFailed;
+        }
+        auto html = label::renderLabel(std::get<std::string>(layout), *outcome.label);
+        if (auto* fault = std::get_if<reports::TemplateError>(&html)) {
+            err << "almanor-cli: " << fault->describe() << "\n";
+            return kExitFailed;
+        }
+        const int code = runCompanion(
+            program, {"--pdf", request.pdf.string(), "--title", label::labelTitle(*outcome.label)},
+            std::get<std::string>(html), err);
+        if (code != kExitOk) {
+            return code;
+        }
+    }
+    out << labelJson(*outcome.label);
+    return kExitOk;
+}
+
+}  // namespace almanor::cli

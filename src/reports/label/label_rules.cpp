@@ -1,0 +1,333 @@
+#include "reports/label/label_rules.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace almanor::reports::label {
+
+namespace {
+
+const mpz_class& powerOfTen(int places) {
+    static const std::array<mpz_class, 31> powers = [] {
+        std::array<mpz_class, 31> p;
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            p[i] = p[i - 1] * 10;
+        }
+        return p;
+    }();
+    return powers.at(static_cast<std::size_t>(places));
+}
+
+// round(x * 10^places), halves away from zero.
+mpz_class scaledRound(const Exact& x, int places) {
+    // round(n / d) = floor((2n + d) / 2d) for n >= 0, mirrored below zero.
+    mpz_class top = 2 * abs(x.get_num()) * powerOfTen(places) + x.get_den();
+    mpz_class bottom = 2 * x.get_den();
+    mpz_class q;
+    mpz_fdiv_q(q.get_mpz_t(), top.get_mpz_t(), bottom.get_mpz_t());
+    if (sgn(x) < 0) {
+        q = -q;
+    }
+    return q;
+}
+
+std::string integerWithPoint(const mpz_class& value, int places) {
+    const bool negative = sgn(value) < 0;
+    std::string digits = mpz_class(abs(value)).get_str();
+    if (places > 0) {
+        if (digits.size() <= static_cast<std::size_t>(places)) {
+            digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+    }
+    return negative ? "-" + digits : digits;
+}
+
+Exact fraction(long num, long den) {
+    Exact q(num, den);
+    q.canonicalize();
+    return q;
+}
+
+// Units and ranges of the declared figures.
+struct Rounding {
+    Exact below;  // at most this is shown "<below"
+    std::string belowText;
+    Exact coarseFrom;  // from this up, `coarsePlaces`
+    int coarsePlaces = 0;
+    int finePlaces = 1;
+};
+
+const Rounding& roundingOf(Nutrient n) {
+    static const Rounding saturates{fraction(1, 10), "<0.1", Exact(10), 0, 1};
+    static const Rounding salt{fraction(125, 10000), "<0.01", Exact(1), 1, 2};
+    static const Rounding grams{fraction(1, 2), "<0.5", Exact(10), 0, 1};
+    switch (n) {
+        case Nutrient::Saturates:
+            return saturates;
+        case Nutrient::Salt:
+            return salt;
+        default:
+            return grams;
+    }
+}
+
+}  // namespace
+
+std::string_view nutrientKey(Nutrient n) {
+    switch (n) {
+        case Nutrient::EnergyKj:
+            return "energy_kj";
+        case Nutrient::EnergyKcal:
+            return "energy_kcal";
+        case Nutrient::Fat:
+            return "fat";
+        case Nutrient::Saturates:
+            return "saturates";
+        case Nutrient::Carbohydrate:
+            return "carbohydrate";
+        case Nutrient::Sugars:
+            return "sugars";
+        case Nutrient::Fibre:
+            return "fibre";
+        case Nutrient::Protein:
+            return "protein";
+        case Nutrient::Salt:
+            return "salt";
+    }
+    return "";
+}
+
+std::string_view nutrientName(Nutrient n) {
+    switch (n) {
+        case Nutrient::EnergyKj:
+        case Nutrient::EnergyKcal:
+            return "Energy";
+        case Nutrient::Fat:
+            return "Fat";
+        case Nutrient::Saturates:
+            return "of which saturates";
+        case Nutrient::Carbohydrate:
+            return "Carbohydrate";
+        case Nutrient::Sugars:
+            return "of which sugars";
+        case Nutrient::Fibre:
+            return "Fibre";
+        case Nutrient::Protein:
+            return "Protein";
+        case Nutrient::Salt:
+            return "Salt";
+    }
+    return "";
+}
+
+std::string_view nutrientUnit(Nutrient n) {
+    switch (n) {
+        case Nutrient::EnergyKj:
+            return "kJ";
+        case Nutrient::EnergyKcal:
+            return "kcal";
+        default:
+            return "g";
+    }
+}
+
+Exact roundedTo(const Exact& x, int places) {
+    Exact r(scaledRound(x, places), powerOfTen(places));
+    r.canonicalize();
+    return r;
+}
+
+std::string fixedText(const Exact& x, int places) {
+    return integerWithPoint(scaledRound(x, places), places);
+}
+
+std::string decimalText(const Exact& x, int maxPlaces) {
+    std::string text = fixedText(x, maxPlaces);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text == "-0" ? "0" : text;
+}
+
+std::optional<Exact> parseExact(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    std::string digits;
+    int places = 0;
+    bool point = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            places += point ? 1 : 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits.empty() || digits.size() > 30) {
+        return std::nullopt;
+    }
+    Exact value(mpz_class(digits, 10), powerOfTen(places));
+    value.canonicalize();
+    return negative ? Exact(-value) : value;
+}
+
+Figure declaredFigure(Nutrient n, const Exact& amount) {
+    Figure f;
+    f.exact = amount;
+    const std::string unit(nutrientUnit(n));
+    if (n == Nutrient::EnergyKj || n == Nutrient::EnergyKcal) {
+        f.shown = fixedText(amount, 0) + " " + unit;
+        return f;
+    }
+    const Rounding& r = roundingOf(n);
+    if (amount <= r.below) {
+        f.below = true;
+        f.shown = r.belowText + " " + unit;
+        return f;
+    }
+    const int places = amount >= r.coarseFrom ? r.coarsePlaces : r.finePlaces;
+    f.shown = fixedText(amount, places) + " " + unit;
+    return f;
+}
+
+std::optional<Exact> referenceIntake(Nutrient n) {
+    switch (n) {
+        case Nutrient::EnergyKj:
+            return Exact(8400);
+        case Nutrient::EnergyKcal:
+            return Exact(2000);
+        case Nutrient::Fat:
+            return Exact(70);
+        case Nutrient::Saturates:
+            return Exact(20);
+        case Nutrient::Carbohydrate:
+            return Exact(260);
+        case Nutrient::Sugars:
+            return Exact(90);
+        case Nutrient::Protein:
+            return Exact(50);
+        case Nutrient::Salt:
+            return Exact(6);
+        case Nutrient::Fibre:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount) {
+    const std::optional<Exact> ri = referenceIntake(n);
+    if (!ri) {
+        return std::nullopt;
+    }
+    Figure f;
+    f.exact = amount * 100 / *ri;
+    f.shown = fixedText(f.exact, 0) + "%";
+    return f;
+}
+
+ProductKind productKind(int prodtype) {
+    return prodtype == 2 ? ProductKind::Drink : ProductKind::Food;
+}
+
+std::string_view productKindName(ProductKind kind) {
+    return kind == ProductKind::Drink ? "drink" : "food";
+}
+
+std::string_view levelWord(Level level) {
+    switch (level) {
+        case Level::Low:
+            return "Low";
+        case Level::Medium:
+            return "Medium";
+        case Level::High:
+            return "High";
+    }
+    return "";
+}
+
+std::string_view levelColour(Level level) {
+    switch (level) {
+        case Level::Low:
+            return "green";
+        case Level::Medium:
+            return "amber";
+        case Level::High:
+            return "red";
+    }
+    return "";
+}
+
+const LevelLimits& levelLimits(ProductKind kind, Nutrient n) {
+    static const std::array<LevelLimits, 8> limits = {{
+        {Exact(3), fraction(35, 2)},            // food fat
+        {fraction(3, 2), Exact(5)},             // food saturates
+        {Exact(5), fraction(45, 2)},            // food sugars
+        {fraction(3, 10), fraction(3, 2)},      // food salt
+        {fraction(3, 2), fraction(875, 100)},   // drink fat
+        {fraction(3, 4), fraction(5, 2)},       // drink saturates
+        {fraction(5, 2), fraction(1125, 100)},  // drink sugars
+        {fraction(3, 10), fraction(3, 4)},      // drink salt
+    }};
+    std::size_t i = 0;
+    switch (n) {
+        case Nutrient::Fat:
+            i = 0;
+            break;
+        case Nutrient::Saturates:
+            i = 1;
+            break;
+        case Nutrient::Sugars:
+            i = 2;
+            break;
+        case Nutrient::Salt:
+            i = 3;
+            break;
+        default:
+            throw std::invalid_argument("not a front-of-pack nutrient");
+    }
+    return limits[kind == ProductKind::Drink ? i + 4 : i];
+}
+
+Exact portionRuleWeight(ProductKind kind) {
+    return kind == ProductKind::Drink ? Exact(150) : Exact(100);
+}
+
+Exact portionRuleLimit(Nutrient n) {
+    const std::optional<Exact> ri = referenceIntake(n);
+    if (!ri) {
+        throw std::invalid_argument("no reference intake");
+    }
+    return *ri * 30 / 100;
+}
+
+FrontOfPackLevel frontOfPackLevel(ProductKind kind, Nutrient n, const Exact& per100,
+                                  const std::optional<Exact>& portionGrams,
+                                  const std::optional<Exact>& perPortion) {
+    const LevelLimits& limits = levelLimits(kind, n);
+    FrontOfPackLevel result;
+    if (per100 > limits.high) {
+        result.level = Level::High;
+    } else if (per100 > limits.low) {
+        result.level = Level::Medium;
+    }
+    if (result.level != Level::High && portionGrams && perPortion &&
+        *portionGrams > portionRuleWeight(kind) && *perPortion > portionRuleLimit(n)) {
+        result.level = Level::High;
+        result.byPortion = true;
+    }
+    return result;
+}
+
+}  // namespace almanor::reports::label

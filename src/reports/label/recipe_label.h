@@ -1,0 +1,143 @@
+// A recipe's pack label: its nutrition declaration per 100 g (and per
+// portion), the front-of-pack levels, the ingredient list and the warnings
+// the figures rest on, built from the recipe calculation.
+//
+// The calculation gives the ingredient list, the allergens, the unquantified
+// list and its warnings. The declared figures need more than its per-100 g
+// texts, which are already rounded: carbohydrate, sugars and protein take
+// each ingredient's labelling value where it has one and its composition
+// value where it has not. So the label sums the few fields it declares again,
+// ingredient by ingredient, as exact fractions over the recipe's lines (each
+// sub-recipe worked out once), and rounds each figure once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/data_source.h"
+#include "calc/recipe.h"
+#include "reports/label/label_rules.h"
+
+namespace almanor::reports::label {
+
+// The recipe's row as the label needs it.
+struct LabelRecipe {
+    std::int64_t id = 0;
+    std::string name;
+    Exact servings;    // portions per recipe
+    int prodtype = 1;  // 1 food, 2 drink
+};
+
+enum class PortionChoice {
+    None,      // per 100 g only
+    Servings,  // recipe weight / servings
+    Grams,     // a weight typed in
+};
+
+struct LabelRequest {
+    PortionChoice portion = PortionChoice::Servings;
+    Exact portionGrams;  // for PortionChoice::Grams
+    // Every figure's value before rounding worked out as an exact fraction.
+    // Without it the label sums in fixed point, as the calculation does, with a
+    // bound on the error of each division, and works exactly only where that
+    // bound leaves a shown figure, a per cent or a level open; the values
+    // before rounding are then within 10^-9 of the exact ones.
+    bool exactValues = false;
+};
+
+struct DeclarationLine {
+    Nutrient nutrient = Nutrient::Fat;
+    Figure per100;
+    std::optional<Figure> perPortion;
+    std::optional<Figure> riPer100;  // per cent of the reference intake
+    std::optional<Figure> riPerPortion;
+};
+
+struct FrontOfPackEntry {
+    Nutrient nutrient = Nutrient::Fat;
+    FrontOfPackLevel level;
+    Figure per100;
+    std::optional<Figure> perPortion;
+};
+
+enum class WarningKind {
+    NoValue,          // empty: nothing entered
+    NotDetermined,    // "N"
+    Estimate,         // "(..)"
+    Bracketed,        // "<..>"
+    Trace,            // "Tr"
+    CompositionUsed,  // no labelling value: the composition value was used
+    MissingIngredient,
+    Unquantified,  // the calculation's list of values not determined or estimated
+};
+
+struct LabelWarning {
+    WarningKind kind = WarningKind::NoValue;
+    std::optional<Nutrient> nutrient;
+    // The ingredients concerned, as positions in Label::ingredientNames, in the
+    // order first met.
+    std::vector<std::size_t> ingredients;
+    std::string text;  // the sentence shown
+};
+
+struct Label {
+    std::int64_t recipeId = 0;
+    std::string name;
+    ProductKind kind = ProductKind::Food;
+    Exact weight;                       // grams
+    std::optional<Exact> portionGrams;  // with portions
+    PortionChoice portionChoice = PortionChoice::None;
+    Exact servings;
+    bool exactValues = false;            // every Figure::exact is exact (else within 10^-9)
+    std::vector<DeclarationLine> lines;  // in declaration order; fibre only with a value
+    std::vector<FrontOfPackEntry> frontOfPack;
+    std::string ingredients;  // "Ingredients: ..." with "^" bold marks
+    std::string allergens;    // "Contains: ..." or ""
+    std::vector<LabelWarning> warnings;
+    // The distinct names of the recipe's ingredients, in the order first met.
+    std::vector<std::string> ingredientNames;
+
+    const DeclarationLine* line(Nutrient n) const;
+    // The names of a warning's ingredients.
+    std::vector<std::string> namesOf(const LabelWarning& w) const;
+};
+
+// A label, or why there is none.
+struct LabelOutcome {
+    std::optional<Label> label;
+    std::string refusal;  // when there is no label
+};
+
+// Texts of the refusals.
+inline constexpr std::string_view kNoLines =
+    "The recipe has no lines, so there is nothing to put on a label.";
+inline constexpr std::string_view kNoWeight =
+    "The recipe weighs nothing, so it has no values per 100 g to put on a label.";
+inline constexpr std::string_view kNegativeWeight =
+    "The recipe weighs less than nothing (quantities below zero), so its values cannot be "
+    "labelled. Please check the quantities.";
+inline constexpr std::string_view kNoServings =
+    "The recipe has 0 portions per recipe, so it has no portion. Enter the portions per "
+    "recipe, type a portion weight, or choose per 100 g only.";
+inline constexpr std::string_view kBadPortion = "A portion must weigh more than 0 g.";
+inline constexpr std::string_view kNegativeFigure =
+    "A declared value of the recipe comes to less than nothing (quantities below zero), so it "
+    "cannot be labelled. Please check the quantities.";
+
+// Calculates the recipe (the source's editor lines) and builds its label.
+LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const LabelRecipe& row,
+                       const LabelRequest& request);
+
+// The ingredient list from the calculation's percentage table: "Ingredients: "
+// and the components, largest first, each its declaration (or its name when
+// it has none) and its whole per cent ("<1%" for 0), joined by ", ". A
+// component whose bold marks are unpaired is closed so the bold ends with it.
+std::string ingredientList(const std::vector<calc::TempWeightRow>& rows);
+
+// The text of a name list: "a", "a and b", "a, b and c".
+std::string joinNames(const std::vector<std::string_view>& names);
+
+}  // namespace almanor::reports::label

@@ -1,0 +1,52 @@
+// The rules of the label window, without widgets: the choices (per 100 g
+// only, or with a portion from the portions per recipe or typed in grams; a
+// column of reference intakes per 100 g), the label they give and its HTML,
+// or the message why there is none. The window shows what this holds.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reports/label/label_html.h"
+#include "reports/label/stored_label.h"
+
+namespace almanor::reports::label {
+
+struct LabelChoices {
+    bool withPortion = true;
+    bool typedPortion = false;  // else recipe weight / portions per recipe
+    std::string portionGrams;   // as typed
+    bool riPer100 = false;
+};
+
+class LabelScreen {
+  public:
+    LabelScreen(std::unique_ptr<StoredLabel> stored, std::vector<std::filesystem::path> folders);
+
+    const LabelRecipe& recipe() const { return stored_->recipe(); }
+    const LabelChoices& choices() const { return choices_; }
+    // Makes the label again for these choices (and the data as stored now).
+    void choose(const LabelChoices& choices);
+    void refresh() { choose(choices_); }
+
+    // The label and its HTML; none when refused or the layout is faulty.
+    const std::optional<Label>& label() const { return label_; }
+    const std::string& html() const { return html_; }
+    // Why there is no label ("" when there is one).
+    const std::string& message() const { return message_; }
+    bool canExport() const { return label_.has_value() && !html_.empty(); }
+    std::string title() const;
+
+  private:
+    std::unique_ptr<StoredLabel> stored_;
+    std::vector<std::filesystem::path> folders_;
+    LabelChoices choices_;
+    std::optional<Label> label_;
+    std::string html_;
+    std::string message_;
+};
+
+}  // namespace almanor::reports::label

@@ -1,0 +1,76 @@
+// The label window: a recipe's nutrition declaration, front-of-pack levels
+// and ingredient list as they would go on a pack, with the warnings the
+// figures rest on. Opened on a recipe's id (the recipe editor's "Label..."),
+// in a workspace of its own over the stored recipe. It reads as the table of
+// its events; the rules are in LabelScreen.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/cvbaseform.h"
+#include "reports/labelwindow/labelscreen.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+namespace almanor::reports {
+
+class LabelWindow : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 21300;
+    static inline const QString kFormType = QStringLiteral("LabelWindow");
+
+    LabelWindow(const app::ScreenContext& context, std::int64_t recipeId);
+    ~LabelWindow() override;
+
+    bool Init() override;
+    // The label's cursors go before the workspace they live in.
+    void Unload() override;
+
+    label::LabelScreen* logic() const { return logic_.get(); }
+    QRadioButton* per100Only() const { return per100Only_; }
+    QRadioButton* withPortion() const { return withPortion_; }
+    QRadioButton* fromServings() const { return fromServings_; }
+    QRadioButton* typedPortion() const { return typedPortion_; }
+    QLineEdit* portionGrams() const { return portionGrams_; }
+    QCheckBox* riPer100() const { return riPer100_; }
+    QTextBrowser* view() const { return view_; }
+    QPushButton* pdfButton() const { return pdf_; }
+    QPushButton* printButton() const { return print_; }
+    QPushButton* closeButton() const { return close_; }
+
+    // The buttons' actions, as a user would trigger them.
+    void savePdfClicked();
+    void printClicked();
+
+  private:
+    void choicesChanged();
+    void showLabel();
+
+    std::int64_t recipeId_ = 0;
+    std::unique_ptr<label::LabelScreen> logic_;
+    QRadioButton* per100Only_ = nullptr;
+    QRadioButton* withPortion_ = nullptr;
+    QRadioButton* fromServings_ = nullptr;
+    QRadioButton* typedPortion_ = nullptr;
+    QLineEdit* portionGrams_ = nullptr;
+    QCheckBox* riPer100_ = nullptr;
+    QTextBrowser* view_ = nullptr;
+    QPushButton* pdf_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// Opens the label window of a recipe inside the main window (or brings the
+// one already open on it to the front); false when it could not open.
+bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId);
+
+}  // namespace almanor::reports

@@ -1,0 +1,201 @@
+// The label window in the program, with real clicks and keys on its widgets:
+// opened on a sample recipe's id, per 100 g only or with a portion from the
+// portions per recipe or typed in, a portion it refuses, and the label saved
+// as a PDF and read back with pdftotext. With ALMANOR_LABEL_SHOT set to a
+// file, the window's picture is saved there.
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "../../app/apptest.h"
+#include "app/cvnmain.h"
+#include "app/screencontext.h"
+#include "app/testing/fakegateway.h"
+#include "app/testing/scriptedinteraction.h"
+#include "cli/setup.h"
+#include "recipes/recipeedit.h"
+#include "reports/label/recipe_label.h"
+#include "reports/labelwindow/labelwindow.h"
+
+using namespace almanor;
+using almanor::app::testing::FakeGateway;
+using almanor::app::testing::ScriptedInteraction;
+using almanor::app::testing::TestPlace;
+using almanor::reports::LabelWindow;
+
+namespace {
+
+constexpr std::int64_t kStrawberryTart = 213;  // 8 portions
+constexpr std::int64_t kMilkshake = 221;       // a drink
+
+QString pdfText(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Shell {
+    Shell() {
+        folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        cli::InitOptions options;
+        options.sample = true;
+        if (!cli::initDirectory(folder.toStdString(), options)) {
+            qFatal("no sample data directory");
+        }
+        gateway.databases.insert(folder, {});
+        place.storeDataDirectory(folder);
+        app = std::make_unique<app::CVNApplication>(gateway, place.location());
+        // The shipped layouts, as the business's own folder.
+        app->cvregistry.PutValueForKey(QStringLiteral("ReportDirectory"),
+                                       QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
+        app->OpenMainForm();
+        app->MainForm()->FirstActivate = false;
+    }
+    ~Shell() {
+        if (app->CleanupDue() && app->Cleanup()) {
+            app->Cleanup2();
+        }
+    }
+    app::ScreenContext context() { return {app.get(), &script, &gateway}; }
+    LabelWindow* open(std::int64_t recipe) {
+        if (!reports::OpenLabelWindow(context(), recipe)) {
+            return nullptr;
+        }
+        const auto windows = app->MainForm()->findChildren<LabelWindow*>();
+        return windows.isEmpty() ? nullptr : windows.back();
+    }
+
+    TestPlace place;
+    FakeGateway gateway;
+    ScriptedInteraction script;
+    QString folder;
+    std::unique_ptr<app::CVNApplication> app;
+};
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+class LabelWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void opensOnARecipeWithItsPortions();
+    void choicesAndARefusedPortion();
+    void savesThePdf();
+    void aDrinkAndAMissingRecipe();
+    void openedFromTheRecipeEditor();
+};
+
+void LabelWindowTest::opensOnARecipeWithItsPortions() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QVERIFY(window->withPortion()->isChecked());
+    QVERIFY(window->fromServings()->isChecked());
+    const QString text = window->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Nutrition declaration")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Per portion (142.3 g)")));
+    QVERIFY(text.contains(QStringLiteral("of which saturates")));
+    QVERIFY(text.contains(QStringLiteral("Ingredients: Strawberries (35%)")));
+    QVERIFY(text.contains(QStringLiteral("Contains: Cereals containing gluten, Eggs, Milk")));
+    QVERIFY(text.contains(QStringLiteral("Reference intake of an average adult")));
+    // The levels in words, not only in colour.
+    QVERIFY(text.contains(QStringLiteral("High")));
+    QVERIFY(window->view()->toHtml().contains(QStringLiteral("#e3001b")));  // red
+    QVERIFY(window->pdfButton()->isEnabled());
+    if (const QByteArray shot = qgetenv("ALMANOR_LABEL_SHOT"); !shot.isEmpty()) {
+        window->frame()->resize(760, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(window->frame()->grab().save(QString::fromLocal8Bit(shot)));
+    }
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::choicesAndARefusedPortion() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    click(window->per100Only());
+    QVERIFY(!window->view()->toPlainText().contains(QStringLiteral("Per portion")));
+    QVERIFY(!window->typedPortion()->isEnabled());
+    click(window->withPortion());
+    // A portion of 0 g: a clear message and nothing to save or print.
+    QTest::mouseClick(window->portionGrams(), Qt::LeftButton);
+    QTest::keyClicks(window->portionGrams(), QStringLiteral("0"));
+    QTest::keyClick(window->portionGrams(), Qt::Key_Return);
+    QVERIFY(window->typedPortion()->isChecked());
+    QVERIFY2(window->view()->toPlainText().contains(
+                 QString::fromStdString(std::string(reports::label::kBadPortion))),
+             qPrintable(window->view()->toPlainText()));
+    QVERIFY(!window->pdfButton()->isEnabled());
+    QVERIFY(!window->printButton()->isEnabled());
+    window->portionGrams()->selectAll();
+    QTest::keyClicks(window->portionGrams(), QStringLiteral("120"));
+    QTest::keyClick(window->portionGrams(), Qt::Key_Return);
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("Per portion (120 g)")));
+    QVERIFY(window->pdfButton()->isEnabled());
+    // The reference intakes per 100 g as a column of their own.
+    click(window->riPer100());
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("% RI* per 100 g")));
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::savesThePdf() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    const QString pdf = shell.place.dir.filePath(QStringLiteral("tart label.pdf"));
+    shell.script.setNextSaveFile(pdf);
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    QVERIFY(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Strawberry tart")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Nutrition declaration")));
+    QVERIFY(text.contains(QStringLiteral("of which sugars")));
+    QVERIFY(text.contains(QStringLiteral("Contains: Cereals containing gluten, Eggs, Milk")));
+    QVERIFY(text.contains(QStringLiteral("Strawberry tart - Label")));
+    // Cancelling the file dialog writes nothing.
+    shell.script.setNextSaveFile(QString());
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::aDrinkAndAMissingRecipe() {
+    Shell shell;
+    LabelWindow* window = shell.open(kMilkshake);
+    QVERIFY(window != nullptr);
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("limits for drinks")));
+    shell.script.expectMessage(QStringLiteral("there is no recipe with id 99999"));
+    QVERIFY(shell.open(99999) == nullptr ||
+            shell.app->MainForm()->findChildren<LabelWindow*>().size() == 1);
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::openedFromTheRecipeEditor() {
+    Shell shell;
+    auto* editor = new recipes::recipeedit(shell.context());
+    QVERIFY(shell.app->DoForm(editor));
+    QVERIFY(editor->LoadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+                               QStringLiteral("Strawberry tart")));
+    auto* button = editor->findChild<QPushButton*>(QStringLiteral("cmdlabel"));
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), QStringLiteral("Label..."));
+    click(button);
+    const auto windows = shell.app->MainForm()->findChildren<LabelWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.front()->windowTitle(), QStringLiteral("Label: Strawberry tart"));
+    QVERIFY(windows.front()->view()->toPlainText().contains(QStringLiteral("Per portion")));
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+QTEST_MAIN(LabelWindowTest)
+#include "tst_labelwindow.moc"
