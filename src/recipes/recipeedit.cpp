@@ -21,10 +21,100 @@
 #include "recipes/recipetree.h"
 #include "recipes/resultforms.h"
 #include "recipes/texts.h"
+#include "reports/label/recipe_label.h"
+#include "reports/label/stored_label.h"
 #include "reports/labelwindow/labelwindow.h"
 #include "reports/reportrun.h"
 
 namespace almanor::recipes {
+
+namespace {
+
+// The label of the recipe as the editor holds it: its lines and serving panel,
+// saved or not, through the editor's own calculation (as its totals and its
+// reports are), so that label and totals agree. Once the editor has closed or
+// holds another recipe, the label is the stored recipe's again.
+class EditorLabel final : public reports::label::LabelSource {
+  public:
+    EditorLabel(RecipeEditor& editor, std::unique_ptr<reports::label::StoredLabel> stored,
+                reports::LabelWindow& window)
+        : editor_(&editor), stored_(std::move(stored)), row_(stored_->recipe()) {
+        // Every change in the editor makes the label again, once the change
+        // is complete.
+        const auto refresh = [window = &window] { window->refreshLabel(); };
+        connections_ = {
+            QObject::connect(&editor, &RecipeEditor::lineChanged, &window, refresh,
+                             Qt::QueuedConnection),
+            QObject::connect(&editor, &RecipeEditor::linesReset, &window, refresh,
+                             Qt::QueuedConnection),
+            QObject::connect(&editor, &RecipeEditor::recipeLoaded, &window, refresh,
+                             Qt::QueuedConnection),
+            QObject::connect(&editor, &RecipeEditor::servingChanged, &window, refresh,
+                             Qt::QueuedConnection),
+            QObject::connect(&editor, &QObject::destroyed, &window, refresh, Qt::QueuedConnection),
+        };
+    }
+    EditorLabel(const EditorLabel&) = delete;
+    EditorLabel& operator=(const EditorLabel&) = delete;
+    ~EditorLabel() override {
+        for (const QMetaObject::Connection& c : connections_) {
+            QObject::disconnect(c);
+        }
+    }
+
+    const reports::label::LabelRecipe& recipe() const override {
+        if (live()) {
+            row_ = editorRow();
+            return row_;
+        }
+        return stored_->recipe();
+    }
+
+    reports::label::LabelOutcome make(const reports::label::LabelRequest& request) override {
+        if (!live()) {
+            return stored_->make(request);
+        }
+        row_ = editorRow();
+        // The editor's CalcValues first, as its reports do: the values read
+        // afresh and the totals window in step with what the label shows.
+        data::Cursor& lines = editor_->lines();
+        const std::int64_t current = lines.eof() ? 0 : lines.recno();
+        editor_->CalcValues();
+        reports::label::LabelOutcome outcome =
+            reports::label::makeLabel(editor_->DataSource(), editor_->Recipe(), row_, request);
+        if (current != 0) {
+            lines.goRecord(current);
+        }
+        return outcome;
+    }
+
+    std::string note() const override {
+        if (live() && editor_->hasPendingChanges()) {
+            return "The label shows the recipe as it is in the recipe editor, with changes not "
+                   "saved yet.";
+        }
+        return {};
+    }
+
+  private:
+    bool live() const { return !editor_.isNull() && editor_->theid() == stored_->recipe().id; }
+
+    reports::label::LabelRecipe editorRow() const {
+        reports::label::LabelRecipe row;
+        row.id = editor_->theid();
+        row.name = editor_->RecipeName().toStdString();
+        row.servings = reports::label::exactFromStored(editor_->servings());
+        row.prodtype = editor_->prodType();
+        return row;
+    }
+
+    QPointer<RecipeEditor> editor_;
+    std::unique_ptr<reports::label::StoredLabel> stored_;
+    mutable reports::label::LabelRecipe row_;
+    std::vector<QMetaObject::Connection> connections_;
+};
+
+}  // namespace
 
 // ------------------------------------------------------------------ the list of users
 
@@ -407,8 +497,18 @@ void recipeedit::labelClicked() {
         context().ui().beep();
         return;
     }
-    // The label of the recipe as it is stored.
-    reports::OpenLabelWindow(context(), logic_->theid());
+    // The label of the recipe as the editor holds it, so that it shows what
+    // the totals show, saved or not.
+    QPointer<RecipeEditor> editor = logic_.get();
+    reports::OpenLabelWindow(
+        context(), logic_->theid(),
+        [editor](std::unique_ptr<reports::label::StoredLabel> stored,
+                 reports::LabelWindow& window) -> std::unique_ptr<reports::label::LabelSource> {
+            if (editor.isNull()) {
+                return stored;
+            }
+            return std::make_unique<EditorLabel>(*editor, std::move(stored), window);
+        });
 }
 
 void recipeedit::closeClicked() {

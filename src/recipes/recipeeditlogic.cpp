@@ -814,6 +814,7 @@ void RecipeEditor::setServingField(const char* field, V value) {
     if (notifier_ != nullptr) {
         notifier_->announceRowChanged(QString::fromStdString(recipes_->alias()), recipes_->recno());
     }
+    emit servingChanged();
 }
 
 void RecipeEditor::setServings(double value) {

@@ -154,6 +154,8 @@ class RecipeEditor : public QObject {
     void usersChanged();
     // Another recipe was loaded (the serving panel reads it afresh).
     void recipeLoaded();
+    // A field of the serving panel took a new value.
+    void servingChanged();
 
   private:
     RecipeEditor(data::Workspace& workspace, Neighbours neighbours);

@@ -9,13 +9,13 @@ namespace {
 constexpr std::string_view kRecipeAlias = "labelrecipe";
 constexpr std::string_view kLinesAlias = "labellines";
 
-Exact fromStored(double value) {
+}  // namespace
+
+Exact exactFromStored(double value) {
     Exact q(calc::quantityFromStored(value), 100);
     q.canonicalize();
     return q;
 }
-
-}  // namespace
 
 data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& workspace,
                                                              std::int64_t recipeId) {
@@ -34,7 +34,7 @@ data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& wo
                                    "there is no recipe with id " + std::to_string(recipeId));
         }
         row.name = (*recipes)->text("name");
-        row.servings = fromStored((*recipes)->number("servings"));
+        row.servings = exactFromStored((*recipes)->number("servings"));
         row.prodtype = static_cast<int>(std::lround((*recipes)->number("prodtype")));
         workspace.close(kRecipeAlias);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "calc/recipe.h"
 #include "calc/workspace_data_source.h"
@@ -14,7 +15,21 @@
 
 namespace almanor::reports::label {
 
-class StoredLabel {
+// Where a label window's label comes from: the stored recipe, or the recipe
+// as an editor holds it.
+class LabelSource {
+  public:
+    virtual ~LabelSource() = default;
+    virtual const LabelRecipe& recipe() const = 0;
+    virtual LabelOutcome make(const LabelRequest& request) = 0;
+    // A sentence for the user about what the label rests on ("" for none).
+    virtual std::string note() const { return {}; }
+};
+
+// A stored amount (hundredths) as an exact number.
+Exact exactFromStored(double value);
+
+class StoredLabel final : public LabelSource {
   public:
     // Opens the recipe's row and lines in `workspace` (which must outlive
     // this); NotFound when there is no recipe (or only a heading) of that id.
@@ -22,11 +37,11 @@ class StoredLabel {
                                                            std::int64_t recipeId);
     StoredLabel(const StoredLabel&) = delete;
     StoredLabel& operator=(const StoredLabel&) = delete;
-    ~StoredLabel();
+    ~StoredLabel() override;
 
-    const LabelRecipe& recipe() const { return row_; }
+    const LabelRecipe& recipe() const override { return row_; }
     // The label of the lines as they are stored now.
-    LabelOutcome make(const LabelRequest& request);
+    LabelOutcome make(const LabelRequest& request) override;
 
   private:
     StoredLabel(data::Workspace& workspace, LabelRecipe row,

@@ -9,9 +9,9 @@ constexpr std::string_view kTypeAPortion =
     "Type the portion's weight in grams (a number such as 30 or 42.5).";
 }
 
-LabelScreen::LabelScreen(std::unique_ptr<StoredLabel> stored,
+LabelScreen::LabelScreen(std::unique_ptr<LabelSource> source,
                          std::vector<std::filesystem::path> folders)
-    : stored_(std::move(stored)), folders_(std::move(folders)) {}
+    : source_(std::move(source)), folders_(std::move(folders)) {}
 
 void LabelScreen::choose(const LabelChoices& choices) {
     choices_ = choices;
@@ -32,7 +32,7 @@ void LabelScreen::choose(const LabelChoices& choices) {
     } else {
         request.portion = PortionChoice::Servings;
     }
-    LabelOutcome outcome = stored_->make(request);
+    LabelOutcome outcome = source_->make(request);
     if (!outcome.label) {
         message_ = outcome.refusal;
         return;

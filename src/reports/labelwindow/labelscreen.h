@@ -24,11 +24,14 @@ struct LabelChoices {
 
 class LabelScreen {
   public:
-    LabelScreen(std::unique_ptr<StoredLabel> stored, std::vector<std::filesystem::path> folders);
+    LabelScreen(std::unique_ptr<LabelSource> source, std::vector<std::filesystem::path> folders);
 
-    const LabelRecipe& recipe() const { return stored_->recipe(); }
+    const LabelRecipe& recipe() const { return source_->recipe(); }
+    // What the label rests on, when the source has something to say.
+    std::string note() const { return source_->note(); }
     const LabelChoices& choices() const { return choices_; }
-    // Makes the label again for these choices (and the data as stored now).
+    // Makes the label again for these choices (and the data as the source
+    // has it now).
     void choose(const LabelChoices& choices);
     void refresh() { choose(choices_); }
 
@@ -41,7 +44,7 @@ class LabelScreen {
     std::string title() const;
 
   private:
-    std::unique_ptr<StoredLabel> stored_;
+    std::unique_ptr<LabelSource> source_;
     std::vector<std::filesystem::path> folders_;
     LabelChoices choices_;
     std::optional<Label> label_;

@@ -52,8 +52,9 @@ QString printTo(const ReportDocument& document, const QString& printerName) {
 
 }  // namespace
 
-LabelWindow::LabelWindow(const app::ScreenContext& context, std::int64_t recipeId)
-    : cvbaseform(context), recipeId_(recipeId) {
+LabelWindow::LabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+                         LabelSourceFactory sourceFactory)
+    : cvbaseform(context), recipeId_(recipeId), sourceFactory_(std::move(sourceFactory)) {
     setObjectName(QStringLiteral("labelwindow"));
     setWindowTitle(kCaption);
     cFormType = kFormType;
@@ -84,7 +85,13 @@ bool LabelWindow::Init() {
         context().ui().warning(kCaption, fromStd(stored.error().message));
         return false;
     }
-    logic_ = std::make_unique<label::LabelScreen>(std::move(*stored),
+    std::unique_ptr<label::LabelSource> source;
+    if (sourceFactory_) {
+        source = sourceFactory_(std::move(*stored), *this);
+    } else {
+        source = std::move(*stored);
+    }
+    logic_ = std::make_unique<label::LabelScreen>(std::move(source),
                                                   programTemplateFolders(context().application));
     setWindowTitle(kCaption + QStringLiteral(": ") + fromStd(logic_->recipe().name).remove('^'));
 
@@ -121,6 +128,12 @@ bool LabelWindow::Init() {
     options->addWidget(riPer100_, 2, 0, 1, 4);
     options->setColumnStretch(4, 1);
     layout->addLayout(options);
+
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblnote"));
+    note_->setWordWrap(true);
+    note_->setVisible(false);
+    layout->addWidget(note_);
 
     view_ = new QTextBrowser(this);
     view_->setObjectName(QStringLiteral("labelview"));
@@ -187,8 +200,17 @@ void LabelWindow::choicesChanged() {
     showLabel();
 }
 
+void LabelWindow::refreshLabel() {
+    choicesChanged();
+}
+
 void LabelWindow::showLabel() {
     const bool portion = withPortion_->isChecked();
+    fromServings_->setText(QStringLiteral("Recipe weight / %1 portions")
+                               .arg(fromStd(label::decimalText(logic_->recipe().servings, 2))));
+    const QString note = fromStd(logic_->note());
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
     fromServings_->setEnabled(portion);
     typedPortion_->setEnabled(portion);
     portionGrams_->setEnabled(portion);
@@ -244,12 +266,13 @@ void LabelWindow::printClicked() {
     }
 }
 
-bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId) {
+bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+                     LabelSourceFactory sourceFactory) {
     app::CVNApplication* application = context.application;
     if (application == nullptr) {
         return false;
     }
-    return application->DoForm(new LabelWindow(context, recipeId));
+    return application->DoForm(new LabelWindow(context, recipeId, std::move(sourceFactory)));
 }
 
 }  // namespace almanor::reports

@@ -1,13 +1,15 @@
 // The label window: a recipe's nutrition declaration, front-of-pack levels
 // and ingredient list as they would go on a pack, with the warnings the
-// figures rest on. Opened on a recipe's id (the recipe editor's "Label..."),
-// in a workspace of its own over the stored recipe. It reads as the table of
-// its events; the rules are in LabelScreen.
+// figures rest on. Opened on a recipe's id in a workspace of its own over the
+// stored recipe; the recipe editor's "Label..." puts the lines it holds (saved
+// or not) in front of that, so the label shows what the editor's totals show. It reads as the table
+// of its events; the rules are in LabelScreen.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/cvbaseform.h"
@@ -22,13 +24,21 @@ class QTextBrowser;
 
 namespace almanor::reports {
 
+class LabelWindow;
+
+// Makes the label window's source from the stored recipe it opened (an editor
+// puts its own lines in front of it); none keeps the stored recipe.
+using LabelSourceFactory = std::function<std::unique_ptr<label::LabelSource>(
+    std::unique_ptr<label::StoredLabel> stored, LabelWindow& window)>;
+
 class LabelWindow : public app::cvbaseform {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21300;
     static inline const QString kFormType = QStringLiteral("LabelWindow");
 
-    LabelWindow(const app::ScreenContext& context, std::int64_t recipeId);
+    LabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+                LabelSourceFactory sourceFactory = {});
     ~LabelWindow() override;
 
     bool Init() override;
@@ -43,6 +53,8 @@ class LabelWindow : public app::cvbaseform {
     QLineEdit* portionGrams() const { return portionGrams_; }
     QCheckBox* riPer100() const { return riPer100_; }
     QTextBrowser* view() const { return view_; }
+    // What the label rests on, when its source says (hidden otherwise).
+    QLabel* note() const { return note_; }
     QPushButton* pdfButton() const { return pdf_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return close_; }
@@ -50,12 +62,15 @@ class LabelWindow : public app::cvbaseform {
     // The buttons' actions, as a user would trigger them.
     void savePdfClicked();
     void printClicked();
+    // Makes the label again from its source as it is now.
+    void refreshLabel();
 
   private:
     void choicesChanged();
     void showLabel();
 
     std::int64_t recipeId_ = 0;
+    LabelSourceFactory sourceFactory_;
     std::unique_ptr<label::LabelScreen> logic_;
     QRadioButton* per100Only_ = nullptr;
     QRadioButton* withPortion_ = nullptr;
@@ -64,6 +79,7 @@ class LabelWindow : public app::cvbaseform {
     QLineEdit* portionGrams_ = nullptr;
     QCheckBox* riPer100_ = nullptr;
     QTextBrowser* view_ = nullptr;
+    QLabel* note_ = nullptr;
     QPushButton* pdf_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
@@ -71,6 +87,7 @@ class LabelWindow : public app::cvbaseform {
 
 // Opens the label window of a recipe inside the main window (or brings the
 // one already open on it to the front); false when it could not open.
-bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId);
+bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+                     LabelSourceFactory sourceFactory = {});
 
 }  // namespace almanor::reports

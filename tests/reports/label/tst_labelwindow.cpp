@@ -5,6 +5,7 @@
 // file, the window's picture is saved there.
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -12,13 +13,18 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cmath>
+
 #include "../../app/apptest.h"
 #include "app/cvnmain.h"
 #include "app/screencontext.h"
 #include "app/testing/fakegateway.h"
 #include "app/testing/scriptedinteraction.h"
 #include "cli/setup.h"
+#include "data/nutrients.h"
+#include "ingredients/ndataedit.h"
 #include "recipes/recipeedit.h"
+#include "recipes/recipegrid.h"
 #include "reports/label/recipe_label.h"
 #include "reports/labelwindow/labelwindow.h"
 
@@ -92,6 +98,7 @@ class LabelWindowTest : public QObject {
     void savesThePdf();
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
+    void showsTheEditorsUnsavedLines();
 };
 
 void LabelWindowTest::opensOnARecipeWithItsPortions() {
@@ -194,6 +201,84 @@ void LabelWindowTest::openedFromTheRecipeEditor() {
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows.front()->windowTitle(), QStringLiteral("Label: Strawberry tart"));
     QVERIFY(windows.front()->view()->toPlainText().contains(QStringLiteral("Per portion")));
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::showsTheEditorsUnsavedLines() {
+    Shell shell;
+    LabelWindow* stored = shell.open(kStrawberryTart);
+    QVERIFY(stored != nullptr && stored->logic()->label().has_value());
+    const reports::label::Exact storedWeight = stored->logic()->label()->weight;
+
+    auto* editor = new recipes::recipeedit(shell.context());
+    QVERIFY(shell.app->DoForm(editor));
+    QVERIFY(editor->LoadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+                               QStringLiteral("Strawberry tart")));
+    editor->showValueClicked();
+    QVERIFY(editor->totals() != nullptr);
+    const std::int64_t first = editor->model()->recnoAt(0);
+    QVERIFY(editor->logic()->setAmount(first, QStringLiteral("1000")));
+    QVERIFY(editor->logic()->hasPendingChanges());
+    click(editor->findChild<QPushButton*>(QStringLiteral("cmdlabel")));
+    const auto windows = shell.app->MainForm()->findChildren<LabelWindow*>();
+    QCOMPARE(windows.size(), 2);
+    LabelWindow* window = windows.back();
+    QVERIFY(window != stored);
+
+    // The label and the totals window rest on the same lines: the same
+    // weight, and the fat per 100 g the label declares is the totals' figure.
+    const auto agreesWithTotals = [&] {
+        const std::optional<reports::label::Label>& label = window->logic()->label();
+        if (!label) {
+            return QStringLiteral("no label: ") +
+                   QString::fromStdString(window->logic()->message());
+        }
+        const calc::Recipe& recipe = editor->logic()->Recipe();
+        const long long grams = static_cast<long long>(recipe.TotalWeight().roundedInteger());
+        if (std::llround(label->weight.get_d()) != grams ||
+            !editor->totals()->windowTitle().contains(QStringLiteral(" %1g").arg(grams))) {
+            return QStringLiteral("weight %1 against %2 (%3)")
+                .arg(label->weight.get_d())
+                .arg(grams)
+                .arg(editor->totals()->windowTitle());
+        }
+        // The totals window shows the recipe's fat in grams (one decimal).
+        const double fat =
+            editor->totals()
+                ->box(std::string(
+                    data::kNutrientFields[static_cast<std::size_t>(data::POS_FAT)].name))
+                ->text()
+                .trimmed()
+                .toDouble();
+        const double weight = label->weight.get_d();
+        const double labelled = label->line(reports::label::Nutrient::Fat)->per100.exact.get_d();
+        if (std::abs(labelled - fat * 100 / weight) > 0.05 * 100 / weight + 1e-9) {
+            return QStringLiteral("fat %1 per 100 g against %2 g in %3 g")
+                .arg(labelled)
+                .arg(fat)
+                .arg(weight);
+        }
+        return QString();
+    };
+    QCOMPARE(agreesWithTotals(), QString());
+    QVERIFY(window->logic()->label()->weight != storedWeight);
+    QVERIFY(!window->note()->isHidden());
+    QVERIFY(window->note()->text().contains(QStringLiteral("not saved")));
+    // The window opened on the stored recipe keeps showing it.
+    QCOMPARE(stored->logic()->label()->weight, storedWeight);
+
+    // A further change in the editor makes the label again.
+    QVERIFY(editor->logic()->setAmount(first, QStringLiteral("10")));
+    QCoreApplication::processEvents();
+    QCOMPARE(agreesWithTotals(), QString());
+
+    // Once the editor has closed without saving, the label is the stored
+    // recipe's again, with no note.
+    editor->closeDiscarding();
+    QCoreApplication::processEvents();
+    QVERIFY(window->logic()->label().has_value());
+    QCOMPARE(window->logic()->label()->weight, storedWeight);
+    QVERIFY(window->note()->isHidden());
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
