@@ -272,6 +272,12 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     QCoreApplication::processEvents();
     QCOMPARE(agreesWithTotals(), QString());
 
+    // So does a change of the portions per recipe in the serving panel.
+    editor->logic()->setServings(4);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->logic()->label()->servings, reports::label::Exact(4));
+    QCOMPARE(window->fromServings()->text(), QStringLiteral("Recipe weight / 4 portions"));
+
     // Once the editor has closed without saving, the label is the stored
     // recipe's again, with no note.
     editor->closeDiscarding();
