@@ -220,36 +220,36 @@ bool recipeedit::Init() {
     buildServingPanel(panel);
     layout->addWidget(panel);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const QString& name, const QString& caption, int helpId) {
+    // Two rows: walking through the recipes above, what is done with the
+    // recipe below, so that every caption fits the window's fixed width.
+    auto* walking = new QHBoxLayout;
+    auto* actions = new QHBoxLayout;
+    auto button = [this](QHBoxLayout* row, const QString& name, const QString& caption,
+                         int helpId) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
         b->setProperty("HelpContextID", helpId);
-        buttons->addWidget(b);
+        row->addWidget(b);
         return b;
     };
-    showValue_ = button(QStringLiteral("cmdshowvalue"), RECIPEEDIT_SHOWVALUE, 20220);
-    back_ = button(QStringLiteral("cmdback"), RECIPEEDIT_BACK, 20210);
-    users_ = button(QStringLiteral("cmdusers"), QStringLiteral("..."), 20230);
+    showValue_ = button(walking, QStringLiteral("cmdshowvalue"), RECIPEEDIT_SHOWVALUE, 20220);
+    back_ = button(walking, QStringLiteral("cmdback"), RECIPEEDIT_BACK, 20210);
+    users_ = button(walking, QStringLiteral("cmdusers"), QStringLiteral("..."), 20230);
     users_->setToolTip(RECIPEEDIT_RECIPESUSING);
     users_->setMaximumWidth(32);
     usersLabel_ = new QLabel(RECIPEEDIT_RECIPESUSING, this);
     usersLabel_->setObjectName(QStringLiteral("lblusers"));
-    // Two lines if need be: the window's width is fixed.
-    usersLabel_->setWordWrap(true);
-    buttons->addWidget(usersLabel_);
-    delete_ = button(QStringLiteral("cmddelete"), CS_DELETE, 20210);
-    print_ = button(QStringLiteral("cmdprint"), CS_PRINT, 20210);
-    label_ = button(QStringLiteral("cmdlabel"), QStringLiteral("Label..."), 21300);
-    close_ = button(QStringLiteral("cmdclose"), CS_CLOSE, 20240);
-    showPercent_ = button(QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
-    // The buttons take the width of their captions, so that the row fits the
-    // window's fixed width.
-    for (QPushButton* b : {back_, delete_, close_, showPercent_, label_}) {
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
-    }
-    layout->addLayout(buttons);
+    walking->addWidget(usersLabel_);
+    walking->addStretch(1);
+    delete_ = button(actions, QStringLiteral("cmddelete"), CS_DELETE, 20210);
+    print_ = button(actions, QStringLiteral("cmdprint"), CS_PRINT, 20210);
+    label_ = button(actions, QStringLiteral("cmdlabel"), QStringLiteral("Label..."), 21300);
+    actions->addStretch(1);
+    close_ = button(actions, QStringLiteral("cmdclose"), CS_CLOSE, 20240);
+    showPercent_ = button(actions, QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
+    layout->addLayout(walking);
+    layout->addLayout(actions);
 
     connect(showValue_, &QPushButton::clicked, this, &recipeedit::showValueClicked);
     connect(showPercent_, &QPushButton::clicked, this, &recipeedit::showPercentClicked);
