@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/interaction.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "ui/interaction.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 
 namespace almanor::bench {
 

@@ -24,16 +24,16 @@
 #include "../bench_support.h"
 #include "../benchprogram.h"
 #include "../sample_rows.h"
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/interaction.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "ui/interaction.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
-#include "ingredients/ndataedit.h"
-#include "ingredients/ndatatree.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;

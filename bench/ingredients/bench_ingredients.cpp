@@ -22,9 +22,9 @@
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
-#include "ingredients/commontree.h"
-#include "ingredients/ingredienttree.h"
-#include "ingredients/ndatatree.h"
+#include "tree/treeview.h"
+#include "ingredients/ingredienttreerules.h"
+#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;

@@ -13,7 +13,7 @@
 
 #include "data/database.h"
 #include "data/workspace.h"
-#include "ingredients/ingredienttree.h"
+#include "ingredients/ingredienttreerules.h"
 #include "reference/mwimport.h"
 #include "referencefixture.h"
 

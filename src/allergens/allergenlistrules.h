@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/datagateway.h"
+#include "ui/datagateway.h"
 #include "data/workspace.h"
 
 namespace almanor::allergens {

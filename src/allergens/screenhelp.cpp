@@ -1,6 +1,6 @@
 #include "allergens/screenhelp.h"
 
-#include "app/errorreport.h"
+#include "ui/errorreport.h"
 
 namespace almanor::allergens {
 

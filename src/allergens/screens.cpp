@@ -1,8 +1,8 @@
 #include "allergens/screens.h"
 
-#include "allergens/allergenslist.h"
-#include "allergens/allergentablemanager.h"
-#include "app/cvnapplication.h"
+#include "allergens/allergenlistwindow.h"
+#include "allergens/allergenformattingwindow.h"
+#include "shell/application.h"
 
 namespace almanor::allergens {
 

@@ -3,7 +3,7 @@
 // position: a pointer on a row marked deleted stays on it.
 #pragma once
 
-#include "ingredients/cursorposition.h"
+#include "tree/cursorposition.h"
 
 namespace almanor::recipes {
 

@@ -7,9 +7,9 @@
 #include <QHeaderView>
 #include <QPalette>
 
-#include "app/pictures.h"
+#include "ui/pictures.h"
 #include "recipes/cursorposition.h"
-#include "recipes/recipeeditlogic.h"
+#include "recipes/recipeeditorrules.h"
 #include "recipes/texts.h"
 
 namespace almanor::recipes {

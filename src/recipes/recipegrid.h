@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ingredients/treedrag.h"
+#include "tree/treedrag.h"
 
 namespace almanor::recipes {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/errorreport.h"
+#include "ui/errorreport.h"
 #include "data/cursor.h"
-#include "ingredients/cursorposition.h"
+#include "tree/cursorposition.h"
 #include "reference/texts.h"
 
 namespace almanor::reference {

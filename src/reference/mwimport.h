@@ -11,10 +11,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/datagateway.h"
-#include "app/interaction.h"
-#include "ingredients/ingredienttree.h"
-#include "reference/mwdatatreelogic.h"
+#include "ui/datagateway.h"
+#include "ui/interaction.h"
+#include "ingredients/ingredienttreerules.h"
+#include "reference/referencetreerules.h"
 
 namespace almanor::reference {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <variant>
 
-#include "app/cvnapplication.h"
-#include "app/datagateway.h"
-#include "app/screencontext.h"
+#include "shell/application.h"
+#include "ui/datagateway.h"
+#include "ui/screencontext.h"
 #include "reports/core/reportinputs.h"
-#include "reports/printerchoice.h"
-#include "reports/reportpreview.h"
-#include "reports/repparams.h"
-#include "reports/selectreport.h"
+#include "reports/printerchoicedialog.h"
+#include "reports/reportpreviewdialog.h"
+#include "reports/reportfooterdialog.h"
+#include "reports/selectreportdialog.h"
 #include "reports/texts.h"
 
 namespace almanor::reports {

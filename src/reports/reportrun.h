@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/interaction.h"
+#include "ui/interaction.h"
 #include "calc/data_source.h"
 #include "calc/recipe.h"
 #include "data/workspace.h"

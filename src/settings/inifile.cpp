@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "settings/registry.h"
+#include "settings/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,15 +15,15 @@
 
 #include <cstdio>
 
-#include "allergens/allergens.h"
-#include "allergens/declarations.h"
+#include "allergens/allergenchoicewindow.h"
+#include "allergens/declarationswindow.h"
 #include "allergens/screens.h"
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/guiapplication.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
-#include "ingredients/ndatatree.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 

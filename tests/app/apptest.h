@@ -13,13 +13,13 @@
 
 #include <memory>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/errorreport.h"
-#include "app/guiapplication.h"
-#include "app/testing/fakegateway.h"
-#include "app/testing/scriptedinteraction.h"
-#include "settings/cvregistry.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "ui/errorreport.h"
+#include "shell/guiapplication.h"
+#include "ui/testing/fakegateway.h"
+#include "ui/testing/scriptedinteraction.h"
+#include "settings/settings.h"
 
 namespace almanor::app::testing {
 

@@ -4,7 +4,7 @@
 
 #include <QMdiSubWindow>
 
-#include "app/cvbaseform.h"
+#include "ui/baseform.h"
 
 namespace almanor::app::testing {
 

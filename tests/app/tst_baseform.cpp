@@ -4,7 +4,7 @@
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 
-#include "app/cvnmain.h"
+#include "shell/mainwindow.h"
 #include "apptest.h"
 #include "data/workspace.h"
 #include "testscreens.h"

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "app/cvnmain.h"
-#include "app/datadirectory.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
+#include "shell/mainwindow.h"
+#include "shell/datadirectorywindow.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 #include "apptest.h"
 #include "data/database.h"
 #include "data/datadir.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/cvnmain.h"
-#include "app/maintenance.h"
-#include "app/maintenancetexts.h"
+#include "shell/mainwindow.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/texts.h"
 #include "apptest.h"
 #include "data/backuplocator.h"
 #include "data/database.h"

@@ -13,8 +13,8 @@
 
 #include <functional>
 
-#include "app/cvnmain.h"
-#include "app/pictures.h"
+#include "shell/mainwindow.h"
+#include "ui/pictures.h"
 #include "apptest.h"
 #include "testscreens.h"
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/cvnmain.h"
-#include "app/singleinstance.h"
-#include "app/startup.h"
+#include "shell/mainwindow.h"
+#include "shell/singleinstance.h"
+#include "shell/startup.h"
 #include "apptest.h"
 #include "data/database.h"
 

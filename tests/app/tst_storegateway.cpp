@@ -1,6 +1,6 @@
 // The gateway over the program's own store, on a real enciphered database:
 // what the shell relies on when it runs on the user's data.
-#include "app/storegateway.h"
+#include "ui/storegateway.h"
 #include "apptest.h"
 #include "data/database.h"
 #include "data/encryption.h"

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/guiapplication.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
-#include "ingredients/ndataedit.h"
-#include "ingredients/ndatatree.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 

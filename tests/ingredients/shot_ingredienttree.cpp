@@ -11,12 +11,12 @@
 
 #include <cstdio>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/guiapplication.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
-#include "ingredients/ndatatree.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 

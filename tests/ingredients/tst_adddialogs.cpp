@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "../app/apptest.h"
-#include "ingredients/ingredoptions.h"
-#include "ingredients/ingreduse.h"
-#include "ingredients/treeadd.h"
+#include "ingredients/ingredientoptionsdialog.h"
+#include "ingredients/usagewindow.h"
+#include "ingredients/additemdialog.h"
 #include "treefixture.h"
 
 using namespace almanor;

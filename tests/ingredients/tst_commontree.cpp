@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include "../app/apptest.h"
-#include "ingredients/commontree.h"
+#include "tree/treeview.h"
 
 using namespace almanor::ingredients;
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "../app/apptest.h"
-#include "ingredients/namechange.h"
-#include "ingredients/nutrifind.h"
+#include "tree/renamedialog.h"
+#include "tree/finddialog.h"
 #include "treefixture.h"
 
 using namespace almanor;

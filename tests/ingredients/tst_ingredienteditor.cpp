@@ -6,7 +6,7 @@
 #include "calc/memory_data_source.h"
 #include "calc/recipe.h"
 #include "ingredients/edittexts.h"
-#include "ingredients/ingredienteditor.h"
+#include "ingredients/ingredienteditorrules.h"
 #include "treefixture.h"
 
 using namespace almanor;

@@ -17,13 +17,13 @@
 #include <QTabWidget>
 
 #include "../app/apptest.h"
-#include "allergens/declarations.h"
-#include "app/cvnmain.h"
+#include "allergens/declarationswindow.h"
+#include "shell/mainwindow.h"
 #include "data/nutrients.h"
-#include "ingredients/ingreduse.h"
-#include "ingredients/ndataedit.h"
-#include "ingredients/ndatatree.h"
-#include "ingredients/treeadd.h"
+#include "ingredients/usagewindow.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "ingredients/additemdialog.h"
 #include "treefixture.h"
 
 using namespace almanor;

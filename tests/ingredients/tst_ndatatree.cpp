@@ -15,10 +15,10 @@
 #include <algorithm>
 
 #include "../app/apptest.h"
-#include "app/cvnmain.h"
-#include "ingredients/namechange.h"
-#include "ingredients/ndatatree.h"
-#include "ingredients/nutrifind.h"
+#include "shell/mainwindow.h"
+#include "tree/renamedialog.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "tree/finddialog.h"
 #include "treefixture.h"
 
 using namespace almanor;

@@ -3,8 +3,8 @@
 #include <QAbstractItemModelTester>
 
 #include "../app/apptest.h"
-#include "ingredients/treemodel.h"
-#include "ingredients/treenodes.h"
+#include "tree/treemodel.h"
+#include "tree/treenodes.h"
 #include "treefixture.h"
 
 using namespace almanor::ingredients;

@@ -16,14 +16,14 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/guiapplication.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
-#include "ingredients/ndatatree.h"
-#include "recipes/recipeedit.h"
-#include "recipes/recipetree.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "recipes/recipeeditorwindow.h"
+#include "recipes/recipetreewindow.h"
 
 using namespace almanor;
 

@@ -5,7 +5,7 @@
 #include <QTextFragment>
 
 #include "../app/apptest.h"
-#include "app/widgets/autotext.h"
+#include "ui/widgets/autotext.h"
 
 using almanor::app::AutoText;
 

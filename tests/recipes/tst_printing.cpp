@@ -11,19 +11,19 @@
 #include <QTemporaryDir>
 
 #include "../app/apptest.h"
-#include "app/cvnmain.h"
-#include "app/widgets/autotext.h"
-#include "ingredients/ndataedit.h"
-#include "ingredients/ndatatree.h"
+#include "shell/mainwindow.h"
+#include "ui/widgets/autotext.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
 #include "recipefixture.h"
-#include "recipes/recipeedit.h"
-#include "recipes/recipetree.h"
-#include "recipes/resultforms.h"
+#include "recipes/recipeeditorwindow.h"
+#include "recipes/recipetreewindow.h"
+#include "recipes/percentageswindow.h"
 #include "reports/core/reportinputs.h"
-#include "reports/printerchoice.h"
-#include "reports/reportpreview.h"
-#include "reports/repparams.h"
-#include "reports/selectreport.h"
+#include "reports/printerchoicedialog.h"
+#include "reports/reportpreviewdialog.h"
+#include "reports/reportfooterdialog.h"
+#include "reports/selectreportdialog.h"
 
 using namespace almanor;
 using namespace almanor::recipes;

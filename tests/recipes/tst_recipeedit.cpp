@@ -8,7 +8,7 @@
 #include "calc/messages.h"
 #include "data/nutrients.h"
 #include "recipefixture.h"
-#include "recipes/recipeeditlogic.h"
+#include "recipes/recipeeditorrules.h"
 #include "recipes/texts.h"
 
 using namespace almanor;

@@ -3,7 +3,7 @@
 // for editing, finding, and the all-or-nothing save.
 #include "../app/apptest.h"
 #include "recipefixture.h"
-#include "recipes/recipetreelogic.h"
+#include "recipes/recipetreerules.h"
 #include "recipes/texts.h"
 
 using namespace almanor;

@@ -17,21 +17,21 @@
 #include <QToolButton>
 
 #include "../app/apptest.h"
-#include "allergens/allergens.h"
-#include "app/cvnmain.h"
-#include "app/widgets/autotext.h"
+#include "allergens/allergenchoicewindow.h"
+#include "shell/mainwindow.h"
+#include "ui/widgets/autotext.h"
 #include "data/nutrients.h"
-#include "ingredients/namechange.h"
-#include "ingredients/ndataedit.h"
-#include "ingredients/ndatatree.h"
-#include "ingredients/nutrifind.h"
+#include "tree/renamedialog.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "tree/finddialog.h"
 #include "recipefixture.h"
-#include "recipes/recipeedit.h"
+#include "recipes/recipeeditorwindow.h"
 #include "recipes/recipegrid.h"
-#include "recipes/recipetree.h"
-#include "recipes/resultforms.h"
+#include "recipes/recipetreewindow.h"
+#include "recipes/percentageswindow.h"
 #include "recipes/texts.h"
-#include "recipes/treeaddrecipe.h"
+#include "recipes/addrecipedialog.h"
 
 using namespace almanor;
 using namespace almanor::recipes;

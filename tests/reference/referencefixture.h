@@ -17,8 +17,8 @@
 #include "data/datadir.h"
 #include "data/schema.h"
 #include "data/workspace.h"
-#include "ingredients/ingredienttree.h"
-#include "reference/mwdatatreelogic.h"
+#include "ingredients/ingredienttreerules.h"
+#include "reference/referencetreerules.h"
 
 namespace almanor::reference::testing {
 

@@ -14,13 +14,13 @@
 
 #include <cstdio>
 
-#include "app/cvnapplication.h"
-#include "app/cvnmain.h"
-#include "app/guiapplication.h"
-#include "app/startup.h"
-#include "app/storegateway.h"
-#include "ingredients/ndatatree.h"
-#include "reference/mwdatatree.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "reference/referencetreewindow.h"
 
 using namespace almanor;
 

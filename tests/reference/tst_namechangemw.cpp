@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "../app/apptest.h"
-#include "reference/namechangemw.h"
+#include "reference/referencerenamedialog.h"
 
 using namespace almanor;
 using almanor::app::Answer;

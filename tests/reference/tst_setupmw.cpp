@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "../app/apptest.h"
-#include "app/texts.h"
+#include "ui/texts.h"
 #include "referencefixture.h"
 
 using namespace almanor;

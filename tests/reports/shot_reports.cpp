@@ -16,7 +16,7 @@
 #include "reports/core/reportinputs.h"
 #include "reports/core/reporttemplate.h"
 #include "reports/reportdocument.h"
-#include "reports/reportpreview.h"
+#include "reports/reportpreviewdialog.h"
 
 using namespace almanor;
 using namespace almanor::reports;

@@ -12,19 +12,19 @@
 
 #include <memory>
 
-#include "app/screencontext.h"
-#include "app/testing/fakegateway.h"
-#include "app/testing/scriptedinteraction.h"
+#include "ui/screencontext.h"
+#include "ui/testing/fakegateway.h"
+#include "ui/testing/scriptedinteraction.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
 #include "reportfixture.h"
 #include "reports/core/reportinputs.h"
-#include "reports/printerchoice.h"
-#include "reports/reportpreview.h"
+#include "reports/printerchoicedialog.h"
+#include "reports/reportpreviewdialog.h"
 #include "reports/reportrun.h"
-#include "reports/repparams.h"
-#include "reports/selectreport.h"
+#include "reports/reportfooterdialog.h"
+#include "reports/selectreportdialog.h"
 
 using namespace almanor;
 using namespace almanor::reports;

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "settings/cvregistry.h"
+#include "settings/settings.h"
 
 namespace almanor::settings::testing {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "settings/cvregistry.h"
+#include "settings/settings.h"
 #include "settings_fixture.h"
 
 using namespace almanor::settings;

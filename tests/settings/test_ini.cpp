@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "settings/cvregistry.h"
+#include "settings/settings.h"
 #include "settings_fixture.h"
 
 using namespace almanor::settings;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "settings/registry.h"
+#include "settings/settingsstore.h"
 #include "settings_fixture.h"
 
 using namespace almanor::settings;

@@ -14,8 +14,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/cvnapplication.h"
-#include "app/interaction.h"
+#include "shell/application.h"
+#include "ui/interaction.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/cvbaseform.h"
-#include "reports/labelwindow/labelscreen.h"
+#include "ui/baseform.h"
+#include "reports/labelwindow/labelwindowrules.h"
 
 class QCheckBox;
 class QLabel;

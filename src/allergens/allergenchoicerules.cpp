@@ -1,0 +1,169 @@
+#include "allergens/allergenchoicerules.h"
+
+#include <algorithm>
+
+namespace almanor::allergens {
+
+AllergenChoice::AllergenChoice(data::Workspace& workspace, bool callerIsRecipe,
+                               app::WorkspaceNotifier* notifier)
+    : callerIsRecipe_(callerIsRecipe),
+      notifier_(notifier),
+      allergens_(workspace.cursor(workspace.GetAlias(kAllergens))),
+      links_(workspace.cursor(workspace.GetAlias(kLinks))),
+      items_(workspace.cursor(workspace.GetAlias(callerIsRecipe ? "recipegroup" : "nutridat"))) {
+    if (allergens_ == nullptr) {
+        allergens_ = workspace.cursor("allergens");
+    }
+    if (links_ == nullptr) {
+        links_ = workspace.cursor("alookup");
+    }
+}
+
+void AllergenChoice::fill() {
+    entries_.clear();
+    if (allergens_ == nullptr) {
+        return;
+    }
+    for (std::int64_t recno : allergens_->visibleRecords()) {
+        auto row = allergens_->row(recno);
+        entries_.push_back({data::valueInteger(row->value("id")),
+                            QString::fromStdString(row->text("name")).trimmed(), false});
+    }
+    if (!callerIsRecipe_) {
+        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.name.toStdString() < b.name.toStdString();
+        });
+    }
+    showCurrent();
+}
+
+void AllergenChoice::readCurrent() {
+    current_.clear();
+    if (links_ == nullptr || itemId_ == 0) {
+        return;
+    }
+    // The cursor holds the tree's pending rows too: added ones are visible,
+    // deleted ones are not.
+    for (std::int64_t recno : links_->visibleRecords()) {
+        auto row = links_->row(recno);
+        if (data::valueInteger(row->value("itemid")) == itemId_ &&
+            data::valueLogical(row->value("itemisrecipe")) == callerIsRecipe_) {
+            current_.emplace_back(data::valueInteger(row->value("allergen")),
+                                  data::valueInteger(row->value("id")));
+        }
+    }
+}
+
+void AllergenChoice::showCurrent() {
+    for (Entry& entry : entries_) {
+        entry.ticked = std::any_of(current_.begin(), current_.end(),
+                                   [&](const auto& pair) { return pair.first == entry.allergen; });
+    }
+}
+
+void AllergenChoice::reread(bool keepUnapplied) {
+    std::vector<bool> changed;
+    for (const Entry& entry : entries_) {
+        const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
+            return pair.first == entry.allergen;
+        });
+        changed.push_back(keepUnapplied && entry.ticked != before);
+    }
+    readCurrent();
+    showCurrent();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (changed[i]) {
+            entries_[i].ticked = !entries_[i].ticked;
+        }
+    }
+}
+
+data::Status AllergenChoice::setallergens(std::int64_t itemId) {
+    ALMANOR_TRY(updateallergens());
+    itemId_ = itemId;
+    reread();
+    return {};
+}
+
+data::Status AllergenChoice::updateallergens() {
+    if (links_ == nullptr || itemId_ == 0) {
+        return {};
+    }
+    // An item deleted in the tree meanwhile gets no new rows.
+    if (!itemExists()) {
+        return {};
+    }
+    bool wrote = false;
+    for (const Entry& entry : entries_) {
+        const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
+            return pair.first == entry.allergen;
+        });
+        if (entry.ticked && !before) {
+            ALMANOR_TRY(links_->append());
+            ALMANOR_TRY(links_->replace("allergen", data::Value(entry.allergen)));
+            ALMANOR_TRY(links_->replace("itemid", data::Value(itemId_)));
+            ALMANOR_TRY(links_->replace("itemisrecipe", data::Value(callerIsRecipe_)));
+            wrote = true;
+        } else if (!entry.ticked && before) {
+            // Every row of that allergen goes, should older data hold two.
+            for (const auto& [allergen, rowId] : current_) {
+                if (allergen != entry.allergen) {
+                    continue;
+                }
+                const std::int64_t id = rowId;
+                if (links_->locate([id](const data::Cursor& c) { return c.integer("id") == id; })) {
+                    ALMANOR_TRY(links_->deleteRow());
+                    wrote = true;
+                }
+            }
+        }
+    }
+    if (wrote) {
+        // What was written is now the item's assignments, so applying the
+        // same ticks again changes nothing.
+        readCurrent();
+        if (notifier_ != nullptr) {
+            notifier_->announceRowsReset(QString::fromStdString(links_->alias()));
+        }
+    }
+    return {};
+}
+
+bool AllergenChoice::itemExists() const {
+    if (items_ == nullptr) {
+        return true;
+    }
+    for (std::int64_t recno : items_->visibleRecords()) {
+        if (data::valueInteger(items_->row(recno)->value("id")) == itemId_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString AllergenChoice::itemName() const {
+    if (items_ == nullptr) {
+        return {};
+    }
+    for (std::int64_t recno : items_->visibleRecords()) {
+        auto row = items_->row(recno);
+        if (data::valueInteger(row->value("id")) == itemId_) {
+            return QString::fromStdString(row->text("name")).trimmed();
+        }
+    }
+    return {};
+}
+
+void AllergenChoice::toggle(std::size_t row) {
+    if (row < entries_.size()) {
+        entries_[row].ticked = !entries_[row].ticked;
+    }
+}
+
+void AllergenChoice::clear() {
+    for (Entry& entry : entries_) {
+        entry.ticked = false;
+    }
+}
+
+}  // namespace almanor::allergens

@@ -1,0 +1,204 @@
+#include "allergens/allergenchoicewindow.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "allergens/screenhelp.h"
+#include "allergens/texts.h"
+
+namespace almanor::allergens {
+
+namespace {
+
+constexpr int kTickRole = Qt::UserRole + 1;
+
+QIcon drawn(bool tick) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(tick ? QColor(0, 140, 0) : QColor(200, 0, 0), 2.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    if (tick) {
+        QPainterPath path;
+        path.moveTo(3, 8.5);
+        path.lineTo(6.5, 12);
+        path.lineTo(13, 3.5);
+        painter.drawPath(path);
+    } else {
+        painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+        painter.drawLine(QPointF(12, 4), QPointF(4, 12));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon allergens::tickPicture() {
+    static const QIcon icon = drawn(true);
+    return icon;
+}
+
+QIcon allergens::crossPicture() {
+    static const QIcon icon = drawn(false);
+    return icon;
+}
+
+allergens::allergens(const app::ScreenContext& context, app::cvbaseform* owner, std::int64_t itemId,
+                     bool callerIsRecipe)
+    : cvbaseform(context, owner), firstItem_(itemId), callerIsRecipe_(callerIsRecipe) {
+    // Each kind keeps its own remembered place.
+    setObjectName(QStringLiteral("allergens") +
+                  (callerIsRecipe ? QStringLiteral("R") : QStringLiteral("I")));
+    setWindowTitle((callerIsRecipe ? CS_RECIPE : CS_INGREDIENT) + QLatin1Char(' ') +
+                   CS_ALLERGENSLIST);
+    cFormType = QStringLiteral("allergens");
+    // It works on its owner's tables: it goes when the owner goes.
+    if (owner != nullptr) {
+        connect(owner, &app::cvbaseform::released, this, [this] {
+            if (!Released()) {
+                if (QWidget* window = frame(); window != nullptr && window != this) {
+                    window->close();
+                }
+                Release();
+            }
+        });
+    }
+}
+
+bool allergens::Init() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return false;
+    }
+    rules_ = std::make_unique<AllergenChoice>(*workspace, callerIsRecipe_, notifier());
+
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    QFont font = label_->font();
+    font.setBold(true);
+    label_->setFont(font);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setSelectionMode(QAbstractItemView::MultiSelection);
+    clear_ = new QPushButton(QStringLiteral("Clear"), this);
+    clear_->setObjectName(QStringLiteral("cmdClear"));
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("cmdOK"));
+    for (QPushButton* button : {clear_, ok_}) {
+        button->setAutoDefault(false);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    layout->addWidget(list_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(clear_);
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    layout->addLayout(buttons);
+    setMinimumSize(260, 380);
+
+    connect(list_, &QListWidget::itemClicked, this, &allergens::rowClicked);
+    list_->installEventFilter(this);
+    connect(clear_, &QPushButton::clicked, this, &allergens::clearClicked);
+    connect(ok_, &QPushButton::clicked, this, &allergens::okClicked);
+    if (app::WorkspaceNotifier* n = notifier()) {
+        connect(n, &app::WorkspaceNotifier::rowsReset, this, &allergens::linksReset);
+    }
+
+    rules_->fill();
+    for (const AllergenChoice::Entry& entry : rules_->entries()) {
+        auto* item = new QListWidgetItem(entry.name, list_);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(entry.allergen));
+    }
+    setallergens(firstItem_);
+    return true;
+}
+
+void allergens::showPictures() {
+    const auto& entries = rules_->entries();
+    const QSignalBlocker blocker(list_);
+    list_->clearSelection();
+    for (int row = 0; row < list_->count() && row < static_cast<int>(entries.size()); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        const bool ticked = entries[static_cast<std::size_t>(row)].ticked;
+        item->setIcon(ticked ? tickPicture() : crossPicture());
+        item->setData(kTickRole, ticked);
+    }
+}
+
+bool allergens::isTicked(int row) const {
+    const QListWidgetItem* item = list_->item(row);
+    return item != nullptr && item->data(kTickRole).toBool();
+}
+
+void allergens::setallergens(std::int64_t itemId) {
+    applying_ = true;
+    auto status = rules_->setallergens(itemId);
+    applying_ = false;
+    if (!status) {
+        unexpected(status.error(), QStringLiteral("allergens.setallergens"));
+        return;
+    }
+    label_->setText(rules_->itemName());
+    showPictures();
+}
+
+void allergens::updateallergens() {
+    applying_ = true;
+    auto status = rules_->updateallergens();
+    applying_ = false;
+    if (!status) {
+        unexpected(status.error(), QStringLiteral("allergens.updateallergens"));
+    }
+}
+
+void allergens::linksReset(const QString& alias) {
+    // The tree discarded or saved its changes: show what its buffer holds.
+    if (applying_ ||
+        alias.compare(QString::fromStdString(AllergenChoice::kLinks), Qt::CaseInsensitive) != 0) {
+        return;
+    }
+    rules_->reread(true);
+    showPictures();
+}
+
+void allergens::rowClicked(QListWidgetItem* item) {
+    const int row = list_->row(item);
+    if (row < 0) {
+        return;
+    }
+    rules_->toggle(static_cast<std::size_t>(row));
+    showPictures();
+}
+
+bool allergens::eventFilter(QObject* watched, QEvent* event) {
+    // The space bar swaps the current row's picture, as a click does.
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        if (QListWidgetItem* item = list_->currentItem()) {
+            rowClicked(item);
+        }
+        return true;
+    }
+    return cvbaseform::eventFilter(watched, event);
+}
+
+void allergens::clearClicked() {
+    rules_->clear();
+    showPictures();
+}
+
+void allergens::okClicked() {
+    updateallergens();
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+}  // namespace almanor::allergens

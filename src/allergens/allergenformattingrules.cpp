@@ -1,0 +1,122 @@
+#include "allergens/allergenformattingrules.h"
+
+#include "allergens/core/bolding.h"
+
+namespace almanor::allergens {
+
+FormattingRules::FormattingRules(data::Workspace& workspace, app::WorkspaceNotifier* notifier)
+    : workspace_(workspace), notifier_(notifier), lookup_(workspace.cursor(kLookup)) {}
+
+QStringList FormattingRules::words() const {
+    QStringList list;
+    for (std::int64_t recno : lookup_->visibleRecords()) {
+        list << QString::fromStdString(lookup_->row(recno)->text("in")).trimmed();
+    }
+    return list;
+}
+
+bool FormattingRules::choose(const QString& word) {
+    return lookup_->seek(data::Value(wordKey(word.toStdString())));
+}
+
+bool FormattingRules::chooseFirst() {
+    return lookup_->goTop();
+}
+
+QString FormattingRules::current() const {
+    return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("in")).trimmed();
+}
+
+int FormattingRules::action() const {
+    return lookup_->eof() ? 0 : static_cast<int>(lookup_->number("action"));
+}
+
+QString FormattingRules::out() const {
+    return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("out"));
+}
+
+data::Status FormattingRules::setAction(int action) {
+    if (lookup_->eof() || action == this->action()) {
+        return {};
+    }
+    ALMANOR_TRY(lookup_->replace("action", data::Value(static_cast<double>(action))));
+    announce();
+    return {};
+}
+
+data::Status FormattingRules::setOut(const QString& out) {
+    if (lookup_->eof() || out == this->out()) {
+        return {};
+    }
+    ALMANOR_TRY(lookup_->replace("out", data::Value(out.toStdString())));
+    announce();
+    return {};
+}
+
+QString FormattingRules::addProblem(const QString& typed) {
+    return QString::fromStdString(wordProblem(typed.toStdString()));
+}
+
+data::Status FormattingRules::add(const QString& typed, int action, const QString& out) {
+    if (!addProblem(typed).isEmpty()) {
+        return {};
+    }
+    const std::string key = wordKey(typed.toStdString());
+    lookup_->setShowDeleted(true);
+    const bool found = lookup_->seek(data::Value(key));
+    const bool deleted = found && lookup_->deleted();
+    data::Status status;
+    if (deleted) {
+        status = lookup_->recall();
+    }
+    lookup_->setShowDeleted(false);
+    ALMANOR_TRY(status);
+    if (!found) {
+        ALMANOR_TRY(lookup_->append());
+        ALMANOR_TRY(lookup_->replace("in", data::Value(key)));
+        ALMANOR_TRY(lookup_->replace("action", data::Value(static_cast<double>(action))));
+        ALMANOR_TRY(lookup_->replace("out", data::Value(out.toStdString())));
+    }
+    choose(QString::fromStdString(key));
+    announce();
+    return {};
+}
+
+data::Status FormattingRules::remove() {
+    if (lookup_->eof()) {
+        return {};
+    }
+    ALMANOR_TRY(lookup_->deleteRow());
+    lookup_->goTop();
+    announce();
+    return {};
+}
+
+bool FormattingRules::hasPendingChanges() const {
+    return lookup_->hasPendingChanges();
+}
+
+data::Status FormattingRules::save() {
+    const std::string word = current().toStdString();
+    ALMANOR_TRY(workspace_.beginTransaction());
+    if (auto status = lookup_->tableUpdate(true, true); !status) {
+        workspace_.rollback();
+        return status;
+    }
+    ALMANOR_TRY(workspace_.endTransaction());
+    announce();
+    return {};
+}
+
+void FormattingRules::discard() {
+    lookup_->revert(true);
+    announce();
+}
+
+void FormattingRules::announce() {
+    if (notifier_ != nullptr) {
+        notifier_->announceRowsReset(QString::fromStdString(kLookup));
+    }
+}
+
+}  // namespace almanor::allergens

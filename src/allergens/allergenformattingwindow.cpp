@@ -1,0 +1,254 @@
+#include "allergens/allergenformattingwindow.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "allergens/boldbutton.h"
+#include "allergens/core/bolding.h"
+#include "allergens/core/wordstore.h"
+#include "allergens/screenhelp.h"
+#include "allergens/texts.h"
+#include "shell/application.h"
+#include "ui/interaction.h"
+
+namespace almanor::allergens {
+
+allergentablemanager::allergentablemanager(const app::ScreenContext& context)
+    : cvbaseform(context) {
+    setObjectName(QStringLiteral("allergentablemanager"));
+    setWindowTitle(CS_ALLERGENFORMATTING);
+    cFormType = app::screens::kAllergenFormatting;
+    DataEnv = {{QString::fromStdString(FormattingRules::kLookup), QLatin1String(kWordTableName),
+                QLatin1String(kWordOrder), app::Buffering::OptimisticTable}};
+}
+
+QRadioButton* allergentablemanager::option(int action) const {
+    return qobject_cast<QRadioButton*>(options_->button(action));
+}
+
+bool allergentablemanager::Init() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return false;
+    }
+    rules_ = std::make_unique<FormattingRules>(*workspace, notifier());
+
+    words_ = new QComboBox(this);
+    words_->setObjectName(QStringLiteral("Combo1"));
+    words_->setEditable(false);
+    options_ = new QButtonGroup(this);
+    auto* optionBox = new QGroupBox(this);
+    optionBox->setObjectName(QStringLiteral("Optiongroup1"));
+    auto* optionLayout = new QHBoxLayout(optionBox);
+    const char* const captions[] = {"Make Bold", "Append Text", "Replace Text"};
+    for (int action = 0; action < 3; ++action) {
+        auto* button = new QRadioButton(QLatin1String(captions[action]), optionBox);
+        button->setObjectName(QStringLiteral("Option%1").arg(action + 1));
+        options_->addButton(button, action);
+        optionLayout->addWidget(button);
+    }
+    out_ = new QLineEdit(this);
+    out_->setObjectName(QStringLiteral("Text1"));
+    out_->setMaxLength(60);
+    bold_ = new QPushButton(QStringLiteral("B"), this);
+    bold_->setObjectName(QStringLiteral("cmdBold"));
+    unbold_ = new QPushButton(QStringLiteral("U"), this);
+    unbold_->setObjectName(QStringLiteral("cmdUnbold"));
+    for (QPushButton* button : {bold_, unbold_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(32);
+    }
+    newWord_ = new QLineEdit(this);
+    newWord_->setObjectName(QStringLiteral("txtNewWord"));
+    newWord_->setMaxLength(40);
+    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_->setObjectName(QStringLiteral("cmdAdd"));
+    delete_ = new QPushButton(QStringLiteral("Delete"), this);
+    delete_->setObjectName(QStringLiteral("cmdDelete"));
+    save_ = new QPushButton(QStringLiteral("Save"), this);
+    save_->setObjectName(QStringLiteral("cmdSave"));
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* button : {bold_, unbold_, add_, delete_, save_, cancel_}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Search Word"), words_);
+    layout->addLayout(form);
+    layout->addWidget(optionBox);
+    auto* outRow = new QHBoxLayout;
+    outRow->addWidget(out_, 1);
+    outRow->addWidget(bold_);
+    outRow->addWidget(unbold_);
+    layout->addLayout(outRow);
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(new QLabel(QStringLiteral("New Allergen:"), this));
+    addRow->addWidget(newWord_, 1);
+    addRow->addWidget(add_);
+    layout->addLayout(addRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(delete_);
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    setMinimumSize(440, 260);
+
+    connect(words_, &QComboBox::activated, this, &allergentablemanager::wordChosen);
+    connect(options_, &QButtonGroup::idClicked, this, &allergentablemanager::optionClicked);
+    connect(out_, &QLineEdit::textEdited, this, &allergentablemanager::outEdited);
+    connect(bold_, &QPushButton::clicked, this, &allergentablemanager::boldClicked);
+    connect(unbold_, &QPushButton::clicked, this, &allergentablemanager::unboldClicked);
+    connect(add_, &QPushButton::clicked, this, &allergentablemanager::addClicked);
+    connect(delete_, &QPushButton::clicked, this, &allergentablemanager::deleteClicked);
+    connect(save_, &QPushButton::clicked, this, &allergentablemanager::saveClicked);
+    connect(cancel_, &QPushButton::clicked, this, &allergentablemanager::cancelClicked);
+
+    rules_->chooseFirst();
+    fillWords(rules_->current());
+    return true;
+}
+
+void allergentablemanager::fillWords(const QString& select) {
+    const QSignalBlocker blocker(words_);
+    words_->clear();
+    words_->addItems(rules_->words());
+    const int index = words_->findText(select);
+    words_->setCurrentIndex(index >= 0 ? index : (words_->count() > 0 ? 0 : -1));
+    if (words_->currentIndex() >= 0) {
+        rules_->choose(words_->currentText());
+    }
+    refresh();
+}
+
+void allergentablemanager::refresh() {
+    refreshing_ = true;
+    const bool any = !rules_->current().isEmpty();
+    if (QAbstractButton* button = options_->button(rules_->action())) {
+        button->setChecked(true);
+    }
+    out_->setText(rules_->out());
+    for (QWidget* w : std::initializer_list<QWidget*>{out_, bold_, unbold_, delete_}) {
+        w->setEnabled(any);
+    }
+    for (QAbstractButton* button : options_->buttons()) {
+        button->setEnabled(any);
+    }
+    refreshing_ = false;
+}
+
+void allergentablemanager::wordChosen(int index) {
+    if (index >= 0) {
+        rules_->choose(words_->itemText(index));
+    }
+    refresh();
+}
+
+void allergentablemanager::optionClicked(int action) {
+    if (auto status = rules_->setAction(action); !status) {
+        unexpected(status.error(), QStringLiteral("allergentablemanager.Optiongroup1.Click"));
+    }
+}
+
+void allergentablemanager::outEdited() {
+    if (refreshing_) {
+        return;
+    }
+    if (auto status = rules_->setOut(out_->text()); !status) {
+        unexpected(status.error(), QStringLiteral("allergentablemanager.Text1.InteractiveChange"));
+    }
+}
+
+void allergentablemanager::boldClicked() {
+    const BoxSelection s = selectionOf(out_);
+    setBoxText(out_, boldAndTidy(s.text, {s.start, s.length}));
+}
+
+void allergentablemanager::unboldClicked() {
+    const BoxSelection s = selectionOf(out_);
+    setBoxText(out_, unboldAndTidy(s.text, {s.start, s.length}));
+}
+
+void allergentablemanager::addClicked() {
+    const QString typed = newWord_->text();
+    if (const QString problem = FormattingRules::addProblem(typed); !problem.isEmpty()) {
+        context().ui().beep();
+        context().ui().warning(CS_WORDREFUSED, problem);
+        return;
+    }
+    const int action = std::max(0, options_->checkedId());
+    if (auto status = rules_->add(typed, action, out_->text()); !status) {
+        unexpected(status.error(), QStringLiteral("allergentablemanager.cmdAdd.Click"));
+        return;
+    }
+    newWord_->clear();
+    fillWords(QString::fromStdString(wordKey(typed.toStdString())));
+}
+
+void allergentablemanager::deleteClicked() {
+    if (auto status = rules_->remove(); !status) {
+        unexpected(status.error(), QStringLiteral("allergentablemanager.cmdDelete.Click"));
+        return;
+    }
+    fillWords(rules_->current());
+}
+
+bool allergentablemanager::save() {
+    if (auto status = rules_->save(); !status) {
+        context().ui().beep();
+        context().ui().warning(CS_ALLERGENFORMATTING,
+                               CS_SAVEFAILED + QStringLiteral("\n\n") +
+                                   QString::fromStdString(status.error().describe()));
+        return false;
+    }
+    return true;
+}
+
+void allergentablemanager::closeFrame() {
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+void allergentablemanager::saveClicked() {
+    if (!save()) {
+        return;
+    }
+    closingWithoutQuestion_ = true;
+    closeFrame();
+    closingWithoutQuestion_ = false;
+}
+
+void allergentablemanager::cancelClicked() {
+    rules_->discard();
+    closingWithoutQuestion_ = true;
+    closeFrame();
+    closingWithoutQuestion_ = false;
+}
+
+bool allergentablemanager::QueryUnload() {
+    if (closingWithoutQuestion_ || rules_ == nullptr || !rules_->hasPendingChanges()) {
+        return true;
+    }
+    if (context().application != nullptr && context().application->HadFatalError) {
+        rules_->discard();
+        return true;
+    }
+    switch (context().ui().questionYesNoCancel(CS_ALLERGENFORMATTING, CS_SAVEFORMATTING)) {
+        case app::Answer::Yes:
+            return save();
+        case app::Answer::No:
+            rules_->discard();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace almanor::allergens

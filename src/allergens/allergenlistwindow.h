@@ -1,0 +1,53 @@
+// The allergen list window (`allergenslist`, tag "AllergensList"): the one
+// list of allergens, where names are added and deleted. Reads as the table
+// of its events; the rules are AllergenListRules.
+#pragma once
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+
+#include "allergens/allergenlistrules.h"
+#include "ui/baseform.h"
+
+namespace almanor::allergens {
+
+class allergenslist : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    explicit allergenslist(const app::ScreenContext& context);
+
+    bool Init() override;
+    bool QueryUnload() override;
+
+    AllergenListRules* rules() const { return rules_.get(); }
+    QListWidget* list() const { return list_; }
+    QLineEdit* nameBox() const { return name_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    void addClicked();
+    void deleteClicked();
+    void okClicked();
+    void cancelClicked();
+
+  private:
+    void requery(std::int64_t select = 0);
+    void refreshButtons();
+    void closeFrame();
+
+    std::unique_ptr<AllergenListRules> rules_;
+    QListWidget* list_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool discarding_ = false;
+};
+
+}  // namespace almanor::allergens

@@ -1,0 +1,176 @@
+#include "allergens/declarationsrules.h"
+
+#include "allergens/core/wordstore.h"
+
+namespace almanor::allergens {
+
+DeclarationRules::DeclarationRules(data::Workspace& workspace, const QString& table,
+                                   std::int64_t itemId, app::WorkspaceNotifier* notifier)
+    : workspace_(workspace),
+      recipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)),
+      itemId_(itemId),
+      notifier_(notifier) {
+    const std::string source = recipes_ ? "recipegroup" : "nutridat";
+    table_ = workspace.cursor(workspace.GetAlias(source));
+    lookupAlias_ = freeAlias(workspace, "Lookup");
+    if (auto cursor = workspace.use(kWordTableName, lookupAlias_,
+                                    {false, data::Buffering::None, kWordOrder})) {
+        lookup_ = *cursor;
+    }
+    show(itemId);
+}
+
+DeclarationRules::~DeclarationRules() {
+    if (lookup_ != nullptr) {
+        workspace_.close(lookupAlias_);
+    }
+}
+
+std::optional<data::RowView> DeclarationRules::itemRow() {
+    if (table_ == nullptr) {
+        return std::nullopt;
+    }
+    auto matches = [this](const data::RowView& row) {
+        return !row.deleted() && data::valueInteger(row.value("id")) == itemId_;
+    };
+    if (recno_ != 0) {
+        if (auto row = table_->row(recno_); row && matches(*row)) {
+            return row;
+        }
+    }
+    for (std::int64_t recno : table_->visibleRecords()) {
+        if (auto row = table_->row(recno); row && matches(*row)) {
+            recno_ = recno;
+            return row;
+        }
+    }
+    recno_ = 0;
+    return std::nullopt;
+}
+
+data::Status DeclarationRules::write(const std::string& field, const std::string& value) {
+    if (!itemRow()) {
+        return {};
+    }
+    const std::int64_t target = recno_;
+    const bool wasEof = table_->eof();
+    const std::int64_t before = table_->recno();
+    table_->goRecord(target);
+    auto status = table_->replace(field, data::Value(value));
+    // A new row keeps its record number when changed, so the item is found
+    // there again.
+    recno_ = table_->recno();
+    if (notifier_ != nullptr && status) {
+        notifier_->announceRowChanged(QString::fromStdString(table_->alias()), recno_);
+    }
+    if (wasEof) {
+        table_->goBottom();
+        table_->skip();
+    } else if (before != recno_) {
+        table_->goRecord(before);
+    }
+    return status;
+}
+
+void DeclarationRules::show(std::int64_t itemId) {
+    itemId_ = itemId;
+    recno_ = 0;
+    shownDeclaration_.reset();
+    if (auto row = itemRow()) {
+        shownDeclaration_ = row->text("fulldec");
+    }
+}
+
+bool DeclarationRules::found() {
+    return itemRow().has_value();
+}
+
+QString DeclarationRules::name() {
+    auto row = itemRow();
+    if (!row) {
+        return {};
+    }
+    QString text = QString::fromStdString(row->text("name"));
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+QString DeclarationRules::declaration() {
+    auto row = itemRow();
+    return row ? forEditing(row->text("fulldec")) : QString();
+}
+
+QString DeclarationRules::forEditing(const std::string& stored) {
+    QString text = QString::fromStdString(stored);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+std::string DeclarationRules::forStoring(const QString& editText) {
+    QString text = editText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toStdString();
+}
+
+data::Status DeclarationRules::setDeclaration(const QString& editText) {
+    auto row = itemRow();
+    if (!row) {
+        return {};
+    }
+    // An unchanged text (line breaks aside) is not written, so that merely
+    // showing a declaration never makes a pending change.
+    if (forEditing(row->text("fulldec")) == forEditing(forStoring(editText))) {
+        return {};
+    }
+    return write("fulldec", forStoring(editText));
+}
+
+data::Status DeclarationRules::revertDeclaration() {
+    auto row = itemRow();
+    if (!row) {
+        return {};
+    }
+    const std::string current = row->text("fulldec");
+    std::string wanted;
+    if (row->state() == data::RowState::New) {
+        wanted = shownDeclaration_.value_or(std::string());
+    } else {
+        // The stored text: the value the row was read with.
+        const std::int64_t before = table_->recno();
+        const bool wasEof = table_->eof();
+        table_->goRecord(recno_);
+        wanted = data::valueText(table_->oldValue("fulldec"));
+        if (wasEof) {
+            table_->goBottom();
+            table_->skip();
+        } else {
+            table_->goRecord(before);
+        }
+    }
+    if (current == wanted) {
+        return {};
+    }
+    return write("fulldec", wanted);
+}
+
+const WordTable& DeclarationRules::words() {
+    if (lookup_ != nullptr && lookup_->requery()) {
+        words_ = readWordTable(*lookup_);
+    }
+    return words_;
+}
+
+QString DeclarationRules::preview(const QString& editText, bool autoAllergens) {
+    std::string text = previewLineBreaks(forStoring(editText));
+    if (autoAllergens) {
+        text = rebuildstring(text, words());
+    }
+    return QString::fromStdString(text);
+}
+
+}  // namespace almanor::allergens

@@ -1,0 +1,80 @@
+// The rules of the declarations screen (`declarations`): the full
+// declaration of one ingredient or recipe, edited as a pending change of the
+// opening window's table, and its preview with or without the automatic
+// marking. The screen holds its own handle to the formatting table, so
+// several declaration screens in one workspace never disturb each other.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "allergens/core/bolding.h"
+#include "ui/datagateway.h"
+#include "data/workspace.h"
+
+namespace almanor::allergens {
+
+class DeclarationRules {
+  public:
+    // `table` is "NutriDat" or "RecipeGroup": a name beginning with "R"
+    // serves recipes.
+    DeclarationRules(data::Workspace& workspace, const QString& table, std::int64_t itemId,
+                     app::WorkspaceNotifier* notifier = nullptr);
+    ~DeclarationRules();
+    DeclarationRules(const DeclarationRules&) = delete;
+    DeclarationRules& operator=(const DeclarationRules&) = delete;
+
+    bool servesRecipes() const { return recipes_; }
+    std::int64_t itemId() const { return itemId_; }
+    // The alias of the opening window's table, "" when it has none.
+    std::string tableAlias() const { return table_ != nullptr ? table_->alias() : std::string(); }
+    // The alias of the formatting table's cursor of this screen.
+    const std::string& lookupAlias() const { return lookupAlias_; }
+
+    // Shows another item (or the same one afresh): what Cancel goes back to
+    // is taken now.
+    void show(std::int64_t itemId);
+    // Whether the item's row is there.
+    bool found();
+    // The item's name without trailing blanks.
+    QString name();
+    // The declaration for the edit box (line breaks as "\n").
+    QString declaration();
+    // Stores the edit box's text (line breaks as CR LF) when it differs.
+    data::Status setDeclaration(const QString& editText);
+    // Puts the declaration back to what it was: the stored text, or for a
+    // row not stored yet, the text when the item was shown. Nothing else of
+    // the row changes.
+    data::Status revertDeclaration();
+
+    // What the preview shows for the edit box's text.
+    QString preview(const QString& editText, bool autoAllergens);
+
+    // The edit box's text and its form in the preview, both ways.
+    static QString forEditing(const std::string& stored);
+    static std::string forStoring(const QString& editText);
+
+  private:
+    // The item's row, read aside: the record pointer, which other screens
+    // of the workspace rely on, never moves for a read.
+    std::optional<data::RowView> itemRow();
+    // Writes a field of the item's row and puts the pointer back.
+    data::Status write(const std::string& field, const std::string& value);
+    const WordTable& words();
+
+    data::Workspace& workspace_;
+    bool recipes_;
+    std::int64_t itemId_;
+    app::WorkspaceNotifier* notifier_;
+    data::Cursor* table_ = nullptr;
+    std::int64_t recno_ = 0;  // where the item's row was last found
+    std::string lookupAlias_;
+    data::Cursor* lookup_ = nullptr;
+    WordTable words_;
+    std::optional<std::string> shownDeclaration_;
+};
+
+}  // namespace almanor::allergens

@@ -1,0 +1,822 @@
+#include "ingredients/ingredienteditorwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "allergens/declarationswindow.h"
+#include "shell/application.h"
+#include "ui/interaction.h"
+#include "ui/texts.h"
+#include "calc/recipe.h"
+#include "ingredients/edittexts.h"
+#include "tree/tiedwindow.h"
+#include "reports/reportrun.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+// Rows of a page: a field, "=kcals" or "=kj" for the energy shown, or
+// "#Text" for a label over the rows after it.
+using Section = std::pair<QString, std::vector<std::string>>;
+
+const std::vector<Section>& generalPage() {
+    static const std::vector<Section> page = {
+        {QStringLiteral("Proximates"), {"prot", "fat", "cho"}},
+        {QStringLiteral("Energy"), {"=kcals", "=kj", "totsug"}},
+        {QStringLiteral("Starch and Fibre"), {"star", "engfib", "aoacfib"}},
+        {QStringLiteral("Fatty Acids"), {"satfod", "monofod", "polyfod", "chol"}},
+    };
+    return page;
+}
+
+const std::vector<Section>& vitaminsPage() {
+    static const std::vector<Section> page = {
+        {QStringLiteral("Fat-soluble Vitamins"),
+         {"#Vitamin A", "ret", "carequ", "vitd", "vite", "vitk1"}},
+        {QStringLiteral("Water Soluble Vitamins"),
+         {"thia", "ribo", "niac", "tryp60", "vitb6", "vitb12", "folt", "panto", "biot", "vitc"}},
+    };
+    return page;
+}
+
+const std::vector<Section>& inorganicPage() {
+    static const std::vector<Section> page = {
+        {QString(), {"na", "k", "ca", "mg", "p", "fe", "cu", "zn", "cl", "mn", "se", "i"}},
+        {QStringLiteral("Misc. && Additional Values"), {"water", "totnit", "alco", "edpor"}},
+    };
+    return page;
+}
+
+const std::vector<ndatadetail::Row>& sugarRows() {
+    static const std::vector<ndatadetail::Row> rows = {
+        {"gluc", {}}, {"fruct", {}}, {"sucr", {}}, {"malt", {}}, {"lact", {}}};
+    return rows;
+}
+
+const std::vector<ndatadetail::Row>& phytoRows() {
+    static const std::vector<ndatadetail::Row> rows = {
+        {"brasphyto", {}}, {"camphyto", {}}, {"stigphyto", {}},
+        {"bsitphyto", {}}, {"d5aven", {}},   {"ocholphyto", QStringLiteral("Other")}};
+    return rows;
+}
+
+const std::vector<ndatadetail::Row>& carotenoidRows() {
+    static const std::vector<ndatadetail::Row> rows = {{"acar", {}}, {"bcar", {}}, {"crypt", {}}};
+    return rows;
+}
+
+const std::vector<ndatadetail::Row>& vitaminERows() {
+    static const std::vector<ndatadetail::Row> rows = {
+        {"atoph", {}}, {"btoph", {}}, {"gtoph", {}}, {"dtoph", {}}};
+    return rows;
+}
+
+// A box that only shows: the window's background, so that it does not look
+// like one that takes input.
+void showOnly(QLineEdit* box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
+}
+
+QLineEdit* displayBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumWidth(110);
+    showOnly(box);
+    return box;
+}
+
+// A box's text laid out again only when it changes.
+void showText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) {
+        box->setText(text);
+    }
+    box->setModified(false);
+}
+
+QLabel* unitLabel(const QString& unit, QWidget* parent) {
+    auto* label = new QLabel(unit, parent);
+    label->setMinimumWidth(36);
+    return label;
+}
+
+// Takes the click away from the widget that a refused box lost the focus
+// to: the press that moved the focus is not followed by its action.
+class SwallowRelease : public QObject {
+  public:
+    explicit SwallowRelease(QWidget* target) : QObject(target) { target->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            button->setDown(false);
+        }
+        watched->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ nutrivalue
+
+nutrivalue::nutrivalue(std::string field, QWidget* parent)
+    : QLineEdit(parent), field_(std::move(field)) {
+    setObjectName(QString::fromStdString(field_));
+    setMaximumWidth(110);
+}
+
+void nutrivalue::setJustRead(bool justRead) {
+    setReadOnly(justRead);
+    setFocusPolicy(justRead ? Qt::NoFocus : Qt::StrongFocus);
+    if (justRead) {
+        showOnly(this);
+    }
+}
+
+bool nutrivalue::leave() {
+    if (checking_ || isReadOnly() || !onLeave) {
+        return true;
+    }
+    checking_ = true;
+    const bool taken = onLeave(*this);
+    checking_ = false;
+    if (!taken) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    }
+    return taken;
+}
+
+void nutrivalue::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Another window coming to the front (a message box among them) is not
+    // leaving the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+        return;
+    }
+    QWidget* takenBy = QApplication::focusWidget();
+    if (!leave() && event->reason() == Qt::MouseFocusReason && takenBy != nullptr &&
+        takenBy != this) {
+        new SwallowRelease(takenBy);
+    }
+}
+
+void nutrivalue::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (leave()) {
+            focusNextChild();
+        }
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ------------------------------------------------------------------ detail windows
+
+ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& caption,
+                         const std::vector<Row>& rows, bool withTotal)
+    : QWidget(&editor, Qt::Tool), editor_(editor) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    IngredientEditor& logic = *editor.logic();
+    int line = 0;
+    for (const Row& row : rows) {
+        auto* box = new nutrivalue(row.field, this);
+        box->setJustRead(logic.justRead());
+        box->onLeave = [this](nutrivalue& b) { return editor_.boxLeft(b); };
+        const QString text = row.caption.isEmpty() ? logic.fieldCaption(row.field) : row.caption;
+        auto* label = new QLabel(text, this);
+        label->setBuddy(box);
+        grid->addWidget(label, line, 0);
+        grid->addWidget(box, line, 1);
+        grid->addWidget(unitLabel(logic.fieldUnit(row.field), this), line, 2);
+        boxes_.push_back(box);
+        ++line;
+    }
+    if (withTotal) {
+        total_ = displayBox(this, QStringLiteral("txttotal"));
+        grid->addWidget(new QLabel(QStringLiteral("Total"), this), line, 0);
+        grid->addWidget(total_, line, 1);
+        grid->addWidget(unitLabel(logic.fieldUnit(rows.front().field), this), line, 2);
+    }
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("cmdclose"));
+    close_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close_);
+    layout->addLayout(buttons);
+    connect(close_, &QPushButton::clicked, this, [this] { closeTied(this); });
+    refresh();
+}
+
+void ndatadetail::refresh(bool all) {
+    if (editor_.logic() == nullptr) {
+        return;
+    }
+    IngredientEditor& logic = *editor_.logic();
+    for (nutrivalue* box : boxes_) {
+        if (all || !(box->hasFocus() && box->isModified())) {
+            showText(box, logic.value(box->field()));
+        }
+    }
+    if (total_ != nullptr) {
+        showText(total_, logic.calctotphytos());
+    }
+}
+
+nutrivalue* ndatadetail::box(const std::string& field) const {
+    for (nutrivalue* b : boxes_) {
+        if (b->field() == field) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ unquantified
+
+unquantified::unquantified(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName(QStringLiteral("unquantified"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(NDATAEDIT_UNQUANTIFIEDLABEL, this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    list_ = new QPlainTextEdit(this);
+    list_->setObjectName(QStringLiteral("edtlist"));
+    list_->setReadOnly(true);
+    list_->installEventFilter(this);
+    layout->addWidget(list_);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdclose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
+    resize(360, 240);
+}
+
+void unquantified::show(const QString& caption, const QString& list) {
+    setWindowTitle(caption);
+    list_->setPlainText(list);
+    showTied(this, parentWidget() != nullptr ? parentWidget() : this);
+}
+
+bool unquantified::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        return true;  // the list ignores every key
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ the editor
+
+ndataedit::ndataedit(const app::ScreenContext& context, app::cvbaseform* owner, EditorMode mode,
+                     TreeNodes* nodes)
+    : cvbaseform(context, owner), mode_(mode), nodes_(nodes) {
+    setObjectName(QStringLiteral("NDT") + callerName(mode));
+    cFormType = QStringLiteral("ndataedit");
+    HelpContextID = kHelpTopic;
+}
+
+ndataedit::~ndataedit() {
+    // Released while this class's members are still there (the release
+    // handler below uses them); the detail windows read through the rules
+    // and go first.
+    Release();
+    dropDetails();
+}
+
+void ndataedit::dropDetails() {
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()}) {
+        dropTied(window);
+    }
+}
+
+bool ndataedit::Init() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr || workspace->cursor(IngredientEditor::kIngredients) == nullptr) {
+        return false;
+    }
+    IngredientEditor::Neighbours neighbours;
+    neighbours.hadFatalError = [this] {
+        return context().application != nullptr && context().application->HadFatalError;
+    };
+    neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
+    neighbours.interaction = context().interaction;  // null: the one in use
+    logic_ = std::make_unique<IngredientEditor>(*workspace, mode_, nodes_, std::move(neighbours));
+    logic_->setNotifier(notifier());
+    if (app::WorkspaceNotifier* changes = notifier()) {
+        connect(changes, &app::WorkspaceNotifier::rowChanged, this, &ndataedit::rowChanged);
+        connect(changes, &app::WorkspaceNotifier::rowsReset, this, &ndataedit::rowsReset);
+    }
+    connect(this, &cvbaseform::released, this, [this] {
+        dropDetails();
+        boxes_.clear();
+        logic_.reset();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pgfnutri"));
+    layout->addWidget(pages_, 1);
+    pages_->addTab(
+        makePage(QStringLiteral("pggeneral"), generalPage(),
+                 {{QStringLiteral("cmdphytos"), QStringLiteral("Phytosterols...")},
+                  {QStringLiteral("cmdsugars"), QStringLiteral("Individual Sugars...")}}),
+        QStringLiteral("General"));
+    pages_->addTab(
+        makePage(QStringLiteral("pgvitamins"), vitaminsPage(),
+                 {{QStringLiteral("cmdcarotenoids"), QStringLiteral("Carotenoid Fractions...")},
+                  {QStringLiteral("cmdvitamine"), QStringLiteral("Vitamin E Fractions...")}}),
+        QStringLiteral("Vitamins"));
+    pages_->addTab(makePage(QStringLiteral("pginorganic"), inorganicPage(), {}),
+                   QStringLiteral("Inorganic"));
+
+    // The allergens of the food or the recipe, under every page; a long
+    // text wraps rather than being cut.
+    allergensLine_ = new QWidget(this);
+    allergensLine_->setObjectName(QStringLiteral("allergensline"));
+    auto* allergenRow = new QHBoxLayout(allergensLine_);
+    allergenRow->setContentsMargins(0, 0, 0, 0);
+    auto* allergenCaption = new QLabel(QStringLiteral("Allergens:"), allergensLine_);
+    allergens_ = new QLabel(allergensLine_);
+    allergens_->setObjectName(QStringLiteral("txtallergens"));
+    allergens_->setTextFormat(Qt::PlainText);
+    allergens_->setWordWrap(true);
+    allergens_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    allergens_->setFrameShape(QFrame::StyledPanel);
+    allergens_->setFrameShadow(QFrame::Sunken);
+    allergens_->setMargin(2);
+    allergens_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    allergens_->setMinimumHeight(allergens_->fontMetrics().height() + 8);
+    allergenRow->addWidget(allergenCaption, 0, Qt::AlignVCenter);
+    allergenRow->addWidget(allergens_, 1);
+    layout->addWidget(allergensLine_);
+    allergensLine_->setVisible(logic_->showsAllergens());
+
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    auto addButton = [this, buttons](const QString& name, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    print_ = addButton(QStringLiteral("cmdprint"), QStringLiteral("Print"));
+    declarations_ = addButton(QStringLiteral("cmddeclarations"), QStringLiteral("Declarations"));
+    unquantifiedButton_ =
+        addButton(QStringLiteral("cmdunquantified"), QStringLiteral("UnQuantified"));
+    buttons->addStretch();
+    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"));
+    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"));
+    // The declarations are never offered for a reference food or a recipe.
+    declarations_->setVisible(mode_ == EditorMode::Ingredient);
+    unquantifiedButton_->hide();
+    update_->setEnabled(!logic_->justRead());
+
+    connect(update_, &QPushButton::clicked, this, &ndataedit::updateClicked);
+    connect(print_, &QPushButton::clicked, this, &ndataedit::printClicked);
+    // A new declarations screen for the ingredient shown, each time.
+    connect(declarations_, &QPushButton::clicked, this, [this] {
+        if (logic_->currentId() != 0 && context().application != nullptr) {
+            context().application->DoForm(new allergens::declarations(
+                context(), this, QStringLiteral("NutriDat"), logic_->currentId()));
+        }
+    });
+    connect(close_, &QPushButton::clicked, this, &ndataedit::closeClicked);
+    connect(unquantifiedButton_, &QPushButton::clicked, this, &ndataedit::openUnquantified);
+    connect(button(QStringLiteral("cmdphytos")), &QPushButton::clicked, this,
+            &ndataedit::openPhytos);
+    connect(button(QStringLiteral("cmdsugars")), &QPushButton::clicked, this,
+            &ndataedit::openSugars);
+    connect(button(QStringLiteral("cmdcarotenoids")), &QPushButton::clicked, this,
+            &ndataedit::openCarotenoids);
+    connect(button(QStringLiteral("cmdvitamine")), &QPushButton::clicked, this,
+            &ndataedit::openVitaminE);
+    resize(560, 600);
+    return true;
+}
+
+QWidget* ndataedit::makePage(const QString& name, const std::vector<Section>& sections,
+                             const std::vector<std::pair<QString, QString>>& buttons) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* columns = new QGridLayout;
+    layout->addLayout(columns);
+    int at = 0;
+    for (const Section& section : sections) {
+        auto* group = new QGroupBox(section.first, page);
+        auto* grid = new QGridLayout(group);
+        int line = 0;
+        for (const std::string& field : section.second) {
+            if (field.front() == '#') {
+                auto* label = new QLabel(QString::fromStdString(field.substr(1)), group);
+                QFont bold = label->font();
+                bold.setItalic(true);
+                label->setFont(bold);
+                grid->addWidget(label, line++, 0, 1, 3);
+                continue;
+            }
+            if (field.front() == '=') {
+                const std::string which = field.substr(1);
+                QLineEdit* box =
+                    displayBox(group, QStringLiteral("txt") + QString::fromStdString(which));
+                (which == "kj" ? kjBox_ : kcalBox_) = box;
+                grid->addWidget(new QLabel(logic_->fieldCaption(which), group), line, 0);
+                grid->addWidget(box, line, 1);
+                grid->addWidget(unitLabel(logic_->fieldUnit(which), group), line, 2);
+                ++line;
+                continue;
+            }
+            nutrivalue* box = makeBox(field, group);
+            auto* label = new QLabel(logic_->fieldCaption(field).trimmed(), group);
+            label->setBuddy(box);
+            grid->addWidget(label, line, 0);
+            grid->addWidget(box, line, 1);
+            grid->addWidget(unitLabel(logic_->fieldUnit(field), group), line, 2);
+            ++line;
+        }
+        grid->setColumnStretch(0, 1);
+        // Two columns of sections, in the order given.
+        columns->addWidget(group, at / 2, at % 2, Qt::AlignTop);
+        ++at;
+    }
+    if (!buttons.empty()) {
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        for (const auto& [objectName, caption] : buttons) {
+            auto* button = new QPushButton(caption, page);
+            button->setObjectName(objectName);
+            button->setAutoDefault(false);
+            row->addWidget(button);
+        }
+        layout->addLayout(row);
+    }
+    layout->addStretch();
+    scroll->setWidget(page);
+    return scroll;
+}
+
+nutrivalue* ndataedit::makeBox(const std::string& field, QWidget* parent) {
+    auto* box = new nutrivalue(field, parent);
+    box->setJustRead(logic_->justRead());
+    box->onLeave = [this](nutrivalue& b) { return boxLeft(b); };
+    boxes_.push_back(box);
+    return box;
+}
+
+nutrivalue* ndataedit::box(const std::string& field) const {
+    for (nutrivalue* b : boxes_) {
+        if (b->field() == field) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* ndataedit::button(const QString& name) const {
+    return findChild<QPushButton*>(name);
+}
+
+const QString& ndataedit::theNode() const {
+    static const QString none;
+    return logic_ != nullptr ? logic_->node() : none;
+}
+
+bool ndataedit::boxLeft(nutrivalue& box) {
+    if (logic_ == nullptr) {
+        return true;
+    }
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
+    const IngredientEditor::Entry entry = logic_->enter(box.field(), box.text());
+    if (!entry.accepted) {
+        context().ui().beep();
+        context().ui().ask(
+            {app::MessageIcon::Warning, app::MessageButtons::Ok, app::CS_ALMANOR, entry.message});
+        return false;
+    }
+    box.setText(entry.text);
+    box.setModified(false);
+    refresh();
+    return true;
+}
+
+void ndataedit::refresh(bool all) {
+    if (logic_ == nullptr) {
+        return;
+    }
+    for (nutrivalue* b : boxes_) {
+        if (all || !(b->hasFocus() && b->isModified())) {
+            showText(b, logic_->value(b->field()));
+        }
+    }
+    if (kjBox_ != nullptr) {
+        showText(kjBox_, logic_->kj());
+    }
+    if (kcalBox_ != nullptr) {
+        showText(kcalBox_, logic_->kcals());
+    }
+    showAllergens();
+    for (ndatadetail* detail :
+         {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
+        if (detail != nullptr) {
+            detail->refresh(all);
+        }
+    }
+}
+
+void ndataedit::showAllergens() {
+    if (logic_ == nullptr || allergens_ == nullptr || !logic_->showsAllergens()) {
+        return;
+    }
+    const QString text = logic_->allergenText();
+    if (allergens_->text() != text) {
+        allergens_->setText(text);
+    }
+}
+
+void ndataedit::applyCaption() {
+    // The window list shows the caption: leave it and enter it again.
+    const bool listed = !Released();
+    if (listed) {
+        RemoveFromMenu();
+    }
+    setWindowTitle(logic_->caption());
+    if (QWidget* window = frame(); window != nullptr && window != this) {
+        window->setWindowTitle(logic_->caption());
+    }
+    if (listed && frame() != nullptr && frame() != this) {
+        AddToMenu();
+    }
+}
+
+void ndataedit::Start(const QString& nodeKey, const QString& name) {
+    loadrecord(nodeKey, name);
+    if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
+        connect(window, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive)) {
+                        for (QWidget* detail : std::initializer_list<QWidget*>{
+                                 sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                 vitaminE_.data(), uq_.data()}) {
+                            raiseTied(detail);
+                        }
+                    }
+                });
+    }
+}
+
+void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
+    updaterecipe(recipe, recipeName);
+}
+
+bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
+    const bool loaded = logic_->loadrecord(nodeKey, name);
+    applyCaption();
+    refresh(loaded);
+    return loaded;
+}
+
+bool ndataedit::unloadrecord(bool force) {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
+    const bool ok = logic_->unloadrecord(force);
+    refresh();
+    return ok;
+}
+
+void ndataedit::setcaption(const QString& name) {
+    logic_->setcaption(name);
+    applyCaption();
+}
+
+void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
+                 recipeName, QString::fromStdString(recipe.Allergens()));
+}
+
+void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
+                             const QString& recipeName, const QString& allergens) {
+    logic_->updaterecipe(unQuanList, totalWeight, recipeName, allergens);
+    refresh(true);
+    declarations_->hide();
+    const bool listed = !logic_->unQuanList().isEmpty();
+    unquantifiedButton_->setVisible(listed);
+    if (!listed && uq_ != nullptr) {
+        closeTied(uq_);
+    }
+    applyCaption();
+    refresh();
+    if (uq_ != nullptr && listed) {
+        uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
+    }
+}
+
+void ndataedit::suggestUpdate(std::int64_t id) {
+    app::CVNApplication* application = context().application;
+    if (application == nullptr || application->oRecipeEdit.isNull()) {
+        return;
+    }
+    QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate",
+                              Q_ARG(qlonglong, static_cast<qlonglong>(id)));
+}
+
+namespace {
+
+// The tables an ingredient's allergen text is read from.
+bool isAllergenTable(const QString& alias) {
+    return alias.compare(QStringLiteral("Alookup"), Qt::CaseInsensitive) == 0 ||
+           alias.compare(QStringLiteral("Allergens"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void ndataedit::rowChanged(const QString& alias, qint64 recno) {
+    // Assignments applied by the allergen choice screen, or saved or
+    // discarded by the tree.
+    if (isAllergenTable(alias)) {
+        showAllergens();
+        return;
+    }
+    if (ownChange_ || logic_ == nullptr ||
+        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded() ||
+        !logic_->isFoodRow(recno)) {
+        return;
+    }
+    if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
+        closeWithoutQuestion();
+        return;
+    }
+    // A name changed in the tree shows in the caption.
+    if (mode_ == EditorMode::Ingredient) {
+        const QString name = logic_->value("name").trimmed();
+        if (!name.isEmpty() && name != logic_->captionName()) {
+            setcaption(name);
+        }
+    }
+    refresh();
+}
+
+void ndataedit::rowsReset(const QString& alias) {
+    if (isAllergenTable(alias)) {
+        showAllergens();
+        return;
+    }
+    if (ownChange_ || logic_ == nullptr ||
+        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded()) {
+        return;
+    }
+    if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
+        closeWithoutQuestion();
+        return;
+    }
+    logic_->calcvalues();
+    refresh();
+}
+
+void ndataedit::closeWithoutQuestion() {
+    if (logic_ != nullptr) {
+        logic_->forget();
+    }
+    closingWithoutQuestion_ = true;
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+bool ndataedit::QueryUnload() {
+    if (closingWithoutQuestion_ || logic_ == nullptr) {
+        return true;
+    }
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
+    const bool ok = logic_->QueryUnload();
+    refresh();
+    return ok;
+}
+
+void ndataedit::updateClicked() {
+    // The window refreshes itself afterwards, not on its own announcements.
+    const QScopedValueRollback<bool> own(ownChange_, true);
+    logic_->update();
+    refresh();
+}
+
+void ndataedit::closeClicked() {
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+ndatadetail* ndataedit::openDetail(QPointer<ndatadetail>& slot, const QString& name,
+                                   const QString& caption,
+                                   const std::vector<ndatadetail::Row>& rows, bool withTotal) {
+    if (slot == nullptr) {
+        slot = new ndatadetail(*this, name, caption, rows, withTotal);
+    }
+    slot->refresh();
+    showTied(slot, this);
+    return slot;
+}
+
+ndatadetail* ndataedit::openSugars() {
+    return openDetail(sugars_, QStringLiteral("sugars"), QStringLiteral("Individual Sugars"),
+                      sugarRows(), false);
+}
+
+ndatadetail* ndataedit::openPhytos() {
+    return openDetail(phytos_, QStringLiteral("phytos"), QStringLiteral("Phytosterols"),
+                      phytoRows(), true);
+}
+
+ndatadetail* ndataedit::openCarotenoids() {
+    return openDetail(carotenoid_, QStringLiteral("carotenoids"),
+                      QStringLiteral("Carotenoid Fractions"), carotenoidRows(), false);
+}
+
+ndatadetail* ndataedit::openVitaminE() {
+    return openDetail(vitaminE_, QStringLiteral("vitamine"), QStringLiteral("Vitamin E Fractions"),
+                      vitaminERows(), false);
+}
+
+unquantified* ndataedit::openUnquantified() {
+    if (logic_->unQuanList().isEmpty()) {
+        return nullptr;
+    }
+    if (uq_ == nullptr) {
+        uq_ = new unquantified(this);
+    }
+    uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
+    return uq_;
+}
+
+bool ndataedit::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        for (QWidget* detail :
+             std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
+                                             vitaminE_.data(), uq_.data()}) {
+            if (detail != nullptr && detail->isVisible()) {
+                detail->raise();
+            }
+        }
+    }
+    return cvbaseform::event(event);
+}
+
+}  // namespace almanor::ingredients
+
+namespace almanor::ingredients {
+
+void ndataedit::printClicked() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return;
+    }
+    reports::IngredientInput input;
+    input.values = logic_->reportValues();
+    input.name = logic_->reportName().toStdString();
+    input.allergens = logic_->reportAllergens().toStdString();
+    reports::PrintIngredientReport(context(), this, input, *workspace);
+}
+
+}  // namespace almanor::ingredients

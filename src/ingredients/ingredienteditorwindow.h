@@ -1,0 +1,201 @@
+// The ingredient editor window (form `ndataedit`, "NDT" + the caller's name)
+// with its value boxes, its detail windows and the unquantified-items
+// window. The window is thin: every event goes to IngredientEditor.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/baseform.h"
+#include "ingredients/ingredienteditorrules.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace almanor::ingredients {
+
+// A value box bound to one character field of `nutridat`. Leaving it runs
+// the entry check; a refused value keeps the focus in the box and reaches
+// nothing.
+class nutrivalue : public QLineEdit {
+    Q_OBJECT
+  public:
+    nutrivalue(std::string field, QWidget* parent = nullptr);
+
+    const std::string& field() const { return field_; }
+    // The check to run when the box is left: true when the value was taken.
+    std::function<bool(nutrivalue& box)> onLeave;
+    // While true the box takes no input (the form's `justread`).
+    void setJustRead(bool justRead);
+    // Runs the check now, as leaving the box would.
+    bool leave();
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    std::string field_;
+    bool checking_ = false;
+};
+
+class ndataedit;
+
+// A detail window of the editor ("Individual Sugars", "Phytosterols",
+// "Carotenoid Fractions", "Vitamin E Fractions").
+class ndatadetail : public QWidget {
+    Q_OBJECT
+  public:
+    struct Row {
+        std::string field;
+        QString caption;  // empty: the catalogue's caption
+    };
+    ndatadetail(ndataedit& editor, const QString& name, const QString& caption,
+                const std::vector<Row>& rows, bool withTotal);
+
+    // Shows the editor's values afresh (and the total).
+    void refresh(bool all = false);
+    nutrivalue* box(const std::string& field) const;
+    QLineEdit* totalBox() const { return total_; }
+    QPushButton* closeButton() const { return close_; }
+
+  private:
+    ndataedit& editor_;
+    std::vector<nutrivalue*> boxes_;
+    QLineEdit* total_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// The unquantified-items window of recipe mode.
+class unquantified : public QWidget {
+    Q_OBJECT
+  public:
+    explicit unquantified(QWidget* parent);
+    void show(const QString& caption, const QString& list);
+    QPlainTextEdit* list() const { return list_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QPlainTextEdit* list_ = nullptr;
+};
+
+class ndataedit : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 20100;
+
+    // `owner`: the window whose workspace holds `nutridat` (the tree, the
+    // reference tree or the recipe editor). `nodes`: the owner's tree.
+    ndataedit(const app::ScreenContext& context, app::cvbaseform* owner, EditorMode mode,
+              TreeNodes* nodes = nullptr);
+    ~ndataedit() override;
+
+    bool Init() override;
+    bool QueryUnload() override;
+
+    // Ingredient and reference modes: the first food (the caller positioned
+    // `nutridat` on it).
+    void Start(const QString& nodeKey, const QString& name);
+    // Recipe mode.
+    void Start(const calc::Recipe& recipe, const QString& recipeName);
+
+    bool loadrecord(const QString& nodeKey, const QString& name);
+    bool unloadrecord(bool force = false);
+    void setcaption(const QString& name);
+    void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
+    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
+                      const QString& allergens = {});
+
+    // Closes at once, without the save question (the food was deleted in
+    // the tree, or the tree discards everything).
+    void closeWithoutQuestion();
+
+    IngredientEditor* logic() const { return logic_.get(); }
+    const QString& theNode() const;
+    bool JustRead() const { return logic_ != nullptr && logic_->justRead(); }
+
+    // Shows the food's values afresh, here and in the open detail windows;
+    // a box being typed in keeps its text unless `all`.
+    void refresh(bool all = false);
+
+    nutrivalue* box(const std::string& field) const;
+    QLineEdit* kjBox() const { return kjBox_; }
+    QLineEdit* kcalBox() const { return kcalBox_; }
+    // The read-only allergen line (hidden in reference mode).
+    QLabel* allergensBox() const { return allergens_; }
+    QTabWidget* pages() const { return pages_; }
+    QPushButton* button(const QString& name) const;
+
+    // The buttons' actions, as a user triggers them.
+    ndatadetail* openSugars();
+    ndatadetail* openPhytos();
+    ndatadetail* openCarotenoids();
+    ndatadetail* openVitaminE();
+    unquantified* openUnquantified();
+    void updateClicked();
+    // "Print": the ingredient report of the food shown.
+    void printClicked();
+    void closeClicked();
+
+    ndatadetail* oSugars() const { return sugars_; }
+    ndatadetail* ophytos() const { return phytos_; }
+    ndatadetail* oCarotenoid() const { return carotenoid_; }
+    ndatadetail* oVitaminE() const { return vitaminE_; }
+    unquantified* UQ() const { return uq_; }
+
+    // What a value box asks when it is left.
+    bool boxLeft(nutrivalue& box);
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    QWidget* makePage(const QString& name,
+                      const std::vector<std::pair<QString, std::vector<std::string>>>& sections,
+                      const std::vector<std::pair<QString, QString>>& buttons);
+    nutrivalue* makeBox(const std::string& field, QWidget* parent);
+    void applyCaption();
+    void showAllergens();
+    void dropDetails();
+    void suggestUpdate(std::int64_t id);
+    void rowChanged(const QString& alias, qint64 recno);
+    void rowsReset(const QString& alias);
+    ndatadetail* openDetail(QPointer<ndatadetail>& slot, const QString& name,
+                            const QString& caption, const std::vector<ndatadetail::Row>& rows,
+                            bool withTotal);
+
+    EditorMode mode_;
+    TreeNodes* nodes_;
+    std::unique_ptr<IngredientEditor> logic_;
+    bool closingWithoutQuestion_ = false;
+    bool ownChange_ = false;  // the rules are at work for this window
+    std::vector<nutrivalue*> boxes_;
+    QTabWidget* pages_ = nullptr;
+    QLineEdit* kjBox_ = nullptr;
+    QLineEdit* kcalBox_ = nullptr;
+    QWidget* allergensLine_ = nullptr;
+    QLabel* allergens_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* update_ = nullptr;
+    QPushButton* declarations_ = nullptr;
+    QPushButton* unquantifiedButton_ = nullptr;
+    QPointer<ndatadetail> sugars_;
+    QPointer<ndatadetail> phytos_;
+    QPointer<ndatadetail> carotenoid_;
+    QPointer<ndatadetail> vitaminE_;
+    QPointer<unquantified> uq_;
+};
+
+}  // namespace almanor::ingredients

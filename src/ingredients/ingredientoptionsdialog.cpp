@@ -1,0 +1,120 @@
+#include "ingredients/ingredientoptionsdialog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/errorreport.h"
+#include "data/cursor.h"
+#include "ingredients/edittexts.h"
+
+namespace almanor::ingredients {
+
+ingredoptions::Choice ingredoptions::fromPref(QChar c) {
+    if (c == QLatin1Char('T')) {
+        return Show;
+    }
+    return c == QLatin1Char('F') ? Hide : Default;
+}
+
+QChar ingredoptions::toPref(Choice choice) {
+    switch (choice) {
+        case Show:
+            return QLatin1Char('T');
+        case Hide:
+            return QLatin1Char('F');
+        case Default:
+            break;
+    }
+    return QLatin1Char(' ');
+}
+
+ingredoptions::ingredoptions(data::Cursor& recipes, const QString& recipeName, QWidget* parent)
+    : QDialog(parent), recipes_(recipes) {
+    setObjectName(QStringLiteral("ingredoptions"));
+    setWindowTitle(INGREDOPTIONS_CAPTION + QLatin1Char(' ') + recipeName.trimmed());
+    QString prefs;
+    if (!recipes_.eof()) {
+        id_ = recipes_.integer("id");
+        prefs = QString::fromStdString(recipes_.text("prefs"));
+    }
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    const std::array<QString, 3> captions = {
+        QStringLiteral("Percentages"), QStringLiteral("Weights"), QStringLiteral("Declarations")};
+    const std::array<QString, 3> names = {QStringLiteral("optpercentages"),
+                                          QStringLiteral("optweights"),
+                                          QStringLiteral("optdeclarations")};
+    for (int g = 0; g < 3; ++g) {
+        auto* box = new QGroupBox(captions[static_cast<std::size_t>(g)], this);
+        box->setObjectName(names[static_cast<std::size_t>(g)]);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* buttons = new QButtonGroup(this);
+        groups_[static_cast<std::size_t>(g)] = buttons;
+        int c = 0;
+        for (const QString& caption :
+             {QStringLiteral("Default"), QStringLiteral("Show"), QStringLiteral("Hide")}) {
+            auto* option = new QRadioButton(caption, box);
+            option->setObjectName(names[static_cast<std::size_t>(g)] + caption.toLower());
+            buttons->addButton(option, c++);
+            boxLayout->addWidget(option);
+        }
+        const QChar pref = g < prefs.size() ? prefs.at(g) : QLatin1Char(' ');
+        buttons->button(fromPref(pref))->setChecked(true);
+        row->addWidget(box);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdclose"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+ingredoptions::Choice ingredoptions::choice(Group group) const {
+    const int id = groups_[static_cast<std::size_t>(group)]->checkedId();
+    return id < 0 ? Default : static_cast<Choice>(id);
+}
+
+void ingredoptions::setChoice(Group group, Choice choice) {
+    groups_[static_cast<std::size_t>(group)]->button(choice)->setChecked(true);
+}
+
+void ingredoptions::done(int result) {
+    writeBack();
+    QDialog::done(result);
+}
+
+void ingredoptions::writeBack() {
+    if (written_ || id_ == 0) {
+        return;
+    }
+    written_ = true;
+    QString prefs;
+    for (Group g : {Percentages, Weights, Declarations}) {
+        prefs += toPref(choice(g));
+    }
+    // The row of the recipe the dialog opened on, wherever the pointer is now.
+    const std::int64_t recno = recipes_.recno();
+    const bool atEnd = recipes_.eof();
+    const bool found =
+        recipes_.locate([this](const data::Cursor& c) { return c.integer("id") == id_; });
+    if (found) {
+        if (auto status = recipes_.replace("prefs", data::Value(prefs.toStdString())); !status) {
+            app::FatalError(static_cast<int>(status.error().code) + 1,
+                            QString::fromStdString(status.error().describe()), 0,
+                            QStringLiteral("ingredoptions.writeBack"));
+        }
+    }
+    if (atEnd || !recipes_.goRecord(recno)) {
+        recipes_.goBottom();
+        recipes_.skip();
+    }
+}
+
+}  // namespace almanor::ingredients

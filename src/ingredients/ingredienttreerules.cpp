@@ -1,0 +1,611 @@
+#include "ingredients/ingredienttreerules.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ui/interaction.h"
+#include "data/database.h"
+#include "ingredients/texts.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+// Node texts are names without trailing blanks.
+QString nodeText(const std::string& name) {
+    return withoutTrailingBlanks(name);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+TreeSaveTexts saveTexts() {
+    return {CS_NDATACAPTION, CS_SAVETREE, CS_SAVECONFLICT, CS_SAVEFAILED};
+}
+
+}  // namespace
+
+IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
+    : TreeLogic("IngredientTree", workspace, nodes, neighbours, saveTexts(),
+                KeepPosition::DeletedRow::PastEnd),
+      importDrop_(std::move(neighbours.importDrop)) {
+    ingredients_ = workspace.cursor(kIngredients);
+    groups_ = workspace.cursor(kGroups);
+    allergenLinks_ = workspace.cursor(kAllergenLinks);
+    setTables({ingredients_, groups_, allergenLinks_});
+}
+
+// ------------------------------------------------------------------ loading
+
+std::vector<TreeRow> IngredientTree::readGroups() const {
+    return readRows(*groups_);
+}
+
+std::vector<TreeRow> IngredientTree::readIngredients(std::optional<std::int64_t> parentId) const {
+    return readRows(*ingredients_, parentId);
+}
+
+void IngredientTree::load() {
+    nodes().clear();
+    addsinglelevelchildren(0);
+    if (auto status = groups_->setOrder("id"); !status) {
+        return fail(status.error(), "load");
+    }
+    if (auto status = ingredients_->setOrder("id"); !status) {
+        return fail(status.error(), "load");
+    }
+}
+
+void IngredientTree::addsinglelevelchildren(std::int64_t groupId) {
+    const std::vector<TreeRow> groups = readGroups();
+    std::unordered_set<std::int64_t> holding;
+    {
+        KeepPosition keep(*ingredients_);
+        const int parent = ingredients_->fieldIndex("parentid");
+        forEachRow(*ingredients_, [&](const data::Cursor& c) {
+            holding.insert(data::valueInteger(c.value(parent)));
+        });
+    }
+    // Level by level from the given group.
+    addLevels(groups, groupId, [&holding](const TreeRow& row) {
+        return NewNode{groupKey(row.id), row.name, row.image, true, holding.count(row.id) != 0};
+    });
+}
+
+void IngredientTree::loadIngredients(TreeNode* group) {
+    const QString key = group->key;
+    std::vector<NewNode> children;
+    for (const TreeRow& row : readIngredients(keyId(key))) {
+        children.push_back({ingredientKey(row.id), row.name, row.image, false, false});
+    }
+    nodes().setUnloaded(key, false);
+    nodes().addChildren(key, std::move(children));
+}
+
+void IngredientTree::expand(const QString& key) {
+    TreeNode* node = nodes().node(key);
+    if (node == nullptr) {
+        return;
+    }
+    if (node->unloaded) {
+        loadIngredients(node);
+    }
+    nodes().setExpanded(key, true);
+}
+
+void IngredientTree::collapse(const QString& key) {
+    TreeNode* node = nodes().node(key);
+    if (node == nullptr) {
+        return;
+    }
+    nodes().setExpanded(key, false);
+    const std::vector<TreeNode*> children = node->children;
+    for (TreeNode* child : children) {
+        nodes().setExpanded(child->key, false);
+    }
+}
+
+void IngredientTree::nodeclick(const QString& key) {
+    // The editor, the allergens and the usage windows follow the click
+    // once they exist; the row is found for them.
+    const TreeNode* node = nodes().node(key);
+    if (node != nullptr && node->isIngredient()) {
+        findIngredient(keyId(key));
+    }
+}
+
+bool IngredientTree::findIngredient(std::int64_t id) {
+    return findById(*ingredients_, id);
+}
+
+bool IngredientTree::findGroup(std::int64_t id) {
+    return findById(*groups_, id);
+}
+
+// ------------------------------------------------------------------ names
+
+void IngredientTree::changename(const QString& key) {
+    TreeNode* node = nodes().node(key);
+    if (node == nullptr || !neighbours().rename) {
+        return;
+    }
+    const int width = node->isIngredient() ? kIngredientNameWidth : kGroupNameWidth;
+    const QString oldText = node->text;
+    const QString name = neighbours().rename(oldText, width);
+    if (name == oldText) {
+        return;
+    }
+    writechange(key, name);
+}
+
+bool IngredientTree::nameFits(const QString& name, int width, const QString& title) {
+    if (name.trimmed().isEmpty()) {
+        beep();
+        ui().warning(title, CS_NAMEEMPTY);
+        return false;
+    }
+    if (characterCount(name) > width) {
+        beep();
+        ui().warning(title, CS_NAMETOOLONG.arg(width));
+        return false;
+    }
+    return true;
+}
+
+bool IngredientTree::writechange(const QString& key, const QString& newName) {
+    TreeNode* node = nodes().node(key);
+    if (node == nullptr) {
+        return false;
+    }
+    const QString name = nodeText(newName.toStdString());
+    const std::int64_t parentId = parentIdOf(node);
+    const std::int64_t id = keyId(key);
+    if (node->isIngredient()) {
+        if (!nameFits(name, kIngredientNameWidth, name) || !validitemlocation(name, parentId)) {
+            return false;
+        }
+        if (!findIngredient(id)) {
+            return false;
+        }
+        if (auto status = ingredients_->replace("name", data::Value(name.toStdString())); !status) {
+            fail(status.error(), "writechange");
+            return false;
+        }
+        if (ingredients_->integer("image") == kImageReferenceFood) {
+            if (auto status =
+                    ingredients_->replace("image", data::Value(double{kImageReferenceEdited}));
+                !status) {
+                fail(status.error(), "writechange");
+                return false;
+            }
+            nodes().setImage(key, kImageReferenceEdited);
+        }
+        announce(*ingredients_);
+    } else {
+        if (!nameFits(name, kGroupNameWidth, name) || !validbranchlocation(name, parentId)) {
+            return false;
+        }
+        if (!findGroup(id)) {
+            return false;
+        }
+        if (auto status = groups_->replace("name", data::Value(name.toStdString())); !status) {
+            fail(status.error(), "writechange");
+            return false;
+        }
+        announce(*groups_);
+    }
+    nodes().setText(key, name);
+    return true;
+}
+
+bool IngredientTree::validitemlocation(const QString& name, std::int64_t parentId) {
+    const QString wanted = nodeText(name.toStdString());
+    std::optional<std::int64_t> elsewhere;
+    {
+        KeepPosition keep(*ingredients_);
+        const int idField = ingredients_->fieldIndex("id");
+        const int parentField = ingredients_->fieldIndex("parentid");
+        const int nameField = ingredients_->fieldIndex("name");
+        QString clash;
+        forEachRow(*ingredients_, [&](const data::Cursor& c) {
+            if (!clash.isEmpty()) {
+                return;
+            }
+            const QString text = nodeText(data::valueText(c.value(nameField)));
+            if (!sameName(text, wanted)) {
+                return;
+            }
+            if (data::valueInteger(c.value(parentField)) == parentId) {
+                clash = text;
+            } else if (!elsewhere) {
+                elsewhere = data::valueInteger(c.value(idField));
+            }
+        });
+        if (!clash.isEmpty()) {
+            beep();
+            ui().warning(clash, CS_NAMECANNOTBEUSED);
+            return false;
+        }
+    }
+    if (elsewhere) {
+        QString text = CS_NAMEEXISTSELSEWHERE;
+        if (nodes().contains(ingredientKey(*elsewhere))) {
+            text += QStringLiteral("\n\n[") + nodes().fullPath(ingredientKey(*elsewhere)) +
+                    QLatin1Char(']');
+        }
+        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
+               app::Answer::Yes;
+    }
+    return true;
+}
+
+bool IngredientTree::validbranchlocation(const QString& name, std::int64_t parentId) {
+    const QString wanted = name.trimmed();
+    std::optional<std::int64_t> elsewhere;
+    QString clash;
+    for (const TreeRow& row : readGroups()) {
+        if (!sameName(row.name.trimmed(), wanted)) {
+            continue;
+        }
+        if (row.parentId == parentId) {
+            clash = row.name;
+            break;
+        }
+        if (!elsewhere) {
+            elsewhere = row.id;
+        }
+    }
+    if (!clash.isEmpty()) {
+        beep();
+        ui().warning(clash, CS_NAMECANNOTBEUSED);
+        return false;
+    }
+    if (elsewhere) {
+        QString text = CS_NAMEEXISTSELSEWHERE;
+        if (nodes().contains(groupKey(*elsewhere))) {
+            text +=
+                QStringLiteral("\n\n[") + nodes().fullPath(groupKey(*elsewhere)) + QLatin1Char(']');
+        }
+        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
+               app::Answer::Yes;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ drops
+
+void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key) {
+    if (sourceTreeId == QStringLiteral("AMNT")) {
+        handleinternaldrop(key);
+    } else {
+        handlemwdrop(sourceTreeId, key);
+    }
+}
+
+bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+    const bool taken = importDrop_ && importDrop_(sourceTreeId, key);
+    if (!taken) {
+        beep();
+    }
+    nodes().setDropHighlight({});
+    return taken;
+}
+
+void IngredientTree::handleinternaldrop(const QString& key) {
+    TreeNode* moved = nodes().node(key);
+    TreeNode* target = nodes().dropHighlight();
+    if (moved == nullptr || target == nullptr) {
+        return;
+    }
+    if (target->isIngredient()) {
+        target = target->parent;
+    }
+    if (target == nullptr || target == nodes().root() || moved->parent == target) {
+        nodes().setDropHighlight({});
+        return;
+    }
+    const QString targetKey = target->key;
+    expand(targetKey);
+    if (!moveNode(key, targetKey)) {
+        return;
+    }
+    const data::Value parentId(static_cast<double>(keyId(targetKey)));
+    const std::int64_t id = keyId(key);
+    data::Cursor& cursor = moved->isIngredient() ? *ingredients_ : *groups_;
+    const bool found = moved->isIngredient() ? findIngredient(id) : findGroup(id);
+    if (found) {
+        if (auto status = cursor.replace("parentid", parentId); !status) {
+            return fail(status.error(), "handleinternaldrop");
+        }
+        announce(cursor);
+    }
+    nodes().setDropHighlight({});
+}
+
+// ------------------------------------------------------------------ deleting
+
+bool IngredientTree::nodecontainsingredients(const TreeNode* node) const {
+    // The node and the siblings after it, with everything below them; a
+    // group whose ingredients are not loaded counts as holding some.
+    return anyFrom(node, [](const TreeNode& n) { return n.isIngredient() || n.unloaded; });
+}
+
+bool IngredientTree::subtreeHoldsIngredients(std::int64_t groupId) {
+    // Rows as this workspace has them (pending changes included) and, for
+    // every row without pending changes here, as stored now: another user
+    // may have added or moved an ingredient meanwhile.
+    struct Known {
+        std::int64_t parentId = 0;
+        bool deleted = false;
+        bool pending = false;
+    };
+    auto readCursor = [](data::Cursor& cursor) {
+        std::unordered_map<std::int64_t, Known> rows;
+        KeepPosition keep(cursor);
+        cursor.setShowDeleted(true);
+        for (bool more = cursor.goTop(); more && !cursor.eof(); more = cursor.skip()) {
+            rows[cursor.integer("id")] = {cursor.integer("parentid"), cursor.deleted(),
+                                          cursor.rowState() != data::RowState::Unchanged};
+        }
+        return rows;
+    };
+    struct Stored {
+        std::int64_t id = 0;
+        std::int64_t parentId = 0;
+    };
+    auto readStored = [this](const char* sql, std::vector<Stored>& rows) -> bool {
+        auto statement = workspace().database().connection().prepare(sql);
+        if (!statement) {
+            fail(statement.error(), "subtreeHoldsIngredients");
+            return false;
+        }
+        auto status = statement->forEachRow([&rows](data::Statement& row) {
+            rows.push_back({row.columnInt64(0), row.columnInt64(1)});
+        });
+        if (!status) {
+            fail(status.error(), "subtreeHoldsIngredients");
+            return false;
+        }
+        return true;
+    };
+    const auto groups = readCursor(*groups_);
+    const auto ingredients = readCursor(*ingredients_);
+    std::vector<Stored> storedGroups;
+    std::vector<Stored> storedIngredients;
+    if (!readStored("SELECT id, CAST(parentid AS INTEGER) FROM foodgroups WHERE _deleted = 0",
+                    storedGroups) ||
+        !readStored("SELECT id, CAST(parentid AS INTEGER) FROM nutridat WHERE _deleted = 0",
+                    storedIngredients)) {
+        return true;  // nothing is deleted on a failed check
+    }
+    // Parent -> children, from both views of the groups.
+    std::unordered_map<std::int64_t, std::vector<std::int64_t>> children;
+    for (const auto& [id, row] : groups) {
+        if (!row.deleted) {
+            children[row.parentId].push_back(id);
+        }
+    }
+    for (const Stored& row : storedGroups) {
+        const auto it = groups.find(row.id);
+        if (it == groups.end() || !it->second.pending) {
+            children[row.parentId].push_back(row.id);
+        }
+    }
+    std::unordered_set<std::int64_t> subtree{groupId};
+    std::deque<std::int64_t> queue{groupId};
+    while (!queue.empty()) {
+        const std::int64_t parent = queue.front();
+        queue.pop_front();
+        for (std::int64_t child : children[parent]) {
+            if (subtree.insert(child).second) {
+                queue.push_back(child);
+            }
+        }
+    }
+    for (const auto& [id, row] : ingredients) {
+        if (!row.deleted && subtree.count(row.parentId) != 0) {
+            return true;
+        }
+    }
+    for (const Stored& row : storedIngredients) {
+        const auto it = ingredients.find(row.id);
+        if ((it == ingredients.end() || !it->second.pending) && subtree.count(row.parentId) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IngredientTree::clearnodes(std::int64_t groupId) {
+    // The whole subtree, each group once even where parents form a cycle.
+    const std::unordered_set<std::int64_t> cleared = subtreeOf(readGroups(), groupId);
+    {
+        KeepPosition keep(*ingredients_);
+        for (const TreeRow& row : readIngredients(std::nullopt)) {
+            if (cleared.count(row.parentId) != 0 && findIngredient(row.id)) {
+                if (auto status = ingredients_->deleteRow(); !status) {
+                    return fail(status.error(), "clearnodes");
+                }
+                announce(*ingredients_);
+            }
+        }
+    }
+    KeepPosition keep(*groups_);
+    for (std::int64_t id : cleared) {
+        if (findGroup(id)) {
+            if (auto status = groups_->deleteRow(); !status) {
+                return fail(status.error(), "clearnodes");
+            }
+            announce(*groups_);
+        }
+    }
+}
+
+bool IngredientTree::checkusageandconfirmdelete(const QString& key) {
+    const TreeNode* node = nodes().node(key);
+    if (node == nullptr) {
+        return false;
+    }
+    auto statement = workspace().database().connection().prepare(
+        "SELECT g.name FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND "
+        "g._deleted = 0 WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0");
+    if (!statement) {
+        fail(statement.error(), "checkusageandconfirmdelete");
+        return false;
+    }
+    if (auto status = statement->bind(1, keyId(key)); !status) {
+        fail(status.error(), "checkusageandconfirmdelete");
+        return false;
+    }
+    auto used = statement->step();
+    if (!used) {
+        fail(used.error(), "checkusageandconfirmdelete");
+        return false;
+    }
+    if (!*used) {
+        return true;
+    }
+    return ui().okCancel(
+        CS_DELETECAPTION + QLatin1Char(' ') + node->text + QLatin1Char('?'),
+        CS_INGREDIENTUSED + QLatin1Char('\n') + CS_SEEUSAGE + QLatin1Char('\n') + CS_CONFIRMDELETE,
+        app::MessageIcon::Question);
+}
+
+void IngredientTree::deletenode() {
+    TreeNode* node = nodes().selected();
+    if (node == nullptr) {
+        beep();
+        return;
+    }
+    const QString key = node->key;
+    const std::int64_t id = keyId(key);
+    if (node->isIngredient()) {
+        if (!checkusageandconfirmdelete(key)) {
+            return;
+        }
+        if (findIngredient(id)) {
+            if (auto status = ingredients_->deleteRow(); !status) {
+                return fail(status.error(), "deletenode");
+            }
+            announce(*ingredients_);
+        }
+        nodes().remove(key);
+        if (const TreeNode* now = nodes().selected(); now != nullptr && now->isIngredient()) {
+            findIngredient(keyId(now->key));
+        }
+        return;
+    }
+    const bool holds =
+        node->unloaded ||
+        (!node->children.empty() && nodecontainsingredients(node->children.front())) ||
+        subtreeHoldsIngredients(id);
+    if (holds) {
+        ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
+                  CS_GROUPINUSE + QLatin1Char('\n') + CS_DELETEINGREDIENTSFIRST});
+        return;
+    }
+    clearnodes(id);
+    nodes().remove(key);
+}
+
+// ------------------------------------------------------------------ saving
+
+bool IngredientTree::hasTreeChanges() const {
+    return ingredients_->hasPendingChanges() || groups_->hasPendingChanges();
+}
+
+bool IngredientTree::isoktoedit(const QString& key) {
+    if (!key.isEmpty() && !findIngredient(keyId(key))) {
+        return false;
+    }
+    if (ingredients_->eof()) {
+        return false;
+    }
+    return saveRowFirst(*ingredients_, nodeText(ingredients_->text("name")), CS_NOTSAVEDYET);
+}
+
+bool IngredientTree::commitchanges(bool closing, bool force) {
+    return saveAll(closing, force);
+}
+
+// ------------------------------------------------------------------ finding
+
+bool IngredientTree::jumptoitem(std::int64_t ingredientId) {
+    const QString key = ingredientKey(ingredientId);
+    if (!nodes().contains(key)) {
+        if (!findIngredient(ingredientId)) {
+            ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+            return false;
+        }
+        const QString parentKey = groupKey(ingredients_->integer("parentid"));
+        if (!nodes().contains(parentKey)) {
+            ui().information(CS_NDATACAPTION, CS_ORPHANEDITEM);
+            return false;
+        }
+        expand(parentKey);
+    }
+    TreeNode* node = nodes().node(key);
+    if (node == nullptr) {
+        ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+        return false;
+    }
+    // Every group above it opens, so that it can be seen.
+    std::vector<QString> above;
+    for (TreeNode* n = node->parent; n != nullptr && n != nodes().root(); n = n->parent) {
+        above.push_back(n->key);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        expand(*it);
+    }
+    nodes().setSelected(key);
+    findIngredient(ingredientId);
+    return true;
+}
+
+std::vector<std::pair<std::string, data::Value>> IngredientTree::getnodedata() {
+    const TreeNode* node = nodes().selected();
+    if (node == nullptr || !node->isIngredient() || !findIngredient(keyId(node->key))) {
+        return {};
+    }
+    return fieldsWithoutKeys(*ingredients_);
+}
+
+std::int64_t IngredientTree::copytree(const QStringList& namesFromTop) {
+    std::int64_t parent = 0;
+    for (const QString& rawName : namesFromTop) {
+        const QString name = rawName.trimmed();
+        std::optional<std::int64_t> found;
+        for (const TreeRow& row : readGroups()) {
+            if (row.parentId == parent && row.name.trimmed() == name) {
+                found = row.id;
+                break;
+            }
+        }
+        if (!found) {
+            if (auto status = groups_->append(); !status) {
+                fail(status.error(), "copytree");
+                return 0;
+            }
+            for (auto [field, value] : std::initializer_list<std::pair<const char*, data::Value>>{
+                     {"name", data::Value(name.toStdString())},
+                     {"parentid", data::Value(static_cast<double>(parent))},
+                     {"image", data::Value(double{kImageReferenceGroup})}}) {
+                if (auto status = groups_->replace(field, value); !status) {
+                    fail(status.error(), "copytree");
+                    return 0;
+                }
+            }
+            found = groups_->integer("id");
+            announce(*groups_);
+            nodes().add(parent == 0 ? QString() : groupKey(parent),
+                        {groupKey(*found), name, kImageReferenceGroup, true, false});
+        }
+        parent = *found;
+    }
+    return parent;
+}
+
+}  // namespace almanor::ingredients

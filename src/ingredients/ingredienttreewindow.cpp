@@ -1,0 +1,435 @@
+#include "ingredients/ingredienttreewindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "ui/interaction.h"
+#include "ui/pictures.h"
+#include "data/workspace.h"
+#include "ingredients/usagewindow.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "tree/finddialog.h"
+#include "ingredients/texts.h"
+#include "tree/tiedwindow.h"
+#include "ingredients/additemdialog.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+QIcon nodeIcon(const TreeNode& node) {
+    QIcon icon = app::IngredientTreeImage(node.image);
+    if (icon.isNull()) {
+        // A number the program does not know: the picture of the kind.
+        icon = app::IngredientTreeImage(node.isHeading() ? kImageUserGroup : kImageUserIngredient);
+    }
+    return icon;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the control
+
+ndatatreeview::ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent)
+    : commontree(std::move(treeId), logic.nodes(), nodeIcon, parent), logic_(logic) {
+    setObjectName(QStringLiteral("NutriTree"));
+    connect(this, &commontree::nodeExpanded, this,
+            [this](const QString& key) { logic_.expand(key); });
+    connect(this, &commontree::nodeCollapsed, this,
+            [this](const QString& key) { logic_.collapse(key); });
+    connect(this, &commontree::nodeClicked, this,
+            [this](const QString& key) { logic_.nodeclick(key); });
+}
+
+void ndatatreeview::changename(TreeNode* node) {
+    logic_.changename(node->key);
+}
+
+void ndatatreeview::handledrop(const TreeDragPayload& source) {
+    logic_.handledrop(source.treeId, source.key);
+}
+
+// ------------------------------------------------------------------ the window
+
+ndatatree::ndatatree(const app::ScreenContext& context) : TreeWindow(context) {
+    setObjectName(QStringLiteral("ndatatree"));
+    setWindowTitle(CS_NDATACAPTION);
+    cFormType = kFormType;
+    HelpContextID = kHelpTopic;
+    TutorialFile = QStringLiteral("buttons.dbd");
+    using app::Buffering;
+    DataEnv = {
+        {QString::fromStdString(IngredientTree::kIngredients), QStringLiteral("nutridat"),
+         QStringLiteral("name"), Buffering::OptimisticTable},
+        {QString::fromStdString(IngredientTree::kGroups), QStringLiteral("foodgroups"),
+         QStringLiteral("name"), Buffering::OptimisticTable},
+        {QStringLiteral("keys"), QStringLiteral("keys"), QStringLiteral("table"), Buffering::None},
+        {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),
+         Buffering::None},
+        {QString::fromStdString(IngredientTree::kAllergenLinks), QStringLiteral("alookup"),
+         QString(), Buffering::OptimisticTable},
+    };
+    setMinimumSize(320, 300);
+}
+
+ndatatree::~ndatatree() {
+    // The reference tree closes with the window, here while this class's
+    // members are still there (the base's release comes later).
+    disconnect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+    closeReference();
+    // The editor and the usage window work on this window's tables.
+    dropEditor();
+    dropTied(usageWindow_);
+    // The tree goes before the rules and the nodes it shows.
+    delete tree_;
+    tree_ = nullptr;
+}
+
+bool ndatatree::Init() {
+    data::Workspace* workspace = dataWorkspace();
+    if (workspace == nullptr) {
+        return false;
+    }
+    IngredientTree::Neighbours neighbours;
+    fillNeighbours(neighbours);
+    neighbours.interaction = context().interaction;  // null: the one in use
+    neighbours.importDrop = [this](const QString& sourceTreeId, const QString& key) {
+        return importDrop(sourceTreeId, key);
+    };
+    logic_ = std::make_unique<IngredientTree>(*workspace, nodes_, std::move(neighbours));
+    logic_->setNotifier(notifier());
+
+    tree_ = new ndatatreeview(kTreeId, *logic_, this);
+    logic_->load();
+
+    add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
+    delete_ = addButton(QStringLiteral("cmddelete"), QStringLiteral("Delete"), CS_TIPDELETE, false);
+    edit_ = addButton(QStringLiteral("cmdedit"), QStringLiteral("Edit"), CS_TIPEDIT, false);
+    find_ = addButton(QStringLiteral("cmdfind"), QStringLiteral("Find"), CS_TIPFIND, false);
+    decs_ = addButton(QStringLiteral("cmddecs"), QStringLiteral("Decs"), CS_TIPDECS, false);
+    clean_ = addButton(QStringLiteral("cmdclean"), QStringLiteral("Clean"), CS_TIPCLEAN, false);
+    cancel_ = addButton(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), CS_TIPCANCEL, true);
+    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"), CS_TIPCLOSE, true);
+    mw_ = addButton(QStringLiteral("cmdmw"), QStringLiteral("M&&W"), CS_TIPMW, true);
+    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"), CS_TIPUPDATE, true);
+    allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
+                           CS_TIPALLERGENS, true);
+    usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
+    layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
+               {cancel_, close_, mw_, update_, allergens_, usage_});
+    // The reference data shows where its screen is part of the program.
+    const app::CVNApplication* application = context().application;
+    mw_->setVisible(application != nullptr &&
+                    application->ScreenAvailable(app::screens::kReferenceTree));
+    connect(mw_, &QPushButton::clicked, this, &ndatatree::mwClicked);
+    connect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+
+    connect(add_, &QPushButton::clicked, this, &ndatatree::addClicked);
+    connect(edit_, &QPushButton::clicked, this, &ndatatree::editClicked);
+    connect(usage_, &QPushButton::clicked, this, &ndatatree::usageClicked);
+    connect(tree_, &commontree::nodeClicked, this, &ndatatree::nodeClicked);
+    connect(tree_, &commontree::nodeDoubleClicked, this, [this] { editClicked(); });
+    connect(delete_, &QPushButton::clicked, this, &ndatatree::deleteClicked);
+    connect(find_, &QPushButton::clicked, this, &ndatatree::findClicked);
+    connect(clean_, &QPushButton::clicked, this, &ndatatree::cleanClicked);
+    connect(cancel_, &QPushButton::clicked, this, &ndatatree::cancelClicked);
+    connect(close_, &QPushButton::clicked, this, &ndatatree::closeClicked);
+    connect(update_, &QPushButton::clicked, this, &ndatatree::updateClicked);
+    connect(decs_, &QPushButton::clicked, this, &ndatatree::decsClicked);
+    connect(allergens_, &QPushButton::clicked, this, &ndatatree::allergensClicked);
+    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::selectionChanged);
+    RefreshButtons();
+    return true;
+}
+
+QPushButton* ndatatree::addButton(const QString& name, const QString& caption, const QString& tip,
+                                  bool lowerRow) {
+    return prepareTreeButton(lowerRow ? new row2(caption, this) : new QPushButton(caption, this),
+                             name, tip);
+}
+
+void ndatatree::RefreshButtons() {
+    const TreeNode* selected = nodes_.selected();
+    const bool ingredient = selected != nullptr && selected->isIngredient();
+    add_->setEnabled(true);
+    delete_->setEnabled(selected != nullptr);
+    edit_->setEnabled(ingredient);
+    decs_->setEnabled(ingredient);
+    allergens_->setEnabled(ingredient);
+    usage_->setEnabled(ingredient);
+}
+
+ndataedit* ndatatree::contentform() const {
+    return contentform_.data();
+}
+
+ingreduse* ndatatree::usageWindow() const {
+    return usageWindow_.data();
+}
+
+void ndatatree::addClicked() {
+    treeaddnutri::Add(*logic_, tree_, notifier(), this);
+    RefreshButtons();
+}
+
+void ndatatree::editClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr || !node->isIngredient()) {
+        return;
+    }
+    const QString key = node->key;
+    const QString name = node->text.trimmed();
+    if (!logic_->findIngredient(IngredientTree::keyId(key)) || !logic_->isoktoedit()) {
+        return;
+    }
+    if (contentform_ == nullptr) {
+        app::CVNApplication* application = context().application;
+        if (application == nullptr) {
+            return;
+        }
+        auto* editor = new ndataedit(context(), this, EditorMode::Ingredient, &nodes_);
+        if (!application->DoForm(editor)) {
+            return;
+        }
+        contentform_ = editor;
+        // The tree forgets the editor when it closes.
+        connect(editor, &app::cvbaseform::released, this, [this, editor] {
+            if (contentform_ == editor) {
+                contentform_ = nullptr;
+            }
+        });
+        editor->Start(key, name);
+    } else {
+        contentform_->loadrecord(key, name);
+        // The open editor comes to the front.
+        if (auto* window = qobject_cast<QMdiSubWindow*>(contentform_->frame());
+            window != nullptr && window->mdiArea() != nullptr) {
+            window->showNormal();
+            window->mdiArea()->setActiveSubWindow(window);
+        }
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, node->text);
+    }
+}
+
+void ndatatree::nodeClicked(const QString& key) {
+    const TreeNode* node = nodes_.node(key);
+    if (node == nullptr || !node->isIngredient()) {
+        return;
+    }
+    const QString text = node->text;
+    if (contentform_ != nullptr && contentform_->theNode() != key && logic_->isoktoedit(key)) {
+        contentform_->loadrecord(key, text.trimmed());
+    }
+    if (usageWindow_ != nullptr) {
+        usageWindow_->Update(key, text);
+    }
+}
+
+void ndatatree::usageClicked() {
+    const TreeNode* node = nodes_.selected();
+    if (node == nullptr) {
+        context().ui().beep();
+        return;
+    }
+    if (!node->isIngredient()) {
+        return;
+    }
+    if (usageWindow_ == nullptr) {
+        usageWindow_ = new ingreduse(
+            logic_->workspace().database(),
+            [this](std::int64_t recipeId) {
+                app::CVNApplication* application = context().application;
+                if (application == nullptr || application->oRecipeEdit.isNull()) {
+                    return false;
+                }
+                bool loaded = false;
+                QMetaObject::invokeMethod(application->oRecipeEdit, "InternalLoadRecord",
+                                          Q_RETURN_ARG(bool, loaded),
+                                          Q_ARG(qlonglong, static_cast<qlonglong>(recipeId)));
+                return loaded;
+            },
+            this);
+    }
+    usageWindow_->Update(node->key, node->text);
+    showTied(usageWindow_, this);
+    RefreshButtons();
+}
+
+void ndatatree::dropEditor() {
+    if (contentform_ != nullptr) {
+        ndataedit* editor = contentform_;
+        contentform_ = nullptr;
+        editor->closeWithoutQuestion();
+        editor->Release();
+    }
+}
+
+void ndatatree::deleteClicked() {
+    if (recipeEditorOpen()) {
+        context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
+                            CS_DELETEPROBLEM, CS_NODELETEWHILEEDITING});
+        return;
+    }
+    logic_->deletenode();
+    // An editor whose ingredient went closes without its question: its Yes
+    // would store the deletion outside the tree's save.
+    if (contentform_ != nullptr &&
+        (contentform_->logic() == nullptr || !contentform_->logic()->foodPresent())) {
+        dropEditor();
+    }
+    if (usageWindow_ != nullptr) {
+        if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
+            usageWindow_->Update(now->key, now->text);
+        }
+    }
+    RefreshButtons();
+}
+
+void ndatatree::findClicked() {
+    const std::int64_t id =
+        nutrifind::Find(logic_->workspace().database(), QStringLiteral("IN"), this);
+    if (id != 0) {
+        jumptoitem(id);
+    }
+}
+
+void ndatatree::jumptoitem(std::int64_t ingredientId) {
+    if (logic_->jumptoitem(ingredientId)) {
+        const QModelIndex index =
+            tree_->treeModel()->indexOf(IngredientTree::ingredientKey(ingredientId));
+        tree_->scrollTo(index);
+        emit tree_->nodeClicked(IngredientTree::ingredientKey(ingredientId));
+    }
+    RefreshButtons();
+}
+
+void ndatatree::cleanClicked() {
+    tree_->clean();
+}
+
+void ndatatree::updateClicked() {
+    applyAllergenTicks();
+    logic_->commitchanges(false, true);
+}
+
+std::int64_t ndatatree::selectedIngredient() const {
+    const TreeNode* selected = nodes_.selected();
+    return selected != nullptr && selected->isIngredient() ? IngredientTree::keyId(selected->key)
+                                                           : 0;
+}
+
+void ndatatree::selectionChanged() {
+    RefreshButtons();
+    const std::int64_t id = selectedIngredient();
+    if (id == 0) {
+        return;
+    }
+    followSelection(id);
+}
+
+void ndatatree::decsClicked() {
+    createdecwindow();
+}
+
+void ndatatree::allergensClicked() {
+    createallergenswindow();
+}
+
+void ndatatree::createdecwindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    showDeclarations(id, QStringLiteral("NutriDat"));
+}
+
+void ndatatree::createallergenswindow() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    showAllergens(id, false);
+}
+
+void ndatatree::mwClicked() {
+    if (omwdatatree_ != nullptr && !omwdatatree_->Released()) {
+        if (QWidget* window = omwdatatree_->frame()) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        return;
+    }
+    if (app::CVNApplication* application = context().application) {
+        omwdatatree_ = application->OpenScreen(app::screens::kReferenceTree);
+    }
+    RefreshButtons();
+}
+
+void ndatatree::closeReference() {
+    if (omwdatatree_ == nullptr) {
+        return;
+    }
+    app::cvbaseform* reference = omwdatatree_;
+    omwdatatree_ = nullptr;
+    if (QWidget* window = reference->frame(); window != nullptr && window != reference) {
+        window->close();
+    }
+    reference->Release();
+}
+
+bool ndatatree::importDrop(const QString& sourceTreeId, const QString& key) {
+    auto* source = dynamic_cast<ReferenceSource*>(omwdatatree_.data());
+    if (source == nullptr || omwdatatree_->Released()) {
+        return false;
+    }
+    const bool taken = source->importDrop(*this, sourceTreeId, key);
+    RefreshButtons();
+    return taken;
+}
+
+void ndatatree::cancelClicked() {
+    // Only the question whether to discard: never a save.
+    if (logic_->hasTreeChanges() &&
+        !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
+        return;
+    }
+    closeReference();
+    dropEditor();
+    logic_->revertAll();
+    closeWithoutSaveQuestion();
+}
+
+bool ndatatree::QueryUnload() {
+    if (discarding() || logic_ == nullptr) {
+        return true;
+    }
+    closeReference();
+    // The editor's own close check first; it refuses only when its store
+    // failed, and the tree then stays open too.
+    if (contentform_ != nullptr) {
+        if (!contentform_->QueryUnload()) {
+            return false;
+        }
+        dropEditor();
+    }
+    // Yes saves, No discards; Cancel or a failed save keeps the window open.
+    applyAllergenTicks();
+    return logic_->commitchanges(true, false);
+}
+
+void RegisterScreens(app::CVNApplication& application) {
+    application.RegisterScreen(app::screens::kIngredientTree,
+                               [](const app::ScreenContext& context) -> app::cvbaseform* {
+                                   return new ndatatree(context);
+                               });
+}
+
+}  // namespace almanor::ingredients

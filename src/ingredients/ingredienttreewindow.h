@@ -1,0 +1,151 @@
+// The ingredient tree window (form "NdataTree") and its tree control. The
+// window reads as the table of its events: each button, drop and close calls
+// the tree's rules (IngredientTree) and refreshes what the buttons allow.
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+#include "ui/baseform.h"
+#include "tree/treeview.h"
+#include "ingredients/ingredienttreerules.h"
+#include "tree/treenodes.h"
+#include "tree/treewindow.h"
+
+#include <QPushButton>
+
+namespace almanor::app {
+class CVNApplication;
+}
+
+namespace almanor::allergens {
+class allergens;
+class declarations;
+}  // namespace almanor::allergens
+
+namespace almanor::ingredients {
+
+class ingreduse;
+class ndataedit;
+
+// The tree control of the ingredient tree ("AMNT") and, with drops off, of
+// the reference tree.
+class ndatatreeview : public commontree {
+    Q_OBJECT
+  public:
+    ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent = nullptr);
+
+    void changename(TreeNode* node) override;
+    void handledrop(const TreeDragPayload& source) override;
+
+  private:
+    IngredientTree& logic_;
+};
+
+// A button of the lower row of a tree window.
+class row2 : public QPushButton {
+    Q_OBJECT
+  public:
+    using QPushButton::QPushButton;
+};
+
+class ndatatree;
+
+// What the ingredient tree window asks of the reference tree screen that it
+// opened (src/reference provides the screen).
+class ReferenceSource {
+  public:
+    virtual ~ReferenceSource() = default;
+    // The import of a drop of the node `key` of the tree `sourceTreeId` onto
+    // the window's tree. False: refused, the tree beeps.
+    virtual bool importDrop(ndatatree& target, const QString& sourceTreeId, const QString& key) = 0;
+};
+
+class ndatatree : public TreeWindow {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 20000;
+    static inline const QString kFormType = QStringLiteral("NdataTree");
+    static inline const QString kTreeId = QStringLiteral("AMNT");
+
+    explicit ndatatree(const app::ScreenContext& context);
+    ~ndatatree() override;
+
+    bool Init() override;
+    bool QueryUnload() override;
+    QSize sizeHint() const override { return {440, 580}; }
+
+    IngredientTree* logic() const { return logic_.get(); }
+    ndatatreeview* tree() const { return tree_; }
+    TreeNodes& nodes() { return nodes_; }
+
+    // The buttons' actions, as a user would trigger them.
+    void addClicked();
+    // "Edit" and a double click on the selected ingredient.
+    void editClicked();
+    void usageClicked();
+    // A click on a node: the editor and the usage window follow it.
+    void nodeClicked(const QString& key);
+    void deleteClicked();
+    void findClicked();
+    void cleanClicked();
+    void cancelClicked();
+    void updateClicked();
+    // "M&W": opens the reference tree, or brings it to the front.
+    void mwClicked();
+    void decsClicked();
+    void allergensClicked();
+    // The declarations and allergen windows of the selected ingredient: made
+    // once, then only shown (and moved along with the selection).
+    void createdecwindow();
+    void createallergenswindow();
+    // Shows the ingredient: loads its group, selects and scrolls to it.
+    void jumptoitem(std::int64_t ingredientId);
+
+    // Brings the buttons' enabled state up to date with the selection.
+    void RefreshButtons();
+
+    // The ingredient editor opened from this window, and the usage window.
+    ndataedit* contentform() const;
+    ingreduse* usageWindow() const;
+    // The reference tree opened from this window, or null.
+    app::cvbaseform* omwdatatree() const { return omwdatatree_.data(); }
+
+  private:
+    QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
+                           bool lowerRow);
+    void selectionChanged();
+    // The selected ingredient's id, 0 when none is selected.
+    std::int64_t selectedIngredient() const;
+    // The editor closes without its question (its food went, or the tree
+    // discards every change).
+    void dropEditor();
+    void closeReference();
+    // A drop from another tree: the reference tree's import.
+    bool importDrop(const QString& sourceTreeId, const QString& key);
+
+    TreeNodes nodes_;
+    std::unique_ptr<IngredientTree> logic_;
+    QPointer<ndataedit> contentform_;
+    QPointer<ingreduse> usageWindow_;
+    QPointer<app::cvbaseform> omwdatatree_;
+    ndatatreeview* tree_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* edit_ = nullptr;
+    QPushButton* find_ = nullptr;
+    QPushButton* decs_ = nullptr;
+    QPushButton* clean_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* mw_ = nullptr;
+    QPushButton* update_ = nullptr;
+    QPushButton* allergens_ = nullptr;
+    QPushButton* usage_ = nullptr;
+};
+
+// Makes the ingredient screens known to the application object.
+void RegisterScreens(app::CVNApplication& application);
+
+}  // namespace almanor::ingredients

@@ -1,0 +1,96 @@
+#include "ingredients/usagewindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/errorreport.h"
+#include "data/database.h"
+#include "ingredients/edittexts.h"
+#include "tree/tiedwindow.h"
+
+namespace almanor::ingredients {
+
+std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingredientId) {
+    std::vector<RecipeUse> recipes;
+    auto fail = [](const data::Error& error) {
+        app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+                        QString::fromStdString(error.describe()), 0,
+                        QStringLiteral("ingreduse.Update"));
+    };
+    auto statement = database.connection().prepare(
+        "SELECT DISTINCT g.id, g.name FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid "
+        "AND g._deleted = 0 WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 "
+        "ORDER BY g.name, g.id");
+    if (!statement) {
+        fail(statement.error());
+        return recipes;
+    }
+    if (auto status = statement->bind(1, ingredientId); !status) {
+        fail(status.error());
+        return recipes;
+    }
+    auto status = statement->forEachRow([&recipes](data::Statement& row) {
+        recipes.push_back(
+            {row.columnInt64(0), QString::fromStdString(row.columnText(1)).trimmed()});
+    });
+    if (!status) {
+        fail(status.error());
+    }
+    return recipes;
+}
+
+ingreduse::ingreduse(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Tool), database_(database), loadRecipe_(std::move(loadRecipe)) {
+    setObjectName(QStringLiteral("ingreduse"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("lblused"));
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("lstrecipes"));
+    layout->addWidget(list_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdclose"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdcancel"));
+    buttons->addStretch();
+    buttons->addWidget(close);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeTied(this); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, &ingreduse::chosen);
+    resize(340, 300);
+}
+
+void ingreduse::Update(const QString& key, const QString& text) {
+    const std::int64_t id = key.startsWith(QLatin1Char('I')) ? key.mid(1).toLongLong() : 0;
+    recipes_ = id != 0 ? recipesUsing(database_, id) : std::vector<RecipeUse>{};
+    setWindowTitle(text);
+    list_->clear();
+    if (recipes_.empty()) {
+        label_->setText(text + QLatin1Char(' ') + INGREDUSE_NOTUSED);
+        return;
+    }
+    label_->setText(text + QLatin1Char(' ') + INGREDUSE_USEDIN);
+    for (const RecipeUse& recipe : recipes_) {
+        auto* item = new QListWidgetItem(recipe.name, list_);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(recipe.id));
+    }
+}
+
+void ingreduse::chosen(QListWidgetItem* item) {
+    if (item == nullptr || !loadRecipe_) {
+        return;
+    }
+    loadRecipe_(item->data(Qt::UserRole).toLongLong());
+}
+
+}  // namespace almanor::ingredients

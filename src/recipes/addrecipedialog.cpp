@@ -1,0 +1,89 @@
+#include "recipes/addrecipedialog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "recipes/texts.h"
+
+namespace almanor::recipes {
+
+treeaddrecipe::treeaddrecipe(const QString& selectedText, Adder adder, QWidget* parent)
+    : QDialog(parent), adder_(std::move(adder)) {
+    setObjectName(QStringLiteral("treeaddrecipe"));
+    setWindowTitle(RECIPEADD_ADDRECIPEINFO + QLatin1Char(':') +
+                   (selectedText.isEmpty() ? RECIPEADD_TOPLEVELITEM : selectedText));
+    auto* layout = new QVBoxLayout(this);
+    auto* options = new QGroupBox(this);
+    auto* optionLayout = new QVBoxLayout(options);
+    heading_ = new QRadioButton(QStringLiteral("Heading (this level)"), options);
+    heading_->setObjectName(QStringLiteral("optheading"));
+    subHeading_ = new QRadioButton(QStringLiteral("Sub-Heading"), options);
+    subHeading_->setObjectName(QStringLiteral("optsubheading"));
+    recipe_ = new QRadioButton(QStringLiteral("Recipe"), options);
+    recipe_->setObjectName(QStringLiteral("optrecipe"));
+    for (QRadioButton* option : {heading_, subHeading_, recipe_}) {
+        optionLayout->addWidget(option);
+    }
+    heading_->setChecked(true);
+    subHeading_->setEnabled(!selectedText.isEmpty());
+    recipe_->setEnabled(!selectedText.isEmpty());
+    layout->addWidget(options);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name"), this));
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("txtname"));
+    name_->setMaxLength(RecipeTree::kNameWidth - 1);
+    nameRow->addWidget(name_, 1);
+    layout->addLayout(nameRow);
+
+    auto* buttons = new QHBoxLayout;
+    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_->setObjectName(QStringLiteral("cmdadd"));
+    add_->setEnabled(false);
+    cancel_ = new QPushButton(CS_CANCEL, this);
+    cancel_->setObjectName(QStringLiteral("cmdcancel"));
+    close_ = new QPushButton(CS_CLOSE, this);
+    close_->setObjectName(QStringLiteral("cmdclose"));
+    for (QPushButton* button : {add_, cancel_, close_}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+
+    connect(name_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { add_->setEnabled(!text.isEmpty()); });
+    connect(name_, &QLineEdit::returnPressed, this, [this] {
+        if (add_->isEnabled()) {
+            addClicked();
+        }
+    });
+    connect(add_, &QPushButton::clicked, this, &treeaddrecipe::addClicked);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void treeaddrecipe::addClicked() {
+    AddKind kind = AddKind::Heading;
+    if (subHeading_->isChecked()) {
+        kind = AddKind::SubHeading;
+    } else if (recipe_->isChecked()) {
+        kind = AddKind::Recipe;
+    }
+    const QString key = adder_ ? adder_(kind, name_->text()) : QString();
+    if (key.isEmpty()) {
+        return;
+    }
+    lastAdded_ = key;
+    add_->setEnabled(false);
+    name_->clear();
+    name_->setFocus();
+}
+
+}  // namespace almanor::recipes

@@ -1,0 +1,80 @@
+#include "recipes/percentageswindow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/widgets/autotext.h"
+#include "recipes/texts.h"
+
+namespace almanor::recipes {
+
+namespace {
+
+QPushButton* closeButtonFor(QWidget* form) {
+    auto* button = new QPushButton(CS_CLOSE, form);
+    button->setObjectName(QStringLiteral("cmdclose"));
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, form, [form] {
+        if (auto* base = qobject_cast<app::cvbaseform*>(form); base && base->frame()) {
+            base->frame()->close();
+        }
+    });
+    return button;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ displays
+
+PercentView::PercentView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    display_ = new app::AutoText(this);
+    display_->setObjectName(QStringLiteral("percenttext"));
+    layout->addWidget(display_);
+}
+
+void PercentView::UpdateDisplay(const calc::Recipe& recipe) {
+    display_->setText(QString::fromStdString(calc::percentDisplayText(recipe.TempWeights())));
+}
+
+// ------------------------------------------------------------------ windows
+
+percentform::percentform(const app::ScreenContext& context, app::cvbaseform* owner,
+                         const calc::Recipe& recipe, const QString& name)
+    : cvbaseform(context, owner), recipe_(recipe), name_(name) {
+    setObjectName(QStringLiteral("percentform"));
+    HelpContextID = kHelpTopic;
+    lTrackInstance = false;
+    SkipCleanup = true;
+    resize(420, 300);
+}
+
+bool percentform::Init() {
+    auto* layout = new QVBoxLayout(this);
+    view_ = new PercentView(this);
+    layout->addWidget(view_, 1);
+    close_ = closeButtonFor(this);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close_);
+    layout->addLayout(row);
+    UpdateDisplay(name_);
+    return true;
+}
+
+void percentform::SetCaption(const QString& name) {
+    name_ = name;
+    setWindowTitle(PERCENTFORM_CAPTION + QStringLiteral(": ") + name);
+    if (QWidget* window = frame(); window != nullptr && window != this) {
+        window->setWindowTitle(windowTitle());
+    }
+}
+
+void percentform::UpdateDisplay(const QString& name) {
+    SetCaption(name);
+    view_->UpdateDisplay(recipe_);
+}
+
+}  // namespace almanor::recipes

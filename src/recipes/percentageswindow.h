@@ -1,0 +1,53 @@
+// The recipe editor's percentage window (`percentform`): a thin window around
+// a display that is filled from the calculation object; the recipe editor
+// refreshes it after every line change. (The totals are shown by the
+// ingredient editor in its recipe mode.)
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/baseform.h"
+#include "calc/recipe.h"
+
+class QPushButton;
+
+namespace almanor::app {
+class AutoText;
+}
+
+namespace almanor::recipes {
+
+// The percentage display: one line per component, bold where the
+// declarations mark it.
+class PercentView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PercentView(QWidget* parent = nullptr);
+    void UpdateDisplay(const calc::Recipe& recipe);
+    app::AutoText* display() const { return display_; }
+
+  private:
+    app::AutoText* display_ = nullptr;
+};
+
+class percentform : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 21100;
+    percentform(const app::ScreenContext& context, app::cvbaseform* owner,
+                const calc::Recipe& recipe, const QString& name);
+    bool Init() override;
+    void SetCaption(const QString& name);
+    void UpdateDisplay(const QString& name);
+    PercentView* view() const { return view_; }
+    QPushButton* closeButton() const { return close_; }
+
+  private:
+    const calc::Recipe& recipe_;
+    QString name_;
+    PercentView* view_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace almanor::recipes

@@ -1,0 +1,127 @@
+// The recipe editor window (form "RecipeEdit"): the grid of the loaded
+// recipe's lines, the serving panel and one row of buttons. It reads as the
+// table of its events; every rule is in RecipeEditor. While it exists the
+// application's `oRecipeEdit` refers to it, so that other windows can tell
+// it of their saves (SuggestUpdate) or load a recipe into it.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+#include "ui/baseform.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "tree/treedrag.h"
+#include "tree/treenodes.h"
+#include "recipes/recipeeditorrules.h"
+#include "recipes/percentageswindow.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace almanor::recipes {
+
+class RecipeGrid;
+class RecipeGridModel;
+
+// The list of the recipes that use the loaded one (`ChildRecipes`): a double
+// click chooses one; any other way out chooses none.
+class ChildRecipes : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 20500;
+    ChildRecipes(const QString& recipeName,
+                 const std::vector<std::pair<std::int64_t, QString>>& users,
+                 QWidget* parent = nullptr);
+    std::int64_t chosen() const { return chosen_; }
+    QListWidget* list() const { return list_; }
+
+  private:
+    QListWidget* list_ = nullptr;
+    std::int64_t chosen_ = 0;
+};
+
+class recipeedit : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 20200;
+    static constexpr int kWidth = 595;
+    static inline const QString kFormType = QStringLiteral("RecipeEdit");
+
+    explicit recipeedit(const app::ScreenContext& context);
+    ~recipeedit() override;
+
+    bool Init() override;
+    bool QueryUnload() override;
+    void Unload() override;
+
+    RecipeEditor* logic() const { return logic_.get(); }
+    RecipeGrid* grid() const { return grid_; }
+    RecipeGridModel* model() const { return model_; }
+    // The ingredient editor showing the totals (recipe mode), or null.
+    ingredients::ndataedit* totals() const;
+    percentform* percents() const;
+
+    // What other windows call.
+    bool LoadRecord(const QString& key, const QString& text);
+    Q_INVOKABLE bool InternalLoadRecord(qint64 id);
+    Q_INVOKABLE void SuggestUpdate();
+    Q_INVOKABLE void SuggestUpdate(qint64 ingredientId);
+    void ChangeName(const QString& name);
+    // Closes without the save question, abandoning unsaved changes.
+    void closeDiscarding();
+
+    // The buttons' actions, as a user would trigger them.
+    void showValueClicked();
+    void showPercentClicked();
+    void backClicked();
+    void usersClicked();
+    void deleteClicked();
+    void closeClicked();
+    void printClicked();
+    void labelClicked();
+    // The line under the grid's current cell (0 when none).
+    std::int64_t currentLine() const;
+
+  private:
+    void buildServingPanel(QWidget* panel);
+    void readServingPanel();
+    void refreshResults();
+    void refreshButtons();
+    void nameChanged(const QString& name);
+    void cellClicked(const QModelIndex& index);
+    void cellDoubleClicked(const QModelIndex& index);
+    void nodeDropped(const ingredients::TreeDragPayload& payload);
+    void closeResultWindows();
+    bool isOkToEdit(const QString& treeId, const QString& key);
+    QString nodeText(const QString& treeId, const QString& key) const;
+    void showIngredient(std::int64_t id);
+    app::cvbaseform* openForm(const QString& className) const;
+
+    std::unique_ptr<RecipeEditor> logic_;
+    RecipeGrid* grid_ = nullptr;
+    RecipeGridModel* model_ = nullptr;
+    QPointer<ingredients::ndataedit> totalsform_;
+    QPointer<percentform> percentform_;
+    bool discarding_ = false;
+    bool loadingPanel_ = false;
+    QSpinBox* servings_ = nullptr;
+    QComboBox* prodType_ = nullptr;
+    QLineEdit* servText_ = nullptr;
+    QLabel* usersLabel_ = nullptr;
+    QPushButton* showValue_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* users_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* label_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPushButton* showPercent_ = nullptr;
+};
+
+}  // namespace almanor::recipes

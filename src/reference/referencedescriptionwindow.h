@@ -1,0 +1,59 @@
+// The description screen of a reference food (form `mwdesc`): its
+// description, its comments and its notes on single nutrients, each on a page
+// whose caption is bold when there is something to read. It works in the
+// reference tree's workspace and reads the notes of the reference folder's
+// database.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "ui/baseform.h"
+#include "reference/referencetreerules.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace almanor::reference {
+
+class mwdesc : public app::cvbaseform {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 21300;
+    static constexpr int kDescriptionHelpTopic = 21310;
+    static constexpr int kCommentsHelpTopic = 21320;
+    static constexpr int kNotesHelpTopic = 21330;
+    enum Page { kDescriptionPage = 0, kCommentsPage = 1, kNotesPage = 2 };
+
+    // `owner`: the reference tree, whose workspace holds the reference data.
+    mwdesc(const app::ScreenContext& context, app::cvbaseform* owner);
+
+    bool Init() override;
+    QSize sizeHint() const override { return {420, 320}; }
+
+    // Shows the food's notes; called again with another food, it refreshes.
+    void Start(std::int64_t foodId, const QString& foodName);
+
+    std::int64_t foodId() const { return foodId_; }
+    const FoodNotes& notes() const { return notes_; }
+    QTabWidget* pages() const { return pages_; }
+    // The caption of a page, bold when the page has something to read.
+    QLabel* pageCaption(Page page) const;
+    QPlainTextEdit* pageText(Page page) const;
+    QPushButton* closeButton() const { return close_; }
+
+  private:
+    void setCaption(const QString& caption);
+
+    std::int64_t foodId_ = 0;
+    FoodNotes notes_;
+    QTabWidget* pages_ = nullptr;
+    QLabel* captions_[3] = {nullptr, nullptr, nullptr};
+    QPlainTextEdit* texts_[3] = {nullptr, nullptr, nullptr};
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace almanor::reference

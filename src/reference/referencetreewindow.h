@@ -1,0 +1,109 @@
+// The reference tree screen (form `mwdatatree`, "McCance & Widdowson's V6"):
+// the food groups and foods of the reference folder, read-only, in the tree
+// control of the ingredient tree with drops and renaming off and drags of
+// foods only. It opens the reference folder's database directly by its path
+// (the application's data directory stays as it is), finds a food by name,
+// shows a food's notes (mwdesc) and values (the ingredient editor in its
+// reference mode), and takes the user's drops of its foods onto the
+// ingredient tree (ReferenceImport).
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+#include "ui/baseform.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "tree/treenodes.h"
+#include "reference/referencetreerules.h"
+#include "reference/referencedescriptionwindow.h"
+
+namespace almanor::app {
+class CVNApplication;
+}
+
+namespace almanor::reference {
+
+// The tree control of the reference tree ("MWNT").
+class mwtreeview : public ingredients::ndatatreeview {
+    Q_OBJECT
+  public:
+    mwtreeview(ingredients::IngredientTree& logic, QWidget* parent = nullptr);
+
+    // Labels cannot be edited, by no button and no key.
+    void changename(ingredients::TreeNode* node) override;
+    // Nothing can be dropped onto the reference tree.
+    void handledrop(const ingredients::TreeDragPayload& source) override;
+    // Drags start on foods only.
+    bool candrag(const ingredients::TreeNode& node) const override;
+};
+
+class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
+    Q_OBJECT
+  public:
+    static constexpr int kHelpTopic = 21200;
+    static constexpr int kFindHelpTopic = 21210;
+    static constexpr int kDetailHelpTopic = 21220;
+    static constexpr int kDescHelpTopic = 21230;
+    static constexpr int kCloseHelpTopic = 21240;
+    static inline const QString kFormType = QStringLiteral("MWDataTree");
+
+    explicit mwdatatree(const app::ScreenContext& context);
+    ~mwdatatree() override;
+
+    // Locates the reference folder and opens its database; on any failure
+    // the stored folder is forgotten and the screen does not open.
+    bool Load() override;
+    bool Init() override;
+    void Unload() override;
+    QSize sizeHint() const override { return {400, 540}; }
+
+    // The application's search for the reference folder; false when the
+    // user gave up.
+    bool setupmw(QString& folder);
+    // Forgets the stored reference folder, so that the next opening asks.
+    void removemwdirkey(const QString& folder = {});
+
+    ReferenceTree* logic() const { return logic_.get(); }
+    mwtreeview* tree() const { return tree_; }
+    ingredients::TreeNodes& nodes() { return nodes_; }
+    // The description screen (`odescform`) and the detail screen, or null.
+    mwdesc* odescform() const { return desc_.data(); }
+    ingredients::ndataedit* detailform() const { return detail_.data(); }
+
+    // The buttons' actions and the tree's events, as a user triggers them.
+    void findClicked();
+    void detailClicked();
+    void descClicked();
+    void closeClicked();
+    void nodeClicked(const QString& key);
+    // Selects the food, loading its group, and shows it.
+    void jumptoitem(std::int64_t foodId);
+    void RefreshButtons();
+
+    bool importDrop(ingredients::ndatatree& target, const QString& sourceTreeId,
+                    const QString& key) override;
+
+  protected:
+    void DatabaseOpenFailed(const app::DataError& error) override;
+
+  private:
+    void showFrame(app::cvbaseform* screen);
+
+    ingredients::TreeNodes nodes_;
+    std::unique_ptr<ReferenceTree> logic_;
+    mwtreeview* tree_ = nullptr;
+    QPointer<mwdesc> desc_;
+    QPointer<ingredients::ndataedit> detail_;
+    QPushButton* find_ = nullptr;
+    QPushButton* detail_button_ = nullptr;
+    QPushButton* desc_button_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// Makes the reference data's screens known to the application object.
+void RegisterScreens(app::CVNApplication& application);
+
+}  // namespace almanor::reference

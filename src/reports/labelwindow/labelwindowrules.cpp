@@ -1,0 +1,64 @@
+#include "reports/labelwindow/labelwindowrules.h"
+
+#include <variant>
+
+namespace almanor::reports::label {
+
+namespace {
+constexpr std::string_view kTypeAPortion =
+    "Type the portion's weight in grams (a number such as 30 or 42.5).";
+}
+
+LabelScreen::LabelScreen(std::unique_ptr<LabelSource> source,
+                         std::vector<std::filesystem::path> folders)
+    : source_(std::move(source)), folders_(std::move(folders)) {}
+
+void LabelScreen::choose(const LabelChoices& choices) {
+    choices_ = choices;
+    label_.reset();
+    html_.clear();
+    message_.clear();
+    LabelRequest request;
+    if (!choices.withPortion) {
+        request.portion = PortionChoice::None;
+    } else if (choices.typedPortion) {
+        const std::optional<Exact> grams = parseExact(choices.portionGrams);
+        if (!grams) {
+            message_ = std::string(kTypeAPortion);
+            return;
+        }
+        request.portion = PortionChoice::Grams;
+        request.portionGrams = *grams;
+    } else {
+        request.portion = PortionChoice::Servings;
+    }
+    LabelOutcome outcome = source_->make(request);
+    if (!outcome.label) {
+        message_ = outcome.refusal;
+        return;
+    }
+    auto layout = loadLabelTemplate(folders_);
+    if (auto* fault = std::get_if<TemplateError>(&layout)) {
+        message_ = fault->describe();
+        return;
+    }
+    auto html = renderLabel(std::get<std::string>(layout), *outcome.label,
+                            LabelLayoutOptions{choices.riPer100});
+    if (auto* fault = std::get_if<TemplateError>(&html)) {
+        message_ = fault->describe();
+        return;
+    }
+    html_ = std::move(std::get<std::string>(html));
+    label_ = std::move(outcome.label);
+}
+
+std::string LabelScreen::title() const {
+    if (label_) {
+        return labelTitle(*label_);
+    }
+    std::string name = recipe().name;
+    std::erase(name, '^');
+    return name + " - Label";
+}
+
+}  // namespace almanor::reports::label

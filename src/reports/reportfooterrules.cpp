@@ -1,0 +1,137 @@
+#include "reports/reportfooterrules.h"
+
+#include "reports/texts.h"
+
+namespace almanor::reports {
+
+using data::Value;
+
+RepParamsLogic::RepParamsLogic(data::Workspace& workspace) : workspace_(workspace) {}
+
+data::Cursor* RepParamsLogic::cursor() const {
+    return workspace_.cursor(kAlias);
+}
+
+data::Status RepParamsLogic::open() {
+    if (cursor() == nullptr) {
+        auto opened = workspace_.use(
+            "repparams", kAlias, data::CursorOptions{false, data::Buffering::OptimisticTable, ""});
+        if (!opened) {
+            return opened.error();
+        }
+    }
+    cursor()->goTop();
+    return {};
+}
+
+bool RepParamsLogic::hasRow() const {
+    data::Cursor* c = cursor();
+    return c != nullptr && !c->eof();
+}
+
+QString RepParamsLogic::codetail() const {
+    return hasRow() ? QString::fromStdString(cursor()->text("codetail")) : newCodetail_;
+}
+
+QString RepParamsLogic::disclaimer() const {
+    return hasRow() ? QString::fromStdString(cursor()->text("disclaimer")) : newDisclaimer_;
+}
+
+data::Status RepParamsLogic::setCodetail(const QString& text) {
+    if (!hasRow()) {
+        newCodetail_ = text;
+        return {};
+    }
+    return cursor()->replace("codetail", Value(text.toStdString()));
+}
+
+data::Status RepParamsLogic::setDisclaimer(const QString& text) {
+    if (!hasRow()) {
+        newDisclaimer_ = text;
+        return {};
+    }
+    return cursor()->replace("disclaimer", Value(text.toStdString()));
+}
+
+bool RepParamsLogic::changed() const {
+    if (!hasRow()) {
+        return !newCodetail_.isEmpty() || !newDisclaimer_.isEmpty();
+    }
+    data::Cursor* c = cursor();
+    const data::FieldState deletion = c->deletionState();
+    if (deletion == data::FieldState::Changed || deletion == data::FieldState::NewChanged) {
+        return true;
+    }
+    for (const auto& field : c->fields()) {
+        if (c->value(field.name) != c->oldValue(field.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+data::Status RepParamsLogic::save() {
+    data::Cursor* c = cursor();
+    if (c == nullptr) {
+        return data::makeError(data::ErrorCode::NotFound, "repparams is not open");
+    }
+    if (!hasRow()) {
+        auto id = workspace_.nextid("repparams");
+        if (!id) {
+            return id.error();
+        }
+        ALMANOR_TRY(c->append());
+        ALMANOR_TRY(c->replace("id", Value(*id)));
+        ALMANOR_TRY(c->replace("codetail", Value(newCodetail_.toStdString())));
+        ALMANOR_TRY(c->replace("disclaimer", Value(newDisclaimer_.toStdString())));
+        newCodetail_.clear();
+        newDisclaimer_.clear();
+    }
+    ALMANOR_TRY(workspace_.beginTransaction());
+    auto stored = c->tableUpdate(true, true);
+    if (!stored) {
+        workspace_.rollback();
+        return stored;
+    }
+    auto ended = workspace_.endTransaction();
+    if (!ended) {
+        return ended;
+    }
+    return {};
+}
+
+void RepParamsLogic::discard() {
+    newCodetail_.clear();
+    newDisclaimer_.clear();
+    if (data::Cursor* c = cursor()) {
+        c->revert(true);
+        c->goTop();
+    }
+}
+
+bool RepParamsLogic::checksave(app::Interaction& ui) {
+    if (!changed()) {
+        return true;
+    }
+    app::Message question;
+    question.icon = app::MessageIcon::Question;
+    question.buttons = app::MessageButtons::YesNoCancel;
+    question.title = CS_ALMANOR;
+    question.text = REPPARAMS_SAVECHANGES;
+    switch (ui.ask(question)) {
+        case app::Answer::Cancel:
+            return false;
+        case app::Answer::No:
+            return true;
+        default:
+            break;
+    }
+    if (!save()) {
+        ui.beep();
+        ui.warning(CS_AMPROBLEM, REPPARAMS_COULDNOTUPDATE);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace almanor::reports

@@ -1,0 +1,91 @@
+#include "reports/selectreportdialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "ui/interaction.h"
+#include "reports/texts.h"
+
+namespace almanor::reports {
+
+selectreport::selectreport(std::function<void()> editFooter, QWidget* parent)
+    : QDialog(parent), editFooter_(std::move(editFooter)) {
+    setObjectName(QStringLiteral("selectreport"));
+    setWindowTitle(SELECTREPORT_CAPTION);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* options = new QGroupBox(this);
+    standard_ = new QRadioButton(QStringLiteral("Standard Report"), options);
+    standard_->setObjectName(QStringLiteral("optstandard"));
+    full_ = new QRadioButton(QStringLiteral("Full Report"), options);
+    full_->setObjectName(QStringLiteral("optfull"));
+    standard_->setChecked(true);
+    auto* group = new QButtonGroup(this);
+    group->addButton(standard_, Standard);
+    group->addButton(full_, Full);
+    auto* optionLayout = new QVBoxLayout(options);
+    optionLayout->addWidget(standard_);
+    optionLayout->addWidget(full_);
+
+    auto* footerLabel = new QLabel(QStringLiteral("Footer Information"), this);
+    footer_ = new QPushButton(QStringLiteral("..."), this);
+    footer_->setObjectName(QStringLiteral("cmdfooter"));
+    footer_->setAutoDefault(false);
+    footer_->setFixedWidth(footer_->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("cmdok"));
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cmdcancel"));
+    cancel_->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(options);
+    auto* footerRow = new QHBoxLayout;
+    footerRow->addWidget(footerLabel);
+    footerRow->addStretch();
+    footerRow->addWidget(footer_);
+    layout->addLayout(footerRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+
+    connect(footer_, &QPushButton::clicked, this, [this] {
+        if (editFooter_) {
+            editFooter_();
+        }
+    });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        choice_ = full_->isChecked() ? Full : Standard;
+        done(choice_);
+    });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        choice_ = Cancelled;
+        done(Cancelled);
+    });
+}
+
+void selectreport::closeEvent(QCloseEvent* event) {
+    choice_ = Cancelled;
+    QDialog::closeEvent(event);
+}
+
+int selectreport::Choose(std::function<void()> editFooter, QWidget* parent) {
+    selectreport dialog(std::move(editFooter), parent);
+    app::ui().execDialog(dialog);
+    return dialog.reportChoice();
+}
+
+}  // namespace almanor::reports

@@ -1,0 +1,408 @@
+#include "settings/settings.h"
+
+#include "data/passphrase.h"
+#include "settings/inifile.h"
+
+#include <QChar>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <utility>
+
+namespace almanor::settings {
+
+namespace {
+
+const QString kDataDirectoryKey = QStringLiteral("DataDirectory");
+const QString kWindowPositionsKey = QStringLiteral("WindowPositions");
+const QString kTutorialDirectoryKey = QStringLiteral("TutorialDirectory");
+const QString kDefaultIdsKey = QStringLiteral("DefaultIds");
+const QString kPercentsKey = QStringLiteral("Percents");
+const QString kPreferencePercentsKey = QStringLiteral("Preferences\\Percents");
+const QString kTSPreferencePercentsKey = QStringLiteral("Preferences\\TS Percents");
+const QString kDefaultImportKey = QStringLiteral("DefaultImport");
+const QString kImportDefaultsKey = QStringLiteral("ImportDefaults");
+const QString kPlistPrinterKey = QStringLiteral("PlistP");
+const QString kProdPrinterKey = QStringLiteral("ProdP");
+const QString kProdSortOrdersKey = QStringLiteral("ProdSortOrders");
+const QString kLanguageFontKey = QStringLiteral("LanguageFont");
+const QString kBackupFileLocationKey = QStringLiteral("BFileLoc");
+const QString kSaRouteKey = QStringLiteral("SARoute");
+const QString kPassPhraseKey = QStringLiteral("PassPhrase");
+
+const QString kDefaultPreferencePercents = QStringLiteral("TFT");
+
+// The key path of a setting; the separator keeps an application key without its
+// trailing backslash working.
+QString below(const QString& appKey, const QString& keyName) {
+    return appKey + u'\\' + keyName;
+}
+
+}  // namespace
+
+cvregistry::cvregistry(SettingsLocation location) : registry(std::move(location)) {}
+
+long cvregistry::RegOpenKey(const QString& keyName, bool create) {
+    return registry::RegOpenKey(kHkeyCurrentUser, below(cAppKey, keyName), create);
+}
+
+long cvregistry::OpenMachineKey(const QString& keyName, bool create) {
+    return registry::RegOpenKey(kHkeyLocalMachine, below(kTessaprintAppKey, keyName), create);
+}
+
+long cvregistry::RegQueryValueEx(long key, const QString& valueName, QString& data) {
+    long type = kRegSz;
+    return registry::RegQueryValueEx(key, valueName, type, data);
+}
+
+long cvregistry::openSetting(const QString& keyName) {
+    const long key = RegOpenKey(keyName, false);
+    return key != kInvalidKey ? key : RegOpenKey(keyName, true);
+}
+
+bool cvregistry::readString(const QString& keyName, const QString& valueName, QString& value) {
+    const long key = openSetting(keyName);
+    long rc = kRegNotFound;
+    if (key != kInvalidKey) {
+        rc = RegQueryValueEx(key, valueName, value);
+        RegCloseKey(key);
+    }
+    if (rc != kRegSuccess) {
+        value.clear();
+    }
+    return rc == kRegSuccess;
+}
+
+long cvregistry::writeString(const QString& keyName, const QString& valueName,
+                             const QString& value) {
+    const long key = openSetting(keyName);
+    if (key == kInvalidKey) {
+        return kRegAccessDenied;  // the key could be neither opened nor created
+    }
+    const long rc = RegSetValueEx(key, valueName, value);
+    RegCloseKey(key);
+    return rc;
+}
+
+bool cvregistry::removeValue(const QString& keyName, const QString& valueName) {
+    const long key = openSetting(keyName);
+    if (key == kInvalidKey) {
+        return false;
+    }
+    const long rc = RegDeleteValue(key, valueName);
+    RegCloseKey(key);
+    return rc == kRegSuccess;
+}
+
+bool cvregistry::GetDataDirectory(QString& value) {
+    return readString(kDataDirectoryKey, QString(), value);
+}
+
+long cvregistry::SetDataDirectory(const QString& value) {
+    return writeString(kDataDirectoryKey, QString(), value);
+}
+
+bool cvregistry::GetWindowPos(const QString& name, QString& value) {
+    if (UseInis) {
+        return GetIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) ==
+               kIniOk;
+    }
+    return readString(kWindowPositionsKey, name.trimmed(), value);
+}
+
+long cvregistry::SaveWindowPos(int top, int left, int height, int width, const QString& name) {
+    // A window pushed past the top or left edge is stored at the edge.
+    const QString value = QStringLiteral("%1,%2,%3,%4")
+                              .arg(std::max(top, 0))
+                              .arg(std::max(left, 0))
+                              .arg(std::max(height, 0))
+                              .arg(std::max(width, 0));
+    if (UseInis) {
+        return WriteIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile);
+    }
+    return writeString(kWindowPositionsKey, name.trimmed(), value);
+}
+
+bool cvregistry::RemoveWindowPos(const QString& name) {
+    if (UseInis) {
+        return RemoveIniEntry(kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) == kIniOk;
+    }
+    return removeValue(kWindowPositionsKey, name.trimmed());
+}
+
+bool cvregistry::GetTutorDirectory(QString& value) {
+    return readString(kTutorialDirectoryKey, QString(), value);
+}
+
+long cvregistry::SetTutorialDirectory(const QString& value) {
+    return writeString(kTutorialDirectoryKey, QString(), value);
+}
+
+bool cvregistry::GetValueForKey(const QString& key, QString& value) {
+    long handle = RegOpenKey(key, false);
+    if (handle == kInvalidKey) {
+        handle = RegOpenKey(key, false);  // another copy may just have created it
+    }
+    long rc = kRegNotFound;
+    if (handle != kInvalidKey) {
+        rc = RegQueryValueEx(handle, QString(), value);
+        RegCloseKey(handle);
+    }
+    if (rc != kRegSuccess) {
+        value.clear();
+    }
+    return rc == kRegSuccess;
+}
+
+long cvregistry::PutValueForKey(const QString& key, const QString& value) {
+    return writeString(key, QString(), value);
+}
+
+long cvregistry::SaveDefaultId(const QString& fileName, long id) {
+    return writeString(kDefaultIdsKey, fileName, QString::number(id));
+}
+
+bool cvregistry::GetDefaultId(const QString& fileName, long& id) {
+    id = 0;
+    QString text;
+    if (!readString(kDefaultIdsKey, fileName, text)) {
+        return false;
+    }
+    bool ok = false;
+    const long stored = text.trimmed().toLong(&ok);
+    if (ok) {
+        id = stored;
+    }
+    return ok;
+}
+
+bool cvregistry::RemoveDefaultId(const QString& fileName) {
+    return removeValue(kDefaultIdsKey, fileName);
+}
+
+// Reads a percentage setting without creating its key; nullopt when the key is missing.
+std::optional<QString> cvregistry::readPercents(const QString& keyName) {
+    const long key = RegOpenKey(keyName, false);
+    if (key == kInvalidKey) {
+        return std::nullopt;
+    }
+    QString value;
+    if (RegQueryValueEx(key, QString(), value) != kRegSuccess) {
+        value = QStringLiteral("");  // the key is there without a value
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+QString cvregistry::Percents() {
+    if (auto value = readPercents(kPercentsKey)) {
+        return *value;
+    }
+    return PreferencePercents();
+}
+
+long cvregistry::SetPercents(const QString& value) {
+    return writeString(kPercentsKey, QString(), value);
+}
+
+QString cvregistry::PreferencePercents() {
+    return readPercents(kPreferencePercentsKey).value_or(kDefaultPreferencePercents);
+}
+
+long cvregistry::SetPreferencePercents(const QString& value) {
+    return writeString(kPreferencePercentsKey, QString(), value);
+}
+
+QString cvregistry::TSPreferencePercents() {
+    return readPercents(kTSPreferencePercentsKey).value_or(kDefaultPreferencePercents);
+}
+
+long cvregistry::SetTSPreferencePercents(const QString& value) {
+    return writeString(kTSPreferencePercentsKey, QString(), value);
+}
+
+bool cvregistry::ReadDefaultImport(QString& value) {
+    return readString(kDefaultImportKey, QString(), value);
+}
+
+long cvregistry::WriteDefaultImport(const QString& value) {
+    return writeString(kDefaultImportKey, QString(), value);
+}
+
+bool cvregistry::RegGetImports(const QString& fileName, QByteArray& data) {
+    const long key = openSetting(kImportDefaultsKey);
+    long rc = kRegNotFound;
+    if (key != kInvalidKey) {
+        rc = RegGetBinary(key, fileName, data);
+        RegCloseKey(key);
+    }
+    if (rc != kRegSuccess) {
+        data.clear();
+    }
+    return rc == kRegSuccess;
+}
+
+long cvregistry::RegSaveImports(const QString& fileName, const QByteArray& data) {
+    const long key = openSetting(kImportDefaultsKey);
+    if (key == kInvalidKey) {
+        return kRegAccessDenied;
+    }
+    const long rc = RegSetBinary(key, fileName, data);
+    RegCloseKey(key);
+    return rc;
+}
+
+bool cvregistry::ReadPlistPrinter(QString& value) {
+    return readString(kPlistPrinterKey, QString(), value);
+}
+
+long cvregistry::WritePlistPrinter(const QString& value) {
+    return writeString(kPlistPrinterKey, QString(), value);
+}
+
+bool cvregistry::ReadProdPrinter(QString& value) {
+    return readString(kProdPrinterKey, QString(), value);
+}
+
+long cvregistry::WriteProdPrinter(const QString& value) {
+    return writeString(kProdPrinterKey, QString(), value);
+}
+
+long cvregistry::WriteProdFileSortOrder(const QString& fileName, const QString& field) {
+    return writeString(kProdSortOrdersKey, fileName, field);
+}
+
+QString cvregistry::ReadProdFileSortOrder(const QString& fileName) {
+    QString value;
+    return readString(kProdSortOrdersKey, fileName, value) ? value : QString();
+}
+
+bool cvregistry::ReadLanguage(QString& value) {
+    return readString(kLanguageFontKey, QString(), value);
+}
+
+bool cvregistry::ReadBackupFileLocation(QString& value) {
+    return readString(kBackupFileLocationKey, QString(), value);
+}
+
+long cvregistry::WriteBackupFileLocation(const QString& value) {
+    return writeString(kBackupFileLocationKey, QString(), value);
+}
+
+bool cvregistry::GetSaRoute(QString& value) {
+    return readString(kSaRouteKey, QString(), value);
+}
+
+long cvregistry::SetSaRoute(const QString& value) {
+    return writeString(kSaRouteKey, QString(), value);
+}
+
+QString cvregistry::PassPhrase() const {
+    QString stored;
+    if (peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) &&
+        !stored.trimmed().isEmpty()) {
+        return stored;
+    }
+    return QString::fromLatin1(data::kDefaultPassPhrase.data(),
+                               static_cast<qsizetype>(data::kDefaultPassPhrase.size()));
+}
+
+long cvregistry::SetPassPhrase(const QString& value) {
+    return writeString(kPassPhraseKey, QString(), value);
+}
+
+QString cvregistry::PassPhraseFile() const {
+    QString stored;
+    if (!peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) ||
+        stored.trimmed().isEmpty()) {
+        return {};
+    }
+    const QString file = fileOf(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey));
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+bool cvregistry::LoadIniFuncs() {
+    // The INI functions here are the program's own; what remains is to know the folder.
+    if (!iniFuncsLoaded_) {
+        iniFuncsLoaded_ = !iniFolder().isEmpty();
+    }
+    return iniFuncsLoaded_;
+}
+
+QString cvregistry::iniFolder() const {
+    if (!location().iniFolder.isEmpty()) {
+        return location().iniFolder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString cvregistry::iniPath(const QString& file) const {
+    const QString name = file.trimmed().isEmpty() ? kSystemIniFile : file.trimmed();
+    return QFileInfo(name).isAbsolute() ? name : QDir(iniFolder()).filePath(name);
+}
+
+long cvregistry::GetIniEntry(QString& value, const QString& section, const QString& entry,
+                             const QString& file) {
+    value.clear();
+    if (!LoadIniFuncs()) {
+        return kRegNotFound;
+    }
+    inifile ini(iniPath(file));
+    if (const long rc = ini.load(); rc != kRegSuccess) {
+        return rc;
+    }
+    if (entry.isNull()) {
+        value = ini.entries(section).value_or(QStringList()).join(QChar(u'\0'));
+    } else {
+        value = ini.value(section, entry).value_or(QString());
+    }
+    return value.isEmpty() ? kIniEntryMissing : kIniOk;
+}
+
+long cvregistry::WriteIniEntry(const QString& value, const QString& section, const QString& entry,
+                               const QString& file) {
+    if (section.trimmed().isEmpty() || entry.trimmed().isEmpty()) {
+        return kRegInvalidParameter;
+    }
+    if (!LoadIniFuncs()) {
+        return kRegNotFound;
+    }
+    inifile ini(iniPath(file));
+    if (const long rc = ini.load(); rc != kRegSuccess) {
+        return rc;
+    }
+    ini.setValue(section, entry, value);
+    return ini.save();
+}
+
+long cvregistry::RemoveIniEntry(const QString& section, const QString& entry, const QString& file) {
+    if (!LoadIniFuncs()) {
+        return kRegNotFound;
+    }
+    inifile ini(iniPath(file));
+    if (const long rc = ini.load(); rc != kRegSuccess) {
+        return rc;
+    }
+    if (!ini.removeValue(section, entry)) {
+        return kIniEntryMissing;
+    }
+    return ini.save();
+}
+
+long cvregistry::GetIniSection(QStringList& entries, const QString& section, const QString& file) {
+    entries.clear();
+    QString list;
+    const long rc = GetIniEntry(list, section, QString(), file);
+    if (rc == kIniEntryMissing) {
+        return kIniSectionUnreadable;
+    }
+    if (rc != kIniOk) {
+        return rc;
+    }
+    entries = list.split(QChar(u'\0'));
+    return kIniOk;
+}
+
+}  // namespace almanor::settings

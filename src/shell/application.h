@@ -1,0 +1,182 @@
+// The one application object of a run, held in the global oApp.
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "shell/applicationbase.h"
+#include "ui/interaction.h"
+#include "ui/screencontext.h"
+#include "settings/settings.h"
+
+class QPrinter;
+class QToolBar;
+
+namespace almanor::app {
+
+class CVNMAIN;
+class InstanceGuard;
+
+// The structure version this build expects (data::AM_FILESVERSION) as text.
+QString ExpectedStructureVersion();
+
+// A database comment as a structure version with one decimal ("" = "0.0").
+QString StructureVersion(const QString& comment);
+// Whether this build can work with a database of that version as it is.
+bool StructureVersionAccepted(const QString& version);
+
+// Set by the entry program before the application object is created.
+extern QString gcVersion;
+extern QString gcVersionDescription;
+
+// Keys of the screens that the menu and toolbar open.
+namespace screens {
+inline const QString kIngredientTree = QStringLiteral("NdataTree");
+inline const QString kRecipeTree = QStringLiteral("RecipeTree");
+inline const QString kDataDirectory = QStringLiteral("DataDirectory");
+inline const QString kBackup = QStringLiteral("Backup");
+inline const QString kRestore = QStringLiteral("Restore");
+inline const QString kCleanup = QStringLiteral("Cleanup");
+inline const QString kAllergensList = QStringLiteral("AllergensList");
+inline const QString kAllergenFormatting = QStringLiteral("AllergenFormatting");
+inline const QString kReferenceTree = QStringLiteral("MWDataTree");
+}  // namespace screens
+
+class CVNApplication : public AppBase {
+    Q_OBJECT
+  public:
+    // Construction steps of the application object; never refuses. Failures
+    // leave DataDirectory empty or set IsBadData.
+    explicit CVNApplication(DataGateway& gateway, settings::SettingsLocation settings = {});
+    ~CVNApplication() override;
+
+    bool Encrypt = true;
+    QString MWDirectory;
+    QPointer<QObject> oRecipeEdit;
+    QString cVersion;
+    QString cVersionDescription;
+    QString StdDatabaseName = QStringLiteral("nutri.dbc");
+    QString cHelpFile = QStringLiteral("help/index.html");  // below the program's folder
+    QString PathList;
+    QPointer<CVNMAIN> oMainForm;
+    QPointer<QToolBar> oToolbar;
+    double TwipsPerPixelX = 15.0;
+    double TwipsPerPixelY = 15.0;
+    bool HadFatalError = false;
+    bool StructuresAreOk = true;
+    bool lHadError = false;
+    settings::cvregistry cvregistry;
+
+    bool IsBadData() const { return isBadData_; }
+    // Also adds or removes the repair-mode suffix of the main window's caption.
+    void setIsBadData(bool value);
+
+    // Opens the main window and runs the event loop until it is ended.
+    void Do(const QString& mainFormName = QStringLiteral("CVNMAIN"));
+    // Only the first half of Do: creates and shows the main window.
+    bool OpenMainForm();
+    // The main window while it exists.
+    CVNMAIN* MainForm() const { return mainForm_; }
+
+    bool VerifyStructures();
+    void GetTwipsPerPixel();
+    // The error handler of the application object.
+    void Error(int number, const QString& method, int line);
+
+    // Registers the data directory's files with the encryption library.
+    void RegisterDataDirectory();
+
+    // Locates the reference folder (the published food composition data
+    // beside the user's own): the stored setting when its folder holds a
+    // database, else the folder the user chooses. Registers its files with
+    // the encryption library, stores it in the setting and in MWDirectory
+    // and passes it back (with trailing separator); false when the user gave
+    // up.
+    bool SetupMW(QString& folder);
+    // Removes the stored reference folder, so that the next opening asks.
+    void RemoveMWDirectory();
+
+    // Screens that later parts of the program provide register a factory;
+    // opening one without a factory says that it is not available yet. The
+    // factory passes the context on to the screen's constructor.
+    using ScreenFactory = std::function<cvbaseform*(const ScreenContext& context)>;
+    void RegisterScreen(const QString& key, ScreenFactory factory, const QString& title = {});
+    bool ScreenAvailable(const QString& key) const;
+    // Loads the screen and shows it in the main window; nullptr when it did
+    // not open (its own messages were shown).
+    cvbaseform* OpenScreen(const QString& key);
+    // What a screen opened now is given: this application, its gateway and
+    // the interaction in use.
+    ScreenContext screenContext();
+    // Loads `form` (taking ownership) and shows it inside the main window.
+    bool DoForm(cvbaseform* form);
+    // Loads `form` (taking ownership) and runs it as a modal window.
+    int DoModalForm(cvbaseform* form);
+
+    // The printer reports go to for the rest of the run.
+    QPrinter& Printer();
+
+    // Single-instance guard that follows the main window's title (optional,
+    // not owned).
+    InstanceGuard* instanceGuard() const { return instanceGuard_; }
+    void setInstanceGuard(InstanceGuard* guard) { instanceGuard_ = guard; }
+
+    // Where the program looks for its files: the path list and the data
+    // directory, as the main window last set it.
+    const QString& searchPath() const { return searchPath_; }
+    void setSearchPath(const QString& path) { searchPath_ = path; }
+
+    // For the error log: the application's properties and open screens.
+    QString DumpState() const;
+    QString DumpEnvironment() const;
+
+    bool Cleanup() override;
+    void Cleanup2() override;
+
+    // The program's folder (help pages, tutorial defaults), with separator.
+    static QString ProgramFolder();
+
+  private:
+    static void discard(cvbaseform* form);
+    bool checkDataDirectory(const QString& directory);
+
+    bool isBadData_ = false;
+    InstanceGuard* instanceGuard_ = nullptr;
+    QString searchPath_;
+    std::unique_ptr<DatabaseHandle> database_;  // open only during construction/verification
+    struct ScreenEntry {
+        ScreenFactory factory;
+        QString title;
+    };
+    QMap<QString, ScreenEntry> screens_;
+    std::unique_ptr<QPrinter> printer_;
+    CVNMAIN* mainForm_ = nullptr;  // owned
+};
+
+// Makes the program's pictures available (once).
+void initResources();
+
+// The application object of the run, or nullptr.
+extern CVNApplication* oApp;
+
+// Save questions go through this: after a fatal error it answers No without
+// asking. Returns the answer of a Yes/No/Cancel question.
+Answer AskSaveChanges(const QString& title, const QString& text);
+
+// The caption of the main window for a version ("" = none).
+QString mainCaption(const QString& version);
+// "Repair Mode Only" added or removed.
+QString captionWithRepairMode(const QString& caption, bool repair);
+// The path with a trailing separator ("" stays "").
+QString WithTrailingSeparator(const QString& path);
+
+// "Could not open database. Error: " with the number (right-aligned in
+// `width` characters) and, on the next line, why: the store's own words
+// where it gave them.
+QString OpenFailureMessage(const DataError& error, int width = 0);
+
+}  // namespace almanor::app

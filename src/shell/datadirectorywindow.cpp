@@ -1,0 +1,147 @@
+#include "shell/datadirectorywindow.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "ui/interaction.h"
+
+namespace almanor::app {
+
+DataDirectoryForm::DataDirectoryForm(const ScreenContext& context, QWidget* parent)
+    : cvbaseform(context, nullptr, parent),
+      logic_(*context.application, *context.gateway, context.ui()) {
+    setObjectName(QStringLiteral("datadirectory"));
+    setWindowTitle(CS_SETDATADIR);
+    HelpContextID = 11200;
+    lTrackInstance = false;
+    setRememberPosition(false);
+}
+
+DataDirectoryForm::~DataDirectoryForm() = default;
+
+bool DataDirectoryForm::Load() {
+    return context().application != nullptr && context().gateway != nullptr;
+}
+
+bool DataDirectoryForm::Init() {
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel(CS_CURRENTDATADIR, this);
+    caption->setObjectName(QStringLiteral("lblcurrent"));
+    layout->addWidget(caption);
+    directoryLabel_ = new QLabel(this);
+    directoryLabel_->setObjectName(QStringLiteral("lbldirectory"));
+    directoryLabel_->setProperty("helpTopic", 11204);
+    directoryLabel_->setMinimumWidth(360);
+    directoryLabel_->setFrameShape(QFrame::StyledPanel);
+    directoryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(directoryLabel_);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](const QString& name, const QString& text, int topic) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setProperty("helpTopic", topic);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    changeButton_ = button(QStringLiteral("cmdchange"), QStringLiteral("Change.."), 11201);
+    newButton_ = button(QStringLiteral("cmdnew"), QStringLiteral("New..."), 11205);
+    sampleButton_ = button(QStringLiteral("cmdsample"), QStringLiteral("Sample..."), 11206);
+    buttons->addStretch();
+    closeButton_ = button(QStringLiteral("cmdclose"), QStringLiteral("Close"), 11203);
+    cancelButton_ = button(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), 11202);
+    layout->addLayout(buttons);
+
+    connect(changeButton_, &QPushButton::clicked, this, &DataDirectoryForm::changeClicked);
+    connect(newButton_, &QPushButton::clicked, this, [this] { createClicked(false); });
+    connect(sampleButton_, &QPushButton::clicked, this, [this] { createClicked(true); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
+        if (logic_.CanClose()) {
+            emit closeRequested();
+        }
+    });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        logic_.Cancel();
+        refresh();
+        emit cancelRequested();
+    });
+
+    logic_.Open();
+    refresh();
+    return true;
+}
+
+void DataDirectoryForm::refresh() {
+    directoryLabel_->setText(logic_.shownDirectory.isEmpty()
+                                 ? QStringLiteral("(none)")
+                                 : QDir::toNativeSeparators(logic_.shownDirectory));
+    closeButton_->setEnabled(logic_.NewIsOk);
+}
+
+void DataDirectoryForm::changeClicked() {
+    const QString start =
+        logic_.shownDirectory.isEmpty() ? QDir::homePath() : logic_.shownDirectory;
+    const QString folder = context().ui().chooseFolder(CS_CHOOSEDATADIR, start);
+    if (folder.isEmpty()) {
+        return;
+    }
+    logic_.Change(folder);
+    refresh();
+}
+
+void DataDirectoryForm::createClicked(bool sample) {
+    const QString folder = context().ui().chooseFolder(
+        sample ? CS_CHOOSESAMPLEDIR : CS_CHOOSENEWDATADIR, QDir::homePath());
+    if (folder.isEmpty()) {
+        return;
+    }
+    logic_.CreateAndUse(folder, sample);
+    refresh();
+}
+
+DataDirectoryDialog::DataDirectoryDialog(const ScreenContext& context, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("datadirectory_dialog"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setModal(true);
+    form_ = new DataDirectoryForm(context, this);
+    form_->Load();
+    form_->Init();
+    setWindowTitle(form_->windowTitle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(form_, &DataDirectoryForm::closeRequested, this, &QDialog::accept);
+    connect(form_, &DataDirectoryForm::cancelRequested, this,
+            [this] { QDialog::done(QDialog::Rejected); });
+}
+
+void DataDirectoryDialog::reject() {
+    // Escape and the window's close box close it only with a usable choice.
+    if (form_->logic().CanClose()) {
+        QDialog::reject();
+    }
+}
+
+void RunDataDirectoryScreen(const ScreenContext& context) {
+    CVNApplication* app = context.application;
+    if (app == nullptr || context.gateway == nullptr) {
+        return;
+    }
+    const QString before = app->DataDirectory;
+    DataDirectoryDialog dialog(context, app->MainForm());
+    context.ui().execDialog(dialog);
+    if (app->DataDirectory != before && app->MainForm() != nullptr) {
+        app->MainForm()->RefreshMenu();
+    }
+}
+
+}  // namespace almanor::app

@@ -1,0 +1,55 @@
+// The entry program of Almanor.
+#include <QCommandLineParser>
+
+#include "allergens/screens.h"
+#include "ui/errorreport.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "recipes/recipetreewindow.h"
+#include "reference/referencetreewindow.h"
+
+int main(int argc, char** argv) {
+    almanor::app::GuiApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Almanor"));
+    almanor::app::ErrorReporting::installCrashHandlers();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Almanor Nutritional Data Management"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDirectory(
+        QStringLiteral("data-directory"),
+        QStringLiteral("Take DIR into use as the data directory."), QStringLiteral("DIR"));
+    const QCommandLineOption settingsFile(
+        QStringLiteral("settings-file"),
+        QStringLiteral("Keep the settings in the INI file FILE instead of the user's settings."),
+        QStringLiteral("FILE"));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the main window to FILE and quit."),
+        QStringLiteral("FILE"));
+    screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption screenshotScreen(
+        QStringLiteral("screenshot-screen"),
+        QStringLiteral("With --screenshot: open the screen KEY first."), QStringLiteral("KEY"));
+    screenshotScreen.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshotScreen);
+    parser.addOption(dataDirectory);
+    parser.addOption(screenshot);
+    parser.addOption(settingsFile);
+    parser.process(application);
+
+    almanor::app::StartOptions options;
+    options.dataDirectory = parser.value(dataDirectory);
+    options.settings.settingsFile = parser.value(settingsFile);
+    options.screenshotFile = parser.value(screenshot);
+    options.screenshotScreen = parser.value(screenshotScreen);
+    almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::recipes::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::reference::RegisterScreens);
+    almanor::app::StoreGateway gateway;
+    return almanor::app::RunProgram(gateway, options);
+}

@@ -1,0 +1,199 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/datadirectorywindow.h"
+#include "ui/errorreport.h"
+#include "ui/interaction.h"
+#include "maintenance/maintenance.h"
+#include "shell/singleinstance.h"
+#include "ui/texts.h"
+#include "app/version.h"
+
+namespace almanor::app {
+
+void ReadVersion() {
+    gcVersion = QStringLiteral("0.0.0");
+    gcVersionDescription = QStringLiteral("Unknown");
+    const QString version = QStringLiteral(ALMANOR_APP_VERSION);
+    const QString description = QStringLiteral(ALMANOR_APP_DESCRIPTION);
+    if (!version.isEmpty()) {
+        gcVersion = version;
+        if (!description.isEmpty()) {
+            gcVersionDescription = description;
+        }
+    }
+}
+
+namespace {
+
+// For the documentation: once the window has settled, saves what the screen
+// shows of it, closes any box over it and ends the run.
+void scheduleScreenshot(const QString& file) {
+    QTimer::singleShot(2000, qApp, [file] {
+        if (oApp == nullptr || oApp->MainForm() == nullptr) {
+            return;
+        }
+        const QRect area = oApp->MainForm()->frameGeometry();
+        QScreen* screen = oApp->MainForm()->screen();
+        const QPixmap picture =
+            screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        picture.save(file);
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        oApp->ClearEvents();
+    });
+}
+
+}  // namespace
+
+bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+                               DataGateway& gateway) {
+    const QFileInfo info(directory);
+    const QString folder = WithTrailingSeparator(info.absoluteFilePath());
+    auto refuse = [&directory](const QString& why) {
+        ui().information(CS_AMPROBLEM,
+                         CS_BADDATADIRARG.arg(directory) + QStringLiteral("\n") + why);
+        return false;
+    };
+    if (!info.isDir()) {
+        return refuse(CS_NODIRECTORY.arg(folder));
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+    }
+    if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
+        return refuse(CS_NODATABASE.arg(folder));
+    }
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString pattern = folder + QStringLiteral("*.*");
+    gateway.registerPattern(pattern, store.PassPhrase());
+    DataError error;
+    const bool opened = gateway.openDatabase(folder, error) != nullptr;
+    StructureCheck check;
+    if (opened) {
+        check = gateway.verifyStructures(folder);
+    }
+    // The application registers the directory again when it takes it up.
+    gateway.unregisterPattern(pattern);
+    if (!check.opened) {
+        return refuse(OpenFailureMessage(opened ? check.error : error));
+    }
+    if (!check.ok) {
+        return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
+    }
+    return store.SetDataDirectory(folder) == 0;
+}
+
+bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+    settings::cvregistry store(where);
+    store.cAppKey = settings::kAlmanorAppKey;
+    const QString file = store.PassPhraseFile();
+    if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
+        return false;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
+                                   ? CS_SETTINGSEXPOSED.arg(shown)
+                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    return true;
+}
+
+namespace {
+
+std::vector<std::function<void(CVNApplication&)>>& screenProviders() {
+    static std::vector<std::function<void(CVNApplication&)>> providers;
+    return providers;
+}
+
+}  // namespace
+
+void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
+    screenProviders().push_back(std::move(provider));
+}
+
+void RegisterProgramScreens(CVNApplication& application) {
+    // The shell's own screens. The data directory screen is modal: it runs to
+    // its end here.
+    application.RegisterScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> cvbaseform* {
+                                   RunDataDirectoryScreen(context);
+                                   return nullptr;
+                               });
+    RegisterMaintenanceScreens(application);
+    // Screens whose subsystem is not linked in are left out; their menu
+    // entries say that they are not available yet.
+    for (const auto& provider : screenProviders()) {
+        provider(application);
+    }
+}
+
+int RunProgram(DataGateway& gateway, const StartOptions& options) {
+    if (!gateway.cipherEnginePresent()) {
+        ui().warning(CS_AMPROBLEM, CS_NOFLL);
+        return 1;
+    }
+    ReadVersion();
+    InstanceGuard guard(options.lockFolder);
+    if (guard.isRunning(InstanceTitle(gcVersion))) {
+        ui().beep();
+        ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
+        return 0;
+    }
+    CheckPassPhraseFile(options.settings);
+    if (!options.dataDirectory.isEmpty()) {
+        TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
+    }
+    int status = 0;
+    {
+        CVNApplication application(gateway, options.settings);
+        application.setInstanceGuard(&guard);
+        RegisterProgramScreens(application);
+        ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
+                                          ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                      QStringLiteral("Corvane"),
+                                                      QStringLiteral("Almabase"))
+                                                .fileName()
+                                          : options.settings.settingsFile);
+        gcVersion.clear();  // the application object keeps its own copy
+        if (!options.screenshotFile.isEmpty()) {
+            scheduleScreenshot(options.screenshotFile);
+            if (!options.screenshotScreen.isEmpty()) {
+                QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
+                    if (oApp != nullptr && oApp->MainForm() != nullptr) {
+                        // As a user would: the other screens closed first.
+                        oApp->MainForm()->mdiArea()->closeAllSubWindows();
+                        oApp->OpenScreen(key);
+                    }
+                });
+            }
+        }
+        application.Do(QStringLiteral("CVNMAIN"));
+        if (application.CleanupDue() && application.Cleanup()) {
+            application.Cleanup2();
+        }
+        status = application.HadFatalError ? 1 : 0;
+        application.setInstanceGuard(nullptr);
+    }
+    guard.release();
+    return status;
+}
+
+}  // namespace almanor::app

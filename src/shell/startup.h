@@ -1,0 +1,49 @@
+// The entry program's start-up order, from the cipher check to the clean-up.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "settings/settings.h"
+
+namespace almanor::app {
+
+class CVNApplication;
+class DataGateway;
+
+struct StartOptions {
+    QString dataDirectory;                // --data-directory; "" = none given
+    settings::SettingsLocation settings;  // where the settings live
+    QString lockFolder;                   // single-instance locks; "" = DefaultLockFolder()
+    QString screenshotFile;               // non-empty: save a picture of the window and quit
+    QString screenshotScreen;             // with screenshotFile: the screen opened first
+};
+
+// Sets gcVersion and gcVersionDescription from the build ("0.0.0" and
+// "Unknown" when the build carries none).
+void ReadVersion();
+
+// Takes `directory` into use as the data directory screen would: stores it
+// only when it holds a database that opens (registered under the pass
+// phrase) at the structure version of this build; otherwise shows why and
+// keeps the stored setting. Returns whether it was stored.
+bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+                               DataGateway& gateway);
+
+// When the settings file holds a pass phrase and others may read it: makes
+// it owner-only and warns (or, when that fails, warns how to). Returns
+// whether it warned.
+bool CheckPassPhraseFile(const settings::SettingsLocation& where);
+
+// Where the screens of the program are made known to the application
+// object: runs every screen provider added before the start.
+void RegisterProgramScreens(CVNApplication& application);
+// A screen subsystem's registration (its RegisterScreen calls); the entry
+// program adds one per subsystem it links, before RunProgram.
+void AddScreenProvider(std::function<void(CVNApplication&)> provider);
+
+// Runs the program; needs a GuiApplication. Returns the exit status.
+int RunProgram(DataGateway& gateway, const StartOptions& options);
+
+}  // namespace almanor::app

@@ -1,0 +1,139 @@
+#include "tree/finddialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "ui/interaction.h"
+#include "data/database.h"
+#include "ingredients/texts.h"
+#include "tree/treenodes.h"
+
+namespace almanor::ingredients {
+
+std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType) {
+    // "IM" lists the foods of the reference folder's database, which the
+    // caller gives.
+    std::string sql;
+    if (callType.compare(QStringLiteral("IN"), Qt::CaseInsensitive) == 0 ||
+        callType.compare(QStringLiteral("IM"), Qt::CaseInsensitive) == 0) {
+        sql = "SELECT id, name FROM nutridat WHERE _deleted = 0";
+    } else if (callType.compare(QStringLiteral("R"), Qt::CaseInsensitive) == 0) {
+        sql = "SELECT id, name FROM recipegroup WHERE _deleted = 0";
+    } else {
+        return {};
+    }
+    std::vector<FindRow> rows;
+    auto statement = database.connection().prepare(sql);
+    if (!statement) {
+        return {};
+    }
+    const data::Status status = statement->forEachRow([&rows](data::Statement& row) {
+        // Names without trailing blanks, as the trees show them.
+        QString name = QString::fromStdString(row.columnText(1));
+        while (name.endsWith(QLatin1Char(' '))) {
+            name.chop(1);
+        }
+        rows.push_back({row.columnInt64(0), name});
+    });
+    if (!status) {
+        return {};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const FindRow& a, const FindRow& b) {
+        return TreeNodes::lessText(a.name, b.name);
+    });
+    return rows;
+}
+
+nutrifind::nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("nutrifind"));
+    setWindowTitle(CS_FIND + (callType.startsWith(QLatin1Char('I'), Qt::CaseInsensitive)
+                                  ? CS_FINDINGREDIENT
+                                  : CS_FINDRECIPE));
+    // Two seconds to pick with a second click or to go on typing a name;
+    // the program's intervals come back when the dialog goes.
+    previousDoubleClick_ = QApplication::doubleClickInterval();
+    previousKeyboard_ = QApplication::keyboardInputInterval();
+    QApplication::setDoubleClickInterval(kSearchInterval);
+    QApplication::setKeyboardInputInterval(kSearchInterval);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("lstitems"));
+    list_->setUniformItemSizes(true);
+    for (const FindRow& row : rows) {
+        auto* item = new QListWidgetItem(row.name, list_);
+        item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(row.id));
+    }
+    if (list_->count() > 0) {
+        list_->setCurrentRow(0);
+    }
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("cmdok"));
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cmdcancel"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons);
+    resize(420, 480);
+
+    connect(okButton_, &QPushButton::clicked, this, &nutrifind::choose);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &nutrifind::choose);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        result_ = 0;
+        finished_ = true;
+        reject();
+    });
+}
+
+nutrifind::~nutrifind() {
+    QApplication::setDoubleClickInterval(previousDoubleClick_);
+    QApplication::setKeyboardInputInterval(previousKeyboard_);
+}
+
+std::int64_t nutrifind::selectedId() const {
+    const QListWidgetItem* item = list_->currentItem();
+    return item != nullptr && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void nutrifind::choose() {
+    result_ = selectedId();
+    finished_ = true;
+    accept();
+}
+
+void nutrifind::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        choose();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void nutrifind::closeEvent(QCloseEvent* event) {
+    // The close box chooses too.
+    if (!finished_) {
+        finished_ = true;
+        result_ = selectedId();
+    }
+    QDialog::closeEvent(event);
+}
+
+std::int64_t nutrifind::Find(data::Database& database, const QString& callType, QWidget* parent) {
+    nutrifind dialog(callType, loadFindRows(database, callType), parent);
+    app::ui().execDialog(dialog);
+    return dialog.result();
+}
+
+}  // namespace almanor::ingredients

@@ -1,0 +1,120 @@
+#include "tree/renamedialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/interaction.h"
+#include "ingredients/texts.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+QString withoutCarets(QString text) {
+    return text.remove(QLatin1Char('^'));
+}
+
+}  // namespace
+
+namechange::namechange(const QString& name, int maxLength, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("namechange"));
+    setWindowTitle(CS_CHANGENAME);
+    leadingBlank_ = name.startsWith(QLatin1Char(' '));
+    given_ = leadingBlank_ ? name.mid(1) : name;
+    maxLength_ = leadingBlank_ ? maxLength - 1 : maxLength;
+    result_ = given_;
+
+    nameBox_ = new QLineEdit(this);
+    nameBox_->setObjectName(QStringLiteral("txtname"));
+    allergenBox_ = new QCheckBox(QStringLiteral("Is Allergen"), this);
+    allergenBox_->setObjectName(QStringLiteral("chkallergen"));
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("cmdok"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cmdcancel"));
+
+    allergenBox_->setChecked(given_.contains(QLatin1Char('^')));
+    updateMaxLength();
+    shown_ = withoutCarets(given_).trimmed();
+    nameBox_->setText(shown_);
+    shown_ = nameBox_->text();
+    nameBox_->setMinimumWidth(nameBox_->fontMetrics().averageCharWidth() * 48);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(nameBox_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(allergenBox_);
+    row->addStretch();
+    row->addWidget(okButton_);
+    row->addWidget(cancelButton_);
+    layout->addLayout(row);
+
+    connect(allergenBox_, &QCheckBox::toggled, this, [this] { updateMaxLength(); });
+    connect(okButton_, &QPushButton::clicked, this, &namechange::ok);
+    connect(cancelButton_, &QPushButton::clicked, this, &namechange::cancel);
+}
+
+void namechange::updateMaxLength() {
+    // The carets take two characters of the field.
+    const int room = allergenBox_->isChecked() ? maxLength_ - 2 : maxLength_;
+    nameBox_->setMaxLength(room > 0 ? room : 1);
+}
+
+QString namechange::typedName() const {
+    const QString text = withoutCarets(nameBox_->text()).trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    return allergenBox_->isChecked() ? QLatin1Char('^') + text + QLatin1Char('^') : text;
+}
+
+QString namechange::result() const {
+    const QString name = result_.trimmed();
+    return leadingBlank_ ? QLatin1Char(' ') + name : name;
+}
+
+void namechange::ok() {
+    const QString name = typedName();
+    if (name.isEmpty()) {
+        app::ui().warning(CS_CHANGENAME, CS_NAMEEMPTY);
+        nameBox_->setFocus();
+        return;
+    }
+    result_ = name;
+    finished_ = true;
+    accept();
+}
+
+void namechange::cancel() {
+    result_ = given_;
+    finished_ = true;
+    reject();
+}
+
+void namechange::closeEvent(QCloseEvent* event) {
+    if (!finished_) {
+        finished_ = true;
+        result_ = given_;
+        const QString name = typedName();
+        // Only a change of what the box showed is a new name.
+        if ((nameBox_->text() != shown_ ||
+             allergenBox_->isChecked() != given_.contains(QLatin1Char('^'))) &&
+            !name.isEmpty() && app::ui().questionYesNo(CS_CHANGENAME, CS_USENEWNAME)) {
+            result_ = name;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+QString namechange::Rename(const QString& name, int maxLength, QWidget* parent) {
+    namechange dialog(name, maxLength, parent);
+    app::ui().execDialog(dialog);
+    return dialog.result();
+}
+
+}  // namespace almanor::ingredients

@@ -1,0 +1,88 @@
+#include "tree/tiedwindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <algorithm>
+
+namespace almanor::ingredients {
+
+namespace {
+
+QMdiSubWindow* frameOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void showTied(QWidget* window, QWidget* owner) {
+    QMdiSubWindow* ownerFrame = frameOf(owner);
+    auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (own == nullptr && ownerFrame != nullptr && ownerFrame->mdiArea() != nullptr) {
+        window->setWindowFlags(Qt::Widget);
+        own = ownerFrame->mdiArea()->addSubWindow(
+            window, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        own->setObjectName(window->objectName() + QStringLiteral("_window"));
+        own->setAttribute(Qt::WA_DeleteOnClose);
+        own->adjustSize();
+        // Beside the owner where the area has room, else over the owner's
+        // lower right corner, where its buttons leave space.
+        const QRect area = ownerFrame->mdiArea()->viewport()->rect();
+        const QRect owned = ownerFrame->geometry();
+        QPoint at = owned.topRight() + QPoint(4, 40);
+        if (at.x() + own->width() > area.right()) {
+            at = owned.bottomRight() - QPoint(own->width() + 24, own->height() + 60);
+        }
+        at.setX(std::clamp(at.x(), 0, std::max(0, area.right() - own->width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, area.bottom() - own->height())));
+        own->move(at);
+    }
+    if (own != nullptr) {
+        own->show();
+        own->raise();
+        window->show();
+        return;
+    }
+    window->show();
+    window->raise();
+}
+
+void raiseTied(QWidget* window) {
+    if (window == nullptr || !window->isVisible()) {
+        return;
+    }
+    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        own->raise();
+    } else {
+        window->raise();
+    }
+}
+
+void closeTied(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        own->close();
+    } else {
+        window->close();
+    }
+}
+
+void dropTied(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        delete own;
+    } else {
+        delete window;
+    }
+}
+
+}  // namespace almanor::ingredients

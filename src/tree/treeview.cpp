@@ -1,0 +1,346 @@
+#include "tree/treeview.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <utility>
+
+namespace almanor::ingredients {
+
+namespace {
+
+commontree::DragRunner& dragRunner() {
+    static commontree::DragRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+QPointer<commontree> commontree::dragSource_;
+
+// ------------------------------------------------------------------ scrolltimer
+
+scrolltimer::scrolltimer(QAbstractItemView* tree) : QObject(tree), treewindow(tree) {
+    timer_.setInterval(kInterval);
+    connect(&timer_, &QTimer::timeout, this, &scrolltimer::tick);
+}
+
+void scrolltimer::setEnabled(bool enabled) {
+    if (enabled && !timer_.isActive()) {
+        timer_.start();
+    } else if (!enabled) {
+        timer_.stop();
+    }
+}
+
+void scrolltimer::tick() {
+    if (treewindow == nullptr) {
+        return;
+    }
+    treewindow->verticalScrollBar()->triggerAction(scrolldirection == 0
+                                                       ? QAbstractSlider::SliderSingleStepSub
+                                                       : QAbstractSlider::SliderSingleStepAdd);
+}
+
+// ------------------------------------------------------------------ commontree
+
+commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
+                       QWidget* parent)
+    : QTreeView(parent), id_(std::move(treeId)), nodes_(nodes) {
+    model_ = new TreeModel(nodes_, std::move(iconFor), this);
+    setModel(model_);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // The base starts drags and scrolls by itself; Qt's own ways stay off.
+    setDragEnabled(false);
+    setAutoScroll(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    timer_ = new scrolltimer(this);
+    renameTimer_.setSingleShot(true);
+    connect(&renameTimer_, &QTimer::timeout, this, [this] {
+        if (TreeNode* node = nodes_.node(std::exchange(renameKey_, QString()))) {
+            changename(node);
+        }
+    });
+
+    // The view's expansions are the store's; the derived tree then loads
+    // what the node needs.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        const QString key = model_->nodeAt(index)->key;
+        nodes_.setExpanded(key, true);
+        emit nodeExpanded(key);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        const QString key = model_->nodeAt(index)->key;
+        nodes_.setExpanded(key, false);
+        emit nodeCollapsed(key);
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            emit nodeClicked(model_->nodeAt(index)->key);
+        }
+    });
+    // The store's state shows in the view.
+    connect(model_, &TreeModel::expansionChanged, this,
+            [this](const QModelIndex& index, bool isExpanded) {
+                if (index.isValid() && QTreeView::isExpanded(index) != isExpanded) {
+                    // The view's signal reaches the derived tree like a user's click.
+                    setExpanded(index, isExpanded);
+                }
+            });
+    connect(model_, &TreeModel::currentNodeChanged, this, [this](const QModelIndex& index) {
+        if (syncing_) {
+            return;
+        }
+        syncing_ = true;
+        if (index.isValid()) {
+            setCurrentIndex(index);
+        } else {
+            selectionModel()->clearSelection();
+            selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        }
+        syncing_ = false;
+        emit selectedNodeChanged(index.isValid() ? model_->nodeAt(index)->key : QString());
+    });
+    connect(model_, &TreeModel::highlightChanged, this, [this] { viewport()->update(); });
+}
+
+commontree::~commontree() {
+    timer_->setEnabled(false);
+}
+
+void commontree::setDragRunner(DragRunner runner) {
+    dragRunner() = std::move(runner);
+}
+
+TreeNode* commontree::nodeAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? model_->nodeAt(index) : nullptr;
+}
+
+QRect commontree::nodeRect(const QString& key) const {
+    const QModelIndex index = model_->indexOf(key);
+    return index.isValid() ? visualRect(index) : QRect();
+}
+
+void commontree::clean() {
+    nodes_.clean();
+}
+
+void commontree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    if (syncing_) {
+        return;
+    }
+    syncing_ = true;
+    nodes_.setSelected(current.isValid() ? model_->nodeAt(current)->key : QString());
+    syncing_ = false;
+    emit selectedNodeChanged(current.isValid() ? model_->nodeAt(current)->key : QString());
+}
+
+void commontree::mousePressEvent(QMouseEvent* event) {
+    nodes_.setDropHighlight({});
+    swallowRelease_ = false;
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        InDrag = true;
+        l2x = point.x();
+        l2y = point.y();
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    // Any other button renames the node under the pointer; the selection
+    // stays where it was.
+    if (TreeNode* node = nodeAt(point)) {
+        changename(node);
+    }
+    event->accept();
+}
+
+void commontree::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QTreeView::mouseMoveEvent(event);
+        return;
+    }
+    // While the left button is held the selection does not follow the
+    // pointer: only the node under the press point can be dragged.
+    if (!InDrag) {
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (std::abs(point.x() - l2x) <= kDragDistance && std::abs(point.y() - l2y) <= kDragDistance) {
+        return;
+    }
+    TreeNode* node = nodeAt(QPoint(l2x, l2y));
+    if (node == nullptr) {
+        return;  // still pressed: the next move tries again
+    }
+    InDrag = false;
+    nodes_.setSelected(node->key);
+    viewport()->update();
+    if (candrag(*node)) {
+        startNodeDrag(node);
+    }
+}
+
+void commontree::mouseReleaseEvent(QMouseEvent* event) {
+    InDrag = false;
+    if (std::exchange(swallowRelease_, false)) {
+        event->accept();
+        return;  // the drag took this press
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void commontree::mouseDoubleClickEvent(QMouseEvent* event) {
+    renameTimer_.stop();
+    renameKey_.clear();
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+    if (TreeNode* node = nodeAt(event->position().toPoint())) {
+        emit nodeDoubleClicked(node->key);
+    }
+}
+
+void commontree::startNodeDrag(TreeNode* node) {
+    const std::unique_ptr<QMimeData> payload = makeTreeDragData({id_, node->key});
+    swallowRelease_ = true;
+    dragSource_ = this;
+    if (dragRunner()) {
+        dragRunner()(*this, *payload);
+    } else {
+        auto* drag = new QDrag(this);
+        auto* copy = new QMimeData;
+        copy->setData(kTreeNodeMimeType, payload->data(kTreeNodeMimeType));
+        drag->setMimeData(copy);
+        const QIcon icon = model_->data(model_->indexOf(node), Qt::DecorationRole).value<QIcon>();
+        if (!icon.isNull()) {
+            drag->setPixmap(icon.pixmap(24, 24));
+        }
+        drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    }
+    // However the drag ended, the scrolling ends with it.
+    dragSource_ = nullptr;
+    timer_->setEnabled(false);
+}
+
+void commontree::dragEnterEvent(QDragEnterEvent* event) {
+    // A tree that takes no drops shows the no-drop pointer.
+    if (!allowdrop || !readTreeDragData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void commontree::dragMoveEvent(QDragMoveEvent* event) {
+    if (!allowdrop || !readTreeDragData(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPoint point = event->position().toPoint();
+    const int y = point.y();
+    const int height = viewport()->height();
+    if (y > 0 && y < kTopZone) {
+        timer_->scrolldirection = 0;
+        timer_->setEnabled(true);
+    } else if (y > height - kBottomZone && y < height) {
+        timer_->scrolldirection = 1;
+        timer_->setEnabled(true);
+    } else {
+        timer_->setEnabled(false);
+    }
+    // Over empty space the highlight stays on the last node.
+    if (TreeNode* node = nodeAt(point)) {
+        nodes_.setDropHighlight(node->key);
+    }
+}
+
+void commontree::dragLeaveEvent(QDragLeaveEvent* event) {
+    timer_->setEnabled(false);
+    QAbstractItemView::dragLeaveEvent(event);
+}
+
+void commontree::dropEvent(QDropEvent* event) {
+    timer_->setEnabled(false);
+    if (dragSource_ != nullptr) {
+        dragSource_->otimer()->setEnabled(false);
+    }
+    const std::optional<TreeDragPayload> payload = readTreeDragData(event->mimeData());
+    if (!payload || !allowdrop) {
+        event->ignore();
+        return;
+    }
+    // The tree moves nothing itself: the derived tree decides.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    handledrop(*payload);
+}
+
+void commontree::focusOutEvent(QFocusEvent* event) {
+    timer_->setEnabled(false);
+    nodes_.setDropHighlight({});
+    QTreeView::focusOutEvent(event);
+}
+
+bool commontree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*event*/) {
+    // The label editor never opens: the rename dialog takes its place.
+    switch (trigger) {
+        case QAbstractItemView::SelectedClicked:
+            if (index.isValid()) {
+                renameLater(model_->nodeAt(index)->key);
+                return true;
+            }
+            return false;
+        case QAbstractItemView::EditKeyPressed:
+            if (TreeNode* node = nodes_.selected()) {
+                changename(node);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void commontree::renameLater(const QString& key) {
+    // A second click that turns out to be half of a double click is no rename.
+    renameKey_ = key;
+    renameTimer_.start(QApplication::doubleClickInterval());
+}
+
+void commontree::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const TreeNode* highlight = nodes_.dropHighlight();
+    if (highlight != nullptr && index.isValid() && model_->nodeAt(index) == highlight) {
+        QStyleOptionViewItem marked = option;
+        painter->fillRect(option.rect, palette().color(QPalette::Highlight).lighter(160));
+        marked.state |= QStyle::State_MouseOver;
+        QTreeView::drawRow(painter, marked, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+}  // namespace almanor::ingredients

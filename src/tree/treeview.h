@@ -1,0 +1,121 @@
+// The base of every tree of the program: a thin Qt tree view over a TreeNodes
+// store. It starts a drag only after the pointer moved more than 10 pixels
+// from the press point, keeps its own drop highlight, scrolls by itself near
+// its top and bottom edges while a drag is over it, hands drops to the
+// derived tree, renames through a dialog (never in place) and collapses the
+// whole tree. What touches data lives in the two hooks of the derived tree.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+#include "tree/treedrag.h"
+#include "tree/treemodel.h"
+#include "tree/treenodes.h"
+
+namespace almanor::ingredients {
+
+// The auto-scroll timer: each tick scrolls its tree one line up
+// (scrolldirection 0) or down (1). Tests call tick() instead of waiting.
+class scrolltimer : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kInterval = 75;
+    explicit scrolltimer(QAbstractItemView* tree);
+
+    int Interval() const { return timer_.interval(); }
+    int scrolldirection = 0;
+    QPointer<QAbstractItemView> treewindow;
+
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return timer_.isActive(); }
+    // One tick: one single step of the tree's vertical scroll bar.
+    void tick();
+
+  private:
+    QTimer timer_;
+};
+
+class commontree : public QTreeView {
+    Q_OBJECT
+  public:
+    static constexpr int kDragDistance = 10;  // more than this, in x or in y
+    static constexpr int kTopZone = 25;
+    static constexpr int kBottomZone = 50;
+
+    commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
+               QWidget* parent = nullptr);
+    ~commontree() override;
+
+    // Which tree a dragged node comes from ("AMNT", "AMRT", "MWNT").
+    const QString& id() const { return id_; }
+    bool allowdrop = true;
+    scrolltimer* otimer() const { return timer_; }
+    bool InDrag = false;
+    int l2x = 0;
+    int l2y = 0;
+
+    TreeNodes& nodes() const { return nodes_; }
+    TreeModel* treeModel() const { return model_; }
+    // The node under a point of the viewport, or null.
+    TreeNode* nodeAt(const QPoint& point) const;
+    // The viewport rectangle of a node's row (empty when not shown).
+    QRect nodeRect(const QString& key) const;
+
+    // Collapses every top-level node.
+    void clean();
+
+    // The hooks of the derived tree.
+    virtual void changename(TreeNode* node) = 0;
+    virtual void handledrop(const TreeDragPayload& source) = 0;
+    // Whether a drag starts on the node once it has been selected.
+    virtual bool candrag(const TreeNode& /*node*/) const { return true; }
+
+    // Runs instead of the platform's drag loop (the offscreen platform has
+    // none): gets the source tree and the drag's data, and returns when the
+    // drag is over. Null goes back to QDrag.
+    using DragRunner = std::function<void(commontree& source, const QMimeData& data)>;
+    static void setDragRunner(DragRunner runner);
+
+  signals:
+    void nodeExpanded(const QString& key);
+    void nodeCollapsed(const QString& key);
+    void nodeClicked(const QString& key);
+    void nodeDoubleClicked(const QString& key);
+    void selectedNodeChanged(const QString& key);
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+  private:
+    void startNodeDrag(TreeNode* node);
+    void renameLater(const QString& key);
+
+    QString id_;
+    TreeNodes& nodes_;
+    TreeModel* model_ = nullptr;
+    scrolltimer* timer_ = nullptr;
+    QTimer renameTimer_;  // the slow second click
+    QString renameKey_;
+    bool syncing_ = false;
+    bool swallowRelease_ = false;
+    static QPointer<commontree> dragSource_;
+};
+
+}  // namespace almanor::ingredients

@@ -1,0 +1,151 @@
+#include "tree/treewindow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+#include "allergens/allergenchoicewindow.h"
+#include "allergens/declarationswindow.h"
+#include "shell/application.h"
+#include "tree/renamedialog.h"
+
+namespace almanor::ingredients {
+
+QPushButton* prepareTreeButton(QPushButton* button, const QString& name, const QString& tip) {
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString& caption,
+                            const QString& tip, int helpTopic) {
+    QPushButton* button = prepareTreeButton(new QPushButton(caption, parent), name, tip);
+    button->setProperty("HelpContextID", helpTopic);
+    return button;
+}
+
+TreeWindow::TreeWindow(const app::ScreenContext& context) : cvbaseform(context) {}
+
+void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
+    neighbours.hadFatalError = [this] {
+        return context().application != nullptr && context().application->HadFatalError;
+    };
+    neighbours.suggestUpdate = [this] {
+        if (app::CVNApplication* application = context().application;
+            application != nullptr && !application->oRecipeEdit.isNull()) {
+            QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
+        }
+    };
+    neighbours.rename = [this](const QString& name, int maxLength) {
+        return namechange::Rename(name, maxLength, this);
+    };
+}
+
+bool TreeWindow::recipeEditorOpen() const {
+    const app::CVNApplication* application = context().application;
+    return application != nullptr && !application->oRecipeEdit.isNull();
+}
+
+void TreeWindow::layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,
+                            std::initializer_list<QPushButton*> lower) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree, 1);
+    for (const auto& buttons : {upper, lower}) {
+        auto* row = new QHBoxLayout;
+        layout->addLayout(row);
+        for (QPushButton* button : buttons) {
+            row->addWidget(button);
+        }
+    }
+}
+
+void TreeWindow::closeFrame() {
+    if (QWidget* window = frame()) {
+        window->close();
+    }
+}
+
+void TreeWindow::closeClicked() {
+    closeFrame();
+}
+
+void TreeWindow::closeWithoutSaveQuestion() {
+    discarding_ = true;
+    closeFrame();
+    discarding_ = false;
+}
+
+allergens::allergens* TreeWindow::oallergenswindow() const {
+    return oallergenswindow_;
+}
+
+allergens::declarations* TreeWindow::odecwindow() const {
+    return odecwindow_;
+}
+
+void TreeWindow::applyAllergenTicks() {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->updateallergens();
+    }
+}
+
+void TreeWindow::followSelection(std::int64_t itemId) {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+        oallergenswindow_->setallergens(itemId);
+    }
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(itemId);
+    }
+}
+
+void TreeWindow::showDeclarations(std::int64_t itemId, const QString& table,
+                                  const std::function<void(allergens::declarations&)>& prepare) {
+    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+        odecwindow_->update(itemId);
+    } else {
+        auto* window = new allergens::declarations(context(), this, table, itemId);
+        if (prepare) {
+            prepare(*window);
+        }
+        odecwindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void TreeWindow::showAllergens(std::int64_t itemId, bool recipe) {
+    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
+        auto* window = new allergens::allergens(context(), this, itemId, recipe);
+        oallergenswindow_ = window;
+        if (context().application == nullptr || !context().application->DoForm(window)) {
+            return;
+        }
+    }
+    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
+        window->show();
+        window->raise();
+    }
+}
+
+void TreeWindow::Unload() {
+    // The windows working in this window's workspace go first.
+    for (app::cvbaseform* child :
+         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
+        if (child != nullptr && !child->Released()) {
+            if (QWidget* window = child->frame()) {
+                window->close();
+            }
+            child->Release();
+        }
+    }
+    cvbaseform::Unload();
+}
+
+}  // namespace almanor::ingredients
