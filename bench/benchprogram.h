@@ -37,19 +37,19 @@ class BenchProgram {
         directory = makeDirectory(dir.filePath(QStringLiteral("data")));
         where = {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
         previous = app::Interaction::install(&yes);
-        if (!app::TakeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
+        if (!app::takeDataDirectoryArgument(QString::fromStdString(directory.string()), where,
                                             gateway)) {
             std::fprintf(stderr, "the data directory was refused\n");
             std::exit(1);
         }
-        application = std::make_unique<app::CVNApplication>(gateway, where);
+        application = std::make_unique<app::Application>(gateway, where);
         registerScreens(*application);
-        application->OpenMainForm();
-        application->MainForm()->Activate();
+        application->openMainWindow();
+        application->mainWindow()->activate();
     }
     ~BenchProgram() {
-        if (application->CleanupDue() && application->Cleanup()) {
-            application->Cleanup2();
+        if (application->cleanupDue() && application->closeAllScreens()) {
+            application->releaseRemaining();
         }
         application.reset();
         app::Interaction::install(previous);
@@ -63,7 +63,7 @@ class BenchProgram {
     YesInteraction yes;
     app::Interaction* previous = nullptr;
     app::StoreGateway gateway;
-    std::unique_ptr<app::CVNApplication> application;
+    std::unique_ptr<app::Application> application;
 };
 
 }  // namespace almanor::bench

@@ -1,5 +1,5 @@
 // Recalculation speed of the recipe engine on a recipe of 40 lines whose
-// sub-recipes nest four levels deep and are reused, so that one CalcValues
+// sub-recipes nest four levels deep and are reused, so that one calcValues
 // visits over 2,000 lines. Compared with a bare loop that reads the same value
 // texts and adds them into arrays, re-parsing every visited line.
 //
@@ -89,9 +89,9 @@ struct Fixture : almanor::bench::ReusedRecipe {
     // The ingredient lines one calculation visits, in order: what the bare loop reads.
     std::vector<RecipeLine> visitedIngredientLines() {
         Recipe recipe(source);
-        static_cast<void>(recipe.CalcValues(kTop, true));
+        static_cast<void>(recipe.calcValues(kTop, true));
         std::vector<RecipeLine> lines;
-        for (const auto& row : recipe.TempList()) {
+        for (const auto& row : recipe.tempList()) {
             if (!row.line.itemisrecipe) {
                 lines.push_back(row.line);
             }
@@ -108,8 +108,8 @@ Fixture& fixture() {
 std::size_t visitedLines() {
     static const std::size_t count = [] {
         Recipe recipe(fixture().source);
-        static_cast<void>(recipe.CalcValues(kTop, true));
-        return recipe.TempList().size();
+        static_cast<void>(recipe.calcValues(kTop, true));
+        return recipe.tempList().size();
     }();
     return count;
 }
@@ -117,11 +117,11 @@ std::size_t visitedLines() {
 void BM_CalcValues(benchmark::State& state) {
     Recipe recipe(fixture().source);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
-        benchmark::DoNotOptimize(recipe.FieldTotals().data());
+        benchmark::DoNotOptimize(recipe.calcValues(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.fieldTotals().data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
-    state.counters["lines"] = static_cast<double>(recipe.TempList().size());
+    state.counters["lines"] = static_cast<double>(recipe.tempList().size());
 }
 BENCHMARK(BM_CalcValues)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
@@ -129,24 +129,24 @@ BENCHMARK(BM_CalcValues)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetition
 void BM_CalcValuesAndPercents(benchmark::State& state) {
     Recipe recipe(fixture().source);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
-        benchmark::DoNotOptimize(recipe.CalcPercents(kTop, false).size());
+        benchmark::DoNotOptimize(recipe.calcValues(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.calcPercents(kTop, false).size());
     }
-    state.counters["lines"] = static_cast<double>(recipe.TempList().size());
+    state.counters["lines"] = static_cast<double>(recipe.tempList().size());
 }
 BENCHMARK(BM_CalcValuesAndPercents)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 // Forced expansion walks every line of the tree again, as the full report does.
 void BM_CalcPercents(benchmark::State& state) {
     Recipe recipe(fixture().source);
-    static_cast<void>(recipe.CalcValues(kTop, true));
+    static_cast<void>(recipe.calcValues(kTop, true));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recipe.CalcPercents(kTop, true).size());
-        benchmark::DoNotOptimize(recipe.TempWeights().data());
+        benchmark::DoNotOptimize(recipe.calcPercents(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.tempWeights().data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
     state.counters["lines"] = static_cast<double>(visitedLines());
-    state.counters["components"] = static_cast<double>(recipe.TempWeights().size());
+    state.counters["components"] = static_cast<double>(recipe.tempWeights().size());
 }
 BENCHMARK(BM_CalcPercents)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
@@ -228,8 +228,8 @@ ChainFigures measureSharedChain(int levels, bool grams) {
         double spent = 0;
         for (int run = 0; run < 20 && (run < 3 || spent < 0.5); ++run) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
-            benchmark::DoNotOptimize(recipe.CalcPercents(kTop, true).size());
+            benchmark::DoNotOptimize(recipe.calcValues(kTop, true).size());
+            benchmark::DoNotOptimize(recipe.calcPercents(kTop, true).size());
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             spent += took.count();
             figures.ms = std::min(figures.ms, took.count() * 1e3);

@@ -1,5 +1,5 @@
 // The benchmarks' recipe of 40 lines whose sub-recipes nest four levels deep
-// and are reused, so that one CalcValues visits over 2,000 lines, on 200
+// and are reused, so that one calcValues visits over 2,000 lines, on 200
 // ingredients with value texts as food tables print them. The data is the
 // same at every run (a fixed pseudo-random sequence).
 #pragma once

@@ -122,7 +122,7 @@ void BM_Upgrade40To42(benchmark::State& state) {
         state.PauseTiming();
         auto dir = freshCopy("upgrade");
         state.ResumeTiming();
-        auto report = VerifyStructures(dir, cipher());
+        auto report = verifyStructures(dir, cipher());
         if (!report || !report->ok || report->versionAfter != 42) {
             state.SkipWithError("the upgrade failed");
             return;
@@ -149,7 +149,7 @@ void BM_UpgradeOpenDatabase(benchmark::State& state) {
         auto dir = freshCopy("upgrade");
         auto db = Database::open(dir, cipher());
         state.ResumeTiming();
-        auto report = VerifyStructures(**db);
+        auto report = verifyStructures(**db);
         if (!report || !report->ok || report->versionAfter != 42) {
             state.SkipWithError("the upgrade failed");
             return;

@@ -77,13 +77,13 @@ std::filesystem::path makeDirectory(const QString& folder) {
 // group's ingredients loaded.
 struct Program : almanor::bench::BenchProgram {
     Program()
-        : BenchProgram(makeDirectory, [](app::CVNApplication& shell) { RegisterScreens(shell); }) {
-        tree = application->MainForm()->findChild<ndatatree*>();
+        : BenchProgram(makeDirectory, [](app::Application& shell) { registerScreens(shell); }) {
+        tree = application->mainWindow()->findChild<IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
             std::exit(1);
         }
-        tree->logic()->expand(IngredientTree::groupKey(1));
+        tree->logic()->expand(IngredientTreeRules::groupKey(1));
         QApplication::processEvents();
     }
     // Ingredients of group 1 have ids that leave 0 when divided by kGroups.
@@ -91,7 +91,7 @@ struct Program : almanor::bench::BenchProgram {
     // Those of group 2 leave 1.
     static std::int64_t otherIngredient(int n) { return std::int64_t{kGroups} * n + 1; }
 
-    ndatatree* tree = nullptr;
+    IngredientTreeWindow* tree = nullptr;
 };
 
 std::unique_ptr<Program> theProgram;
@@ -105,13 +105,13 @@ Program& program() {
 
 void BM_EditorLoad(benchmark::State& state) {
     Program& p = program();
-    const QString key = IngredientTree::ingredientKey(Program::ingredient(0));
+    const QString key = IngredientTreeRules::ingredientKey(Program::ingredient(0));
     for (auto _ : state) {
         p.tree->nodes().setSelected(key);
         p.tree->editClicked();
         QApplication::processEvents();
         state.PauseTiming();
-        ndataedit* editor = p.tree->contentform();
+        IngredientEditorWindow* editor = p.tree->contentform();
         if (editor == nullptr || editor->box("prot")->text().isEmpty()) {
             state.SkipWithError("the editor did not open on the ingredient");
             break;
@@ -197,10 +197,10 @@ constexpr int kRounds = 400;
 // that it never touches a row the editor's cursor holds.
 void BM_MoveWithSave(benchmark::State& state) {
     Program& p = program();
-    p.tree->nodes().setSelected(IngredientTree::ingredientKey(Program::ingredient(0)));
+    p.tree->nodes().setSelected(IngredientTreeRules::ingredientKey(Program::ingredient(0)));
     p.tree->editClicked();
     QApplication::processEvents();
-    ndataedit* editor = p.tree->contentform();
+    IngredientEditorWindow* editor = p.tree->contentform();
     data::Workspace* workspace = p.tree->dataWorkspace();
     if (editor == nullptr || workspace == nullptr) {
         state.SkipWithError("the editor did not open");
@@ -222,7 +222,7 @@ void BM_MoveWithSave(benchmark::State& state) {
     bool failed = false;
     auto move = [&] {
         ++n;
-        const QString next = IngredientTree::ingredientKey(Program::ingredient(n % 100));
+        const QString next = IngredientTreeRules::ingredientKey(Program::ingredient(n % 100));
         p.tree->nodeClicked(next);
         benchmark::DoNotOptimize(editor->kjBox()->text());
     };
@@ -292,7 +292,7 @@ BENCHMARK(BM_MoveWithSave)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    app::ReadVersion();
+    app::readVersion();
     benchmark::Initialize(&argc, argv);
     almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

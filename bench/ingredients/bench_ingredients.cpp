@@ -102,9 +102,9 @@ struct OpenTree {
         (void)workspace->use("keys", "keys", {false, data::Buffering::None, "table"});
         (void)workspace->use("allergens", "Allergens", {false, data::Buffering::None, "name"});
         (void)workspace->use("alookup", "Alookup", {false, data::Buffering::OptimisticTable, ""});
-        logic = std::make_unique<IngredientTree>(*workspace, nodes);
+        logic = std::make_unique<IngredientTreeRules>(*workspace, nodes);
         logic->load();
-        view = std::make_unique<ndatatreeview>(QStringLiteral("AMNT"), *logic);
+        view = std::make_unique<IngredientTreeView>(QStringLiteral("AMNT"), *logic);
         view->resize(400, 600);
         view->show();
         QApplication::processEvents();
@@ -112,8 +112,8 @@ struct OpenTree {
     ~OpenTree() { view.reset(); }
     std::unique_ptr<data::Workspace> workspace;
     TreeNodes nodes;
-    std::unique_ptr<IngredientTree> logic;
-    std::unique_ptr<ndatatreeview> view;
+    std::unique_ptr<IngredientTreeRules> logic;
+    std::unique_ptr<IngredientTreeView> view;
 };
 
 long openResidentKiB = 0;
@@ -158,7 +158,7 @@ BENCHMARK(BM_IngredientTreeOpen)->Unit(benchmark::kMillisecond);
 
 void BM_Expand500(benchmark::State& state) {
     OpenTree tree;
-    const QString key = IngredientTree::groupKey(kBigGroup);
+    const QString key = IngredientTreeRules::groupKey(kBigGroup);
     // The group shows, so that its rows are laid out when it opens.
     for (TreeNode* n = tree.nodes.node(key)->parent; n != tree.nodes.root(); n = n->parent) {
         tree.view->expand(tree.view->treeModel()->indexOf(n));

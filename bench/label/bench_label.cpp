@@ -48,7 +48,7 @@ void BM_Label(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(o.label->lines.data());
-        lines = recipe.TempList().size();
+        lines = recipe.tempList().size();
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
@@ -58,10 +58,10 @@ BENCHMARK(BM_Label)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 void BM_CalculationAlone(benchmark::State& state) {
     Recipe recipe(fixture().source);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(recipe.CalcValues(kTop, true).size());
-        benchmark::DoNotOptimize(recipe.CalcPercents(kTop, false).size());
+        benchmark::DoNotOptimize(recipe.calcValues(kTop, true).size());
+        benchmark::DoNotOptimize(recipe.calcPercents(kTop, false).size());
     }
-    state.counters["lines"] = static_cast<double>(recipe.TempList().size());
+    state.counters["lines"] = static_cast<double>(recipe.tempList().size());
 }
 BENCHMARK(BM_CalculationAlone)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     const double labelTime = time("BM_Label");
     const double calcTime = time("BM_CalculationAlone");
     Recipe recipe(fixture().source);
-    static_cast<void>(recipe.CalcValues(kTop, true));
+    static_cast<void>(recipe.calcValues(kTop, true));
     std::printf("\nRecipe of 40 lines, 4 levels of reused sub-recipes: %zu lines visited\n",
-                recipe.TempList().size());
+                recipe.tempList().size());
     if (labelTime > 0 && calcTime > 0) {
         std::printf("label: %.3f ms; calculation alone: %.3f ms; ratio %.2f (goal: at most 1.5)\n",
                     labelTime * 1e3, calcTime * 1e3, labelTime / calcTime);

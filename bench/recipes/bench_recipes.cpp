@@ -2,7 +2,7 @@
 // - a change of one amount in a recipe of 2,000 visited lines with both
 //   result windows open (the totals in the ingredient editor's recipe mode,
 //   the percentages), from leaving the cell to both windows refreshed,
-//   against the calculation alone (CalcValues and CalcPercents);
+//   against the calculation alone (calcValues and calcPercents);
 // - opening the recipe tree on 5,000 recipes in 300 headings.
 #include <benchmark/benchmark.h>
 
@@ -106,20 +106,20 @@ struct Program : almanor::bench::BenchProgram {
     Program()
         : BenchProgram(
               [](const QString& folder) { return makeDirectory(folder, kRecipes, kHeadings); },
-              [](app::CVNApplication& shell) {
-                  ingredients::RegisterScreens(shell);
-                  RegisterScreens(shell);
+              [](app::Application& shell) {
+                  ingredients::registerScreens(shell);
+                  registerScreens(shell);
               }) {
-        tree = application->MainForm()->findChild<recipetree*>();
+        tree = application->mainWindow()->findChild<RecipeTreeWindow*>();
         if (tree == nullptr) {
             fail("the recipe tree did not open");
         }
         QApplication::processEvents();
     }
     // The editor on the big recipe with both result windows open.
-    recipeedit* openEditor() {
-        tree->nodeDoubleClicked(RecipeTree::recipeKey(kBigRecipe));
-        recipeedit* editor = tree->contentform();
+    RecipeEditorWindow* openEditor() {
+        tree->nodeDoubleClicked(RecipeTreeRules::recipeKey(kBigRecipe));
+        RecipeEditorWindow* editor = tree->contentform();
         if (editor == nullptr || editor->model()->rowCount() != kLines) {
             fail("the editor did not open on the recipe");
         }
@@ -132,7 +132,7 @@ struct Program : almanor::bench::BenchProgram {
         return editor;
     }
 
-    recipetree* tree = nullptr;
+    RecipeTreeWindow* tree = nullptr;
 };
 
 std::unique_ptr<Program> theProgram;
@@ -145,7 +145,7 @@ Program& program() {
 }
 
 void BM_RecipeEditRefresh(benchmark::State& state) {
-    recipeedit* editor = program().openEditor();
+    RecipeEditorWindow* editor = program().openEditor();
     RecipeGridModel* model = editor->model();
     const QModelIndex cell = model->index(kLines / 2, RecipeGridModel::kAmount);
     int n = 0;
@@ -165,17 +165,17 @@ void BM_RecipeEditRefresh(benchmark::State& state) {
 BENCHMARK(BM_RecipeEditRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_CalculationAlone(benchmark::State& state) {
-    recipeedit* editor = program().tree != nullptr ? program().tree->contentform() : nullptr;
+    RecipeEditorWindow* editor = program().tree != nullptr ? program().tree->contentform() : nullptr;
     if (editor == nullptr) {
         editor = program().openEditor();
     }
     calc::Recipe& recipe = editor->logic()->Recipe();
     for (auto _ : state) {
-        recipe.CalcValues(kBigRecipe, true);
-        recipe.CalcPercents(kBigRecipe, false);
-        benchmark::DoNotOptimize(recipe.TempWeights().size());
+        recipe.calcValues(kBigRecipe, true);
+        recipe.calcPercents(kBigRecipe, false);
+        benchmark::DoNotOptimize(recipe.tempWeights().size());
     }
-    if (recipe.TempList().size() != kLines) {
+    if (recipe.tempList().size() != kLines) {
         state.SkipWithError("not 2,000 visited lines");
     }
 }
@@ -185,8 +185,8 @@ void BM_RecipeTreeOpen(benchmark::State& state) {
     Program& p = program();
     // The tree (and editor) opened at the start go first; the benchmark's
     // own runs close theirs.
-    if (auto* first = p.application->MainForm()->findChild<recipetree*>()) {
-        if (recipeedit* editor = first->contentform()) {
+    if (auto* first = p.application->mainWindow()->findChild<RecipeTreeWindow*>()) {
+        if (RecipeEditorWindow* editor = first->contentform()) {
             editor->closeDiscarding();
         }
         first->cancelClicked();
@@ -195,8 +195,8 @@ void BM_RecipeTreeOpen(benchmark::State& state) {
     }
     p.tree = nullptr;
     for (auto _ : state) {
-        app::cvbaseform* form = p.application->OpenScreen(app::screens::kRecipeTree);
-        auto* tree = qobject_cast<recipetree*>(form);
+        app::BaseForm* form = p.application->openScreen(app::screens::kRecipeTree);
+        auto* tree = qobject_cast<RecipeTreeWindow*>(form);
         QApplication::processEvents();
         state.PauseTiming();
         if (tree == nullptr || tree->nodes().count() != kRecipes + kHeadings + 2) {
@@ -216,7 +216,7 @@ BENCHMARK(BM_RecipeTreeOpen)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    app::ReadVersion();
+    app::readVersion();
     benchmark::Initialize(&argc, argv);
     almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -19,7 +19,7 @@
 
 using namespace almanor;
 using namespace almanor::reference;
-using almanor::ingredients::IngredientTree;
+using almanor::ingredients::IngredientTreeRules;
 using almanor::ingredients::TreeNodes;
 
 namespace {
@@ -74,7 +74,7 @@ struct Fixture {
             std::abort();
         }
         referenceData = testing::referenceWorkspace(reference);
-        source = std::make_unique<ReferenceTree>(*referenceData, referenceNodes);
+        source = std::make_unique<ReferenceTreeRules>(*referenceData, referenceNodes);
         source->load();
         source->tree().expand(QStringLiteral("A4"));
         auto ws = data::Workspace::open(std::filesystem::path(user.toStdString()), std::nullopt);
@@ -83,7 +83,7 @@ struct Fixture {
         (void)userData->use("nutridat", "nutridat", buffered);
         (void)userData->use("foodgroups", "foodgroups", buffered);
         (void)userData->use("keys", "keys", {false, data::Buffering::None, "table"});
-        tree = std::make_unique<IngredientTree>(*userData, userNodes);
+        tree = std::make_unique<IngredientTreeRules>(*userData, userNodes);
         tree->load();
     }
 
@@ -92,10 +92,10 @@ struct Fixture {
     QString reference;
     TreeNodes referenceNodes;
     std::unique_ptr<data::Workspace> referenceData;
-    std::unique_ptr<ReferenceTree> source;
+    std::unique_ptr<ReferenceTreeRules> source;
     TreeNodes userNodes;
     std::unique_ptr<data::Workspace> userData;
-    std::unique_ptr<IngredientTree> tree;
+    std::unique_ptr<IngredientTreeRules> tree;
 };
 
 Fixture& fixture() {
@@ -110,7 +110,7 @@ void dropOnce(benchmark::State& state, bool preserve) {
         ReferenceImport import(*f.tree, *f.source, [preserve](const QString& name, int, bool) {
             return ImportAnswer{preserve, name + QStringLiteral(" (M&W)")};
         });
-        if (!import.handlemwdrop(ReferenceTree::kTreeId, QStringLiteral("I1500")) ||
+        if (!import.handlemwdrop(ReferenceTreeRules::kTreeId, QStringLiteral("I1500")) ||
             import.added().isEmpty()) {
             state.SkipWithError("the drop took nothing");
             return;

@@ -99,12 +99,12 @@ Book& book() {
 void BM_Calculation(benchmark::State& state) {
     Recipe recipe(book().source);
     for (auto _ : state) {
-        recipe.CalcValues(kRecipe, true);
-        recipe.CalcPercents(kRecipe, true);
-        recipe.CalcPercents(kRecipe, false);
-        benchmark::DoNotOptimize(recipe.TempWeights().size());
+        recipe.calcValues(kRecipe, true);
+        recipe.calcPercents(kRecipe, true);
+        recipe.calcPercents(kRecipe, false);
+        benchmark::DoNotOptimize(recipe.tempWeights().size());
     }
-    state.counters["visited"] = static_cast<double>(recipe.TempList().size());
+    state.counters["visited"] = static_cast<double>(recipe.tempList().size());
 }
 BENCHMARK(BM_Calculation)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

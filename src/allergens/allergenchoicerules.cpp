@@ -4,13 +4,13 @@
 
 namespace almanor::allergens {
 
-AllergenChoice::AllergenChoice(data::Workspace& workspace, bool callerIsRecipe,
+AllergenChoiceRules::AllergenChoiceRules(data::Workspace& workspace, bool callerIsRecipe,
                                app::WorkspaceNotifier* notifier)
     : callerIsRecipe_(callerIsRecipe),
       notifier_(notifier),
-      allergens_(workspace.cursor(workspace.GetAlias(kAllergens))),
-      links_(workspace.cursor(workspace.GetAlias(kLinks))),
-      items_(workspace.cursor(workspace.GetAlias(callerIsRecipe ? "recipegroup" : "nutridat"))) {
+      allergens_(workspace.cursor(workspace.alias(kAllergens))),
+      links_(workspace.cursor(workspace.alias(kLinks))),
+      items_(workspace.cursor(workspace.alias(callerIsRecipe ? "recipegroup" : "nutridat"))) {
     if (allergens_ == nullptr) {
         allergens_ = workspace.cursor("allergens");
     }
@@ -19,7 +19,7 @@ AllergenChoice::AllergenChoice(data::Workspace& workspace, bool callerIsRecipe,
     }
 }
 
-void AllergenChoice::fill() {
+void AllergenChoiceRules::fill() {
     entries_.clear();
     if (allergens_ == nullptr) {
         return;
@@ -37,7 +37,7 @@ void AllergenChoice::fill() {
     showCurrent();
 }
 
-void AllergenChoice::readCurrent() {
+void AllergenChoiceRules::readCurrent() {
     current_.clear();
     if (links_ == nullptr || itemId_ == 0) {
         return;
@@ -54,14 +54,14 @@ void AllergenChoice::readCurrent() {
     }
 }
 
-void AllergenChoice::showCurrent() {
+void AllergenChoiceRules::showCurrent() {
     for (Entry& entry : entries_) {
         entry.ticked = std::any_of(current_.begin(), current_.end(),
                                    [&](const auto& pair) { return pair.first == entry.allergen; });
     }
 }
 
-void AllergenChoice::reread(bool keepUnapplied) {
+void AllergenChoiceRules::reread(bool keepUnapplied) {
     std::vector<bool> changed;
     for (const Entry& entry : entries_) {
         const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
@@ -78,14 +78,14 @@ void AllergenChoice::reread(bool keepUnapplied) {
     }
 }
 
-data::Status AllergenChoice::setallergens(std::int64_t itemId) {
+data::Status AllergenChoiceRules::setallergens(std::int64_t itemId) {
     ALMANOR_TRY(updateallergens());
     itemId_ = itemId;
     reread();
     return {};
 }
 
-data::Status AllergenChoice::updateallergens() {
+data::Status AllergenChoiceRules::updateallergens() {
     if (links_ == nullptr || itemId_ == 0) {
         return {};
     }
@@ -129,7 +129,7 @@ data::Status AllergenChoice::updateallergens() {
     return {};
 }
 
-bool AllergenChoice::itemExists() const {
+bool AllergenChoiceRules::itemExists() const {
     if (items_ == nullptr) {
         return true;
     }
@@ -141,7 +141,7 @@ bool AllergenChoice::itemExists() const {
     return false;
 }
 
-QString AllergenChoice::itemName() const {
+QString AllergenChoiceRules::itemName() const {
     if (items_ == nullptr) {
         return {};
     }
@@ -154,13 +154,13 @@ QString AllergenChoice::itemName() const {
     return {};
 }
 
-void AllergenChoice::toggle(std::size_t row) {
+void AllergenChoiceRules::toggle(std::size_t row) {
     if (row < entries_.size()) {
         entries_[row].ticked = !entries_[row].ticked;
     }
 }
 
-void AllergenChoice::clear() {
+void AllergenChoiceRules::clear() {
     for (Entry& entry : entries_) {
         entry.ticked = false;
     }

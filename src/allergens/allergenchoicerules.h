@@ -18,7 +18,7 @@
 
 namespace almanor::allergens {
 
-class AllergenChoice {
+class AllergenChoiceRules {
   public:
     static inline const std::string kAllergens = "Allergens";
     static inline const std::string kLinks = "Alookup";
@@ -29,7 +29,7 @@ class AllergenChoice {
         bool ticked = false;
     };
 
-    AllergenChoice(data::Workspace& workspace, bool callerIsRecipe,
+    AllergenChoiceRules(data::Workspace& workspace, bool callerIsRecipe,
                    app::WorkspaceNotifier* notifier = nullptr);
 
     bool CallerIsRecipe() const { return callerIsRecipe_; }

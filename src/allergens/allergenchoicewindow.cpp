@@ -39,44 +39,44 @@ QIcon drawn(bool tick) {
 
 }  // namespace
 
-QIcon allergens::tickPicture() {
+QIcon AllergenChoiceWindow::tickPicture() {
     static const QIcon icon = drawn(true);
     return icon;
 }
 
-QIcon allergens::crossPicture() {
+QIcon AllergenChoiceWindow::crossPicture() {
     static const QIcon icon = drawn(false);
     return icon;
 }
 
-allergens::allergens(const app::ScreenContext& context, app::cvbaseform* owner, std::int64_t itemId,
+AllergenChoiceWindow::AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner, std::int64_t itemId,
                      bool callerIsRecipe)
-    : cvbaseform(context, owner), firstItem_(itemId), callerIsRecipe_(callerIsRecipe) {
+    : BaseForm(context, owner), firstItem_(itemId), callerIsRecipe_(callerIsRecipe) {
     // Each kind keeps its own remembered place.
     setObjectName(QStringLiteral("allergens") +
                   (callerIsRecipe ? QStringLiteral("R") : QStringLiteral("I")));
     setWindowTitle((callerIsRecipe ? CS_RECIPE : CS_INGREDIENT) + QLatin1Char(' ') +
                    CS_ALLERGENSLIST);
-    cFormType = QStringLiteral("allergens");
+    formType = QStringLiteral("allergens");
     // It works on its owner's tables: it goes when the owner goes.
     if (owner != nullptr) {
-        connect(owner, &app::cvbaseform::released, this, [this] {
-            if (!Released()) {
+        connect(owner, &app::BaseForm::released, this, [this] {
+            if (!isReleased()) {
                 if (QWidget* window = frame(); window != nullptr && window != this) {
                     window->close();
                 }
-                Release();
+                release();
             }
         });
     }
 }
 
-bool allergens::Init() {
+bool AllergenChoiceWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    rules_ = std::make_unique<AllergenChoice>(*workspace, callerIsRecipe_, notifier());
+    rules_ = std::make_unique<AllergenChoiceRules>(*workspace, callerIsRecipe_, notifier());
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label1"));
@@ -103,16 +103,16 @@ bool allergens::Init() {
     layout->addLayout(buttons);
     setMinimumSize(260, 380);
 
-    connect(list_, &QListWidget::itemClicked, this, &allergens::rowClicked);
+    connect(list_, &QListWidget::itemClicked, this, &AllergenChoiceWindow::rowClicked);
     list_->installEventFilter(this);
-    connect(clear_, &QPushButton::clicked, this, &allergens::clearClicked);
-    connect(ok_, &QPushButton::clicked, this, &allergens::okClicked);
+    connect(clear_, &QPushButton::clicked, this, &AllergenChoiceWindow::clearClicked);
+    connect(ok_, &QPushButton::clicked, this, &AllergenChoiceWindow::okClicked);
     if (app::WorkspaceNotifier* n = notifier()) {
-        connect(n, &app::WorkspaceNotifier::rowsReset, this, &allergens::linksReset);
+        connect(n, &app::WorkspaceNotifier::rowsReset, this, &AllergenChoiceWindow::linksReset);
     }
 
     rules_->fill();
-    for (const AllergenChoice::Entry& entry : rules_->entries()) {
+    for (const AllergenChoiceRules::Entry& entry : rules_->entries()) {
         auto* item = new QListWidgetItem(entry.name, list_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(entry.allergen));
     }
@@ -120,7 +120,7 @@ bool allergens::Init() {
     return true;
 }
 
-void allergens::showPictures() {
+void AllergenChoiceWindow::showPictures() {
     const auto& entries = rules_->entries();
     const QSignalBlocker blocker(list_);
     list_->clearSelection();
@@ -132,12 +132,12 @@ void allergens::showPictures() {
     }
 }
 
-bool allergens::isTicked(int row) const {
+bool AllergenChoiceWindow::isTicked(int row) const {
     const QListWidgetItem* item = list_->item(row);
     return item != nullptr && item->data(kTickRole).toBool();
 }
 
-void allergens::setallergens(std::int64_t itemId) {
+void AllergenChoiceWindow::setallergens(std::int64_t itemId) {
     applying_ = true;
     auto status = rules_->setallergens(itemId);
     applying_ = false;
@@ -149,7 +149,7 @@ void allergens::setallergens(std::int64_t itemId) {
     showPictures();
 }
 
-void allergens::updateallergens() {
+void AllergenChoiceWindow::updateallergens() {
     applying_ = true;
     auto status = rules_->updateallergens();
     applying_ = false;
@@ -158,17 +158,17 @@ void allergens::updateallergens() {
     }
 }
 
-void allergens::linksReset(const QString& alias) {
+void AllergenChoiceWindow::linksReset(const QString& alias) {
     // The tree discarded or saved its changes: show what its buffer holds.
     if (applying_ ||
-        alias.compare(QString::fromStdString(AllergenChoice::kLinks), Qt::CaseInsensitive) != 0) {
+        alias.compare(QString::fromStdString(AllergenChoiceRules::kLinks), Qt::CaseInsensitive) != 0) {
         return;
     }
     rules_->reread(true);
     showPictures();
 }
 
-void allergens::rowClicked(QListWidgetItem* item) {
+void AllergenChoiceWindow::rowClicked(QListWidgetItem* item) {
     const int row = list_->row(item);
     if (row < 0) {
         return;
@@ -177,7 +177,7 @@ void allergens::rowClicked(QListWidgetItem* item) {
     showPictures();
 }
 
-bool allergens::eventFilter(QObject* watched, QEvent* event) {
+bool AllergenChoiceWindow::eventFilter(QObject* watched, QEvent* event) {
     // The space bar swaps the current row's picture, as a click does.
     if (watched == list_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
@@ -186,15 +186,15 @@ bool allergens::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    return cvbaseform::eventFilter(watched, event);
+    return BaseForm::eventFilter(watched, event);
 }
 
-void allergens::clearClicked() {
+void AllergenChoiceWindow::clearClicked() {
     rules_->clear();
     showPictures();
 }
 
-void allergens::okClicked() {
+void AllergenChoiceWindow::okClicked() {
     updateallergens();
     if (QWidget* window = frame()) {
         window->close();

@@ -17,16 +17,16 @@
 
 namespace almanor::allergens {
 
-class allergens : public app::cvbaseform {
+class AllergenChoiceWindow : public app::BaseForm {
     Q_OBJECT
   public:
     // Opened by a tree window (`owner`) for one item.
-    allergens(const app::ScreenContext& context, app::cvbaseform* owner, std::int64_t itemId,
+    AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner, std::int64_t itemId,
               bool callerIsRecipe);
 
-    bool Init() override;
+    bool init() override;
 
-    AllergenChoice* rules() const { return rules_.get(); }
+    AllergenChoiceRules* rules() const { return rules_.get(); }
     QListWidget* list() const { return list_; }
     QLabel* label() const { return label_; }
     QPushButton* clearButton() const { return clear_; }
@@ -55,7 +55,7 @@ class allergens : public app::cvbaseform {
 
     std::int64_t firstItem_;
     bool callerIsRecipe_;
-    std::unique_ptr<AllergenChoice> rules_;
+    std::unique_ptr<AllergenChoiceRules> rules_;
     QLabel* label_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* clear_ = nullptr;

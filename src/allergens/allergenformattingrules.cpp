@@ -4,10 +4,10 @@
 
 namespace almanor::allergens {
 
-FormattingRules::FormattingRules(data::Workspace& workspace, app::WorkspaceNotifier* notifier)
+AllergenFormattingRules::AllergenFormattingRules(data::Workspace& workspace, app::WorkspaceNotifier* notifier)
     : workspace_(workspace), notifier_(notifier), lookup_(workspace.cursor(kLookup)) {}
 
-QStringList FormattingRules::words() const {
+QStringList AllergenFormattingRules::words() const {
     QStringList list;
     for (std::int64_t recno : lookup_->visibleRecords()) {
         list << QString::fromStdString(lookup_->row(recno)->text("in")).trimmed();
@@ -15,27 +15,27 @@ QStringList FormattingRules::words() const {
     return list;
 }
 
-bool FormattingRules::choose(const QString& word) {
+bool AllergenFormattingRules::choose(const QString& word) {
     return lookup_->seek(data::Value(wordKey(word.toStdString())));
 }
 
-bool FormattingRules::chooseFirst() {
+bool AllergenFormattingRules::chooseFirst() {
     return lookup_->goTop();
 }
 
-QString FormattingRules::current() const {
+QString AllergenFormattingRules::current() const {
     return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("in")).trimmed();
 }
 
-int FormattingRules::action() const {
+int AllergenFormattingRules::action() const {
     return lookup_->eof() ? 0 : static_cast<int>(lookup_->number("action"));
 }
 
-QString FormattingRules::out() const {
+QString AllergenFormattingRules::out() const {
     return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("out"));
 }
 
-data::Status FormattingRules::setAction(int action) {
+data::Status AllergenFormattingRules::setAction(int action) {
     if (lookup_->eof() || action == this->action()) {
         return {};
     }
@@ -44,7 +44,7 @@ data::Status FormattingRules::setAction(int action) {
     return {};
 }
 
-data::Status FormattingRules::setOut(const QString& out) {
+data::Status AllergenFormattingRules::setOut(const QString& out) {
     if (lookup_->eof() || out == this->out()) {
         return {};
     }
@@ -53,11 +53,11 @@ data::Status FormattingRules::setOut(const QString& out) {
     return {};
 }
 
-QString FormattingRules::addProblem(const QString& typed) {
+QString AllergenFormattingRules::addProblem(const QString& typed) {
     return QString::fromStdString(wordProblem(typed.toStdString()));
 }
 
-data::Status FormattingRules::add(const QString& typed, int action, const QString& out) {
+data::Status AllergenFormattingRules::add(const QString& typed, int action, const QString& out) {
     if (!addProblem(typed).isEmpty()) {
         return {};
     }
@@ -82,7 +82,7 @@ data::Status FormattingRules::add(const QString& typed, int action, const QStrin
     return {};
 }
 
-data::Status FormattingRules::remove() {
+data::Status AllergenFormattingRules::remove() {
     if (lookup_->eof()) {
         return {};
     }
@@ -92,11 +92,11 @@ data::Status FormattingRules::remove() {
     return {};
 }
 
-bool FormattingRules::hasPendingChanges() const {
+bool AllergenFormattingRules::hasPendingChanges() const {
     return lookup_->hasPendingChanges();
 }
 
-data::Status FormattingRules::save() {
+data::Status AllergenFormattingRules::save() {
     const std::string word = current().toStdString();
     ALMANOR_TRY(workspace_.beginTransaction());
     if (auto status = lookup_->tableUpdate(true, true); !status) {
@@ -108,12 +108,12 @@ data::Status FormattingRules::save() {
     return {};
 }
 
-void FormattingRules::discard() {
+void AllergenFormattingRules::discard() {
     lookup_->revert(true);
     announce();
 }
 
-void FormattingRules::announce() {
+void AllergenFormattingRules::announce() {
     if (notifier_ != nullptr) {
         notifier_->announceRowsReset(QString::fromStdString(kLookup));
     }

@@ -16,11 +16,11 @@
 
 namespace almanor::allergens {
 
-class FormattingRules {
+class AllergenFormattingRules {
   public:
     static inline const std::string kLookup = "Lookup";
 
-    explicit FormattingRules(data::Workspace& workspace,
+    explicit AllergenFormattingRules(data::Workspace& workspace,
                              app::WorkspaceNotifier* notifier = nullptr);
 
     // The live words in word order.

@@ -16,25 +16,25 @@
 
 namespace almanor::allergens {
 
-allergentablemanager::allergentablemanager(const app::ScreenContext& context)
-    : cvbaseform(context) {
+AllergenFormattingWindow::AllergenFormattingWindow(const app::ScreenContext& context)
+    : BaseForm(context) {
     setObjectName(QStringLiteral("allergentablemanager"));
     setWindowTitle(CS_ALLERGENFORMATTING);
-    cFormType = app::screens::kAllergenFormatting;
-    DataEnv = {{QString::fromStdString(FormattingRules::kLookup), QLatin1String(kWordTableName),
+    formType = app::screens::kAllergenFormatting;
+    dataEnvironment = {{QString::fromStdString(AllergenFormattingRules::kLookup), QLatin1String(kWordTableName),
                 QLatin1String(kWordOrder), app::Buffering::OptimisticTable}};
 }
 
-QRadioButton* allergentablemanager::option(int action) const {
+QRadioButton* AllergenFormattingWindow::option(int action) const {
     return qobject_cast<QRadioButton*>(options_->button(action));
 }
 
-bool allergentablemanager::Init() {
+bool AllergenFormattingWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    rules_ = std::make_unique<FormattingRules>(*workspace, notifier());
+    rules_ = std::make_unique<AllergenFormattingRules>(*workspace, notifier());
 
     words_ = new QComboBox(this);
     words_->setObjectName(QStringLiteral("Combo1"));
@@ -100,22 +100,22 @@ bool allergentablemanager::Init() {
     layout->addStretch(1);
     setMinimumSize(440, 260);
 
-    connect(words_, &QComboBox::activated, this, &allergentablemanager::wordChosen);
-    connect(options_, &QButtonGroup::idClicked, this, &allergentablemanager::optionClicked);
-    connect(out_, &QLineEdit::textEdited, this, &allergentablemanager::outEdited);
-    connect(bold_, &QPushButton::clicked, this, &allergentablemanager::boldClicked);
-    connect(unbold_, &QPushButton::clicked, this, &allergentablemanager::unboldClicked);
-    connect(add_, &QPushButton::clicked, this, &allergentablemanager::addClicked);
-    connect(delete_, &QPushButton::clicked, this, &allergentablemanager::deleteClicked);
-    connect(save_, &QPushButton::clicked, this, &allergentablemanager::saveClicked);
-    connect(cancel_, &QPushButton::clicked, this, &allergentablemanager::cancelClicked);
+    connect(words_, &QComboBox::activated, this, &AllergenFormattingWindow::wordChosen);
+    connect(options_, &QButtonGroup::idClicked, this, &AllergenFormattingWindow::optionClicked);
+    connect(out_, &QLineEdit::textEdited, this, &AllergenFormattingWindow::outEdited);
+    connect(bold_, &QPushButton::clicked, this, &AllergenFormattingWindow::boldClicked);
+    connect(unbold_, &QPushButton::clicked, this, &AllergenFormattingWindow::unboldClicked);
+    connect(add_, &QPushButton::clicked, this, &AllergenFormattingWindow::addClicked);
+    connect(delete_, &QPushButton::clicked, this, &AllergenFormattingWindow::deleteClicked);
+    connect(save_, &QPushButton::clicked, this, &AllergenFormattingWindow::saveClicked);
+    connect(cancel_, &QPushButton::clicked, this, &AllergenFormattingWindow::cancelClicked);
 
     rules_->chooseFirst();
     fillWords(rules_->current());
     return true;
 }
 
-void allergentablemanager::fillWords(const QString& select) {
+void AllergenFormattingWindow::fillWords(const QString& select) {
     const QSignalBlocker blocker(words_);
     words_->clear();
     words_->addItems(rules_->words());
@@ -127,7 +127,7 @@ void allergentablemanager::fillWords(const QString& select) {
     refresh();
 }
 
-void allergentablemanager::refresh() {
+void AllergenFormattingWindow::refresh() {
     refreshing_ = true;
     const bool any = !rules_->current().isEmpty();
     if (QAbstractButton* button = options_->button(rules_->action())) {
@@ -143,20 +143,20 @@ void allergentablemanager::refresh() {
     refreshing_ = false;
 }
 
-void allergentablemanager::wordChosen(int index) {
+void AllergenFormattingWindow::wordChosen(int index) {
     if (index >= 0) {
         rules_->choose(words_->itemText(index));
     }
     refresh();
 }
 
-void allergentablemanager::optionClicked(int action) {
+void AllergenFormattingWindow::optionClicked(int action) {
     if (auto status = rules_->setAction(action); !status) {
         unexpected(status.error(), QStringLiteral("allergentablemanager.Optiongroup1.Click"));
     }
 }
 
-void allergentablemanager::outEdited() {
+void AllergenFormattingWindow::outEdited() {
     if (refreshing_) {
         return;
     }
@@ -165,19 +165,19 @@ void allergentablemanager::outEdited() {
     }
 }
 
-void allergentablemanager::boldClicked() {
+void AllergenFormattingWindow::boldClicked() {
     const BoxSelection s = selectionOf(out_);
     setBoxText(out_, boldAndTidy(s.text, {s.start, s.length}));
 }
 
-void allergentablemanager::unboldClicked() {
+void AllergenFormattingWindow::unboldClicked() {
     const BoxSelection s = selectionOf(out_);
     setBoxText(out_, unboldAndTidy(s.text, {s.start, s.length}));
 }
 
-void allergentablemanager::addClicked() {
+void AllergenFormattingWindow::addClicked() {
     const QString typed = newWord_->text();
-    if (const QString problem = FormattingRules::addProblem(typed); !problem.isEmpty()) {
+    if (const QString problem = AllergenFormattingRules::addProblem(typed); !problem.isEmpty()) {
         context().ui().beep();
         context().ui().warning(CS_WORDREFUSED, problem);
         return;
@@ -191,7 +191,7 @@ void allergentablemanager::addClicked() {
     fillWords(QString::fromStdString(wordKey(typed.toStdString())));
 }
 
-void allergentablemanager::deleteClicked() {
+void AllergenFormattingWindow::deleteClicked() {
     if (auto status = rules_->remove(); !status) {
         unexpected(status.error(), QStringLiteral("allergentablemanager.cmdDelete.Click"));
         return;
@@ -199,7 +199,7 @@ void allergentablemanager::deleteClicked() {
     fillWords(rules_->current());
 }
 
-bool allergentablemanager::save() {
+bool AllergenFormattingWindow::save() {
     if (auto status = rules_->save(); !status) {
         context().ui().beep();
         context().ui().warning(CS_ALLERGENFORMATTING,
@@ -210,13 +210,13 @@ bool allergentablemanager::save() {
     return true;
 }
 
-void allergentablemanager::closeFrame() {
+void AllergenFormattingWindow::closeFrame() {
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
-void allergentablemanager::saveClicked() {
+void AllergenFormattingWindow::saveClicked() {
     if (!save()) {
         return;
     }
@@ -225,18 +225,18 @@ void allergentablemanager::saveClicked() {
     closingWithoutQuestion_ = false;
 }
 
-void allergentablemanager::cancelClicked() {
+void AllergenFormattingWindow::cancelClicked() {
     rules_->discard();
     closingWithoutQuestion_ = true;
     closeFrame();
     closingWithoutQuestion_ = false;
 }
 
-bool allergentablemanager::QueryUnload() {
+bool AllergenFormattingWindow::mayClose() {
     if (closingWithoutQuestion_ || rules_ == nullptr || !rules_->hasPendingChanges()) {
         return true;
     }
-    if (context().application != nullptr && context().application->HadFatalError) {
+    if (context().application != nullptr && context().application->hadFatalError) {
         rules_->discard();
         return true;
     }

@@ -17,15 +17,15 @@
 
 namespace almanor::allergens {
 
-class allergentablemanager : public app::cvbaseform {
+class AllergenFormattingWindow : public app::BaseForm {
     Q_OBJECT
   public:
-    explicit allergentablemanager(const app::ScreenContext& context);
+    explicit AllergenFormattingWindow(const app::ScreenContext& context);
 
-    bool Init() override;
-    bool QueryUnload() override;
+    bool init() override;
+    bool mayClose() override;
 
-    FormattingRules* rules() const { return rules_.get(); }
+    AllergenFormattingRules* rules() const { return rules_.get(); }
     QComboBox* wordList() const { return words_; }
     QRadioButton* option(int action) const;
     QLineEdit* outBox() const { return out_; }
@@ -54,7 +54,7 @@ class allergentablemanager : public app::cvbaseform {
     bool save();
     void closeFrame();
 
-    std::unique_ptr<FormattingRules> rules_;
+    std::unique_ptr<AllergenFormattingRules> rules_;
     QComboBox* words_ = nullptr;
     QButtonGroup* options_ = nullptr;
     QLineEdit* out_ = nullptr;

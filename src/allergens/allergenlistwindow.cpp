@@ -10,13 +10,13 @@
 
 namespace almanor::allergens {
 
-allergenslist::allergenslist(const app::ScreenContext& context) : cvbaseform(context) {
+AllergenListWindow::AllergenListWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("allergenslist"));
     setWindowTitle(CS_ALLERGENSLIST);
     Tag = app::screens::kAllergensList;
-    cFormType = app::screens::kAllergensList;
+    formType = app::screens::kAllergensList;
     using app::Buffering;
-    DataEnv = {
+    dataEnvironment = {
         {QString::fromStdString(AllergenListRules::kAllergens), QStringLiteral("allergens"),
          QStringLiteral("name"), Buffering::OptimisticTable},
         {QString::fromStdString(AllergenListRules::kLinks), QStringLiteral("alookup"), QString(),
@@ -24,7 +24,7 @@ allergenslist::allergenslist(const app::ScreenContext& context) : cvbaseform(con
     };
 }
 
-bool allergenslist::Init() {
+bool AllergenListWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
@@ -62,17 +62,17 @@ bool allergenslist::Init() {
     layout->addLayout(buttons);
     setMinimumSize(320, 380);
 
-    connect(name_, &QLineEdit::textChanged, this, &allergenslist::refreshButtons);
-    connect(list_, &QListWidget::currentRowChanged, this, &allergenslist::refreshButtons);
-    connect(add_, &QPushButton::clicked, this, &allergenslist::addClicked);
-    connect(delete_, &QPushButton::clicked, this, &allergenslist::deleteClicked);
-    connect(ok_, &QPushButton::clicked, this, &allergenslist::okClicked);
-    connect(cancel_, &QPushButton::clicked, this, &allergenslist::cancelClicked);
+    connect(name_, &QLineEdit::textChanged, this, &AllergenListWindow::refreshButtons);
+    connect(list_, &QListWidget::currentRowChanged, this, &AllergenListWindow::refreshButtons);
+    connect(add_, &QPushButton::clicked, this, &AllergenListWindow::addClicked);
+    connect(delete_, &QPushButton::clicked, this, &AllergenListWindow::deleteClicked);
+    connect(ok_, &QPushButton::clicked, this, &AllergenListWindow::okClicked);
+    connect(cancel_, &QPushButton::clicked, this, &AllergenListWindow::cancelClicked);
     requery();
     return true;
 }
 
-void allergenslist::requery(std::int64_t select) {
+void AllergenListWindow::requery(std::int64_t select) {
     const QSignalBlocker blocker(list_);
     list_->clear();
     for (const AllergenListRules::Row& row : rules_->rows()) {
@@ -85,14 +85,14 @@ void allergenslist::requery(std::int64_t select) {
     refreshButtons();
 }
 
-void allergenslist::refreshButtons() {
+void AllergenListWindow::refreshButtons() {
     add_->setEnabled(rules_->canAdd(name_->text()));
     const QListWidgetItem* item = list_->currentItem();
     delete_->setEnabled(item != nullptr &&
                         rules_->canDelete(item->data(Qt::UserRole).toLongLong()));
 }
 
-void allergenslist::addClicked() {
+void AllergenListWindow::addClicked() {
     if (!rules_->canAdd(name_->text())) {
         return;
     }
@@ -104,7 +104,7 @@ void allergenslist::addClicked() {
     requery();
 }
 
-void allergenslist::deleteClicked() {
+void AllergenListWindow::deleteClicked() {
     const QListWidgetItem* item = list_->currentItem();
     if (item == nullptr) {
         return;
@@ -116,17 +116,17 @@ void allergenslist::deleteClicked() {
     requery();
 }
 
-void allergenslist::closeFrame() {
+void AllergenListWindow::closeFrame() {
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
-void allergenslist::okClicked() {
+void AllergenListWindow::okClicked() {
     closeFrame();
 }
 
-void allergenslist::cancelClicked() {
+void AllergenListWindow::cancelClicked() {
     if (rules_->hasPendingChanges() &&
         !context().ui().questionYesNo(CS_CANCELCHANGES, CS_CANCELALLERGENCHANGES)) {
         return;
@@ -137,12 +137,12 @@ void allergenslist::cancelClicked() {
     discarding_ = false;
 }
 
-bool allergenslist::QueryUnload() {
+bool AllergenListWindow::mayClose() {
     if (discarding_ || rules_ == nullptr || !rules_->hasPendingChanges()) {
         return true;
     }
     app::Answer answer = app::Answer::No;
-    if (context().application == nullptr || !context().application->HadFatalError) {
+    if (context().application == nullptr || !context().application->hadFatalError) {
         answer = context().ui().questionYesNoCancel(CS_SAVECHANGES, CS_SAVEALLERGENCHANGES);
     }
     switch (answer) {

@@ -14,13 +14,13 @@
 
 namespace almanor::allergens {
 
-class allergenslist : public app::cvbaseform {
+class AllergenListWindow : public app::BaseForm {
     Q_OBJECT
   public:
-    explicit allergenslist(const app::ScreenContext& context);
+    explicit AllergenListWindow(const app::ScreenContext& context);
 
-    bool Init() override;
-    bool QueryUnload() override;
+    bool init() override;
+    bool mayClose() override;
 
     AllergenListRules* rules() const { return rules_.get(); }
     QListWidget* list() const { return list_; }

@@ -50,7 +50,7 @@ void setBoxText(QWidget* box, const std::string& text) {
     }
 }
 
-boldingbutton::boldingbutton(QWidget* parent) : QPushButton(QStringLiteral("B"), parent) {
+BoldButton::BoldButton(QWidget* parent) : QPushButton(QStringLiteral("B"), parent) {
     setObjectName(QStringLiteral("boldingbutton"));
     QFont f = font();
     f.setBold(true);
@@ -58,15 +58,15 @@ boldingbutton::boldingbutton(QWidget* parent) : QPushButton(QStringLiteral("B"),
     setAutoDefault(false);
     setFocusPolicy(Qt::NoFocus);  // the target keeps its selection
     setEnabled(false);
-    connect(this, &QPushButton::clicked, this, &boldingbutton::click_);
+    connect(this, &QPushButton::clicked, this, &BoldButton::click_);
 }
 
-void boldingbutton::setCurrentTarget(QWidget* target) {
+void BoldButton::setCurrentTarget(QWidget* target) {
     target_ = target;
     setEnabled(target != nullptr);
 }
 
-void boldingbutton::click_() {
+void BoldButton::click_() {
     if (target_ == nullptr) {
         return;
     }

@@ -10,10 +10,10 @@
 
 namespace almanor::allergens {
 
-class boldingbutton : public QPushButton {
+class BoldButton : public QPushButton {
     Q_OBJECT
   public:
-    explicit boldingbutton(QWidget* parent = nullptr);
+    explicit BoldButton(QWidget* parent = nullptr);
 
     // A QLineEdit or QPlainTextEdit, or nothing.
     void setCurrentTarget(QWidget* target);

@@ -4,14 +4,14 @@
 
 namespace almanor::allergens {
 
-DeclarationRules::DeclarationRules(data::Workspace& workspace, const QString& table,
+DeclarationsRules::DeclarationsRules(data::Workspace& workspace, const QString& table,
                                    std::int64_t itemId, app::WorkspaceNotifier* notifier)
     : workspace_(workspace),
       recipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)),
       itemId_(itemId),
       notifier_(notifier) {
     const std::string source = recipes_ ? "recipegroup" : "nutridat";
-    table_ = workspace.cursor(workspace.GetAlias(source));
+    table_ = workspace.cursor(workspace.alias(source));
     lookupAlias_ = freeAlias(workspace, "Lookup");
     if (auto cursor = workspace.use(kWordTableName, lookupAlias_,
                                     {false, data::Buffering::None, kWordOrder})) {
@@ -20,13 +20,13 @@ DeclarationRules::DeclarationRules(data::Workspace& workspace, const QString& ta
     show(itemId);
 }
 
-DeclarationRules::~DeclarationRules() {
+DeclarationsRules::~DeclarationsRules() {
     if (lookup_ != nullptr) {
         workspace_.close(lookupAlias_);
     }
 }
 
-std::optional<data::RowView> DeclarationRules::itemRow() {
+std::optional<data::RowView> DeclarationsRules::itemRow() {
     if (table_ == nullptr) {
         return std::nullopt;
     }
@@ -48,7 +48,7 @@ std::optional<data::RowView> DeclarationRules::itemRow() {
     return std::nullopt;
 }
 
-data::Status DeclarationRules::write(const std::string& field, const std::string& value) {
+data::Status DeclarationsRules::write(const std::string& field, const std::string& value) {
     if (!itemRow()) {
         return {};
     }
@@ -72,7 +72,7 @@ data::Status DeclarationRules::write(const std::string& field, const std::string
     return status;
 }
 
-void DeclarationRules::show(std::int64_t itemId) {
+void DeclarationsRules::show(std::int64_t itemId) {
     itemId_ = itemId;
     recno_ = 0;
     shownDeclaration_.reset();
@@ -81,11 +81,11 @@ void DeclarationRules::show(std::int64_t itemId) {
     }
 }
 
-bool DeclarationRules::found() {
+bool DeclarationsRules::found() {
     return itemRow().has_value();
 }
 
-QString DeclarationRules::name() {
+QString DeclarationsRules::name() {
     auto row = itemRow();
     if (!row) {
         return {};
@@ -97,19 +97,19 @@ QString DeclarationRules::name() {
     return text;
 }
 
-QString DeclarationRules::declaration() {
+QString DeclarationsRules::declaration() {
     auto row = itemRow();
     return row ? forEditing(row->text("fulldec")) : QString();
 }
 
-QString DeclarationRules::forEditing(const std::string& stored) {
+QString DeclarationsRules::forEditing(const std::string& stored) {
     QString text = QString::fromStdString(stored);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-std::string DeclarationRules::forStoring(const QString& editText) {
+std::string DeclarationsRules::forStoring(const QString& editText) {
     QString text = editText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -117,7 +117,7 @@ std::string DeclarationRules::forStoring(const QString& editText) {
     return text.toStdString();
 }
 
-data::Status DeclarationRules::setDeclaration(const QString& editText) {
+data::Status DeclarationsRules::setDeclaration(const QString& editText) {
     auto row = itemRow();
     if (!row) {
         return {};
@@ -130,7 +130,7 @@ data::Status DeclarationRules::setDeclaration(const QString& editText) {
     return write("fulldec", forStoring(editText));
 }
 
-data::Status DeclarationRules::revertDeclaration() {
+data::Status DeclarationsRules::revertDeclaration() {
     auto row = itemRow();
     if (!row) {
         return {};
@@ -158,14 +158,14 @@ data::Status DeclarationRules::revertDeclaration() {
     return write("fulldec", wanted);
 }
 
-const WordTable& DeclarationRules::words() {
+const WordTable& DeclarationsRules::words() {
     if (lookup_ != nullptr && lookup_->requery()) {
         words_ = readWordTable(*lookup_);
     }
     return words_;
 }
 
-QString DeclarationRules::preview(const QString& editText, bool autoAllergens) {
+QString DeclarationsRules::preview(const QString& editText, bool autoAllergens) {
     std::string text = previewLineBreaks(forStoring(editText));
     if (autoAllergens) {
         text = rebuildstring(text, words());

@@ -17,15 +17,15 @@
 
 namespace almanor::allergens {
 
-class DeclarationRules {
+class DeclarationsRules {
   public:
     // `table` is "NutriDat" or "RecipeGroup": a name beginning with "R"
     // serves recipes.
-    DeclarationRules(data::Workspace& workspace, const QString& table, std::int64_t itemId,
+    DeclarationsRules(data::Workspace& workspace, const QString& table, std::int64_t itemId,
                      app::WorkspaceNotifier* notifier = nullptr);
-    ~DeclarationRules();
-    DeclarationRules(const DeclarationRules&) = delete;
-    DeclarationRules& operator=(const DeclarationRules&) = delete;
+    ~DeclarationsRules();
+    DeclarationsRules(const DeclarationsRules&) = delete;
+    DeclarationsRules& operator=(const DeclarationsRules&) = delete;
 
     bool servesRecipes() const { return recipes_; }
     std::int64_t itemId() const { return itemId_; }

@@ -12,9 +12,9 @@
 
 namespace almanor::allergens {
 
-declarations::declarations(const app::ScreenContext& context, app::cvbaseform* owner,
+DeclarationsWindow::DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner,
                            const QString& table, std::int64_t itemId)
-    : cvbaseform(context, owner),
+    : BaseForm(context, owner),
       table_(table),
       firstItem_(itemId),
       recipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)) {
@@ -22,31 +22,31 @@ declarations::declarations(const app::ScreenContext& context, app::cvbaseform* o
     // screen and restores its place under that name.
     setObjectName(recipes_ ? QStringLiteral("RDecs") : QStringLiteral("NDecs"));
     setWindowTitle(registeredCaption());
-    cFormType = QStringLiteral("declarations");
+    formType = QStringLiteral("declarations");
     // It works on its owner's tables: it goes when the owner goes.
     if (owner != nullptr) {
-        connect(owner, &app::cvbaseform::released, this, [this] {
-            if (!Released()) {
+        connect(owner, &app::BaseForm::released, this, [this] {
+            if (!isReleased()) {
                 if (QWidget* window = frame(); window != nullptr && window != this) {
                     window->close();
                 }
-                Release();
+                release();
             }
         });
     }
-    HelpContextID = kHelpTopic;
+    helpContextId = kHelpTopic;
 }
 
-QString declarations::registeredCaption() const {
+QString DeclarationsWindow::registeredCaption() const {
     return recipes_ ? CS_RECIPEDECLARATIONS : CS_INGREDIENTDECLARATIONS;
 }
 
-bool declarations::Init() {
+bool DeclarationsWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    rules_ = std::make_unique<DeclarationRules>(*workspace, table_, firstItem_, notifier());
+    rules_ = std::make_unique<DeclarationsRules>(*workspace, table_, firstItem_, notifier());
 
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("Edit1"));
@@ -108,13 +108,13 @@ bool declarations::Init() {
     layout->addLayout(buttons);
     setMinimumSize(460, 420);
 
-    connect(edit_, &QPlainTextEdit::textChanged, this, &declarations::editChanged);
-    connect(auto_, &QCheckBox::toggled, this, &declarations::autoAllergensChanged);
-    connect(saveBold_, &QPushButton::clicked, this, &declarations::saveBoldClicked);
-    connect(bold_, &QPushButton::clicked, this, &declarations::boldClicked);
-    connect(unbold_, &QPushButton::clicked, this, &declarations::unboldClicked);
-    connect(close_, &QPushButton::clicked, this, &declarations::closeClicked);
-    connect(cancel_, &QPushButton::clicked, this, &declarations::cancelClicked);
+    connect(edit_, &QPlainTextEdit::textChanged, this, &DeclarationsWindow::editChanged);
+    connect(auto_, &QCheckBox::toggled, this, &DeclarationsWindow::autoAllergensChanged);
+    connect(saveBold_, &QPushButton::clicked, this, &DeclarationsWindow::saveBoldClicked);
+    connect(bold_, &QPushButton::clicked, this, &DeclarationsWindow::boldClicked);
+    connect(unbold_, &QPushButton::clicked, this, &DeclarationsWindow::unboldClicked);
+    connect(close_, &QPushButton::clicked, this, &DeclarationsWindow::closeClicked);
+    connect(cancel_, &QPushButton::clicked, this, &DeclarationsWindow::cancelClicked);
     connect(options_, &QPushButton::clicked, this, [this] {
         if (optionsOpener_ && rules_ != nullptr) {
             optionsOpener_(rules_->itemId());
@@ -123,14 +123,14 @@ bool declarations::Init() {
     if (app::WorkspaceNotifier* n = notifier()) {
         connect(n, &app::WorkspaceNotifier::rowChanged, this,
                 [this](const QString& alias) { tableChanged(alias); });
-        connect(n, &app::WorkspaceNotifier::rowsReset, this, &declarations::tableChanged);
+        connect(n, &app::WorkspaceNotifier::rowsReset, this, &DeclarationsWindow::tableChanged);
     }
     update();
     edit_->setFocus();
     return true;
 }
 
-void declarations::update(std::int64_t itemId) {
+void DeclarationsWindow::update(std::int64_t itemId) {
     if (rules_ == nullptr) {
         return;
     }
@@ -147,7 +147,7 @@ void declarations::update(std::int64_t itemId) {
     recompute();
 }
 
-void declarations::tableChanged(const QString& alias) {
+void DeclarationsWindow::tableChanged(const QString& alias) {
     if (writing_ || rules_ == nullptr ||
         alias.compare(QString::fromStdString(rules_->tableAlias()), Qt::CaseInsensitive) != 0) {
         return;
@@ -167,12 +167,12 @@ void declarations::tableChanged(const QString& alias) {
     }
 }
 
-void declarations::recompute() {
+void DeclarationsWindow::recompute() {
     output_ = rules_->preview(edit_->toPlainText(), auto_->isChecked());
     preview_->setText(output_);
 }
 
-void declarations::editChanged() {
+void DeclarationsWindow::editChanged() {
     if (rules_ == nullptr) {
         return;
     }
@@ -188,39 +188,39 @@ void declarations::editChanged() {
     recompute();
 }
 
-void declarations::autoAllergensChanged() {
+void DeclarationsWindow::autoAllergensChanged() {
     saveBold_->setVisible(auto_->isChecked());
     recompute();
 }
 
-void declarations::saveBoldClicked() {
+void DeclarationsWindow::saveBoldClicked() {
     // The previewed text, marks and line breaks included, becomes the
     // declaration: the only way the automatic marking reaches it.
-    edit_->setPlainText(DeclarationRules::forEditing(output_.toStdString()));
+    edit_->setPlainText(DeclarationsRules::forEditing(output_.toStdString()));
     edit_->setFocus();
 }
 
-void declarations::boldClicked() {
+void DeclarationsWindow::boldClicked() {
     const BoxSelection s = selectionOf(edit_);
     setBoxText(edit_, boldAndTidy(s.text, {s.start, s.length}));
 }
 
-void declarations::unboldClicked() {
+void DeclarationsWindow::unboldClicked() {
     const BoxSelection s = selectionOf(edit_);
     setBoxText(edit_, unboldAndTidy(s.text, {s.start, s.length}));
 }
 
-void declarations::closeFrame() {
+void DeclarationsWindow::closeFrame() {
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
-void declarations::closeClicked() {
+void DeclarationsWindow::closeClicked() {
     closeFrame();
 }
 
-void declarations::cancelClicked() {
+void DeclarationsWindow::cancelClicked() {
     if (rules_ != nullptr) {
         writing_ = true;
         auto status = rules_->revertDeclaration();
@@ -233,11 +233,11 @@ void declarations::cancelClicked() {
     closeFrame();
 }
 
-void declarations::Unload() {
+void DeclarationsWindow::unload() {
     // The main window finds the screen under the caption it registered.
     setWindowTitle(registeredCaption());
     rules_.reset();  // closes this screen's handle to the formatting table
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
 }  // namespace almanor::allergens

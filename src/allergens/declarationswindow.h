@@ -19,19 +19,19 @@
 
 namespace almanor::allergens {
 
-class declarations : public app::cvbaseform {
+class DeclarationsWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20800;
 
     // `table`: "NutriDat" or "RecipeGroup".
-    declarations(const app::ScreenContext& context, app::cvbaseform* owner, const QString& table,
+    DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner, const QString& table,
                  std::int64_t itemId);
 
-    bool Init() override;
-    void Unload() override;
+    bool init() override;
+    void unload() override;
 
-    DeclarationRules* rules() const { return rules_.get(); }
+    DeclarationsRules* rules() const { return rules_.get(); }
     QPlainTextEdit* edit() const { return edit_; }
     app::AutoText* preview() const { return preview_; }
     QCheckBox* autoAllergens() const { return auto_; }
@@ -73,7 +73,7 @@ class declarations : public app::cvbaseform {
     QString table_;
     std::int64_t firstItem_;
     bool recipes_;
-    std::unique_ptr<DeclarationRules> rules_;
+    std::unique_ptr<DeclarationsRules> rules_;
     QPlainTextEdit* edit_ = nullptr;
     app::AutoText* preview_ = nullptr;
     QCheckBox* auto_ = nullptr;

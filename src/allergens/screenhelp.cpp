@@ -5,7 +5,7 @@
 namespace almanor::allergens {
 
 bool unexpected(const data::Error& error, const QString& where) {
-    app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+    app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
                     QString::fromStdString(error.describe()), 0, where);
     return false;
 }

@@ -1,4 +1,4 @@
-// What the allergen screens share: unexpected store errors go to FatalError.
+// What the allergen screens share: unexpected store errors go to fatalError.
 #pragma once
 
 #include <QString>

@@ -6,14 +6,14 @@
 
 namespace almanor::allergens {
 
-void RegisterScreens(app::CVNApplication& application) {
-    application.RegisterScreen(app::screens::kAllergensList,
-                               [](const app::ScreenContext& context) -> app::cvbaseform* {
-                                   return new allergenslist(context);
+void registerScreens(app::Application& application) {
+    application.registerScreen(app::screens::kAllergensList,
+                               [](const app::ScreenContext& context) -> app::BaseForm* {
+                                   return new AllergenListWindow(context);
                                });
-    application.RegisterScreen(app::screens::kAllergenFormatting,
-                               [](const app::ScreenContext& context) -> app::cvbaseform* {
-                                   return new allergentablemanager(context);
+    application.registerScreen(app::screens::kAllergenFormatting,
+                               [](const app::ScreenContext& context) -> app::BaseForm* {
+                                   return new AllergenFormattingWindow(context);
                                });
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 namespace almanor::app {
-class CVNApplication;
+class Application;
 }
 
 namespace almanor::allergens {
 
-void RegisterScreens(app::CVNApplication& application);
+void registerScreens(app::Application& application);
 
 }  // namespace almanor::allergens

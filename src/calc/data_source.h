@@ -17,7 +17,7 @@
 
 namespace almanor::calc {
 
-inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(data::NUTRIDATFIELDCOUNT);
+inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(data::kNutridatFieldCount);
 
 // Quantities are N(8,2) numbers; the calculation takes them as whole hundredths.
 // A value no recipe can hold (damaged data) becomes one the calculation refuses

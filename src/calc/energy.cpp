@@ -77,15 +77,15 @@ std::string_view at(std::span<const Text> row, int position) {
 
 template <typename Text>
 EnergyTexts energyOfRow(std::span<const Text> row) {
-    return energyRule(at(row, data::POS_PROT), at(row, data::POS_FAT), at(row, data::POS_CHO),
-                      at(row, data::POS_ALCO));
+    return energyRule(at(row, data::kProtColumn), at(row, data::kFatColumn), at(row, data::kChoColumn),
+                      at(row, data::kAlcoColumn));
 }
 
 template <typename Text>
 EnergyTexts labellingOfRow(std::span<const Text> row) {
-    return labellingEnergyRule(at(row, data::POS_LPROT), at(row, data::POS_FAT),
-                               at(row, data::POS_LCHO), at(row, data::POS_ALCO),
-                               at(row, data::POS_AOACFIB));
+    return labellingEnergyRule(at(row, data::kLprotColumn), at(row, data::kFatColumn),
+                               at(row, data::kLchoColumn), at(row, data::kAlcoColumn),
+                               at(row, data::kAoacfibColumn));
 }
 
 template <typename Text>
@@ -165,16 +165,16 @@ EnergyTexts energyTexts(std::span<const std::string_view> row) {
 EnergyTexts energyTexts(std::span<const std::string> row) {
     return energyOfRow(row);
 }
-EnergyTexts CalcLValues(std::span<const std::string_view> row) {
+EnergyTexts calcLabelValues(std::span<const std::string_view> row) {
     return labellingOfRow(row);
 }
-EnergyTexts CalcLValues(std::span<const std::string> row) {
+EnergyTexts calcLabelValues(std::span<const std::string> row) {
     return labellingOfRow(row);
 }
-std::string CalcTotPhytos(std::span<const std::string_view> row) {
+std::string calcTotalPhytosterols(std::span<const std::string_view> row) {
     return phytosOfRow(row);
 }
-std::string CalcTotPhytos(std::span<const std::string> row) {
+std::string calcTotalPhytosterols(std::span<const std::string> row) {
     return phytosOfRow(row);
 }
 

@@ -48,9 +48,9 @@ std::string phytosterolTotal(const std::array<std::string_view, 6>& phytos);
 // data::kNutrientFields order. Positions past the end of the row read as empty.
 EnergyTexts energyTexts(std::span<const std::string_view> row);
 EnergyTexts energyTexts(std::span<const std::string> row);
-EnergyTexts CalcLValues(std::span<const std::string_view> row);
-EnergyTexts CalcLValues(std::span<const std::string> row);
-std::string CalcTotPhytos(std::span<const std::string_view> row);
-std::string CalcTotPhytos(std::span<const std::string> row);
+EnergyTexts calcLabelValues(std::span<const std::string_view> row);
+EnergyTexts calcLabelValues(std::span<const std::string> row);
+std::string calcTotalPhytosterols(std::span<const std::string_view> row);
+std::string calcTotalPhytosterols(std::span<const std::string> row);
 
 }  // namespace almanor::calc

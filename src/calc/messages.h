@@ -7,18 +7,18 @@
 namespace almanor::calc {
 
 // A value of the calculation does not fit where it must be held or shown.
-inline constexpr std::string_view RECIPE_NUMBERTOOLARGE =
+inline constexpr std::string_view kRecipeNumberTooLarge =
     "A number is too large to be calculated or shown. The value concerned is shown as "
     "asterisks.";
 
 // Stored sub-recipes refer back to a recipe that is already being calculated.
-inline constexpr std::string_view RECIPE_CONTAINSITSELF =
+inline constexpr std::string_view kRecipeContainsItself =
     "This recipe contains itself through its sub-recipes. The repeated recipe was left out "
     "of the calculation; please correct the recipe lines.";
 
 // Quantities below zero leave a recipe, a sub-recipe or a component weighing
 // less than nothing.
-inline constexpr std::string_view RECIPE_NEGATIVEWEIGHT =
+inline constexpr std::string_view kRecipeNegativeWeight =
     "Quantities below zero make the weight of a recipe or of one of its parts negative, so its "
     "values per 100 g or its percentages cannot be right. Please check the quantities.";
 

@@ -91,7 +91,7 @@ bool Recipe::expansionSharable(std::int64_t subRecipeId) {
     });
 }
 
-const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool forceExpansion) {
+const std::vector<CalcWarning>& Recipe::calcPercents(std::int64_t recipeId, bool forceExpansion) {
     tempWeights_.clear();
     weightRows_.clear();
     percentWarnings_.clear();
@@ -104,8 +104,8 @@ const std::vector<CalcWarning>& Recipe::CalcPercents(std::int64_t recipeId, bool
     expandPath_.assign(1, recipeId);
     expansionReach_.reset(recipeId);
 
-    // The line set as the last CalcValues read it, so that every line meets
-    // the TempList row it wrote.
+    // The line set as the last calcValues read it, so that every line meets
+    // the tempList row it wrote.
     const std::vector<TempListRow>& rows = tempList_.rows();
     for (std::size_t i = 0; i < editorLines_.size() && i < topRows_.size(); ++i) {
         const RecipeLine& line = editorLines_[i];
@@ -186,7 +186,7 @@ const std::vector<Recipe::Share>* Recipe::sharesOf(std::int64_t subRecipeId,
         addWarning(
             percentWarnings_,
             CalcWarning{
-                CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, subRecipeId, 0, {}});
+                CalcWarningCode::RecipeContainsItself, kRecipeContainsItself, subRecipeId, 0, {}});
         return nullptr;
     }
     const auto found = tempListIndex_.find(subRecipeId);
@@ -364,7 +364,7 @@ void Recipe::finishPercents() {
     for (const TempWeightRow& row : tempWeights_) {
         if (row.exactWeight.sign() < 0) {
             addWarning(percentWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
-                                                     RECIPE_NEGATIVEWEIGHT, row.id, 0, "weight"});
+                                                     kRecipeNegativeWeight, row.id, 0, "weight"});
             break;
         }
     }
@@ -416,7 +416,7 @@ void Recipe::finishPercents() {
     }
 }
 
-// The walk of CalcPercents and expand again in exact fractions (of units of
+// The walk of calcPercents and expand again in exact fractions (of units of
 // the last place of Decimal). Sets every row's rounded weight and percent;
 // returns the rounded total.
 Decimal Recipe::exactPercents() {

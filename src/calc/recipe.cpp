@@ -183,7 +183,7 @@ Recipe::Recipe(CalcDataSource& source) : source_(source) {
     tempList_.clear();
 }
 
-void Recipe::SetShowUnits(bool on) {
+void Recipe::setShowUnits(bool on) {
     showUnits_ = on;
     unitStrings_.assign(kFieldCount, std::string());
     if (on) {
@@ -194,7 +194,7 @@ void Recipe::SetShowUnits(bool on) {
 }
 
 // What one walk has read and worked out holds for that walk only: a fresh
-// CalcValues, or a caller adding lines itself, starts from nothing.
+// calcValues, or a caller adding lines itself, starts from nothing.
 Recipe::WalkScope::WalkScope(Recipe& recipe, bool fresh) : recipe_(recipe) {
     if (recipe.walking_ && !fresh) {
         return;
@@ -271,7 +271,7 @@ void Recipe::addWarning(std::vector<CalcWarning>& list, CalcWarning warning) {
 }
 
 void Recipe::overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field) {
-    addWarning(list, CalcWarning{CalcWarningCode::NumberTooLarge, RECIPE_NUMBERTOOLARGE, id, 0,
+    addWarning(list, CalcWarning{CalcWarningCode::NumberTooLarge, kRecipeNumberTooLarge, id, 0,
                                  std::move(field)});
 }
 
@@ -290,7 +290,7 @@ void Recipe::noteUnquantified(const IngredientValues& v) {
     }
 }
 
-const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool checkUnQuan) {
+const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool checkUnQuan) {
     checkUnQuan_ = checkUnQuan;
     if (unitStrings_.empty()) {
         unitStrings_.assign(kFieldCount, std::string());
@@ -334,7 +334,7 @@ const std::vector<CalcWarning>& Recipe::CalcValues(std::int64_t recipeId, bool c
     }
     if (weight.sign() < 0) {
         addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
-                                               RECIPE_NEGATIVEWEIGHT, recipeId, 0, "weight"});
+                                               kRecipeNegativeWeight, recipeId, 0, "weight"});
     }
     finishTotals(totals, weight);
     buildAllergens();
@@ -422,7 +422,7 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
         addWarning(
             valueWarnings_,
             CalcWarning{
-                CalcWarningCode::RecipeContainsItself, RECIPE_CONTAINSITSELF, s, line.id, {}});
+                CalcWarningCode::RecipeContainsItself, kRecipeContainsItself, s, line.id, {}});
         return Decimal();
     }
     const WalkScope walk(*this, false);
@@ -445,7 +445,7 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
     tempList_.append(segment_, TempListRow{line, subWeight}, result->segment);
     if (subWeight.sign() < 0) {
         addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
-                                               RECIPE_NEGATIVEWEIGHT, s, line.id, "weight"});
+                                               kRecipeNegativeWeight, s, line.id, "weight"});
     }
 
     const std::int64_t q = line.quan;
@@ -483,17 +483,17 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
 }
 
 void Recipe::finishTotals(Totals& totals, Decimal weight) {
-    using data::POS_ALCO;
-    using data::POS_AOACFIB;
-    using data::POS_CHO;
-    using data::POS_FAT;
-    using data::POS_KCALS;
-    using data::POS_KJ;
-    using data::POS_LCHO;
-    using data::POS_LKCALS;
-    using data::POS_LKJ;
-    using data::POS_LPROT;
-    using data::POS_PROT;
+    using data::kAlcoColumn;
+    using data::kAoacfibColumn;
+    using data::kChoColumn;
+    using data::kFatColumn;
+    using data::kKcalsColumn;
+    using data::kKjColumn;
+    using data::kLchoColumn;
+    using data::kLkcalsColumn;
+    using data::kLkjColumn;
+    using data::kLprotColumn;
+    using data::kProtColumn;
 
     // Edible weight over weight, as a proportion; 0 for a recipe of no weight.
     Decimal edible;
@@ -522,7 +522,7 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
     std::vector<std::size_t> uncertain;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         const auto p = static_cast<int>(x);
-        const bool energy = p == POS_KJ || p == POS_KCALS || p == POS_LKJ || p == POS_LKCALS;
+        const bool energy = p == kKjColumn || p == kKcalsColumn || p == kLkjColumn || p == kLkcalsColumn;
         if (!energy && !totals.overflow.test(x) &&
             !roundingIsCertain(totals.amount[x].raw(), totals.error[x], 1)) {
             uncertain.push_back(x);
@@ -548,15 +548,15 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
         totals.amount[static_cast<std::size_t>(position)] = value;
         totals.overflow.set(static_cast<std::size_t>(position), overflow);
     };
-    const bool energyOver = over({POS_PROT, POS_FAT, POS_CHO, POS_ALCO});
-    const Decimal kj = energyKj(a(POS_PROT), a(POS_FAT), a(POS_CHO), a(POS_ALCO));
-    put(POS_KJ, kj, energyOver);
-    put(POS_KCALS, energyKcal(kj), energyOver);
-    const bool labelOver = over({POS_LPROT, POS_FAT, POS_LCHO, POS_ALCO, POS_AOACFIB});
-    put(POS_LKJ, labellingKj(a(POS_LPROT), a(POS_FAT), a(POS_LCHO), a(POS_ALCO), a(POS_AOACFIB)),
+    const bool energyOver = over({kProtColumn, kFatColumn, kChoColumn, kAlcoColumn});
+    const Decimal kj = energyKj(a(kProtColumn), a(kFatColumn), a(kChoColumn), a(kAlcoColumn));
+    put(kKjColumn, kj, energyOver);
+    put(kKcalsColumn, energyKcal(kj), energyOver);
+    const bool labelOver = over({kLprotColumn, kFatColumn, kLchoColumn, kAlcoColumn, kAoacfibColumn});
+    put(kLkjColumn, labellingKj(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
         labelOver);
-    put(POS_LKCALS,
-        labellingKcal(a(POS_LPROT), a(POS_FAT), a(POS_LCHO), a(POS_ALCO), a(POS_AOACFIB)),
+    put(kLkcalsColumn,
+        labellingKcal(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
         labelOver);
 
     if (weightOverflow_) {

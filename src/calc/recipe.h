@@ -47,7 +47,7 @@ struct Totals {
     Totals() { type.fill(kTypePlain); }
 };
 
-// A line visited by the last CalcValues.
+// A line visited by the last calcValues.
 struct TempListRow {
     RecipeLine line;
     // The line's quantity in grams for an ingredient; for a sub-recipe line the
@@ -55,7 +55,7 @@ struct TempListRow {
     Decimal compWeight;
 };
 
-// The lines visited by the last CalcValues, one row per visit in the order
+// The lines visited by the last calcValues, one row per visit in the order
 // visited (a sub-recipe's lines, then the line that used it). Kept compact: a
 // sub-recipe that every path walks alike is kept once, as a segment of rows,
 // and each use refers to it, so memory follows the distinct lines, not the
@@ -175,9 +175,9 @@ struct GivenWeight {
 };
 
 enum class CalcWarningCode {
-    NumberTooLarge,        // RECIPE_NUMBERTOOLARGE
-    RecipeContainsItself,  // RECIPE_CONTAINSITSELF
-    NegativeWeight,        // RECIPE_NEGATIVEWEIGHT
+    NumberTooLarge,        // kRecipeNumberTooLarge
+    RecipeContainsItself,  // kRecipeContainsItself
+    NegativeWeight,        // kRecipeNegativeWeight
 };
 
 // Something the caller must tell the user about; the calculation went on.
@@ -198,7 +198,7 @@ class Recipe {
     // Computes every result from the source's editor lines. The recipe id only
     // finds the allergens assigned to the recipe itself and roots the guard
     // against sub-recipe cycles. Returns the warnings of this calculation.
-    const std::vector<CalcWarning>& CalcValues(std::int64_t recipeId, bool checkUnQuan);
+    const std::vector<CalcWarning>& calcValues(std::int64_t recipeId, bool checkUnQuan);
 
     // Adds a sub-recipe line to `totals`; returns the weight in grams it adds.
     Decimal AddFactoredRecipe(Totals& totals, const RecipeLine& line);
@@ -206,45 +206,45 @@ class Recipe {
     // ingredient does not exist (nothing is added but its allergens).
     bool AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight);
 
-    bool ShowUnits() const { return showUnits_; }
-    // Rebuilds UnitStrings: the fields' unit texts when on, empty texts when off.
-    void SetShowUnits(bool on);
-    // Empty until built by SetShowUnits or the first CalcValues.
-    const std::vector<std::string>& UnitStrings() const { return unitStrings_; }
+    bool showUnits() const { return showUnits_; }
+    // Rebuilds unitStrings: the fields' unit texts when on, empty texts when off.
+    void setShowUnits(bool on);
+    // Empty until built by setShowUnits or the first calcValues.
+    const std::vector<std::string>& unitStrings() const { return unitStrings_; }
 
-    int ElementCount() const { return data::NUTRIDATFIELDCOUNT; }
-    const std::vector<std::string>& FieldTotals() const { return fieldTotals_; }
-    const std::vector<std::string>& Per100Totals() const { return per100Totals_; }
-    Decimal TotalWeight() const { return totalWeight_; }
-    // The weight could not be held: TotalWeight is not the recipe's weight and
+    int ElementCount() const { return data::kNutridatFieldCount; }
+    const std::vector<std::string>& fieldTotals() const { return fieldTotals_; }
+    const std::vector<std::string>& per100Totals() const { return per100Totals_; }
+    Decimal totalWeight() const { return totalWeight_; }
+    // The weight could not be held: totalWeight is not the recipe's weight and
     // is shown as kOverflowText.
-    bool WeightOverflow() const { return weightOverflow_; }
+    bool weightOverflow() const { return weightOverflow_; }
     const std::string& Allergens() const { return allergens_; }
     bool CheckUnQuan() const { return checkUnQuan_; }
-    const std::string& UnQuanList() const { return unQuanList_; }
-    const VisitRecord& TempList() const { return tempList_; }
+    const std::string& unquantifiedList() const { return unQuanList_; }
+    const VisitRecord& tempList() const { return tempList_; }
     const std::vector<std::int64_t>& Allergenics() const { return allergenics_; }
     const std::vector<CalcWarning>& ValueWarnings() const { return valueWarnings_; }
 
     // Energy texts by the energy rule from a row's value texts (the caller's
     // current `nutridat` record, e.g. the totals row).
-    static EnergyTexts AdjustCals(std::span<const std::string_view> row) {
+    static EnergyTexts adjustCalories(std::span<const std::string_view> row) {
         return energyTexts(row);
     }
-    static EnergyTexts AdjustCals(std::span<const std::string> row) { return energyTexts(row); }
+    static EnergyTexts adjustCalories(std::span<const std::string> row) { return energyTexts(row); }
 
-    // Fills TempWeights from the lines of the last CalcValues (the line set as
-    // that calculation read it, each line with the TempList row it wrote). With
+    // Fills tempWeights from the lines of the last calcValues (the line set as
+    // that calculation read it, each line with the tempList row it wrote). With
     // `forceExpansion` every sub-recipe is expanded into its components.
     // The recipe id roots the cycle guard. Returns the warnings of this run.
-    const std::vector<CalcWarning>& CalcPercents(std::int64_t recipeId, bool forceExpansion);
-    // Adds the components of a sub-recipe, as the last CalcValues visited it,
+    const std::vector<CalcWarning>& calcPercents(std::int64_t recipeId, bool forceExpansion);
+    // Adds the components of a sub-recipe, as the last calcValues visited it,
     // scaled by `factor`.
     void ExpandRecipe(std::int64_t subRecipeId, Decimal factor);
     // Adds grams to a component; an ingredient and a sub-recipe of the same id
     // are different components.
     void AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe);
-    // TempWeights as (name, weight, percent, declaration) rows in table order;
+    // tempWeights as (name, weight, percent, declaration) rows in table order;
     // empty when there are none.
     void GiveWeights(std::vector<GivenWeight>& out) const;
 
@@ -252,16 +252,16 @@ class Recipe {
     void SetShortDecPercent(Decimal percent) { shortDecPercent_ = percent; }
     Decimal ITotalWeight() const { return iTotalWeight_; }
     // The percentage weights could not be held (every row has `overflow`).
-    bool PercentOverflow() const { return percentOverflow_; }
+    bool percentOverflow() const { return percentOverflow_; }
     // In descending weight order, equal weights in the order they were added.
-    const std::vector<TempWeightRow>& TempWeights() const { return tempWeights_; }
+    const std::vector<TempWeightRow>& tempWeights() const { return tempWeights_; }
     const std::vector<CalcWarning>& PercentWarnings() const { return percentWarnings_; }
 
   private:
     // An ingredient as one calculation reads it: its value texts read once.
     struct IngredientValues {
         bool exists = false;
-        bool noted = false;                             // looked at for UnQuanList
+        bool noted = false;                             // looked at for unquantifiedList
         std::array<std::uint64_t, kFieldCount> nano{};  // ExVal at 9 places
         std::bitset<kFieldCount> readable;              // nano holds the amount
         std::bitset<kFieldCount> notDetermined;         // the text begins with "N"
@@ -274,7 +274,7 @@ class Recipe {
     struct SubRecipe {
         Totals totals;
         Decimal weight;
-        std::size_t segment = VisitRecord::kNoSegment;  // its rows in the TempList
+        std::size_t segment = VisitRecord::kNoSegment;  // its rows in the tempList
     };
     // A component share of an expanded sub-recipe, per unit of its factor.
     struct Share {
@@ -385,7 +385,7 @@ class Recipe {
 
     CalcDataSource& source_;
 
-    // Results of CalcValues.
+    // Results of calcValues.
     Decimal totalWeight_;
     std::vector<std::string> unitStrings_;
     std::vector<std::string> fieldTotals_;
@@ -398,7 +398,7 @@ class Recipe {
 
     std::vector<std::int64_t> path_;  // recipes being walked, outermost first
     std::vector<RecipeLine> editorLines_;
-    std::vector<std::ptrdiff_t> topRows_;  // TempList row (in rows()) of each editor line, or -1
+    std::vector<std::ptrdiff_t> topRows_;  // tempList row (in rows()) of each editor line, or -1
     // What one calculation reads and works out once (unordered_map keeps
     // references to its elements while it grows).
     std::unordered_map<std::int64_t, std::vector<RecipeLine>> storedLines_;
@@ -407,14 +407,14 @@ class Recipe {
     std::unordered_map<std::int64_t, ExactTotals> exactSubRecipes_;
     std::unordered_map<std::int64_t, Decimal> exactSubWeights_;
     CycleReach cycleReach_;
-    std::size_t segment_ = 0;                  // TempList segment being written
-    bool walking_ = false;                     // inside CalcValues
+    std::size_t segment_ = 0;                  // tempList segment being written
+    bool walking_ = false;                     // inside calcValues
     std::vector<std::size_t> exactPositions_;  // fields of the running exact pass
     std::vector<std::string> captions_;        // loaded when first needed
-    // TempList rows of each sub-recipe, each line once.
+    // tempList rows of each sub-recipe, each line once.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 
-    // Results of CalcPercents.
+    // Results of calcPercents.
     Decimal shortDecPercent_ = Decimal::fromInteger(25);
     Decimal iTotalWeight_;
     std::vector<TempWeightRow> tempWeights_;

@@ -80,7 +80,7 @@ constexpr bool isWholeNumberUnit(std::string_view unit) {
 // The number of characters a nutrient entry box takes.
 inline constexpr std::size_t kNutriEntryWidth = 10;
 
-// Entry check of a nutrient entry box (`nutrivalue`), run when the user leaves
+// Entry check of a nutrient entry box (`ValueBox`), run when the user leaves
 // the box. Accepted: "N", "Tr", an empty entry, and a number of digits with
 // at most one point, alone, in parentheses or in angle brackets (the number
 // may be empty: "()", "<>"). A number with a second point ("12..5", "1.2.3")

@@ -73,28 +73,28 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
         return source.error();
     }
     calc::Recipe recipe(**source);
-    recipe.SetShowUnits(request.units);
-    std::vector<calc::CalcWarning> warnings = recipe.CalcValues(request.recipeId, true);
-    const auto& percentWarnings = recipe.CalcPercents(request.recipeId, request.expand);
+    recipe.setShowUnits(request.units);
+    std::vector<calc::CalcWarning> warnings = recipe.calcValues(request.recipeId, true);
+    const auto& percentWarnings = recipe.calcPercents(request.recipeId, request.expand);
     warnings.insert(warnings.end(), percentWarnings.begin(), percentWarnings.end());
 
     nlohmann::ordered_json doc;
     doc["recipe"] = request.recipeId;
     doc["name"] = name;
-    doc["weight"] = figure(recipe.TotalWeight(), recipe.WeightOverflow());
+    doc["weight"] = figure(recipe.totalWeight(), recipe.weightOverflow());
     nlohmann::ordered_json totals = nlohmann::ordered_json::object();
     nlohmann::ordered_json per100 = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < data::kNutrientFields.size(); ++i) {
         std::string field(data::kNutrientFields[i].name);
-        totals[field] = recipe.FieldTotals()[i];
-        per100[field] = recipe.Per100Totals()[i];
+        totals[field] = recipe.fieldTotals()[i];
+        per100[field] = recipe.per100Totals()[i];
     }
     doc["totals"] = std::move(totals);
     doc["per100"] = std::move(per100);
     doc["allergens"] = recipe.Allergens();
-    doc["unquantified"] = recipe.UnQuanList();
+    doc["unquantified"] = recipe.unquantifiedList();
     nlohmann::ordered_json percentages = nlohmann::ordered_json::array();
-    for (const auto& row : recipe.TempWeights()) {
+    for (const auto& row : recipe.tempWeights()) {
         nlohmann::ordered_json item;
         item["id"] = row.id;
         item["is_recipe"] = row.itemIsRecipe;

@@ -14,7 +14,7 @@ namespace almanor::cli {
 
 struct CalcRequest {
     std::int64_t recipeId = 0;
-    bool units = false;   // ShowUnits on
+    bool units = false;   // showUnits on
     bool expand = false;  // expand every sub-recipe for the percentages
 };
 

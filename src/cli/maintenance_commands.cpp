@@ -86,7 +86,7 @@ fs::path backupTopFolder() {
 
 data::StructureCheck restoredStructureCheck(const data::CipherSettings& cipher) {
     return [cipher](const fs::path& directory) {
-        auto report = data::VerifyStructures(directory, cipher);
+        auto report = data::verifyStructures(directory, cipher);
         return report && report->ok;
     };
 }

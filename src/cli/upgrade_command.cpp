@@ -21,7 +21,7 @@ int upgradeDirectory(const std::filesystem::path& directory,
         }
         out.flush();
     };
-    auto report = data::VerifyStructures(directory, cipher, options);
+    auto report = data::verifyStructures(directory, cipher, options);
     if (!report) {
         err << "almanor-cli: could not open the Almanor database: " << report.error().describe()
             << "\n";

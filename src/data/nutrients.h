@@ -1,6 +1,6 @@
 // The nutrient value fields of the ingredient table, in table order.
 //
-// The calculation sums every one of the first NUTRIDATFIELDCOUNT fields of
+// The calculation sums every one of the first kNutridatFieldCount fields of
 // `nutridat`; the last of them is the edible proportion `edpor`. Positions
 // below are zero-based indexes into that run of fields.
 #pragma once
@@ -90,7 +90,7 @@ inline constexpr std::array<NutrientField, 69> kNutrientFields{{
 }};
 
 // Number of leading `nutridat` fields that the calculation handles.
-inline constexpr int NUTRIDATFIELDCOUNT = static_cast<int>(kNutrientFields.size());
+inline constexpr int kNutridatFieldCount = static_cast<int>(kNutrientFields.size());
 
 // Width of every nutrient value field (the entry boxes take 10 characters).
 inline constexpr int kNutrientValueWidth = 10;
@@ -104,23 +104,23 @@ constexpr int nutrientPosition(std::string_view name) {
     return -1;
 }
 
-inline constexpr int POS_PROT = nutrientPosition("prot");
-inline constexpr int POS_FAT = nutrientPosition("fat");
-inline constexpr int POS_CHO = nutrientPosition("cho");
-inline constexpr int POS_ALCO = nutrientPosition("alco");
-inline constexpr int POS_AOACFIB = nutrientPosition("aoacfib");
-inline constexpr int POS_LPROT = nutrientPosition("lprot");
-inline constexpr int POS_LCHO = nutrientPosition("lcho");
-inline constexpr int POS_KJ = nutrientPosition("kj");
-inline constexpr int POS_KCALS = nutrientPosition("kcals");
-inline constexpr int POS_LKJ = nutrientPosition("lkj");
-inline constexpr int POS_LKCALS = nutrientPosition("lkcals");
-inline constexpr int POS_TOTALPHYTO = nutrientPosition("totalphyto");
-inline constexpr int POS_EDPOR = nutrientPosition("edpor");
+inline constexpr int kProtColumn = nutrientPosition("prot");
+inline constexpr int kFatColumn = nutrientPosition("fat");
+inline constexpr int kChoColumn = nutrientPosition("cho");
+inline constexpr int kAlcoColumn = nutrientPosition("alco");
+inline constexpr int kAoacfibColumn = nutrientPosition("aoacfib");
+inline constexpr int kLprotColumn = nutrientPosition("lprot");
+inline constexpr int kLchoColumn = nutrientPosition("lcho");
+inline constexpr int kKjColumn = nutrientPosition("kj");
+inline constexpr int kKcalsColumn = nutrientPosition("kcals");
+inline constexpr int kLkjColumn = nutrientPosition("lkj");
+inline constexpr int kLkcalsColumn = nutrientPosition("lkcals");
+inline constexpr int kTotalPhytoColumn = nutrientPosition("totalphyto");
+inline constexpr int kEdporColumn = nutrientPosition("edpor");
 
-static_assert(POS_EDPOR == NUTRIDATFIELDCOUNT - 1, "edpor must be the last summed field");
-static_assert(POS_PROT >= 0 && POS_FAT >= 0 && POS_CHO >= 0 && POS_ALCO >= 0 && POS_LPROT >= 0 &&
-              POS_LCHO >= 0 && POS_KJ >= 0 && POS_KCALS >= 0 && POS_LKJ >= 0 && POS_LKCALS >= 0 &&
-              POS_AOACFIB >= 0 && POS_TOTALPHYTO >= 0);
+static_assert(kEdporColumn == kNutridatFieldCount - 1, "edpor must be the last summed field");
+static_assert(kProtColumn >= 0 && kFatColumn >= 0 && kChoColumn >= 0 && kAlcoColumn >= 0 && kLprotColumn >= 0 &&
+              kLchoColumn >= 0 && kKjColumn >= 0 && kKcalsColumn >= 0 && kLkjColumn >= 0 && kLkcalsColumn >= 0 &&
+              kAoacfibColumn >= 0 && kTotalPhytoColumn >= 0);
 
 }  // namespace almanor::data

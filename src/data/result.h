@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include "data/message.h"
+
 namespace almanor::data {
 
 enum class ErrorCode {
@@ -30,6 +32,9 @@ struct Error {
     ErrorCode code = ErrorCode::Sql;
     std::string message;
     int engineCode = 0;  // sqlite result code or errno, when there is one
+    // The message as a translatable text with its arguments; `message` is its
+    // English wording. Empty for messages not (yet) given as a text.
+    Message wording;
 
     std::string describe() const;
 };
@@ -91,7 +96,13 @@ class [[nodiscard]] Result<void> {
 using Status = Result<void>;
 
 inline Error makeError(ErrorCode code, std::string message, int engineCode = 0) {
-    return Error{code, std::move(message), engineCode};
+    return Error{code, std::move(message), engineCode, {}};
+}
+
+// An error whose message is a translatable text (see data/message.h).
+inline Error makeError(ErrorCode code, Message wording, int engineCode = 0) {
+    std::string english = wording.english();
+    return Error{code, std::move(english), engineCode, std::move(wording)};
 }
 
 }  // namespace almanor::data

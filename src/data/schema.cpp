@@ -139,7 +139,7 @@ TableDef nutridat() {
 
 SchemaDef makeSchema() {
     SchemaDef s;
-    s.version = std::string(AM_FILESVERSION);
+    s.version = std::string(kFilesVersion);
     s.tables.push_back(nutridat());
     s.tables.push_back({"foodgroups",
                         {I("id", "Id"), N("parentid", 10, 0, "Parent Group"), C("name", 40, "Name"),

@@ -140,7 +140,7 @@ std::vector<UpdateStep> makeSteps() {
              return makeView(db, "recipeedit", true);
          }});
     steps.push_back({42, "quantities widened to N(8,2); structure checks",
-                     [](Database& db) -> Status { return OldVerifyStructures(db); }});
+                     [](Database& db) -> Status { return verifyOldStructures(db); }});
     return steps;
 }
 
@@ -211,7 +211,7 @@ std::string versionText(int tenths) {
 }
 
 int expectedVersionTenths() {
-    return versionTenths(AM_FILESVERSION);
+    return versionTenths(kFilesVersion);
 }
 
 const std::vector<UpdateStep>& shippedUpdateSteps() {
@@ -263,7 +263,7 @@ SchemaDef structureAtVersion(int tenths) {
     return s;
 }
 
-Status OldVerifyStructures(Database& db) {
+Status verifyOldStructures(Database& db) {
     // Each field on its own: a table may have one of a pair and not the other.
     ALMANOR_TRY(ensureField(db, "nutridat", "shortdec"));
     ALMANOR_TRY(ensureField(db, "nutridat", "fulldec"));
@@ -279,7 +279,7 @@ Status OldVerifyStructures(Database& db) {
     return widenQuantity(db);
 }
 
-bool RunUtils(Database& db, const std::vector<UtilityOperation>& utilities,
+bool runUtilities(Database& db, const std::vector<UtilityOperation>& utilities,
               const UpgradeOptions& options, UpgradeReport& report) {
     for (const auto& utility : utilities) {
         UpgradeEvent event{UpgradeEvent::Kind::Utility, 0, utility.description, true, {}};
@@ -311,7 +311,7 @@ bool RunUtils(Database& db, const std::vector<UtilityOperation>& utilities,
     return true;
 }
 
-void RunUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
+void runUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
                 const UpgradeOptions& options, UpgradeReport& report) {
     const int expected = report.expected;
     auto point = [&](const char* where, int stepVersion) {
@@ -368,7 +368,7 @@ void RunUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
     }
 }
 
-Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& options) {
+Result<UpgradeReport> verifyStructures(Database& db, const UpgradeOptions& options) {
     // A reference folder has its own tables: nothing of a data directory's is
     // checked or added to it.
     ALMANOR_TRY(requireDataDirectory(db));
@@ -390,13 +390,13 @@ Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& optio
     const auto& utilities =
         options.utilities != nullptr ? *options.utilities : shippedUtilityOperations();
     if (!utilities.empty()) {
-        RunUtils(db, utilities, options, report);  // its result does not decide
+        runUtilities(db, utilities, options, report);  // its result does not decide
     }
     if (report.expected == 0 || report.versionBefore >= report.expected) {
         return report;
     }
     const auto& steps = options.steps != nullptr ? *options.steps : shippedUpdateSteps();
-    RunUpdates(db, report.versionBefore, steps, options, report);
+    runUpdates(db, report.versionBefore, steps, options, report);
     auto after = db.comment();
     if (!after) {
         return after.error();
@@ -405,14 +405,14 @@ Result<UpgradeReport> VerifyStructures(Database& db, const UpgradeOptions& optio
     return report;
 }
 
-Result<UpgradeReport> VerifyStructures(const std::filesystem::path& directory,
+Result<UpgradeReport> verifyStructures(const std::filesystem::path& directory,
                                        const std::optional<CipherSettings>& cipher,
                                        const UpgradeOptions& options) {
     auto db = Database::open(directory, cipher);
     if (!db) {
         return db.error();
     }
-    return VerifyStructures(**db, options);
+    return verifyStructures(**db, options);
 }
 
 }  // namespace almanor::data

@@ -29,7 +29,7 @@ int versionTenths(std::string_view text);
 // The version mark for a number of tenths, with its decimal at any size:
 // 0 "0.0", 42 "4.2", 105 "10.5".
 std::string versionText(int tenths);
-// The build's expected version (AM_FILESVERSION) in tenths; 0 switches the
+// The build's expected version (kFilesVersion) in tenths; 0 switches the
 // upgrade off.
 int expectedVersionTenths();
 
@@ -97,19 +97,19 @@ struct UpgradeReport {
 // database exclusively and fails while another user has it open. A database
 // newer than this build is left exactly as it is: no utility, no step. Expected failures
 // are in the report; the Result fails only when the database cannot be read.
-Result<UpgradeReport> VerifyStructures(Database& database, const UpgradeOptions& options = {});
+Result<UpgradeReport> verifyStructures(Database& database, const UpgradeOptions& options = {});
 // Opens the directory's database on a connection of its own, verifies it and
 // closes it. Failing to open is the Result's error.
-Result<UpgradeReport> VerifyStructures(const std::filesystem::path& directory,
+Result<UpgradeReport> verifyStructures(const std::filesystem::path& directory,
                                        const std::optional<CipherSettings>& cipher,
                                        const UpgradeOptions& options = {});
 
 // The due steps (version above `version`, tenths) in order, stopping at the
 // first that fails; the mark is raised with each. Adds to `report`.
-void RunUpdates(Database& database, int version, const std::vector<UpdateStep>& steps,
+void runUpdates(Database& database, int version, const std::vector<UpdateStep>& steps,
                 const UpgradeOptions& options, UpgradeReport& report);
 // Every utility in order, stopping at the first that fails; true when all succeeded.
-bool RunUtils(Database& database, const std::vector<UtilityOperation>& utilities,
+bool runUtilities(Database& database, const std::vector<UtilityOperation>& utilities,
               const UpgradeOptions& options, UpgradeReport& report);
 
 // The in-line structure checks, each field checked and added on its own:
@@ -118,6 +118,6 @@ bool RunUtils(Database& database, const std::vector<UtilityOperation>& utilities
 // ndecview and rdecview where absent, the "NUTRIINGR" print field undeleted,
 // and `quan` of recipelist widened from N(7,2) to N(8,2). Runs inside the
 // caller's transaction.
-Status OldVerifyStructures(Database& database);
+Status verifyOldStructures(Database& database);
 
 }  // namespace almanor::data

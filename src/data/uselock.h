@@ -32,7 +32,7 @@ std::uint64_t keyLockOffset(std::string_view table);
 // The use of a table or of the database by one holder (a cursor, a screen).
 // Using a table, shared or exclusive, also uses the database shared; exclusive
 // use of the database ("" as table) excludes every other use. Holders conflict
-// whether they are in this process or in another. Released on destruction.
+// whether they are in this process or in another. isReleased on destruction.
 class UseLock {
   public:
     // Does not wait: a conflicting use elsewhere gives ErrorCode::InUse.

@@ -104,7 +104,7 @@ std::optional<Value> Workspace::parameter(std::string_view name) const {
 
 // ---------------------------------------------------------------- ids
 
-std::string Workspace::GetAlias(std::string_view name) const {
+std::string Workspace::alias(std::string_view name) const {
     for (const auto& c : cursors_) {
         const std::string& table = c->isView() ? c->source() : c->baseTable();
         if (table.size() >= name.size() &&
@@ -118,7 +118,7 @@ std::string Workspace::GetAlias(std::string_view name) const {
 Result<std::int64_t> Workspace::nextid(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
-        name = GetAlias(name.substr(1));
+        name = alias(name.substr(1));
     }
     // An alias stands for the table open under it.
     if (Cursor* c = cursor(name)) {
@@ -130,7 +130,7 @@ Result<std::int64_t> Workspace::nextid(std::string_view table) {
 Status Workspace::SetId(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
-        name = GetAlias(name.substr(1));
+        name = alias(name.substr(1));
     }
     Cursor* c = cursor(name);
     if (c == nullptr) {

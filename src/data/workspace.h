@@ -59,9 +59,9 @@ class Workspace {
 
     // The alias of the first cursor whose table name begins with `name`, or
     // `name` itself when there is none.
-    std::string GetAlias(std::string_view name) const;
+    std::string alias(std::string_view name) const;
     // The next free id of a table, or of the table open under an alias;
-    // "_" + a name stands for the table found by GetAlias(name).
+    // "_" + a name stands for the table found by alias(name).
     Result<std::int64_t> nextid(std::string_view table);
     // Gives the current row of the table (alias) an id when it has none.
     Status SetId(std::string_view table);

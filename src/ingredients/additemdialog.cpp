@@ -31,7 +31,7 @@ std::int64_t idOf(const QString& key) {
 
 // ------------------------------------------------------------------ the generic form
 
-treeadd::treeadd(TreeNodes& nodes, commontree* view, QWidget* parent)
+AddItemDialog::AddItemDialog(TreeNodes& nodes, TreeView* view, QWidget* parent)
     : QDialog(parent), nodes_(nodes), view_(view) {
     setObjectName(QStringLiteral("treeadd"));
     // An ingredient selected: the selection moves to its group.
@@ -105,18 +105,18 @@ treeadd::treeadd(TreeNodes& nodes, commontree* view, QWidget* parent)
     optionChanged();
 }
 
-treeadd::Option treeadd::option() const {
+AddItemDialog::Option AddItemDialog::option() const {
     if (item_->isChecked()) {
         return Option::Item;
     }
     return subHeading_->isChecked() ? Option::SubHeading : Option::Heading;
 }
 
-void treeadd::setOption(Option option) {
+void AddItemDialog::setOption(Option option) {
     optionButton(option)->setChecked(true);
 }
 
-QRadioButton* treeadd::optionButton(Option option) const {
+QRadioButton* AddItemDialog::optionButton(Option option) const {
     switch (option) {
         case Option::Heading:
             return heading_;
@@ -128,7 +128,7 @@ QRadioButton* treeadd::optionButton(Option option) const {
     return heading_;
 }
 
-void treeadd::optionChanged() {
+void AddItemDialog::optionChanged() {
     const bool item = option() == Option::Item;
     allergen_->setVisible(item);
     if (!item) {
@@ -140,7 +140,7 @@ void treeadd::optionChanged() {
     }
 }
 
-QString treeadd::typedName() const {
+QString AddItemDialog::typedName() const {
     QString name = name_->text().trimmed();
     if (option() == Option::Item && allergen_->isChecked()) {
         name =
@@ -149,7 +149,7 @@ QString treeadd::typedName() const {
     return name;
 }
 
-std::int64_t treeadd::parentFor(Option option) const {
+std::int64_t AddItemDialog::parentFor(Option option) const {
     if (groupKey_.isEmpty()) {
         return 0;
     }
@@ -163,7 +163,7 @@ std::int64_t treeadd::parentFor(Option option) const {
     return idOf(group->parent->key);
 }
 
-bool treeadd::add() {
+bool AddItemDialog::add() {
     const QString name = typedName();
     if (name.isEmpty() || name == QStringLiteral("^^")) {
         return false;
@@ -190,7 +190,7 @@ bool treeadd::add() {
     return true;
 }
 
-void treeadd::done(int result) {
+void AddItemDialog::done(int result) {
     if (!lastAdded_.isEmpty() && nodes_.contains(lastAdded_)) {
         nodes_.setSelected(lastAdded_);
         if (view_ != nullptr) {
@@ -202,29 +202,29 @@ void treeadd::done(int result) {
 
 // ------------------------------------------------------------------ the ingredient variant
 
-treeaddnutri::treeaddnutri(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+AddIngredientDialog::AddIngredientDialog(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
                            QWidget* parent)
-    : treeadd(tree.nodes(), view, parent), tree_(tree), notifier_(notifier) {
+    : AddItemDialog(tree.nodes(), view, parent), tree_(tree), notifier_(notifier) {
     setObjectName(QStringLiteral("nutriadd"));
 }
 
-QString treeaddnutri::Add(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+QString AddIngredientDialog::Add(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
                           QWidget* parent) {
-    treeaddnutri dialog(tree, view, notifier, parent);
+    AddIngredientDialog dialog(tree, view, notifier, parent);
     app::ui().execDialog(dialog);
     return dialog.lastAdded();
 }
 
-int treeaddnutri::nameWidth(Option option) const {
-    return option == Option::Item ? IngredientTree::kIngredientNameWidth
-                                  : IngredientTree::kGroupNameWidth;
+int AddIngredientDialog::nameWidth(Option option) const {
+    return option == Option::Item ? IngredientTreeRules::kIngredientNameWidth
+                                  : IngredientTreeRules::kGroupNameWidth;
 }
 
-bool treeaddnutri::newRow(data::Cursor& cursor, const QString& name, std::int64_t parentId,
+bool AddIngredientDialog::newRow(data::Cursor& cursor, const QString& name, std::int64_t parentId,
                           int image) {
     auto recycled = cursor.recycle();
     if (!recycled) {
-        app::FatalError(static_cast<int>(recycled.error().code) + 1,
+        app::fatalError(static_cast<int>(recycled.error().code) + 1,
                         QString::fromStdString(recycled.error().describe()), 0,
                         QStringLiteral("treeaddnutri.newRow"));
         return false;
@@ -234,7 +234,7 @@ bool treeaddnutri::newRow(data::Cursor& cursor, const QString& name, std::int64_
              {"parentid", data::Value(static_cast<double>(parentId))},
              {"image", data::Value(static_cast<double>(image))}}) {
         if (auto status = cursor.replace(field, value); !status) {
-            app::FatalError(static_cast<int>(status.error().code) + 1,
+            app::fatalError(static_cast<int>(status.error().code) + 1,
                             QString::fromStdString(status.error().describe()), 0,
                             QStringLiteral("treeaddnutri.newRow"));
             return false;
@@ -246,7 +246,7 @@ bool treeaddnutri::newRow(data::Cursor& cursor, const QString& name, std::int64_
     return true;
 }
 
-QString treeaddnutri::addHeading(const QString& name, std::int64_t parentId) {
+QString AddIngredientDialog::addHeading(const QString& name, std::int64_t parentId) {
     if (!tree_.validbranchlocation(name, parentId)) {
         return {};
     }
@@ -255,17 +255,17 @@ QString treeaddnutri::addHeading(const QString& name, std::int64_t parentId) {
         return {};
     }
     const std::int64_t id = groups.integer("id");
-    const QString key = IngredientTree::groupKey(id);
-    nodes_.add(parentId == 0 ? QString() : IngredientTree::groupKey(parentId),
+    const QString key = IngredientTreeRules::groupKey(id);
+    nodes_.add(parentId == 0 ? QString() : IngredientTreeRules::groupKey(parentId),
                {key, name, kImageUserGroup, true, false});
     return key;
 }
 
-QString treeaddnutri::addItem(const QString& name, std::int64_t parentId) {
+QString AddIngredientDialog::addItem(const QString& name, std::int64_t parentId) {
     if (!tree_.validitemlocation(name, parentId)) {
         return {};
     }
-    const QString parentKey = IngredientTree::groupKey(parentId);
+    const QString parentKey = IngredientTreeRules::groupKey(parentId);
     // The group's ingredients are loaded before the new one joins them.
     tree_.expand(parentKey);
     data::Cursor& ingredients = tree_.ingredients();
@@ -273,7 +273,7 @@ QString treeaddnutri::addItem(const QString& name, std::int64_t parentId) {
         return {};
     }
     const std::int64_t id = ingredients.integer("id");
-    const QString key = IngredientTree::ingredientKey(id);
+    const QString key = IngredientTreeRules::ingredientKey(id);
     const QString text = QString::fromStdString(ingredients.text("name")).trimmed();
     if (!nodes_.contains(key)) {
         nodes_.add(parentKey, {key, text, kImageUserIngredient, false, false});

@@ -1,5 +1,5 @@
 // The add dialog: the generic tree-add form `treeadd` (its options, caption
-// and name box) and the ingredient tree's `treeaddnutri`, which adds food
+// and name box) and the ingredient tree's `AddIngredientDialog`, which adds food
 // groups and ingredients as pending rows of the tree's workspace.
 #pragma once
 
@@ -22,17 +22,17 @@ class Cursor;
 
 namespace almanor::ingredients {
 
-class IngredientTree;
+class IngredientTreeRules;
 class TreeNodes;
-class commontree;
+class TreeView;
 
-class treeadd : public QDialog {
+class AddItemDialog : public QDialog {
     Q_OBJECT
   public:
     enum class Option { Heading, SubHeading, Item };
 
     // `view` may be null (the new node is then only selected).
-    treeadd(TreeNodes& nodes, commontree* view, QWidget* parent = nullptr);
+    AddItemDialog(TreeNodes& nodes, TreeView* view, QWidget* parent = nullptr);
 
     Option option() const;
     void setOption(Option option);
@@ -60,7 +60,7 @@ class treeadd : public QDialog {
     void done(int result) override;
 
     TreeNodes& nodes_;
-    commontree* view_;
+    TreeView* view_;
     QString groupKey_;  // the group the dialog works on; "" the top level
 
   private:
@@ -78,16 +78,16 @@ class treeadd : public QDialog {
 };
 
 // The ingredient tree's add dialog (form `nutriadd`).
-class treeaddnutri : public treeadd {
+class AddIngredientDialog : public AddItemDialog {
     Q_OBJECT
   public:
     // `notifier`: where the new rows are announced; may be null.
-    treeaddnutri(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+    AddIngredientDialog(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
                  QWidget* parent = nullptr);
 
     // Opens the dialog modal (through the program's interaction); the key
     // of the last node added, or "".
-    static QString Add(IngredientTree& tree, commontree* view, app::WorkspaceNotifier* notifier,
+    static QString Add(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
                        QWidget* parent = nullptr);
 
   protected:
@@ -100,7 +100,7 @@ class treeaddnutri : public treeadd {
     // writes the fields; false on a failure (reported).
     bool newRow(data::Cursor& cursor, const QString& name, std::int64_t parentId, int image);
 
-    IngredientTree& tree_;
+    IngredientTreeRules& tree_;
     app::WorkspaceNotifier* notifier_;
 };
 

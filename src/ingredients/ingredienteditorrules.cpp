@@ -64,12 +64,12 @@ QString callerName(EditorMode mode) {
     return {};
 }
 
-IngredientEditor::IngredientEditor(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes,
+IngredientEditorRules::IngredientEditorRules(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes,
                                    Neighbours neighbours)
     : workspace_(workspace), mode_(mode), nodes_(nodes), neighbours_(std::move(neighbours)) {
     cursor_ = workspace_.cursor(kIngredients);
     if (cursor_ == nullptr) {
-        app::FatalError(1, QStringLiteral("no nutridat cursor in the editor's workspace"), 0,
+        app::fatalError(1, QStringLiteral("no nutridat cursor in the editor's workspace"), 0,
                         QStringLiteral("IngredientEditor"));
         return;
     }
@@ -91,17 +91,17 @@ IngredientEditor::IngredientEditor(data::Workspace& workspace, EditorMode mode, 
     nameField_ = cursor_->fieldIndex("name");
 }
 
-void IngredientEditor::fail(const data::Error& error, const char* method) const {
-    app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+void IngredientEditorRules::fail(const data::Error& error, const char* method) const {
+    app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
                     QString::fromStdString(error.describe()), 0,
                     QStringLiteral("IngredientEditor.") + QLatin1String(method));
 }
 
-app::Interaction& IngredientEditor::ui() const {
+app::Interaction& IngredientEditorRules::ui() const {
     return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
 }
 
-int IngredientEditor::fieldIndex(std::string_view field) const {
+int IngredientEditorRules::fieldIndex(std::string_view field) const {
     if (cursor_ == nullptr) {
         return -1;
     }
@@ -109,14 +109,14 @@ int IngredientEditor::fieldIndex(std::string_view field) const {
     return it != fieldByName_.end() ? it->second : cursor_->fieldIndex(field);
 }
 
-bool IngredientEditor::editorField(int index) const {
+bool IngredientEditorRules::editorField(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < isEditorField_.size() &&
            isEditorField_[static_cast<std::size_t>(index)];
 }
 
 // ------------------------------------------------------------------ the row
 
-std::optional<std::int64_t> IngredientEditor::foodRecno() const {
+std::optional<std::int64_t> IngredientEditorRules::foodRecno() const {
     if (!loaded_ || cursor_ == nullptr) {
         return std::nullopt;
     }
@@ -160,7 +160,7 @@ std::optional<std::int64_t> IngredientEditor::foodRecno() const {
     return found;
 }
 
-std::optional<data::RowView> IngredientEditor::foodRow() const {
+std::optional<data::RowView> IngredientEditorRules::foodRow() const {
     const auto recno = foodRecno();
     if (!recno) {
         return std::nullopt;
@@ -168,17 +168,17 @@ std::optional<data::RowView> IngredientEditor::foodRow() const {
     return cursor_->row(*recno);
 }
 
-bool IngredientEditor::isFoodRow(std::int64_t recno) const {
+bool IngredientEditorRules::isFoodRow(std::int64_t recno) const {
     const auto own = foodRecno();
     return own && *own == recno;
 }
 
-bool IngredientEditor::foodPresent() const {
+bool IngredientEditorRules::foodPresent() const {
     const auto row = foodRow();
     return row && !row->deleted();
 }
 
-std::vector<std::string_view> IngredientEditor::rowTexts(std::vector<std::string>& kept) const {
+std::vector<std::string_view> IngredientEditorRules::rowTexts(std::vector<std::string>& kept) const {
     std::vector<std::string_view> texts(nutrientIndex_.size());
     const auto row = foodRow();
     if (!row) {
@@ -199,7 +199,7 @@ std::vector<std::string_view> IngredientEditor::rowTexts(std::vector<std::string
     return texts;
 }
 
-QString IngredientEditor::value(std::string_view field) const {
+QString IngredientEditorRules::value(std::string_view field) const {
     const int index = fieldIndex(field);
     const auto row = index >= 0 ? foodRow() : std::nullopt;
     if (!row) {
@@ -213,11 +213,11 @@ QString IngredientEditor::value(std::string_view field) const {
     return text;
 }
 
-QString IngredientEditor::fieldCaption(std::string_view field) const {
+QString IngredientEditorRules::fieldCaption(std::string_view field) const {
     return QString::fromStdString(workspace_.database().fieldCaption("nutridat", field));
 }
 
-QString IngredientEditor::fieldUnit(std::string_view field) const {
+QString IngredientEditorRules::fieldUnit(std::string_view field) const {
     const data::TableDef* table = workspace_.database().table("nutridat");
     const data::FieldDef* def = table != nullptr ? table->field(field) : nullptr;
     if (def == nullptr) {
@@ -236,7 +236,7 @@ QString IngredientEditor::fieldUnit(std::string_view field) const {
     return QString::fromStdString(unit).trimmed();
 }
 
-int IngredientEditor::fieldWidth(std::string_view field) const {
+int IngredientEditorRules::fieldWidth(std::string_view field) const {
     const int index = fieldIndex(field);
     if (index < 0) {
         return data::kNutrientValueWidth;
@@ -245,7 +245,7 @@ int IngredientEditor::fieldWidth(std::string_view field) const {
     return std::max(width, data::kNutrientValueWidth);
 }
 
-bool IngredientEditor::valuesChanged() const {
+bool IngredientEditorRules::valuesChanged() const {
     const auto row = foodRow();
     if (!row || row->state() == data::RowState::Unchanged) {
         return false;
@@ -262,7 +262,7 @@ bool IngredientEditor::valuesChanged() const {
     return false;
 }
 
-void IngredientEditor::announce() const {
+void IngredientEditorRules::announce() const {
     if (notifier_ == nullptr) {
         return;
     }
@@ -273,7 +273,7 @@ void IngredientEditor::announce() const {
 
 // ------------------------------------------------------------------ entries
 
-IngredientEditor::Entry IngredientEditor::check(std::string_view field, const QString& text) const {
+IngredientEditorRules::Entry IngredientEditorRules::check(std::string_view field, const QString& text) const {
     const std::string caption = workspace_.database().fieldCaption("nutridat", field);
     const calc::NutriValueCheck result = calc::checkNutriValue(
         text.toStdString(), caption, static_cast<std::size_t>(fieldWidth(field)));
@@ -288,7 +288,7 @@ IngredientEditor::Entry IngredientEditor::check(std::string_view field, const QS
     return entry;
 }
 
-IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QString& text) {
+IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field, const QString& text) {
     Entry entry = check(field, text);
     if (!entry.accepted) {
         return entry;
@@ -334,7 +334,7 @@ IngredientEditor::Entry IngredientEditor::enter(std::string_view field, const QS
 
 // ------------------------------------------------------------------ derived values
 
-void IngredientEditor::calcvalues() {
+void IngredientEditorRules::calcvalues() {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
     const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string_view>(texts));
@@ -342,19 +342,19 @@ void IngredientEditor::calcvalues() {
     kcals_ = QString::fromStdString(energy.kcal);
 }
 
-calc::EnergyTexts IngredientEditor::calclvalues() const {
+calc::EnergyTexts IngredientEditorRules::calclvalues() const {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
-    return calc::CalcLValues(std::span<const std::string_view>(texts));
+    return calc::calcLabelValues(std::span<const std::string_view>(texts));
 }
 
-QString IngredientEditor::calctotphytos() const {
+QString IngredientEditorRules::calctotphytos() const {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
-    return QString::fromStdString(calc::CalcTotPhytos(std::span<const std::string_view>(texts)));
+    return QString::fromStdString(calc::calcTotalPhytosterols(std::span<const std::string_view>(texts)));
 }
 
-QString IngredientEditor::getallergens() const {
+QString IngredientEditorRules::getallergens() const {
     QStringList names;
     if (id_ == 0 || mode_ == EditorMode::Recipe) {
         return {};
@@ -404,7 +404,7 @@ QString IngredientEditor::getallergens() const {
     return names.join(QLatin1Char(','));
 }
 
-QString IngredientEditor::allergenText() const {
+QString IngredientEditorRules::allergenText() const {
     switch (mode_) {
         case EditorMode::Recipe:
             return recipeAllergens_;
@@ -418,7 +418,7 @@ QString IngredientEditor::allergenText() const {
 
 // ------------------------------------------------------------------ loading
 
-void IngredientEditor::bindCurrentRow() {
+void IngredientEditorRules::bindCurrentRow() {
     loaded_ = false;
     id_ = 0;
     recno_ = 0;
@@ -432,7 +432,7 @@ void IngredientEditor::bindCurrentRow() {
     loaded_ = true;
 }
 
-bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
+bool IngredientEditorRules::loadrecord(const QString& nodeKey, const QString& name) {
     // A food whose store failed stays shown, with its changes pending, so
     // that row, node and caption stay one food's and the user can try again.
     if (!unloadrecord()) {
@@ -440,7 +440,7 @@ bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
     }
     // The food to show: the node's ingredient, else the cursor's row.
     if (nodeKey.startsWith(QLatin1Char('I'))) {
-        const std::int64_t id = IngredientTree::keyId(nodeKey);
+        const std::int64_t id = IngredientTreeRules::keyId(nodeKey);
         loaded_ = true;
         byRecno_ = false;
         id_ = id;
@@ -459,14 +459,14 @@ bool IngredientEditor::loadrecord(const QString& nodeKey, const QString& name) {
     return true;
 }
 
-void IngredientEditor::forget() {
+void IngredientEditorRules::forget() {
     node_.clear();
     loaded_ = false;
     id_ = 0;
     recno_ = 0;
 }
 
-bool IngredientEditor::unloadrecord(bool force) {
+bool IngredientEditorRules::unloadrecord(bool force) {
     if (justRead()) {
         node_.clear();
         return true;
@@ -481,7 +481,7 @@ bool IngredientEditor::unloadrecord(bool force) {
     return true;
 }
 
-bool IngredientEditor::update() {
+bool IngredientEditorRules::update() {
     if (justRead() || !loaded_) {
         return false;
     }
@@ -494,7 +494,7 @@ bool IngredientEditor::update() {
     return true;
 }
 
-bool IngredientEditor::storeOrRevert(bool force) {
+bool IngredientEditorRules::storeOrRevert(bool force) {
     const auto recno = foodRecno();
     if (!recno) {
         return true;  // the row went (a reverted new row): nothing to store
@@ -590,7 +590,7 @@ bool IngredientEditor::storeOrRevert(bool force) {
 
 // ------------------------------------------------------------------ captions
 
-void IngredientEditor::setcaption(const QString& name) {
+void IngredientEditorRules::setcaption(const QString& name) {
     captionName_ = name;
     switch (mode_) {
         case EditorMode::Reference:
@@ -605,22 +605,22 @@ void IngredientEditor::setcaption(const QString& name) {
     }
 }
 
-std::vector<std::string> IngredientEditor::reportValues() const {
+std::vector<std::string> IngredientEditorRules::reportValues() const {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
     return {texts.begin(), texts.end()};
 }
 
-QString IngredientEditor::reportName() const {
+QString IngredientEditorRules::reportName() const {
     return mode_ == EditorMode::Recipe ? recipeName_.trimmed() : captionName_.trimmed();
 }
 
-void IngredientEditor::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
+void IngredientEditorRules::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    updaterecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
                  recipeName, QString::fromStdString(recipe.Allergens()));
 }
 
-void IngredientEditor::updaterecipe(const QString& unQuanList, double totalWeight,
+void IngredientEditorRules::updaterecipe(const QString& unQuanList, double totalWeight,
                                     const QString& recipeName, const QString& allergens) {
     recipeName_ = recipeName;
     recipeAllergens_ = allergens;
@@ -634,7 +634,7 @@ void IngredientEditor::updaterecipe(const QString& unQuanList, double totalWeigh
     unQuanList_ = unQuanList.trimmed().isEmpty() ? QString() : unQuanList;
 }
 
-QString IngredientEditor::unquantifiedCaption() const {
+QString IngredientEditorRules::unquantifiedCaption() const {
     return NDATAEDIT_UNQUANTIFIEDFOR + recipeName_.trimmed();
 }
 

@@ -45,14 +45,14 @@ QString callerName(EditorMode mode);
 // What the editor asks of the program around it; each may be left empty.
 struct IngredientEditorNeighbours {
     std::function<bool()> hadFatalError;
-    // The open recipe editor's SuggestUpdate; 0 = without an id. Left
+    // The open recipe editor's suggestUpdate; 0 = without an id. Left
     // empty, or a no-op, while no recipe editor is open.
     std::function<void(std::int64_t id)> suggestUpdate;
     // Every message, question and beep; null: the one in use.
     app::Interaction* interaction = nullptr;
 };
 
-class IngredientEditor {
+class IngredientEditorRules {
   public:
     static inline const std::string kIngredients = "nutridat";
 
@@ -67,7 +67,7 @@ class IngredientEditor {
 
     // `nodes`: the tree the food's node lives in (ingredient and reference
     // modes), or null.
-    IngredientEditor(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes = nullptr,
+    IngredientEditorRules(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes = nullptr,
                      Neighbours neighbours = {});
 
     EditorMode mode() const { return mode_; }
@@ -96,7 +96,7 @@ class IngredientEditor {
     // node; on success tells the open recipe editor (without an id).
     bool update();
     // The close check.
-    bool QueryUnload() { return unloadrecord(false); }
+    bool mayClose() { return unloadrecord(false); }
     // Forgets the food without storing or reverting anything (its row went).
     void forget();
 

@@ -63,26 +63,26 @@ const std::vector<Section>& inorganicPage() {
     return page;
 }
 
-const std::vector<ndatadetail::Row>& sugarRows() {
-    static const std::vector<ndatadetail::Row> rows = {
+const std::vector<DetailWindow::Row>& sugarRows() {
+    static const std::vector<DetailWindow::Row> rows = {
         {"gluc", {}}, {"fruct", {}}, {"sucr", {}}, {"malt", {}}, {"lact", {}}};
     return rows;
 }
 
-const std::vector<ndatadetail::Row>& phytoRows() {
-    static const std::vector<ndatadetail::Row> rows = {
+const std::vector<DetailWindow::Row>& phytoRows() {
+    static const std::vector<DetailWindow::Row> rows = {
         {"brasphyto", {}}, {"camphyto", {}}, {"stigphyto", {}},
         {"bsitphyto", {}}, {"d5aven", {}},   {"ocholphyto", QStringLiteral("Other")}};
     return rows;
 }
 
-const std::vector<ndatadetail::Row>& carotenoidRows() {
-    static const std::vector<ndatadetail::Row> rows = {{"acar", {}}, {"bcar", {}}, {"crypt", {}}};
+const std::vector<DetailWindow::Row>& carotenoidRows() {
+    static const std::vector<DetailWindow::Row> rows = {{"acar", {}}, {"bcar", {}}, {"crypt", {}}};
     return rows;
 }
 
-const std::vector<ndatadetail::Row>& vitaminERows() {
-    static const std::vector<ndatadetail::Row> rows = {
+const std::vector<DetailWindow::Row>& vitaminERows() {
+    static const std::vector<DetailWindow::Row> rows = {
         {"atoph", {}}, {"btoph", {}}, {"gtoph", {}}, {"dtoph", {}}};
     return rows;
 }
@@ -141,15 +141,15 @@ class SwallowRelease : public QObject {
 
 }  // namespace
 
-// ------------------------------------------------------------------ nutrivalue
+// ------------------------------------------------------------------ ValueBox
 
-nutrivalue::nutrivalue(std::string field, QWidget* parent)
+ValueBox::ValueBox(std::string field, QWidget* parent)
     : QLineEdit(parent), field_(std::move(field)) {
     setObjectName(QString::fromStdString(field_));
     setMaximumWidth(110);
 }
 
-void nutrivalue::setJustRead(bool justRead) {
+void ValueBox::setJustRead(bool justRead) {
     setReadOnly(justRead);
     setFocusPolicy(justRead ? Qt::NoFocus : Qt::StrongFocus);
     if (justRead) {
@@ -157,7 +157,7 @@ void nutrivalue::setJustRead(bool justRead) {
     }
 }
 
-bool nutrivalue::leave() {
+bool ValueBox::leave() {
     if (checking_ || isReadOnly() || !onLeave) {
         return true;
     }
@@ -171,7 +171,7 @@ bool nutrivalue::leave() {
     return taken;
 }
 
-void nutrivalue::focusOutEvent(QFocusEvent* event) {
+void ValueBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Another window coming to the front (a message box among them) is not
     // leaving the box.
@@ -185,7 +185,7 @@ void nutrivalue::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-void nutrivalue::keyPressEvent(QKeyEvent* event) {
+void ValueBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (leave()) {
             focusNextChild();
@@ -197,7 +197,7 @@ void nutrivalue::keyPressEvent(QKeyEvent* event) {
 
 // ------------------------------------------------------------------ detail windows
 
-ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& caption,
+DetailWindow::DetailWindow(IngredientEditorWindow& editor, const QString& name, const QString& caption,
                          const std::vector<Row>& rows, bool withTotal)
     : QWidget(&editor, Qt::Tool), editor_(editor) {
     setObjectName(name);
@@ -206,12 +206,12 @@ ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
-    IngredientEditor& logic = *editor.logic();
+    IngredientEditorRules& logic = *editor.logic();
     int line = 0;
     for (const Row& row : rows) {
-        auto* box = new nutrivalue(row.field, this);
+        auto* box = new ValueBox(row.field, this);
         box->setJustRead(logic.justRead());
-        box->onLeave = [this](nutrivalue& b) { return editor_.boxLeft(b); };
+        box->onLeave = [this](ValueBox& b) { return editor_.boxLeft(b); };
         const QString text = row.caption.isEmpty() ? logic.fieldCaption(row.field) : row.caption;
         auto* label = new QLabel(text, this);
         label->setBuddy(box);
@@ -238,12 +238,12 @@ ndatadetail::ndatadetail(ndataedit& editor, const QString& name, const QString& 
     refresh();
 }
 
-void ndatadetail::refresh(bool all) {
+void DetailWindow::refresh(bool all) {
     if (editor_.logic() == nullptr) {
         return;
     }
-    IngredientEditor& logic = *editor_.logic();
-    for (nutrivalue* box : boxes_) {
+    IngredientEditorRules& logic = *editor_.logic();
+    for (ValueBox* box : boxes_) {
         if (all || !(box->hasFocus() && box->isModified())) {
             showText(box, logic.value(box->field()));
         }
@@ -253,8 +253,8 @@ void ndatadetail::refresh(bool all) {
     }
 }
 
-nutrivalue* ndatadetail::box(const std::string& field) const {
-    for (nutrivalue* b : boxes_) {
+ValueBox* DetailWindow::box(const std::string& field) const {
+    for (ValueBox* b : boxes_) {
         if (b->field() == field) {
             return b;
         }
@@ -264,7 +264,7 @@ nutrivalue* ndatadetail::box(const std::string& field) const {
 
 // ------------------------------------------------------------------ unquantified
 
-unquantified::unquantified(QWidget* parent) : QWidget(parent, Qt::Tool) {
+UnquantifiedWindow::UnquantifiedWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("unquantified"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -286,13 +286,13 @@ unquantified::unquantified(QWidget* parent) : QWidget(parent, Qt::Tool) {
     resize(360, 240);
 }
 
-void unquantified::show(const QString& caption, const QString& list) {
+void UnquantifiedWindow::show(const QString& caption, const QString& list) {
     setWindowTitle(caption);
     list_->setPlainText(list);
     showTied(this, parentWidget() != nullptr ? parentWidget() : this);
 }
 
-bool unquantified::eventFilter(QObject* watched, QEvent* event) {
+bool UnquantifiedWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         return true;  // the list ignores every key
     }
@@ -301,47 +301,47 @@ bool unquantified::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------------ the editor
 
-ndataedit::ndataedit(const app::ScreenContext& context, app::cvbaseform* owner, EditorMode mode,
+IngredientEditorWindow::IngredientEditorWindow(const app::ScreenContext& context, app::BaseForm* owner, EditorMode mode,
                      TreeNodes* nodes)
-    : cvbaseform(context, owner), mode_(mode), nodes_(nodes) {
+    : BaseForm(context, owner), mode_(mode), nodes_(nodes) {
     setObjectName(QStringLiteral("NDT") + callerName(mode));
-    cFormType = QStringLiteral("ndataedit");
-    HelpContextID = kHelpTopic;
+    formType = QStringLiteral("ndataedit");
+    helpContextId = kHelpTopic;
 }
 
-ndataedit::~ndataedit() {
-    // Released while this class's members are still there (the release
+IngredientEditorWindow::~IngredientEditorWindow() {
+    // isReleased while this class's members are still there (the release
     // handler below uses them); the detail windows read through the rules
     // and go first.
-    Release();
+    release();
     dropDetails();
 }
 
-void ndataedit::dropDetails() {
+void IngredientEditorWindow::dropDetails() {
     for (QWidget* window : std::initializer_list<QWidget*>{
              sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()}) {
         dropTied(window);
     }
 }
 
-bool ndataedit::Init() {
+bool IngredientEditorWindow::init() {
     data::Workspace* workspace = dataWorkspace();
-    if (workspace == nullptr || workspace->cursor(IngredientEditor::kIngredients) == nullptr) {
+    if (workspace == nullptr || workspace->cursor(IngredientEditorRules::kIngredients) == nullptr) {
         return false;
     }
-    IngredientEditor::Neighbours neighbours;
+    IngredientEditorRules::Neighbours neighbours;
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->HadFatalError;
+        return context().application != nullptr && context().application->hadFatalError;
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
     neighbours.interaction = context().interaction;  // null: the one in use
-    logic_ = std::make_unique<IngredientEditor>(*workspace, mode_, nodes_, std::move(neighbours));
+    logic_ = std::make_unique<IngredientEditorRules>(*workspace, mode_, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     if (app::WorkspaceNotifier* changes = notifier()) {
-        connect(changes, &app::WorkspaceNotifier::rowChanged, this, &ndataedit::rowChanged);
-        connect(changes, &app::WorkspaceNotifier::rowsReset, this, &ndataedit::rowsReset);
+        connect(changes, &app::WorkspaceNotifier::rowChanged, this, &IngredientEditorWindow::rowChanged);
+        connect(changes, &app::WorkspaceNotifier::rowsReset, this, &IngredientEditorWindow::rowsReset);
     }
-    connect(this, &cvbaseform::released, this, [this] {
+    connect(this, &BaseForm::released, this, [this] {
         dropDetails();
         boxes_.clear();
         logic_.reset();
@@ -407,30 +407,30 @@ bool ndataedit::Init() {
     unquantifiedButton_->hide();
     update_->setEnabled(!logic_->justRead());
 
-    connect(update_, &QPushButton::clicked, this, &ndataedit::updateClicked);
-    connect(print_, &QPushButton::clicked, this, &ndataedit::printClicked);
+    connect(update_, &QPushButton::clicked, this, &IngredientEditorWindow::updateClicked);
+    connect(print_, &QPushButton::clicked, this, &IngredientEditorWindow::printClicked);
     // A new declarations screen for the ingredient shown, each time.
     connect(declarations_, &QPushButton::clicked, this, [this] {
         if (logic_->currentId() != 0 && context().application != nullptr) {
-            context().application->DoForm(new allergens::declarations(
+            context().application->showForm(new allergens::DeclarationsWindow(
                 context(), this, QStringLiteral("NutriDat"), logic_->currentId()));
         }
     });
-    connect(close_, &QPushButton::clicked, this, &ndataedit::closeClicked);
-    connect(unquantifiedButton_, &QPushButton::clicked, this, &ndataedit::openUnquantified);
+    connect(close_, &QPushButton::clicked, this, &IngredientEditorWindow::closeClicked);
+    connect(unquantifiedButton_, &QPushButton::clicked, this, &IngredientEditorWindow::openUnquantified);
     connect(button(QStringLiteral("cmdphytos")), &QPushButton::clicked, this,
-            &ndataedit::openPhytos);
+            &IngredientEditorWindow::openPhytos);
     connect(button(QStringLiteral("cmdsugars")), &QPushButton::clicked, this,
-            &ndataedit::openSugars);
+            &IngredientEditorWindow::openSugars);
     connect(button(QStringLiteral("cmdcarotenoids")), &QPushButton::clicked, this,
-            &ndataedit::openCarotenoids);
+            &IngredientEditorWindow::openCarotenoids);
     connect(button(QStringLiteral("cmdvitamine")), &QPushButton::clicked, this,
-            &ndataedit::openVitaminE);
+            &IngredientEditorWindow::openVitaminE);
     resize(560, 600);
     return true;
 }
 
-QWidget* ndataedit::makePage(const QString& name, const std::vector<Section>& sections,
+QWidget* IngredientEditorWindow::makePage(const QString& name, const std::vector<Section>& sections,
                              const std::vector<std::pair<QString, QString>>& buttons) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(name);
@@ -465,7 +465,7 @@ QWidget* ndataedit::makePage(const QString& name, const std::vector<Section>& se
                 ++line;
                 continue;
             }
-            nutrivalue* box = makeBox(field, group);
+            ValueBox* box = makeBox(field, group);
             auto* label = new QLabel(logic_->fieldCaption(field).trimmed(), group);
             label->setBuddy(box);
             grid->addWidget(label, line, 0);
@@ -494,16 +494,16 @@ QWidget* ndataedit::makePage(const QString& name, const std::vector<Section>& se
     return scroll;
 }
 
-nutrivalue* ndataedit::makeBox(const std::string& field, QWidget* parent) {
-    auto* box = new nutrivalue(field, parent);
+ValueBox* IngredientEditorWindow::makeBox(const std::string& field, QWidget* parent) {
+    auto* box = new ValueBox(field, parent);
     box->setJustRead(logic_->justRead());
-    box->onLeave = [this](nutrivalue& b) { return boxLeft(b); };
+    box->onLeave = [this](ValueBox& b) { return boxLeft(b); };
     boxes_.push_back(box);
     return box;
 }
 
-nutrivalue* ndataedit::box(const std::string& field) const {
-    for (nutrivalue* b : boxes_) {
+ValueBox* IngredientEditorWindow::box(const std::string& field) const {
+    for (ValueBox* b : boxes_) {
         if (b->field() == field) {
             return b;
         }
@@ -511,22 +511,22 @@ nutrivalue* ndataedit::box(const std::string& field) const {
     return nullptr;
 }
 
-QPushButton* ndataedit::button(const QString& name) const {
+QPushButton* IngredientEditorWindow::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }
 
-const QString& ndataedit::theNode() const {
+const QString& IngredientEditorWindow::theNode() const {
     static const QString none;
     return logic_ != nullptr ? logic_->node() : none;
 }
 
-bool ndataedit::boxLeft(nutrivalue& box) {
+bool IngredientEditorWindow::boxLeft(ValueBox& box) {
     if (logic_ == nullptr) {
         return true;
     }
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
-    const IngredientEditor::Entry entry = logic_->enter(box.field(), box.text());
+    const IngredientEditorRules::Entry entry = logic_->enter(box.field(), box.text());
     if (!entry.accepted) {
         context().ui().beep();
         context().ui().ask(
@@ -539,11 +539,11 @@ bool ndataedit::boxLeft(nutrivalue& box) {
     return true;
 }
 
-void ndataedit::refresh(bool all) {
+void IngredientEditorWindow::refresh(bool all) {
     if (logic_ == nullptr) {
         return;
     }
-    for (nutrivalue* b : boxes_) {
+    for (ValueBox* b : boxes_) {
         if (all || !(b->hasFocus() && b->isModified())) {
             showText(b, logic_->value(b->field()));
         }
@@ -555,7 +555,7 @@ void ndataedit::refresh(bool all) {
         showText(kcalBox_, logic_->kcals());
     }
     showAllergens();
-    for (ndatadetail* detail :
+    for (DetailWindow* detail :
          {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
         if (detail != nullptr) {
             detail->refresh(all);
@@ -563,7 +563,7 @@ void ndataedit::refresh(bool all) {
     }
 }
 
-void ndataedit::showAllergens() {
+void IngredientEditorWindow::showAllergens() {
     if (logic_ == nullptr || allergens_ == nullptr || !logic_->showsAllergens()) {
         return;
     }
@@ -573,22 +573,22 @@ void ndataedit::showAllergens() {
     }
 }
 
-void ndataedit::applyCaption() {
+void IngredientEditorWindow::applyCaption() {
     // The window list shows the caption: leave it and enter it again.
-    const bool listed = !Released();
+    const bool listed = !isReleased();
     if (listed) {
-        RemoveFromMenu();
+        removeFromWindowMenu();
     }
     setWindowTitle(logic_->caption());
     if (QWidget* window = frame(); window != nullptr && window != this) {
         window->setWindowTitle(logic_->caption());
     }
     if (listed && frame() != nullptr && frame() != this) {
-        AddToMenu();
+        addToWindowMenu();
     }
 }
 
-void ndataedit::Start(const QString& nodeKey, const QString& name) {
+void IngredientEditorWindow::start(const QString& nodeKey, const QString& name) {
     loadrecord(nodeKey, name);
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
         connect(window, &QMdiSubWindow::windowStateChanged, this,
@@ -604,11 +604,11 @@ void ndataedit::Start(const QString& nodeKey, const QString& name) {
     }
 }
 
-void ndataedit::Start(const calc::Recipe& recipe, const QString& recipeName) {
+void IngredientEditorWindow::start(const calc::Recipe& recipe, const QString& recipeName) {
     updaterecipe(recipe, recipeName);
 }
 
-bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
+bool IngredientEditorWindow::loadrecord(const QString& nodeKey, const QString& name) {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
     const bool loaded = logic_->loadrecord(nodeKey, name);
@@ -617,7 +617,7 @@ bool ndataedit::loadrecord(const QString& nodeKey, const QString& name) {
     return loaded;
 }
 
-bool ndataedit::unloadrecord(bool force) {
+bool IngredientEditorWindow::unloadrecord(bool force) {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
     const bool ok = logic_->unloadrecord(force);
@@ -625,17 +625,17 @@ bool ndataedit::unloadrecord(bool force) {
     return ok;
 }
 
-void ndataedit::setcaption(const QString& name) {
+void IngredientEditorWindow::setcaption(const QString& name) {
     logic_->setcaption(name);
     applyCaption();
 }
 
-void ndataedit::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    updaterecipe(QString::fromStdString(recipe.UnQuanList()), recipe.TotalWeight().toDouble(),
+void IngredientEditorWindow::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    updaterecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
                  recipeName, QString::fromStdString(recipe.Allergens()));
 }
 
-void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
+void IngredientEditorWindow::updaterecipe(const QString& unQuanList, double totalWeight,
                              const QString& recipeName, const QString& allergens) {
     logic_->updaterecipe(unQuanList, totalWeight, recipeName, allergens);
     refresh(true);
@@ -652,12 +652,12 @@ void ndataedit::updaterecipe(const QString& unQuanList, double totalWeight,
     }
 }
 
-void ndataedit::suggestUpdate(std::int64_t id) {
-    app::CVNApplication* application = context().application;
-    if (application == nullptr || application->oRecipeEdit.isNull()) {
+void IngredientEditorWindow::suggestUpdate(std::int64_t id) {
+    app::Application* application = context().application;
+    if (application == nullptr || application->recipeEditor.isNull()) {
         return;
     }
-    QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate",
+    QMetaObject::invokeMethod(application->recipeEditor, "SuggestUpdate",
                               Q_ARG(qlonglong, static_cast<qlonglong>(id)));
 }
 
@@ -671,7 +671,7 @@ bool isAllergenTable(const QString& alias) {
 
 }  // namespace
 
-void ndataedit::rowChanged(const QString& alias, qint64 recno) {
+void IngredientEditorWindow::rowChanged(const QString& alias, qint64 recno) {
     // Assignments applied by the allergen choice screen, or saved or
     // discarded by the tree.
     if (isAllergenTable(alias)) {
@@ -679,7 +679,7 @@ void ndataedit::rowChanged(const QString& alias, qint64 recno) {
         return;
     }
     if (ownChange_ || logic_ == nullptr ||
-        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded() ||
+        alias != QString::fromStdString(IngredientEditorRules::kIngredients) || !logic_->loaded() ||
         !logic_->isFoodRow(recno)) {
         return;
     }
@@ -697,13 +697,13 @@ void ndataedit::rowChanged(const QString& alias, qint64 recno) {
     refresh();
 }
 
-void ndataedit::rowsReset(const QString& alias) {
+void IngredientEditorWindow::rowsReset(const QString& alias) {
     if (isAllergenTable(alias)) {
         showAllergens();
         return;
     }
     if (ownChange_ || logic_ == nullptr ||
-        alias != QString::fromStdString(IngredientEditor::kIngredients) || !logic_->loaded()) {
+        alias != QString::fromStdString(IngredientEditorRules::kIngredients) || !logic_->loaded()) {
         return;
     }
     if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
@@ -714,7 +714,7 @@ void ndataedit::rowsReset(const QString& alias) {
     refresh();
 }
 
-void ndataedit::closeWithoutQuestion() {
+void IngredientEditorWindow::closeWithoutQuestion() {
     if (logic_ != nullptr) {
         logic_->forget();
     }
@@ -724,73 +724,73 @@ void ndataedit::closeWithoutQuestion() {
     }
 }
 
-bool ndataedit::QueryUnload() {
+bool IngredientEditorWindow::mayClose() {
     if (closingWithoutQuestion_ || logic_ == nullptr) {
         return true;
     }
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
-    const bool ok = logic_->QueryUnload();
+    const bool ok = logic_->mayClose();
     refresh();
     return ok;
 }
 
-void ndataedit::updateClicked() {
+void IngredientEditorWindow::updateClicked() {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
     logic_->update();
     refresh();
 }
 
-void ndataedit::closeClicked() {
+void IngredientEditorWindow::closeClicked() {
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
-ndatadetail* ndataedit::openDetail(QPointer<ndatadetail>& slot, const QString& name,
+DetailWindow* IngredientEditorWindow::openDetail(QPointer<DetailWindow>& slot, const QString& name,
                                    const QString& caption,
-                                   const std::vector<ndatadetail::Row>& rows, bool withTotal) {
+                                   const std::vector<DetailWindow::Row>& rows, bool withTotal) {
     if (slot == nullptr) {
-        slot = new ndatadetail(*this, name, caption, rows, withTotal);
+        slot = new DetailWindow(*this, name, caption, rows, withTotal);
     }
     slot->refresh();
     showTied(slot, this);
     return slot;
 }
 
-ndatadetail* ndataedit::openSugars() {
+DetailWindow* IngredientEditorWindow::openSugars() {
     return openDetail(sugars_, QStringLiteral("sugars"), QStringLiteral("Individual Sugars"),
                       sugarRows(), false);
 }
 
-ndatadetail* ndataedit::openPhytos() {
+DetailWindow* IngredientEditorWindow::openPhytos() {
     return openDetail(phytos_, QStringLiteral("phytos"), QStringLiteral("Phytosterols"),
                       phytoRows(), true);
 }
 
-ndatadetail* ndataedit::openCarotenoids() {
+DetailWindow* IngredientEditorWindow::openCarotenoids() {
     return openDetail(carotenoid_, QStringLiteral("carotenoids"),
                       QStringLiteral("Carotenoid Fractions"), carotenoidRows(), false);
 }
 
-ndatadetail* ndataedit::openVitaminE() {
+DetailWindow* IngredientEditorWindow::openVitaminE() {
     return openDetail(vitaminE_, QStringLiteral("vitamine"), QStringLiteral("Vitamin E Fractions"),
                       vitaminERows(), false);
 }
 
-unquantified* ndataedit::openUnquantified() {
+UnquantifiedWindow* IngredientEditorWindow::openUnquantified() {
     if (logic_->unQuanList().isEmpty()) {
         return nullptr;
     }
     if (uq_ == nullptr) {
-        uq_ = new unquantified(this);
+        uq_ = new UnquantifiedWindow(this);
     }
     uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
     return uq_;
 }
 
-bool ndataedit::event(QEvent* event) {
+bool IngredientEditorWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         for (QWidget* detail :
              std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
@@ -800,14 +800,14 @@ bool ndataedit::event(QEvent* event) {
             }
         }
     }
-    return cvbaseform::event(event);
+    return BaseForm::event(event);
 }
 
 }  // namespace almanor::ingredients
 
 namespace almanor::ingredients {
 
-void ndataedit::printClicked() {
+void IngredientEditorWindow::printClicked() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return;
@@ -816,7 +816,7 @@ void ndataedit::printClicked() {
     input.values = logic_->reportValues();
     input.name = logic_->reportName().toStdString();
     input.allergens = logic_->reportAllergens().toStdString();
-    reports::PrintIngredientReport(context(), this, input, *workspace);
+    reports::printIngredientReport(context(), this, input, *workspace);
 }
 
 }  // namespace almanor::ingredients

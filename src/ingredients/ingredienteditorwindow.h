@@ -1,6 +1,6 @@
 // The ingredient editor window (form `ndataedit`, "NDT" + the caller's name)
 // with its value boxes, its detail windows and the unquantified-items
-// window. The window is thin: every event goes to IngredientEditor.
+// window. The window is thin: every event goes to IngredientEditorRules.
 #pragma once
 
 #include <QLineEdit>
@@ -26,14 +26,14 @@ namespace almanor::ingredients {
 // A value box bound to one character field of `nutridat`. Leaving it runs
 // the entry check; a refused value keeps the focus in the box and reaches
 // nothing.
-class nutrivalue : public QLineEdit {
+class ValueBox : public QLineEdit {
     Q_OBJECT
   public:
-    nutrivalue(std::string field, QWidget* parent = nullptr);
+    ValueBox(std::string field, QWidget* parent = nullptr);
 
     const std::string& field() const { return field_; }
     // The check to run when the box is left: true when the value was taken.
-    std::function<bool(nutrivalue& box)> onLeave;
+    std::function<bool(ValueBox& box)> onLeave;
     // While true the box takes no input (the form's `justread`).
     void setJustRead(bool justRead);
     // Runs the check now, as leaving the box would.
@@ -48,38 +48,38 @@ class nutrivalue : public QLineEdit {
     bool checking_ = false;
 };
 
-class ndataedit;
+class IngredientEditorWindow;
 
 // A detail window of the editor ("Individual Sugars", "Phytosterols",
 // "Carotenoid Fractions", "Vitamin E Fractions").
-class ndatadetail : public QWidget {
+class DetailWindow : public QWidget {
     Q_OBJECT
   public:
     struct Row {
         std::string field;
         QString caption;  // empty: the catalogue's caption
     };
-    ndatadetail(ndataedit& editor, const QString& name, const QString& caption,
+    DetailWindow(IngredientEditorWindow& editor, const QString& name, const QString& caption,
                 const std::vector<Row>& rows, bool withTotal);
 
     // Shows the editor's values afresh (and the total).
     void refresh(bool all = false);
-    nutrivalue* box(const std::string& field) const;
+    ValueBox* box(const std::string& field) const;
     QLineEdit* totalBox() const { return total_; }
     QPushButton* closeButton() const { return close_; }
 
   private:
-    ndataedit& editor_;
-    std::vector<nutrivalue*> boxes_;
+    IngredientEditorWindow& editor_;
+    std::vector<ValueBox*> boxes_;
     QLineEdit* total_ = nullptr;
     QPushButton* close_ = nullptr;
 };
 
 // The unquantified-items window of recipe mode.
-class unquantified : public QWidget {
+class UnquantifiedWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit unquantified(QWidget* parent);
+    explicit UnquantifiedWindow(QWidget* parent);
     void show(const QString& caption, const QString& list);
     QPlainTextEdit* list() const { return list_; }
 
@@ -90,25 +90,25 @@ class unquantified : public QWidget {
     QPlainTextEdit* list_ = nullptr;
 };
 
-class ndataedit : public app::cvbaseform {
+class IngredientEditorWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20100;
 
     // `owner`: the window whose workspace holds `nutridat` (the tree, the
     // reference tree or the recipe editor). `nodes`: the owner's tree.
-    ndataedit(const app::ScreenContext& context, app::cvbaseform* owner, EditorMode mode,
+    IngredientEditorWindow(const app::ScreenContext& context, app::BaseForm* owner, EditorMode mode,
               TreeNodes* nodes = nullptr);
-    ~ndataedit() override;
+    ~IngredientEditorWindow() override;
 
-    bool Init() override;
-    bool QueryUnload() override;
+    bool init() override;
+    bool mayClose() override;
 
     // Ingredient and reference modes: the first food (the caller positioned
     // `nutridat` on it).
-    void Start(const QString& nodeKey, const QString& name);
+    void start(const QString& nodeKey, const QString& name);
     // Recipe mode.
-    void Start(const calc::Recipe& recipe, const QString& recipeName);
+    void start(const calc::Recipe& recipe, const QString& recipeName);
 
     bool loadrecord(const QString& nodeKey, const QString& name);
     bool unloadrecord(bool force = false);
@@ -121,15 +121,15 @@ class ndataedit : public app::cvbaseform {
     // the tree, or the tree discards everything).
     void closeWithoutQuestion();
 
-    IngredientEditor* logic() const { return logic_.get(); }
+    IngredientEditorRules* logic() const { return logic_.get(); }
     const QString& theNode() const;
-    bool JustRead() const { return logic_ != nullptr && logic_->justRead(); }
+    bool justRead() const { return logic_ != nullptr && logic_->justRead(); }
 
     // Shows the food's values afresh, here and in the open detail windows;
     // a box being typed in keeps its text unless `all`.
     void refresh(bool all = false);
 
-    nutrivalue* box(const std::string& field) const;
+    ValueBox* box(const std::string& field) const;
     QLineEdit* kjBox() const { return kjBox_; }
     QLineEdit* kcalBox() const { return kcalBox_; }
     // The read-only allergen line (hidden in reference mode).
@@ -138,24 +138,24 @@ class ndataedit : public app::cvbaseform {
     QPushButton* button(const QString& name) const;
 
     // The buttons' actions, as a user triggers them.
-    ndatadetail* openSugars();
-    ndatadetail* openPhytos();
-    ndatadetail* openCarotenoids();
-    ndatadetail* openVitaminE();
-    unquantified* openUnquantified();
+    DetailWindow* openSugars();
+    DetailWindow* openPhytos();
+    DetailWindow* openCarotenoids();
+    DetailWindow* openVitaminE();
+    UnquantifiedWindow* openUnquantified();
     void updateClicked();
     // "Print": the ingredient report of the food shown.
     void printClicked();
     void closeClicked();
 
-    ndatadetail* oSugars() const { return sugars_; }
-    ndatadetail* ophytos() const { return phytos_; }
-    ndatadetail* oCarotenoid() const { return carotenoid_; }
-    ndatadetail* oVitaminE() const { return vitaminE_; }
-    unquantified* UQ() const { return uq_; }
+    DetailWindow* oSugars() const { return sugars_; }
+    DetailWindow* ophytos() const { return phytos_; }
+    DetailWindow* oCarotenoid() const { return carotenoid_; }
+    DetailWindow* oVitaminE() const { return vitaminE_; }
+    UnquantifiedWindow* UQ() const { return uq_; }
 
     // What a value box asks when it is left.
-    bool boxLeft(nutrivalue& box);
+    bool boxLeft(ValueBox& box);
 
   protected:
     bool event(QEvent* event) override;
@@ -164,23 +164,23 @@ class ndataedit : public app::cvbaseform {
     QWidget* makePage(const QString& name,
                       const std::vector<std::pair<QString, std::vector<std::string>>>& sections,
                       const std::vector<std::pair<QString, QString>>& buttons);
-    nutrivalue* makeBox(const std::string& field, QWidget* parent);
+    ValueBox* makeBox(const std::string& field, QWidget* parent);
     void applyCaption();
     void showAllergens();
     void dropDetails();
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
     void rowsReset(const QString& alias);
-    ndatadetail* openDetail(QPointer<ndatadetail>& slot, const QString& name,
-                            const QString& caption, const std::vector<ndatadetail::Row>& rows,
+    DetailWindow* openDetail(QPointer<DetailWindow>& slot, const QString& name,
+                            const QString& caption, const std::vector<DetailWindow::Row>& rows,
                             bool withTotal);
 
     EditorMode mode_;
     TreeNodes* nodes_;
-    std::unique_ptr<IngredientEditor> logic_;
+    std::unique_ptr<IngredientEditorRules> logic_;
     bool closingWithoutQuestion_ = false;
     bool ownChange_ = false;  // the rules are at work for this window
-    std::vector<nutrivalue*> boxes_;
+    std::vector<ValueBox*> boxes_;
     QTabWidget* pages_ = nullptr;
     QLineEdit* kjBox_ = nullptr;
     QLineEdit* kcalBox_ = nullptr;
@@ -191,11 +191,11 @@ class ndataedit : public app::cvbaseform {
     QPushButton* update_ = nullptr;
     QPushButton* declarations_ = nullptr;
     QPushButton* unquantifiedButton_ = nullptr;
-    QPointer<ndatadetail> sugars_;
-    QPointer<ndatadetail> phytos_;
-    QPointer<ndatadetail> carotenoid_;
-    QPointer<ndatadetail> vitaminE_;
-    QPointer<unquantified> uq_;
+    QPointer<DetailWindow> sugars_;
+    QPointer<DetailWindow> phytos_;
+    QPointer<DetailWindow> carotenoid_;
+    QPointer<DetailWindow> vitaminE_;
+    QPointer<UnquantifiedWindow> uq_;
 };
 
 }  // namespace almanor::ingredients

@@ -13,14 +13,14 @@
 
 namespace almanor::ingredients {
 
-ingredoptions::Choice ingredoptions::fromPref(QChar c) {
+IngredientOptionsDialog::Choice IngredientOptionsDialog::fromPref(QChar c) {
     if (c == QLatin1Char('T')) {
         return Show;
     }
     return c == QLatin1Char('F') ? Hide : Default;
 }
 
-QChar ingredoptions::toPref(Choice choice) {
+QChar IngredientOptionsDialog::toPref(Choice choice) {
     switch (choice) {
         case Show:
             return QLatin1Char('T');
@@ -32,7 +32,7 @@ QChar ingredoptions::toPref(Choice choice) {
     return QLatin1Char(' ');
 }
 
-ingredoptions::ingredoptions(data::Cursor& recipes, const QString& recipeName, QWidget* parent)
+IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName, QWidget* parent)
     : QDialog(parent), recipes_(recipes) {
     setObjectName(QStringLiteral("ingredoptions"));
     setWindowTitle(INGREDOPTIONS_CAPTION + QLatin1Char(' ') + recipeName.trimmed());
@@ -76,21 +76,21 @@ ingredoptions::ingredoptions(data::Cursor& recipes, const QString& recipeName, Q
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-ingredoptions::Choice ingredoptions::choice(Group group) const {
+IngredientOptionsDialog::Choice IngredientOptionsDialog::choice(Group group) const {
     const int id = groups_[static_cast<std::size_t>(group)]->checkedId();
     return id < 0 ? Default : static_cast<Choice>(id);
 }
 
-void ingredoptions::setChoice(Group group, Choice choice) {
+void IngredientOptionsDialog::setChoice(Group group, Choice choice) {
     groups_[static_cast<std::size_t>(group)]->button(choice)->setChecked(true);
 }
 
-void ingredoptions::done(int result) {
+void IngredientOptionsDialog::done(int result) {
     writeBack();
     QDialog::done(result);
 }
 
-void ingredoptions::writeBack() {
+void IngredientOptionsDialog::writeBack() {
     if (written_ || id_ == 0) {
         return;
     }
@@ -106,7 +106,7 @@ void ingredoptions::writeBack() {
         recipes_.locate([this](const data::Cursor& c) { return c.integer("id") == id_; });
     if (found) {
         if (auto status = recipes_.replace("prefs", data::Value(prefs.toStdString())); !status) {
-            app::FatalError(static_cast<int>(status.error().code) + 1,
+            app::fatalError(static_cast<int>(status.error().code) + 1,
                             QString::fromStdString(status.error().describe()), 0,
                             QStringLiteral("ingredoptions.writeBack"));
         }

@@ -18,14 +18,14 @@ class Cursor;
 
 namespace almanor::ingredients {
 
-class ingredoptions : public QDialog {
+class IngredientOptionsDialog : public QDialog {
     Q_OBJECT
   public:
     enum Choice { Default = 0, Show = 1, Hide = 2 };
     enum Group { Percentages = 0, Weights = 1, Declarations = 2 };
 
     // Works on the cursor's current row, found again by its id on closing.
-    ingredoptions(data::Cursor& recipes, const QString& recipeName, QWidget* parent = nullptr);
+    IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName, QWidget* parent = nullptr);
 
     Choice choice(Group group) const;
     void setChoice(Group group, Choice choice);

@@ -28,8 +28,8 @@ TreeSaveTexts saveTexts() {
 
 }  // namespace
 
-IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
-    : TreeLogic("IngredientTree", workspace, nodes, neighbours, saveTexts(),
+IngredientTreeRules::IngredientTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
+    : TreeRules("IngredientTree", workspace, nodes, neighbours, saveTexts(),
                 KeepPosition::DeletedRow::PastEnd),
       importDrop_(std::move(neighbours.importDrop)) {
     ingredients_ = workspace.cursor(kIngredients);
@@ -40,15 +40,15 @@ IngredientTree::IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Nei
 
 // ------------------------------------------------------------------ loading
 
-std::vector<TreeRow> IngredientTree::readGroups() const {
+std::vector<TreeRow> IngredientTreeRules::readGroups() const {
     return readRows(*groups_);
 }
 
-std::vector<TreeRow> IngredientTree::readIngredients(std::optional<std::int64_t> parentId) const {
+std::vector<TreeRow> IngredientTreeRules::readIngredients(std::optional<std::int64_t> parentId) const {
     return readRows(*ingredients_, parentId);
 }
 
-void IngredientTree::load() {
+void IngredientTreeRules::load() {
     nodes().clear();
     addsinglelevelchildren(0);
     if (auto status = groups_->setOrder("id"); !status) {
@@ -59,7 +59,7 @@ void IngredientTree::load() {
     }
 }
 
-void IngredientTree::addsinglelevelchildren(std::int64_t groupId) {
+void IngredientTreeRules::addsinglelevelchildren(std::int64_t groupId) {
     const std::vector<TreeRow> groups = readGroups();
     std::unordered_set<std::int64_t> holding;
     {
@@ -75,7 +75,7 @@ void IngredientTree::addsinglelevelchildren(std::int64_t groupId) {
     });
 }
 
-void IngredientTree::loadIngredients(TreeNode* group) {
+void IngredientTreeRules::loadIngredients(TreeNode* group) {
     const QString key = group->key;
     std::vector<NewNode> children;
     for (const TreeRow& row : readIngredients(keyId(key))) {
@@ -85,7 +85,7 @@ void IngredientTree::loadIngredients(TreeNode* group) {
     nodes().addChildren(key, std::move(children));
 }
 
-void IngredientTree::expand(const QString& key) {
+void IngredientTreeRules::expand(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return;
@@ -96,7 +96,7 @@ void IngredientTree::expand(const QString& key) {
     nodes().setExpanded(key, true);
 }
 
-void IngredientTree::collapse(const QString& key) {
+void IngredientTreeRules::collapse(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return;
@@ -108,7 +108,7 @@ void IngredientTree::collapse(const QString& key) {
     }
 }
 
-void IngredientTree::nodeclick(const QString& key) {
+void IngredientTreeRules::nodeclick(const QString& key) {
     // The editor, the allergens and the usage windows follow the click
     // once they exist; the row is found for them.
     const TreeNode* node = nodes().node(key);
@@ -117,17 +117,17 @@ void IngredientTree::nodeclick(const QString& key) {
     }
 }
 
-bool IngredientTree::findIngredient(std::int64_t id) {
+bool IngredientTreeRules::findIngredient(std::int64_t id) {
     return findById(*ingredients_, id);
 }
 
-bool IngredientTree::findGroup(std::int64_t id) {
+bool IngredientTreeRules::findGroup(std::int64_t id) {
     return findById(*groups_, id);
 }
 
 // ------------------------------------------------------------------ names
 
-void IngredientTree::changename(const QString& key) {
+void IngredientTreeRules::changename(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr || !neighbours().rename) {
         return;
@@ -141,7 +141,7 @@ void IngredientTree::changename(const QString& key) {
     writechange(key, name);
 }
 
-bool IngredientTree::nameFits(const QString& name, int width, const QString& title) {
+bool IngredientTreeRules::nameFits(const QString& name, int width, const QString& title) {
     if (name.trimmed().isEmpty()) {
         beep();
         ui().warning(title, CS_NAMEEMPTY);
@@ -155,7 +155,7 @@ bool IngredientTree::nameFits(const QString& name, int width, const QString& tit
     return true;
 }
 
-bool IngredientTree::writechange(const QString& key, const QString& newName) {
+bool IngredientTreeRules::writechange(const QString& key, const QString& newName) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -201,7 +201,7 @@ bool IngredientTree::writechange(const QString& key, const QString& newName) {
     return true;
 }
 
-bool IngredientTree::validitemlocation(const QString& name, std::int64_t parentId) {
+bool IngredientTreeRules::validitemlocation(const QString& name, std::int64_t parentId) {
     const QString wanted = nodeText(name.toStdString());
     std::optional<std::int64_t> elsewhere;
     {
@@ -242,7 +242,7 @@ bool IngredientTree::validitemlocation(const QString& name, std::int64_t parentI
     return true;
 }
 
-bool IngredientTree::validbranchlocation(const QString& name, std::int64_t parentId) {
+bool IngredientTreeRules::validbranchlocation(const QString& name, std::int64_t parentId) {
     const QString wanted = name.trimmed();
     std::optional<std::int64_t> elsewhere;
     QString clash;
@@ -277,7 +277,7 @@ bool IngredientTree::validbranchlocation(const QString& name, std::int64_t paren
 
 // ------------------------------------------------------------------ drops
 
-void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key) {
+void IngredientTreeRules::handledrop(const QString& sourceTreeId, const QString& key) {
     if (sourceTreeId == QStringLiteral("AMNT")) {
         handleinternaldrop(key);
     } else {
@@ -285,7 +285,7 @@ void IngredientTree::handledrop(const QString& sourceTreeId, const QString& key)
     }
 }
 
-bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+bool IngredientTreeRules::handlemwdrop(const QString& sourceTreeId, const QString& key) {
     const bool taken = importDrop_ && importDrop_(sourceTreeId, key);
     if (!taken) {
         beep();
@@ -294,7 +294,7 @@ bool IngredientTree::handlemwdrop(const QString& sourceTreeId, const QString& ke
     return taken;
 }
 
-void IngredientTree::handleinternaldrop(const QString& key) {
+void IngredientTreeRules::handleinternaldrop(const QString& key) {
     TreeNode* moved = nodes().node(key);
     TreeNode* target = nodes().dropHighlight();
     if (moved == nullptr || target == nullptr) {
@@ -327,13 +327,13 @@ void IngredientTree::handleinternaldrop(const QString& key) {
 
 // ------------------------------------------------------------------ deleting
 
-bool IngredientTree::nodecontainsingredients(const TreeNode* node) const {
+bool IngredientTreeRules::nodecontainsingredients(const TreeNode* node) const {
     // The node and the siblings after it, with everything below them; a
     // group whose ingredients are not loaded counts as holding some.
     return anyFrom(node, [](const TreeNode& n) { return n.isIngredient() || n.unloaded; });
 }
 
-bool IngredientTree::subtreeHoldsIngredients(std::int64_t groupId) {
+bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
     // Rows as this workspace has them (pending changes included) and, for
     // every row without pending changes here, as stored now: another user
     // may have added or moved an ingredient meanwhile.
@@ -419,7 +419,7 @@ bool IngredientTree::subtreeHoldsIngredients(std::int64_t groupId) {
     return false;
 }
 
-void IngredientTree::clearnodes(std::int64_t groupId) {
+void IngredientTreeRules::clearnodes(std::int64_t groupId) {
     // The whole subtree, each group once even where parents form a cycle.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(readGroups(), groupId);
     {
@@ -444,7 +444,7 @@ void IngredientTree::clearnodes(std::int64_t groupId) {
     }
 }
 
-bool IngredientTree::checkusageandconfirmdelete(const QString& key) {
+bool IngredientTreeRules::checkusageandconfirmdelete(const QString& key) {
     const TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -474,7 +474,7 @@ bool IngredientTree::checkusageandconfirmdelete(const QString& key) {
         app::MessageIcon::Question);
 }
 
-void IngredientTree::deletenode() {
+void IngredientTreeRules::deletenode() {
     TreeNode* node = nodes().selected();
     if (node == nullptr) {
         beep();
@@ -513,11 +513,11 @@ void IngredientTree::deletenode() {
 
 // ------------------------------------------------------------------ saving
 
-bool IngredientTree::hasTreeChanges() const {
+bool IngredientTreeRules::hasTreeChanges() const {
     return ingredients_->hasPendingChanges() || groups_->hasPendingChanges();
 }
 
-bool IngredientTree::isoktoedit(const QString& key) {
+bool IngredientTreeRules::isoktoedit(const QString& key) {
     if (!key.isEmpty() && !findIngredient(keyId(key))) {
         return false;
     }
@@ -527,13 +527,13 @@ bool IngredientTree::isoktoedit(const QString& key) {
     return saveRowFirst(*ingredients_, nodeText(ingredients_->text("name")), CS_NOTSAVEDYET);
 }
 
-bool IngredientTree::commitchanges(bool closing, bool force) {
+bool IngredientTreeRules::commitchanges(bool closing, bool force) {
     return saveAll(closing, force);
 }
 
 // ------------------------------------------------------------------ finding
 
-bool IngredientTree::jumptoitem(std::int64_t ingredientId) {
+bool IngredientTreeRules::jumptoitem(std::int64_t ingredientId) {
     const QString key = ingredientKey(ingredientId);
     if (!nodes().contains(key)) {
         if (!findIngredient(ingredientId)) {
@@ -565,7 +565,7 @@ bool IngredientTree::jumptoitem(std::int64_t ingredientId) {
     return true;
 }
 
-std::vector<std::pair<std::string, data::Value>> IngredientTree::getnodedata() {
+std::vector<std::pair<std::string, data::Value>> IngredientTreeRules::getnodedata() {
     const TreeNode* node = nodes().selected();
     if (node == nullptr || !node->isIngredient() || !findIngredient(keyId(node->key))) {
         return {};
@@ -573,7 +573,7 @@ std::vector<std::pair<std::string, data::Value>> IngredientTree::getnodedata() {
     return fieldsWithoutKeys(*ingredients_);
 }
 
-std::int64_t IngredientTree::copytree(const QStringList& namesFromTop) {
+std::int64_t IngredientTreeRules::copytree(const QStringList& namesFromTop) {
     std::int64_t parent = 0;
     for (const QString& rawName : namesFromTop) {
         const QString name = rawName.trimmed();

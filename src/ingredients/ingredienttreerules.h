@@ -38,7 +38,7 @@ enum TreeImage : int {
 };
 
 // What the tree asks of the program around it beside what every tree asks
-// (TreeNeighbours: the fatal error, SuggestUpdate, the rename dialog, the
+// (TreeNeighbours: the fatal error, suggestUpdate, the rename dialog, the
 // interaction); each may be left empty.
 struct IngredientTreeNeighbours : TreeNeighbours {
     // A drop from another tree (the reference foods' import); true when
@@ -46,7 +46,7 @@ struct IngredientTreeNeighbours : TreeNeighbours {
     std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop;
 };
 
-class IngredientTree : public TreeLogic {
+class IngredientTreeRules : public TreeRules {
   public:
     static constexpr int kIngredientNameWidth = 70;
     static constexpr int kGroupNameWidth = 40;
@@ -62,7 +62,7 @@ class IngredientTree : public TreeLogic {
     static inline const std::string kGroups = "foodgroups";
     static inline const std::string kAllergenLinks = "Alookup";
 
-    IngredientTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
+    IngredientTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
 
     // Loads every group at once and marks those with ingredients as not yet
     // loaded; then puts both tables in `id` order.
@@ -93,7 +93,7 @@ class IngredientTree : public TreeLogic {
     // Whether editing may go on for the ingredient (the current row when
     // `key` is empty): asks to save a new or deleted-marked row first.
     bool isoktoedit(const QString& key = {});
-    // Stores `nutridat`, `foodgroups` and `Alookup` together (TreeLogic::saveAll).
+    // Stores `nutridat`, `foodgroups` and `Alookup` together (TreeRules::saveAll).
     bool commitchanges(bool closing, bool force);
     // Whether `nutridat` or `foodgroups` has pending changes.
     bool hasTreeChanges() const;

@@ -21,10 +21,10 @@ namespace almanor::ingredients {
 namespace {
 
 QIcon nodeIcon(const TreeNode& node) {
-    QIcon icon = app::IngredientTreeImage(node.image);
+    QIcon icon = app::ingredientTreeImage(node.image);
     if (icon.isNull()) {
         // A number the program does not know: the picture of the kind.
-        icon = app::IngredientTreeImage(node.isHeading() ? kImageUserGroup : kImageUserIngredient);
+        icon = app::ingredientTreeImage(node.isHeading() ? kImageUserGroup : kImageUserIngredient);
     }
     return icon;
 }
@@ -33,52 +33,52 @@ QIcon nodeIcon(const TreeNode& node) {
 
 // ------------------------------------------------------------------ the control
 
-ndatatreeview::ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent)
-    : commontree(std::move(treeId), logic.nodes(), nodeIcon, parent), logic_(logic) {
+IngredientTreeView::IngredientTreeView(QString treeId, IngredientTreeRules& logic, QWidget* parent)
+    : TreeView(std::move(treeId), logic.nodes(), nodeIcon, parent), logic_(logic) {
     setObjectName(QStringLiteral("NutriTree"));
-    connect(this, &commontree::nodeExpanded, this,
+    connect(this, &TreeView::nodeExpanded, this,
             [this](const QString& key) { logic_.expand(key); });
-    connect(this, &commontree::nodeCollapsed, this,
+    connect(this, &TreeView::nodeCollapsed, this,
             [this](const QString& key) { logic_.collapse(key); });
-    connect(this, &commontree::nodeClicked, this,
+    connect(this, &TreeView::nodeClicked, this,
             [this](const QString& key) { logic_.nodeclick(key); });
 }
 
-void ndatatreeview::changename(TreeNode* node) {
+void IngredientTreeView::changename(TreeNode* node) {
     logic_.changename(node->key);
 }
 
-void ndatatreeview::handledrop(const TreeDragPayload& source) {
+void IngredientTreeView::handledrop(const TreeDragPayload& source) {
     logic_.handledrop(source.treeId, source.key);
 }
 
 // ------------------------------------------------------------------ the window
 
-ndatatree::ndatatree(const app::ScreenContext& context) : TreeWindow(context) {
+IngredientTreeWindow::IngredientTreeWindow(const app::ScreenContext& context) : TreeWindow(context) {
     setObjectName(QStringLiteral("ndatatree"));
     setWindowTitle(CS_NDATACAPTION);
-    cFormType = kFormType;
-    HelpContextID = kHelpTopic;
-    TutorialFile = QStringLiteral("buttons.dbd");
+    formType = kFormType;
+    helpContextId = kHelpTopic;
+    tutorialFile = QStringLiteral("buttons.dbd");
     using app::Buffering;
-    DataEnv = {
-        {QString::fromStdString(IngredientTree::kIngredients), QStringLiteral("nutridat"),
+    dataEnvironment = {
+        {QString::fromStdString(IngredientTreeRules::kIngredients), QStringLiteral("nutridat"),
          QStringLiteral("name"), Buffering::OptimisticTable},
-        {QString::fromStdString(IngredientTree::kGroups), QStringLiteral("foodgroups"),
+        {QString::fromStdString(IngredientTreeRules::kGroups), QStringLiteral("foodgroups"),
          QStringLiteral("name"), Buffering::OptimisticTable},
         {QStringLiteral("keys"), QStringLiteral("keys"), QStringLiteral("table"), Buffering::None},
         {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),
          Buffering::None},
-        {QString::fromStdString(IngredientTree::kAllergenLinks), QStringLiteral("alookup"),
+        {QString::fromStdString(IngredientTreeRules::kAllergenLinks), QStringLiteral("alookup"),
          QString(), Buffering::OptimisticTable},
     };
     setMinimumSize(320, 300);
 }
 
-ndatatree::~ndatatree() {
+IngredientTreeWindow::~IngredientTreeWindow() {
     // The reference tree closes with the window, here while this class's
     // members are still there (the base's release comes later).
-    disconnect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+    disconnect(this, &BaseForm::released, this, &IngredientTreeWindow::closeReference);
     closeReference();
     // The editor and the usage window work on this window's tables.
     dropEditor();
@@ -88,21 +88,21 @@ ndatatree::~ndatatree() {
     tree_ = nullptr;
 }
 
-bool ndatatree::Init() {
+bool IngredientTreeWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    IngredientTree::Neighbours neighbours;
+    IngredientTreeRules::Neighbours neighbours;
     fillNeighbours(neighbours);
     neighbours.interaction = context().interaction;  // null: the one in use
     neighbours.importDrop = [this](const QString& sourceTreeId, const QString& key) {
         return importDrop(sourceTreeId, key);
     };
-    logic_ = std::make_unique<IngredientTree>(*workspace, nodes_, std::move(neighbours));
+    logic_ = std::make_unique<IngredientTreeRules>(*workspace, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
 
-    tree_ = new ndatatreeview(kTreeId, *logic_, this);
+    tree_ = new IngredientTreeView(kTreeId, *logic_, this);
     logic_->load();
 
     add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
@@ -121,37 +121,37 @@ bool ndatatree::Init() {
     layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
                {cancel_, close_, mw_, update_, allergens_, usage_});
     // The reference data shows where its screen is part of the program.
-    const app::CVNApplication* application = context().application;
+    const app::Application* application = context().application;
     mw_->setVisible(application != nullptr &&
-                    application->ScreenAvailable(app::screens::kReferenceTree));
-    connect(mw_, &QPushButton::clicked, this, &ndatatree::mwClicked);
-    connect(this, &cvbaseform::released, this, &ndatatree::closeReference);
+                    application->screenAvailable(app::screens::kReferenceTree));
+    connect(mw_, &QPushButton::clicked, this, &IngredientTreeWindow::mwClicked);
+    connect(this, &BaseForm::released, this, &IngredientTreeWindow::closeReference);
 
-    connect(add_, &QPushButton::clicked, this, &ndatatree::addClicked);
-    connect(edit_, &QPushButton::clicked, this, &ndatatree::editClicked);
-    connect(usage_, &QPushButton::clicked, this, &ndatatree::usageClicked);
-    connect(tree_, &commontree::nodeClicked, this, &ndatatree::nodeClicked);
-    connect(tree_, &commontree::nodeDoubleClicked, this, [this] { editClicked(); });
-    connect(delete_, &QPushButton::clicked, this, &ndatatree::deleteClicked);
-    connect(find_, &QPushButton::clicked, this, &ndatatree::findClicked);
-    connect(clean_, &QPushButton::clicked, this, &ndatatree::cleanClicked);
-    connect(cancel_, &QPushButton::clicked, this, &ndatatree::cancelClicked);
-    connect(close_, &QPushButton::clicked, this, &ndatatree::closeClicked);
-    connect(update_, &QPushButton::clicked, this, &ndatatree::updateClicked);
-    connect(decs_, &QPushButton::clicked, this, &ndatatree::decsClicked);
-    connect(allergens_, &QPushButton::clicked, this, &ndatatree::allergensClicked);
-    connect(tree_, &commontree::selectedNodeChanged, this, &ndatatree::selectionChanged);
-    RefreshButtons();
+    connect(add_, &QPushButton::clicked, this, &IngredientTreeWindow::addClicked);
+    connect(edit_, &QPushButton::clicked, this, &IngredientTreeWindow::editClicked);
+    connect(usage_, &QPushButton::clicked, this, &IngredientTreeWindow::usageClicked);
+    connect(tree_, &TreeView::nodeClicked, this, &IngredientTreeWindow::nodeClicked);
+    connect(tree_, &TreeView::nodeDoubleClicked, this, [this] { editClicked(); });
+    connect(delete_, &QPushButton::clicked, this, &IngredientTreeWindow::deleteClicked);
+    connect(find_, &QPushButton::clicked, this, &IngredientTreeWindow::findClicked);
+    connect(clean_, &QPushButton::clicked, this, &IngredientTreeWindow::cleanClicked);
+    connect(cancel_, &QPushButton::clicked, this, &IngredientTreeWindow::cancelClicked);
+    connect(close_, &QPushButton::clicked, this, &IngredientTreeWindow::closeClicked);
+    connect(update_, &QPushButton::clicked, this, &IngredientTreeWindow::updateClicked);
+    connect(decs_, &QPushButton::clicked, this, &IngredientTreeWindow::decsClicked);
+    connect(allergens_, &QPushButton::clicked, this, &IngredientTreeWindow::allergensClicked);
+    connect(tree_, &TreeView::selectedNodeChanged, this, &IngredientTreeWindow::selectionChanged);
+    refreshButtons();
     return true;
 }
 
-QPushButton* ndatatree::addButton(const QString& name, const QString& caption, const QString& tip,
+QPushButton* IngredientTreeWindow::addButton(const QString& name, const QString& caption, const QString& tip,
                                   bool lowerRow) {
     return prepareTreeButton(lowerRow ? new row2(caption, this) : new QPushButton(caption, this),
                              name, tip);
 }
 
-void ndatatree::RefreshButtons() {
+void IngredientTreeWindow::refreshButtons() {
     const TreeNode* selected = nodes_.selected();
     const bool ingredient = selected != nullptr && selected->isIngredient();
     add_->setEnabled(true);
@@ -162,46 +162,46 @@ void ndatatree::RefreshButtons() {
     usage_->setEnabled(ingredient);
 }
 
-ndataedit* ndatatree::contentform() const {
+IngredientEditorWindow* IngredientTreeWindow::contentform() const {
     return contentform_.data();
 }
 
-ingreduse* ndatatree::usageWindow() const {
+UsageWindow* IngredientTreeWindow::usageWindow() const {
     return usageWindow_.data();
 }
 
-void ndatatree::addClicked() {
-    treeaddnutri::Add(*logic_, tree_, notifier(), this);
-    RefreshButtons();
+void IngredientTreeWindow::addClicked() {
+    AddIngredientDialog::Add(*logic_, tree_, notifier(), this);
+    refreshButtons();
 }
 
-void ndatatree::editClicked() {
+void IngredientTreeWindow::editClicked() {
     const TreeNode* node = nodes_.selected();
     if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString key = node->key;
     const QString name = node->text.trimmed();
-    if (!logic_->findIngredient(IngredientTree::keyId(key)) || !logic_->isoktoedit()) {
+    if (!logic_->findIngredient(IngredientTreeRules::keyId(key)) || !logic_->isoktoedit()) {
         return;
     }
     if (contentform_ == nullptr) {
-        app::CVNApplication* application = context().application;
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* editor = new ndataedit(context(), this, EditorMode::Ingredient, &nodes_);
-        if (!application->DoForm(editor)) {
+        auto* editor = new IngredientEditorWindow(context(), this, EditorMode::Ingredient, &nodes_);
+        if (!application->showForm(editor)) {
             return;
         }
         contentform_ = editor;
         // The tree forgets the editor when it closes.
-        connect(editor, &app::cvbaseform::released, this, [this, editor] {
+        connect(editor, &app::BaseForm::released, this, [this, editor] {
             if (contentform_ == editor) {
                 contentform_ = nullptr;
             }
         });
-        editor->Start(key, name);
+        editor->start(key, name);
     } else {
         contentform_->loadrecord(key, name);
         // The open editor comes to the front.
@@ -216,7 +216,7 @@ void ndatatree::editClicked() {
     }
 }
 
-void ndatatree::nodeClicked(const QString& key) {
+void IngredientTreeWindow::nodeClicked(const QString& key) {
     const TreeNode* node = nodes_.node(key);
     if (node == nullptr || !node->isIngredient()) {
         return;
@@ -230,7 +230,7 @@ void ndatatree::nodeClicked(const QString& key) {
     }
 }
 
-void ndatatree::usageClicked() {
+void IngredientTreeWindow::usageClicked() {
     const TreeNode* node = nodes_.selected();
     if (node == nullptr) {
         context().ui().beep();
@@ -240,15 +240,15 @@ void ndatatree::usageClicked() {
         return;
     }
     if (usageWindow_ == nullptr) {
-        usageWindow_ = new ingreduse(
+        usageWindow_ = new UsageWindow(
             logic_->workspace().database(),
             [this](std::int64_t recipeId) {
-                app::CVNApplication* application = context().application;
-                if (application == nullptr || application->oRecipeEdit.isNull()) {
+                app::Application* application = context().application;
+                if (application == nullptr || application->recipeEditor.isNull()) {
                     return false;
                 }
                 bool loaded = false;
-                QMetaObject::invokeMethod(application->oRecipeEdit, "InternalLoadRecord",
+                QMetaObject::invokeMethod(application->recipeEditor, "InternalLoadRecord",
                                           Q_RETURN_ARG(bool, loaded),
                                           Q_ARG(qlonglong, static_cast<qlonglong>(recipeId)));
                 return loaded;
@@ -257,19 +257,19 @@ void ndatatree::usageClicked() {
     }
     usageWindow_->Update(node->key, node->text);
     showTied(usageWindow_, this);
-    RefreshButtons();
+    refreshButtons();
 }
 
-void ndatatree::dropEditor() {
+void IngredientTreeWindow::dropEditor() {
     if (contentform_ != nullptr) {
-        ndataedit* editor = contentform_;
+        IngredientEditorWindow* editor = contentform_;
         contentform_ = nullptr;
         editor->closeWithoutQuestion();
-        editor->Release();
+        editor->release();
     }
 }
 
-void ndatatree::deleteClicked() {
+void IngredientTreeWindow::deleteClicked() {
     if (recipeEditorOpen()) {
         context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
                             CS_DELETEPROBLEM, CS_NODELETEWHILEEDITING});
@@ -287,44 +287,44 @@ void ndatatree::deleteClicked() {
             usageWindow_->Update(now->key, now->text);
         }
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void ndatatree::findClicked() {
+void IngredientTreeWindow::findClicked() {
     const std::int64_t id =
-        nutrifind::Find(logic_->workspace().database(), QStringLiteral("IN"), this);
+        FindDialog::findItem(logic_->workspace().database(), QStringLiteral("IN"), this);
     if (id != 0) {
         jumptoitem(id);
     }
 }
 
-void ndatatree::jumptoitem(std::int64_t ingredientId) {
+void IngredientTreeWindow::jumptoitem(std::int64_t ingredientId) {
     if (logic_->jumptoitem(ingredientId)) {
         const QModelIndex index =
-            tree_->treeModel()->indexOf(IngredientTree::ingredientKey(ingredientId));
+            tree_->treeModel()->indexOf(IngredientTreeRules::ingredientKey(ingredientId));
         tree_->scrollTo(index);
-        emit tree_->nodeClicked(IngredientTree::ingredientKey(ingredientId));
+        emit tree_->nodeClicked(IngredientTreeRules::ingredientKey(ingredientId));
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void ndatatree::cleanClicked() {
+void IngredientTreeWindow::cleanClicked() {
     tree_->clean();
 }
 
-void ndatatree::updateClicked() {
+void IngredientTreeWindow::updateClicked() {
     applyAllergenTicks();
     logic_->commitchanges(false, true);
 }
 
-std::int64_t ndatatree::selectedIngredient() const {
+std::int64_t IngredientTreeWindow::selectedIngredient() const {
     const TreeNode* selected = nodes_.selected();
-    return selected != nullptr && selected->isIngredient() ? IngredientTree::keyId(selected->key)
+    return selected != nullptr && selected->isIngredient() ? IngredientTreeRules::keyId(selected->key)
                                                            : 0;
 }
 
-void ndatatree::selectionChanged() {
-    RefreshButtons();
+void IngredientTreeWindow::selectionChanged() {
+    refreshButtons();
     const std::int64_t id = selectedIngredient();
     if (id == 0) {
         return;
@@ -332,15 +332,15 @@ void ndatatree::selectionChanged() {
     followSelection(id);
 }
 
-void ndatatree::decsClicked() {
+void IngredientTreeWindow::decsClicked() {
     createdecwindow();
 }
 
-void ndatatree::allergensClicked() {
+void IngredientTreeWindow::allergensClicked() {
     createallergenswindow();
 }
 
-void ndatatree::createdecwindow() {
+void IngredientTreeWindow::createdecwindow() {
     const std::int64_t id = selectedIngredient();
     if (id == 0 || !logic_->findIngredient(id)) {
         context().ui().beep();
@@ -349,7 +349,7 @@ void ndatatree::createdecwindow() {
     showDeclarations(id, QStringLiteral("NutriDat"));
 }
 
-void ndatatree::createallergenswindow() {
+void IngredientTreeWindow::createallergenswindow() {
     const std::int64_t id = selectedIngredient();
     if (id == 0 || !logic_->findIngredient(id)) {
         context().ui().beep();
@@ -358,8 +358,8 @@ void ndatatree::createallergenswindow() {
     showAllergens(id, false);
 }
 
-void ndatatree::mwClicked() {
-    if (omwdatatree_ != nullptr && !omwdatatree_->Released()) {
+void IngredientTreeWindow::mwClicked() {
+    if (omwdatatree_ != nullptr && !omwdatatree_->isReleased()) {
         if (QWidget* window = omwdatatree_->frame()) {
             window->show();
             window->raise();
@@ -367,35 +367,35 @@ void ndatatree::mwClicked() {
         }
         return;
     }
-    if (app::CVNApplication* application = context().application) {
-        omwdatatree_ = application->OpenScreen(app::screens::kReferenceTree);
+    if (app::Application* application = context().application) {
+        omwdatatree_ = application->openScreen(app::screens::kReferenceTree);
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void ndatatree::closeReference() {
+void IngredientTreeWindow::closeReference() {
     if (omwdatatree_ == nullptr) {
         return;
     }
-    app::cvbaseform* reference = omwdatatree_;
+    app::BaseForm* reference = omwdatatree_;
     omwdatatree_ = nullptr;
     if (QWidget* window = reference->frame(); window != nullptr && window != reference) {
         window->close();
     }
-    reference->Release();
+    reference->release();
 }
 
-bool ndatatree::importDrop(const QString& sourceTreeId, const QString& key) {
+bool IngredientTreeWindow::importDrop(const QString& sourceTreeId, const QString& key) {
     auto* source = dynamic_cast<ReferenceSource*>(omwdatatree_.data());
-    if (source == nullptr || omwdatatree_->Released()) {
+    if (source == nullptr || omwdatatree_->isReleased()) {
         return false;
     }
     const bool taken = source->importDrop(*this, sourceTreeId, key);
-    RefreshButtons();
+    refreshButtons();
     return taken;
 }
 
-void ndatatree::cancelClicked() {
+void IngredientTreeWindow::cancelClicked() {
     // Only the question whether to discard: never a save.
     if (logic_->hasTreeChanges() &&
         !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
@@ -407,7 +407,7 @@ void ndatatree::cancelClicked() {
     closeWithoutSaveQuestion();
 }
 
-bool ndatatree::QueryUnload() {
+bool IngredientTreeWindow::mayClose() {
     if (discarding() || logic_ == nullptr) {
         return true;
     }
@@ -415,7 +415,7 @@ bool ndatatree::QueryUnload() {
     // The editor's own close check first; it refuses only when its store
     // failed, and the tree then stays open too.
     if (contentform_ != nullptr) {
-        if (!contentform_->QueryUnload()) {
+        if (!contentform_->mayClose()) {
             return false;
         }
         dropEditor();
@@ -425,10 +425,10 @@ bool ndatatree::QueryUnload() {
     return logic_->commitchanges(true, false);
 }
 
-void RegisterScreens(app::CVNApplication& application) {
-    application.RegisterScreen(app::screens::kIngredientTree,
-                               [](const app::ScreenContext& context) -> app::cvbaseform* {
-                                   return new ndatatree(context);
+void registerScreens(app::Application& application) {
+    application.registerScreen(app::screens::kIngredientTree,
+                               [](const app::ScreenContext& context) -> app::BaseForm* {
+                                   return new IngredientTreeWindow(context);
                                });
 }
 

@@ -1,6 +1,6 @@
 // The ingredient tree window (form "NdataTree") and its tree control. The
 // window reads as the table of its events: each button, drop and close calls
-// the tree's rules (IngredientTree) and refreshes what the buttons allow.
+// the tree's rules (IngredientTreeRules) and refreshes what the buttons allow.
 #pragma once
 
 #include <QPointer>
@@ -16,31 +16,31 @@
 #include <QPushButton>
 
 namespace almanor::app {
-class CVNApplication;
+class Application;
 }
 
 namespace almanor::allergens {
-class allergens;
-class declarations;
+class AllergenChoiceWindow;
+class DeclarationsWindow;
 }  // namespace almanor::allergens
 
 namespace almanor::ingredients {
 
-class ingreduse;
-class ndataedit;
+class UsageWindow;
+class IngredientEditorWindow;
 
 // The tree control of the ingredient tree ("AMNT") and, with drops off, of
 // the reference tree.
-class ndatatreeview : public commontree {
+class IngredientTreeView : public TreeView {
     Q_OBJECT
   public:
-    ndatatreeview(QString treeId, IngredientTree& logic, QWidget* parent = nullptr);
+    IngredientTreeView(QString treeId, IngredientTreeRules& logic, QWidget* parent = nullptr);
 
     void changename(TreeNode* node) override;
     void handledrop(const TreeDragPayload& source) override;
 
   private:
-    IngredientTree& logic_;
+    IngredientTreeRules& logic_;
 };
 
 // A button of the lower row of a tree window.
@@ -50,7 +50,7 @@ class row2 : public QPushButton {
     using QPushButton::QPushButton;
 };
 
-class ndatatree;
+class IngredientTreeWindow;
 
 // What the ingredient tree window asks of the reference tree screen that it
 // opened (src/reference provides the screen).
@@ -59,25 +59,25 @@ class ReferenceSource {
     virtual ~ReferenceSource() = default;
     // The import of a drop of the node `key` of the tree `sourceTreeId` onto
     // the window's tree. False: refused, the tree beeps.
-    virtual bool importDrop(ndatatree& target, const QString& sourceTreeId, const QString& key) = 0;
+    virtual bool importDrop(IngredientTreeWindow& target, const QString& sourceTreeId, const QString& key) = 0;
 };
 
-class ndatatree : public TreeWindow {
+class IngredientTreeWindow : public TreeWindow {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20000;
     static inline const QString kFormType = QStringLiteral("NdataTree");
     static inline const QString kTreeId = QStringLiteral("AMNT");
 
-    explicit ndatatree(const app::ScreenContext& context);
-    ~ndatatree() override;
+    explicit IngredientTreeWindow(const app::ScreenContext& context);
+    ~IngredientTreeWindow() override;
 
-    bool Init() override;
-    bool QueryUnload() override;
+    bool init() override;
+    bool mayClose() override;
     QSize sizeHint() const override { return {440, 580}; }
 
-    IngredientTree* logic() const { return logic_.get(); }
-    ndatatreeview* tree() const { return tree_; }
+    IngredientTreeRules* logic() const { return logic_.get(); }
+    IngredientTreeView* tree() const { return tree_; }
     TreeNodes& nodes() { return nodes_; }
 
     // The buttons' actions, as a user would trigger them.
@@ -104,13 +104,13 @@ class ndatatree : public TreeWindow {
     void jumptoitem(std::int64_t ingredientId);
 
     // Brings the buttons' enabled state up to date with the selection.
-    void RefreshButtons();
+    void refreshButtons();
 
     // The ingredient editor opened from this window, and the usage window.
-    ndataedit* contentform() const;
-    ingreduse* usageWindow() const;
+    IngredientEditorWindow* contentform() const;
+    UsageWindow* usageWindow() const;
     // The reference tree opened from this window, or null.
-    app::cvbaseform* omwdatatree() const { return omwdatatree_.data(); }
+    app::BaseForm* omwdatatree() const { return omwdatatree_.data(); }
 
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
@@ -126,11 +126,11 @@ class ndatatree : public TreeWindow {
     bool importDrop(const QString& sourceTreeId, const QString& key);
 
     TreeNodes nodes_;
-    std::unique_ptr<IngredientTree> logic_;
-    QPointer<ndataedit> contentform_;
-    QPointer<ingreduse> usageWindow_;
-    QPointer<app::cvbaseform> omwdatatree_;
-    ndatatreeview* tree_ = nullptr;
+    std::unique_ptr<IngredientTreeRules> logic_;
+    QPointer<IngredientEditorWindow> contentform_;
+    QPointer<UsageWindow> usageWindow_;
+    QPointer<app::BaseForm> omwdatatree_;
+    IngredientTreeView* tree_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;
@@ -146,6 +146,6 @@ class ndatatree : public TreeWindow {
 };
 
 // Makes the ingredient screens known to the application object.
-void RegisterScreens(app::CVNApplication& application);
+void registerScreens(app::Application& application);
 
 }  // namespace almanor::ingredients

@@ -10,7 +10,7 @@ inline const QString CS_CHANGENAME = QStringLiteral("Change Name");
 inline const QString CS_USENEWNAME = QStringLiteral("Do you want to use the new name?");
 inline const QString CS_NAMEEMPTY = QStringLiteral("Please enter a name.");
 
-// Find dialog.
+// findItem dialog.
 inline const QString CS_FIND = QStringLiteral("Find ");
 inline const QString CS_FINDINGREDIENT = QStringLiteral("Ingredient");
 inline const QString CS_FINDRECIPE = QStringLiteral("Recipe");

@@ -16,7 +16,7 @@ namespace almanor::ingredients {
 std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingredientId) {
     std::vector<RecipeUse> recipes;
     auto fail = [](const data::Error& error) {
-        app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+        app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
                         QString::fromStdString(error.describe()), 0,
                         QStringLiteral("ingreduse.Update"));
     };
@@ -42,7 +42,7 @@ std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingre
     return recipes;
 }
 
-ingreduse::ingreduse(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
+UsageWindow::UsageWindow(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
                      QWidget* parent)
     : QWidget(parent, Qt::Tool), database_(database), loadRecipe_(std::move(loadRecipe)) {
     setObjectName(QStringLiteral("ingreduse"));
@@ -66,11 +66,11 @@ ingreduse::ingreduse(data::Database& database, std::function<bool(std::int64_t)>
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
     connect(cancel, &QPushButton::clicked, this, [this] { closeTied(this); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, &ingreduse::chosen);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &UsageWindow::chosen);
     resize(340, 300);
 }
 
-void ingreduse::Update(const QString& key, const QString& text) {
+void UsageWindow::Update(const QString& key, const QString& text) {
     const std::int64_t id = key.startsWith(QLatin1Char('I')) ? key.mid(1).toLongLong() : 0;
     recipes_ = id != 0 ? recipesUsing(database_, id) : std::vector<RecipeUse>{};
     setWindowTitle(text);
@@ -86,7 +86,7 @@ void ingreduse::Update(const QString& key, const QString& text) {
     }
 }
 
-void ingreduse::chosen(QListWidgetItem* item) {
+void UsageWindow::chosen(QListWidgetItem* item) {
     if (item == nullptr || !loadRecipe_) {
         return;
     }

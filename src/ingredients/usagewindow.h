@@ -30,12 +30,12 @@ struct RecipeUse {
 // The stored recipes with a line of the ingredient, by name.
 std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingredientId);
 
-class ingreduse : public QWidget {
+class UsageWindow : public QWidget {
     Q_OBJECT
   public:
-    // `loadRecipe`: the open recipe editor's InternalLoadRecord; false or
+    // `loadRecipe`: the open recipe editor's loadRecipe; false or
     // empty while none is open.
-    ingreduse(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
+    UsageWindow(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
               QWidget* parent = nullptr);
 
     // Shows the use of the ingredient with the node `key` and text `text`.

@@ -42,7 +42,7 @@ QString fromPath(const fs::path& path) {
 
 std::string passPhraseOf(const ScreenContext& context) {
     return context.application != nullptr
-               ? context.application->cvregistry.PassPhrase().toStdString()
+               ? context.application->settings.PassPhrase().toStdString()
                : std::string();
 }
 
@@ -53,7 +53,7 @@ data::CipherSettings cipherOf(const ScreenContext& context) {
 }
 
 QString topFolder(const ScreenContext& context) {
-    return context.application != nullptr ? context.application->TopFolder() : QString();
+    return context.application != nullptr ? context.application->topFolder() : QString();
 }
 
 // Unregisters a data directory's files for an archive run and registers them
@@ -63,7 +63,7 @@ class RegistrationPause {
     RegistrationPause(const ScreenContext& context, const QString& folder, bool active)
         : context_(context), active_(active && context.gateway != nullptr) {
         if (active_) {
-            context_.gateway->unregisterPattern(WithTrailingSeparator(folder) +
+            context_.gateway->unregisterPattern(withTrailingSeparator(folder) +
                                                 QStringLiteral("*.*"));
         }
     }
@@ -72,7 +72,7 @@ class RegistrationPause {
     ~RegistrationPause() { end(); }
     void end() {
         if (active_ && context_.application != nullptr) {
-            context_.application->RegisterDataDirectory();
+            context_.application->registerDataDirectoryFiles();
         }
         active_ = false;
     }
@@ -95,17 +95,17 @@ QPlainTextEdit* logBox(QWidget* parent) {
     return edit;
 }
 
-cliplabel* pathLabel(const QString& name, QWidget* parent) {
-    auto* label = new cliplabel(parent);
+ClipLabel* pathLabel(const QString& name, QWidget* parent) {
+    auto* label = new ClipLabel(parent);
     label->setObjectName(name);
     return label;
 }
 
 // The "Help" button of a screen: its help topic in the help pages.
-QPushButton* helpButton(cvbaseform* form, int helpContextId) {
+QPushButton* helpButton(BaseForm* form, int helpContextId) {
     auto* help = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), form);
     QObject::connect(help, &QPushButton::clicked, form, [form, helpContextId] {
-        const QUrl url = CVNMAIN::HelpUrl(CVNMAIN::HelpTopic(helpContextId));
+        const QUrl url = MainWindow::helpUrl(MainWindow::helpTopic(helpContextId));
         if (!form->context().ui().openUrl(url)) {
             form->context().ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
         }
@@ -113,7 +113,7 @@ QPushButton* helpButton(cvbaseform* form, int helpContextId) {
     return help;
 }
 
-void closeScreen(cvbaseform* form) {
+void closeScreen(BaseForm* form) {
     if (QWidget* window = form->frame()) {
         window->close();
     }
@@ -122,7 +122,7 @@ void closeScreen(cvbaseform* form) {
 // What the backup and restore screens show of a run, made in this order:
 // the "Close" button, the log, the progress label and the progress bar.
 struct RunWidgets {
-    explicit RunWidgets(cvbaseform* form)
+    explicit RunWidgets(BaseForm* form)
         : close(button(QStringLiteral("cmdClose"), QStringLiteral("Close"), form)),
           log(logBox(form)),
           label(new QLabel(form)),
@@ -133,7 +133,7 @@ struct RunWidgets {
     }
     // From `row` of the screen's grid on: "Progress" with the label, the bar,
     // the log, and the buttons Help, `run` and "Close" at the right.
-    void addRows(QGridLayout* grid, int row, cvbaseform* form, int helpContextId,
+    void addRows(QGridLayout* grid, int row, BaseForm* form, int helpContextId,
                  QPushButton* run) const {
         grid->addWidget(new QLabel(QStringLiteral("Progress"), form), row, 0);
         grid->addWidget(label, row, 1);
@@ -155,9 +155,9 @@ struct RunWidgets {
 
 }  // namespace
 
-// ---- cliplabel ----
+// ---- ClipLabel ----
 
-cliplabel::cliplabel(QWidget* parent) : QWidget(parent) {
+ClipLabel::ClipLabel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     label_ = new QLabel(this);
@@ -166,7 +166,7 @@ cliplabel::cliplabel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(label_);
 }
 
-void cliplabel::setCaption(const QString& path) {
+void ClipLabel::setCaption(const QString& path) {
     if (path == data::kUnknownSource.data()) {
         RealValue = path;
     } else {
@@ -180,12 +180,12 @@ void cliplabel::setCaption(const QString& path) {
     refresh();
 }
 
-void cliplabel::resizeEvent(QResizeEvent* event) {
+void ClipLabel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     refresh();
 }
 
-void cliplabel::refresh() {
+void ClipLabel::refresh() {
     const QFontMetrics metrics(label_->font());
     const int fits = static_cast<int>(0.8 * label_->width() / qMax(1, metrics.averageCharWidth()));
     QString shown = RealValue;
@@ -249,10 +249,10 @@ data::ArchiveObserver ArchiveLog::observer(const QString& fileVerb) {
 
 // ---- backup ----
 
-backup::backup(const ScreenContext& context) : cvbaseform(context) {
+BackupScreen::BackupScreen(const ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("backup"));
     setWindowTitle(QStringLiteral("Data Backup"));
-    HelpContextID = 12400;
+    helpContextId = 12400;
     auto* grid = new QGridLayout(this);
     Label8 = pathLabel(QStringLiteral("Label8"), this);
     Label1 = pathLabel(QStringLiteral("Label1"), this);
@@ -283,28 +283,28 @@ backup::backup(const ScreenContext& context) : cvbaseform(context) {
     resize(560, 420);
 }
 
-backup::~backup() = default;
+BackupScreen::~BackupScreen() = default;
 
-bool backup::Load() {
+bool BackupScreen::load() {
     // The screen opens no tables: a backup runs with the data closed.
-    CVNApplication* app = context().application;
+    Application* app = context().application;
     if (app == nullptr) {
         return false;
     }
-    MainDatabase = app->StdDatabaseName;
-    setSource(app->DataDirectory);
+    mainDatabase = app->databaseFileName;
+    setSource(app->dataDirectory);
     return true;
 }
 
-QString backup::source() const {
+QString BackupScreen::source() const {
     return Label8->caption();
 }
 
-QString backup::destination() const {
+QString BackupScreen::destination() const {
     return Label1->caption();
 }
 
-void backup::setSource(const QString& folder) {
+void BackupScreen::setSource(const QString& folder) {
     Label8->setCaption(folder);
     if (!folder.isEmpty()) {
         auto proposed = data::getdefaultbackupfile(toPath(folder), toPath(topFolder(context())),
@@ -314,23 +314,23 @@ void backup::setSource(const QString& folder) {
     refreshButtons();
 }
 
-void backup::setDestination(const QString& archive) {
+void BackupScreen::setDestination(const QString& archive) {
     Label1->setCaption(archive);
     refreshButtons();
 }
 
-void backup::refreshButtons() {
+void BackupScreen::refreshButtons() {
     cmdBackup->setEnabled(!source().isEmpty() && !destination().isEmpty());
 }
 
-void backup::selectSource() {
+void BackupScreen::selectSource() {
     const QString folder = context().ui().chooseFolder(BACKUP_SOURCEFOLDER, source());
     if (!folder.isEmpty()) {
-        setSource(WithTrailingSeparator(folder));
+        setSource(withTrailingSeparator(folder));
     }
 }
 
-void backup::selectDestination() {
+void BackupScreen::selectDestination() {
     const QString file = context().ui().chooseSaveFile(QStringLiteral("Backup Data"), destination(),
                                                        BACKUP_ZIPFILES);
     if (file.isEmpty()) {
@@ -346,15 +346,15 @@ void backup::selectDestination() {
     OverwriteOK = true;
 }
 
-data::ArchiveReport backup::runBackup() {
-    CVNApplication* app = context().application;
+data::ArchiveReport BackupScreen::runBackup() {
+    Application* app = context().application;
     data::ArchiveReport report;
     if (app == nullptr || source().isEmpty() || destination().isEmpty()) {
         return report;
     }
-    const bool current = !app->DataDirectory.isEmpty() &&
-                         data::samePath(toPath(source()), toPath(app->DataDirectory)) &&
-                         !app->IsBadData();
+    const bool current = !app->dataDirectory.isEmpty() &&
+                         data::samePath(toPath(source()), toPath(app->dataDirectory)) &&
+                         !app->isBadData();
     if (!OverwriteOK && QFileInfo::exists(destination())) {
         if (!context().ui().okCancel(BACKUP_FILEEXISTS, BACKUP_FILEEXISTS + QLatin1Char('.') +
                                                             BACKUP_OVERWRITE + QLatin1Char('?'))) {
@@ -393,10 +393,10 @@ data::ArchiveReport backup::runBackup() {
 
 // ---- restore ----
 
-restore::restore(const ScreenContext& context) : cvbaseform(context) {
+RestoreScreen::RestoreScreen(const ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("restore"));
     setWindowTitle(QStringLiteral("Data Restore"));
-    HelpContextID = 12500;
+    helpContextId = 12500;
     auto* grid = new QGridLayout(this);
     Label1 = pathLabel(QStringLiteral("Label1"), this);
     Label8 = pathLabel(QStringLiteral("Label8"), this);
@@ -431,18 +431,18 @@ restore::restore(const ScreenContext& context) : cvbaseform(context) {
     resize(560, 460);
 }
 
-restore::~restore() = default;
+RestoreScreen::~RestoreScreen() = default;
 
-bool restore::Load() {
-    CVNApplication* app = context().application;
+bool RestoreScreen::load() {
+    Application* app = context().application;
     if (app == nullptr) {
         return false;
     }
-    MainDatabase = app->StdDatabaseName;
-    Label8->setCaption(app->DataDirectory);
-    if (!app->DataDirectory.isEmpty()) {
+    mainDatabase = app->databaseFileName;
+    Label8->setCaption(app->dataDirectory);
+    if (!app->dataDirectory.isEmpty()) {
         auto proposed = data::getdefaultrestorefile(
-            toPath(app->DataDirectory), toPath(topFolder(context())), passPhraseOf(context()));
+            toPath(app->dataDirectory), toPath(topFolder(context())), passPhraseOf(context()));
         if (proposed) {
             setfile(fromPath(*proposed));
         }
@@ -451,28 +451,28 @@ bool restore::Load() {
     return true;
 }
 
-QString restore::archive() const {
+QString RestoreScreen::archive() const {
     return Label1->caption();
 }
 
-QString restore::destination() const {
+QString RestoreScreen::destination() const {
     return Label8->caption();
 }
 
-QString restore::createdOn() const {
+QString RestoreScreen::createdOn() const {
     return lblCreatedOnVal->text();
 }
 
-QString restore::createdFrom() const {
+QString RestoreScreen::createdFrom() const {
     return lblCreatedFrom->caption();
 }
 
-void restore::setDestination(const QString& folder) {
+void RestoreScreen::setDestination(const QString& folder) {
     Label8->setCaption(folder);
     refreshButtons();
 }
 
-void restore::setfile(const QString& name) {
+void RestoreScreen::setfile(const QString& name) {
     if (name.isEmpty()) {
         return;
     }
@@ -491,12 +491,12 @@ void restore::setfile(const QString& name) {
     refreshButtons();
 }
 
-void restore::refreshButtons() {
+void RestoreScreen::refreshButtons() {
     cmdRestore->setEnabled(!archive().isEmpty() && QFileInfo(archive()).isFile() &&
                            !destination().isEmpty());
 }
 
-void restore::selectArchive() {
+void RestoreScreen::selectArchive() {
     const QFileInfo current(archive());
     const QString start = current.isDir() ? archive() : current.absolutePath();
     const QString file = context().ui().chooseOpenFile(BACKUPLOCATOR_SELECTBACKUP, start,
@@ -512,25 +512,25 @@ void restore::selectArchive() {
     setfile(file);
 }
 
-void restore::selectDestination() {
+void RestoreScreen::selectDestination() {
     const QString folder = context().ui().chooseFolder(RESTORE_FOLDER, destination());
     if (folder.isEmpty()) {
         return;
     }
-    if (data::samePath(toPath(folder), toPath(CVNApplication::ProgramFolder()))) {
+    if (data::samePath(toPath(folder), toPath(Application::programFolder()))) {
         context().ui().beep();
         context().ui().ask(
             {MessageIcon::Warning, MessageButtons::Ok, RESTORE_INVALIDDEST, RESTORE_PROGFOLDER});
         return;
     }
-    setDestination(WithTrailingSeparator(folder));
+    setDestination(withTrailingSeparator(folder));
     if (auto last = data::getlastbackupfile(toPath(folder), passPhraseOf(context()))) {
         setfile(fromPath(*last));
     }
 }
 
-data::RestoreReport restore::runRestore() {
-    CVNApplication* app = context().application;
+data::RestoreReport RestoreScreen::runRestore() {
+    Application* app = context().application;
     data::RestoreReport report;
     if (app == nullptr || archive().isEmpty() || destination().isEmpty()) {
         return report;
@@ -547,8 +547,8 @@ data::RestoreReport restore::runRestore() {
                                  MessageIcon::Question)) {
         return report;
     }
-    const bool current = !app->DataDirectory.isEmpty() &&
-                         data::samePath(toPath(destination()), toPath(app->DataDirectory));
+    const bool current = !app->dataDirectory.isEmpty() &&
+                         data::samePath(toPath(destination()), toPath(app->dataDirectory));
     RegistrationPause pause(context(), destination(), current);
     log_->start(RESTORE_COMMENCE, RESTORE_COMMENCE);
     data::RestoreOptions options;
@@ -578,13 +578,13 @@ data::RestoreReport restore::runRestore() {
     log_->setLabel(RESTORE_COMPLETE, false);
     log_->line(RESTORE_COMPLETE);
     if (current && context().gateway != nullptr) {
-        const StructureCheck check = context().gateway->verifyStructures(app->DataDirectory);
+        const StructureCheck check = context().gateway->verifyStructures(app->dataDirectory);
         const bool valid = check.opened && check.ok;
         report.structureValid = valid;
         app->setIsBadData(!valid);
         log_->line(valid ? RESTORE_DBCVALID : RESTORE_DBCINVALID);
-        if (app->oMainForm != nullptr) {
-            app->oMainForm->RefreshMenu();
+        if (app->liveMainWindow != nullptr) {
+            app->liveMainWindow->RefreshMenu();
         }
     }
     return report;
@@ -592,7 +592,7 @@ data::RestoreReport restore::runRestore() {
 
 // ---- cleanup ----
 
-CLEANUP::CLEANUP(const ScreenContext& context) : cvbaseform(context) {
+CleanupScreen::CleanupScreen(const ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("CLEANUP"));
     setWindowTitle(QStringLiteral("Data Clean Up"));
     setRememberPosition(false);
@@ -611,15 +611,15 @@ CLEANUP::CLEANUP(const ScreenContext& context) : cvbaseform(context) {
     resize(520, 380);
 }
 
-CLEANUP::~CLEANUP() = default;
+CleanupScreen::~CleanupScreen() = default;
 
-bool CLEANUP::Load() {
-    CVNApplication* app = context().application;
-    if (app == nullptr || app->DataDirectory.isEmpty()) {
+bool CleanupScreen::load() {
+    Application* app = context().application;
+    if (app == nullptr || app->dataDirectory.isEmpty()) {
         return false;
     }
-    MainDatabase = app->StdDatabaseName;
-    const fs::path directory = toPath(app->DataDirectory);
+    mainDatabase = app->databaseFileName;
+    const fs::path directory = toPath(app->dataDirectory);
     auto cipher = data::registeredCipher(directory, data::EncryptionRegistry::global());
     auto opened = data::Cleanup::open(directory, cipher);
     if (!opened) {
@@ -639,16 +639,16 @@ bool CLEANUP::Load() {
     return true;
 }
 
-void CLEANUP::Unload() {
+void CleanupScreen::unload() {
     cleanup_.reset();
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
-QString CLEANUP::report() const {
+QString CleanupScreen::report() const {
     return Edit1->toPlainText();
 }
 
-void CLEANUP::cleanUp() {
+void CleanupScreen::cleanUp() {
     if (done_) {
         close();
         return;
@@ -668,17 +668,17 @@ void CLEANUP::cleanUp() {
     Edit1->appendPlainText(QString::fromLatin1(data::kCleanupSucceeded.data()));
 }
 
-void CLEANUP::close() {
+void CleanupScreen::close() {
     closeScreen(this);
 }
 
-void RegisterMaintenanceScreens(CVNApplication& application) {
-    application.RegisterScreen(screens::kBackup,
-                               [](const ScreenContext& context) { return new backup(context); });
-    application.RegisterScreen(screens::kRestore,
-                               [](const ScreenContext& context) { return new restore(context); });
-    application.RegisterScreen(screens::kCleanup,
-                               [](const ScreenContext& context) { return new CLEANUP(context); });
+void registerMaintenanceScreens(Application& application) {
+    application.registerScreen(screens::kBackup,
+                               [](const ScreenContext& context) { return new BackupScreen(context); });
+    application.registerScreen(screens::kRestore,
+                               [](const ScreenContext& context) { return new RestoreScreen(context); });
+    application.registerScreen(screens::kCleanup,
+                               [](const ScreenContext& context) { return new CleanupScreen(context); });
 }
 
 }  // namespace almanor::app

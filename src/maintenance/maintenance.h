@@ -1,5 +1,5 @@
 // The data maintenance screens: "Data Backup" (backup), "Data Restore"
-// (restore) and "Data Clean Up" (CLEANUP). The archive and cleanup work is
+// (restore) and "Data Clean Up" (CleanupScreen). The archive and cleanup work is
 // the store's (data/archive.h, data/cleanup.h); these windows choose the
 // folders, ask the questions and show the progress and the log.
 #pragma once
@@ -23,13 +23,13 @@ class Cleanup;
 
 namespace almanor::app {
 
-class CVNApplication;
+class Application;
 
 // A label that shows a long path shortened and keeps the full path.
-class cliplabel : public QWidget {
+class ClipLabel : public QWidget {
     Q_OBJECT
   public:
-    explicit cliplabel(QWidget* parent = nullptr);
+    explicit ClipLabel(QWidget* parent = nullptr);
     void setCaption(const QString& path);
     QString caption() const { return RealValue; }
     QString RealValue;
@@ -58,12 +58,12 @@ class ArchiveLog {
     QString currentFile_;
 };
 
-class backup : public cvbaseform {
+class BackupScreen : public BaseForm {
     Q_OBJECT
   public:
-    explicit backup(const ScreenContext& context);
-    ~backup() override;
-    bool Load() override;
+    explicit BackupScreen(const ScreenContext& context);
+    ~BackupScreen() override;
+    bool load() override;
 
     QString source() const;
     QString destination() const;
@@ -76,8 +76,8 @@ class backup : public cvbaseform {
     // "Backup"; the result of the run (Complete when it did not start).
     data::ArchiveReport runBackup();
 
-    cliplabel* Label8 = nullptr;  // source folder
-    cliplabel* Label1 = nullptr;  // destination archive
+    ClipLabel* Label8 = nullptr;  // source folder
+    ClipLabel* Label1 = nullptr;  // destination archive
     QCheckBox* includeLogs = nullptr;
     QPushButton* cmdBackup = nullptr;
     QPushButton* cmdClose = nullptr;
@@ -90,12 +90,12 @@ class backup : public cvbaseform {
     std::unique_ptr<ArchiveLog> log_;
 };
 
-class restore : public cvbaseform {
+class RestoreScreen : public BaseForm {
     Q_OBJECT
   public:
-    explicit restore(const ScreenContext& context);
-    ~restore() override;
-    bool Load() override;
+    explicit RestoreScreen(const ScreenContext& context);
+    ~RestoreScreen() override;
+    bool load() override;
 
     void setfile(const QString& name);
     QString archive() const;
@@ -108,10 +108,10 @@ class restore : public cvbaseform {
     void selectDestination();
     data::RestoreReport runRestore();
 
-    cliplabel* Label1 = nullptr;  // archive
-    cliplabel* Label8 = nullptr;  // destination folder
+    ClipLabel* Label1 = nullptr;  // archive
+    ClipLabel* Label8 = nullptr;  // destination folder
     QLabel* lblCreatedOnVal = nullptr;
-    cliplabel* lblCreatedFrom = nullptr;
+    ClipLabel* lblCreatedFrom = nullptr;
     QPushButton* cmdRestore = nullptr;
     QPushButton* cmdClose = nullptr;
     QPlainTextEdit* Edit1 = nullptr;
@@ -123,13 +123,13 @@ class restore : public cvbaseform {
     std::unique_ptr<ArchiveLog> log_;
 };
 
-class CLEANUP : public cvbaseform {
+class CleanupScreen : public BaseForm {
     Q_OBJECT
   public:
-    explicit CLEANUP(const ScreenContext& context);
-    ~CLEANUP() override;
-    bool Load() override;
-    void Unload() override;
+    explicit CleanupScreen(const ScreenContext& context);
+    ~CleanupScreen() override;
+    bool load() override;
+    void unload() override;
 
     // "Clean Up", and "OK" once a cleanup succeeded (then it closes).
     void cleanUp();
@@ -146,6 +146,6 @@ class CLEANUP : public cvbaseform {
 };
 
 // Registers the three screens with the application's menu keys.
-void RegisterMaintenanceScreens(CVNApplication& application);
+void registerMaintenanceScreens(Application& application);
 
 }  // namespace almanor::app

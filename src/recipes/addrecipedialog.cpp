@@ -13,7 +13,7 @@
 
 namespace almanor::recipes {
 
-treeaddrecipe::treeaddrecipe(const QString& selectedText, Adder adder, QWidget* parent)
+AddRecipeDialog::AddRecipeDialog(const QString& selectedText, Adder adder, QWidget* parent)
     : QDialog(parent), adder_(std::move(adder)) {
     setObjectName(QStringLiteral("treeaddrecipe"));
     setWindowTitle(RECIPEADD_ADDRECIPEINFO + QLatin1Char(':') +
@@ -39,7 +39,7 @@ treeaddrecipe::treeaddrecipe(const QString& selectedText, Adder adder, QWidget* 
     nameRow->addWidget(new QLabel(QStringLiteral("Name"), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtname"));
-    name_->setMaxLength(RecipeTree::kNameWidth - 1);
+    name_->setMaxLength(RecipeTreeRules::kNameWidth - 1);
     nameRow->addWidget(name_, 1);
     layout->addLayout(nameRow);
 
@@ -64,12 +64,12 @@ treeaddrecipe::treeaddrecipe(const QString& selectedText, Adder adder, QWidget* 
             addClicked();
         }
     });
-    connect(add_, &QPushButton::clicked, this, &treeaddrecipe::addClicked);
+    connect(add_, &QPushButton::clicked, this, &AddRecipeDialog::addClicked);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void treeaddrecipe::addClicked() {
+void AddRecipeDialog::addClicked() {
     AddKind kind = AddKind::Heading;
     if (subHeading_->isChecked()) {
         kind = AddKind::SubHeading;

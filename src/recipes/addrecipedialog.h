@@ -17,7 +17,7 @@ class QRadioButton;
 
 namespace almanor::recipes {
 
-class treeaddrecipe : public QDialog {
+class AddRecipeDialog : public QDialog {
     Q_OBJECT
   public:
     // Adds and returns the new node's key, or "" when refused.
@@ -25,7 +25,7 @@ class treeaddrecipe : public QDialog {
 
     // `selectedText` is the text of the selected heading ("" when nothing
     // is selected: only a heading at the top level can be added).
-    treeaddrecipe(const QString& selectedText, Adder adder, QWidget* parent = nullptr);
+    AddRecipeDialog(const QString& selectedText, Adder adder, QWidget* parent = nullptr);
 
     // The key of the last node added, or "".
     const QString& lastAdded() const { return lastAdded_; }

@@ -16,7 +16,7 @@ QPushButton* closeButtonFor(QWidget* form) {
     button->setObjectName(QStringLiteral("cmdclose"));
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, form, [form] {
-        if (auto* base = qobject_cast<app::cvbaseform*>(form); base && base->frame()) {
+        if (auto* base = qobject_cast<app::BaseForm*>(form); base && base->frame()) {
             base->frame()->close();
         }
     });
@@ -36,22 +36,22 @@ PercentView::PercentView(QWidget* parent) : QWidget(parent) {
 }
 
 void PercentView::UpdateDisplay(const calc::Recipe& recipe) {
-    display_->setText(QString::fromStdString(calc::percentDisplayText(recipe.TempWeights())));
+    display_->setText(QString::fromStdString(calc::percentDisplayText(recipe.tempWeights())));
 }
 
 // ------------------------------------------------------------------ windows
 
-percentform::percentform(const app::ScreenContext& context, app::cvbaseform* owner,
+PercentagesWindow::PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
                          const calc::Recipe& recipe, const QString& name)
-    : cvbaseform(context, owner), recipe_(recipe), name_(name) {
+    : BaseForm(context, owner), recipe_(recipe), name_(name) {
     setObjectName(QStringLiteral("percentform"));
-    HelpContextID = kHelpTopic;
-    lTrackInstance = false;
-    SkipCleanup = true;
+    helpContextId = kHelpTopic;
+    trackInstance = false;
+    skipCleanup = true;
     resize(420, 300);
 }
 
-bool percentform::Init() {
+bool PercentagesWindow::init() {
     auto* layout = new QVBoxLayout(this);
     view_ = new PercentView(this);
     layout->addWidget(view_, 1);
@@ -64,7 +64,7 @@ bool percentform::Init() {
     return true;
 }
 
-void percentform::SetCaption(const QString& name) {
+void PercentagesWindow::SetCaption(const QString& name) {
     name_ = name;
     setWindowTitle(PERCENTFORM_CAPTION + QStringLiteral(": ") + name);
     if (QWidget* window = frame(); window != nullptr && window != this) {
@@ -72,7 +72,7 @@ void percentform::SetCaption(const QString& name) {
     }
 }
 
-void percentform::UpdateDisplay(const QString& name) {
+void PercentagesWindow::UpdateDisplay(const QString& name) {
     SetCaption(name);
     view_->UpdateDisplay(recipe_);
 }

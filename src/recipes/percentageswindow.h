@@ -31,13 +31,13 @@ class PercentView : public QWidget {
     app::AutoText* display_ = nullptr;
 };
 
-class percentform : public app::cvbaseform {
+class PercentagesWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21100;
-    percentform(const app::ScreenContext& context, app::cvbaseform* owner,
+    PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
                 const calc::Recipe& recipe, const QString& name);
-    bool Init() override;
+    bool init() override;
     void SetCaption(const QString& name);
     void UpdateDisplay(const QString& name);
     PercentView* view() const { return view_; }

@@ -35,14 +35,14 @@ bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
 
 }  // namespace
 
-RecipeEditor::RecipeEditor(data::Workspace& workspace, Neighbours neighbours)
+RecipeEditorRules::RecipeEditorRules(data::Workspace& workspace, Neighbours neighbours)
     : workspace_(workspace), neighbours_(std::move(neighbours)) {}
 
-RecipeEditor::~RecipeEditor() = default;
+RecipeEditorRules::~RecipeEditorRules() = default;
 
-data::Result<std::unique_ptr<RecipeEditor>> RecipeEditor::open(data::Workspace& workspace,
+data::Result<std::unique_ptr<RecipeEditorRules>> RecipeEditorRules::open(data::Workspace& workspace,
                                                                Neighbours neighbours) {
-    std::unique_ptr<RecipeEditor> editor(new RecipeEditor(workspace, std::move(neighbours)));
+    std::unique_ptr<RecipeEditorRules> editor(new RecipeEditorRules(workspace, std::move(neighbours)));
     editor->recipes_ = workspace.cursor(kRecipes);
     editor->lines_ = workspace.cursor(kLines);
     if (editor->recipes_ == nullptr || editor->lines_ == nullptr) {
@@ -70,13 +70,13 @@ data::Result<std::unique_ptr<RecipeEditor>> RecipeEditor::open(data::Workspace& 
     return editor;
 }
 
-void RecipeEditor::fail(const data::Error& error, const char* method) {
-    app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+void RecipeEditorRules::fail(const data::Error& error, const char* method) {
+    app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
                     QString::fromStdString(error.describe()), 0,
                     QStringLiteral("RecipeEditor.") + QLatin1String(method));
 }
 
-void RecipeEditor::announceLine() {
+void RecipeEditorRules::announceLine() {
     if (notifier_ != nullptr && !lines_->eof()) {
         notifier_->announceRowChanged(QString::fromStdString(lines_->alias()), lines_->recno());
     }
@@ -85,7 +85,7 @@ void RecipeEditor::announceLine() {
     }
 }
 
-void RecipeEditor::announceLines() {
+void RecipeEditorRules::announceLines() {
     if (notifier_ != nullptr) {
         notifier_->announceRowsReset(QString::fromStdString(lines_->alias()));
         notifier_->announceRowsReset(QString::fromStdString(recipes_->alias()));
@@ -93,14 +93,14 @@ void RecipeEditor::announceLines() {
     emit linesReset();
 }
 
-void RecipeEditor::setResultsShown(bool totals, bool percents) {
+void RecipeEditorRules::setResultsShown(bool totals, bool percents) {
     totalsShown_ = totals;
     percentsShown_ = percents;
 }
 
 // ------------------------------------------------------------------ the graph
 
-std::vector<std::int64_t> RecipeEditor::storedParents(std::int64_t id) const {
+std::vector<std::int64_t> RecipeEditorRules::storedParents(std::int64_t id) const {
     std::vector<std::int64_t> ids;
     auto statement = workspace_.database().connection().prepare(kParentsSql);
     if (!statement || !statement->bind(1, id)) {
@@ -110,7 +110,7 @@ std::vector<std::int64_t> RecipeEditor::storedParents(std::int64_t id) const {
     return ids;
 }
 
-std::vector<std::int64_t> RecipeEditor::storedChildren(std::int64_t id, bool recipes) const {
+std::vector<std::int64_t> RecipeEditorRules::storedChildren(std::int64_t id, bool recipes) const {
     std::vector<std::int64_t> ids;
     auto statement = workspace_.database().connection().prepare(recipes ? kChildRecipesSql
                                                                         : kChildIngredientsSql);
@@ -121,7 +121,7 @@ std::vector<std::int64_t> RecipeEditor::storedChildren(std::int64_t id, bool rec
     return ids;
 }
 
-void RecipeEditor::GetParentRecipes(std::int64_t id) {
+void RecipeEditorRules::GetParentRecipes(std::int64_t id) {
     for (std::int64_t parent : storedParents(id)) {
         if (!contains(users_, parent)) {
             users_.push_back(parent);
@@ -130,7 +130,7 @@ void RecipeEditor::GetParentRecipes(std::int64_t id) {
     }
 }
 
-void RecipeEditor::GetChildRecipes(std::int64_t id) {
+void RecipeEditorRules::GetChildRecipes(std::int64_t id) {
     for (std::int64_t child : storedChildren(id, true)) {
         if (!contains(inNewItem_, child)) {
             inNewItem_.push_back(child);
@@ -139,7 +139,7 @@ void RecipeEditor::GetChildRecipes(std::int64_t id) {
     }
 }
 
-bool RecipeEditor::storedPathExists(std::int64_t from, std::int64_t to) {
+bool RecipeEditorRules::storedPathExists(std::int64_t from, std::int64_t to) {
     std::unordered_set<std::int64_t> seen{from};
     std::vector<std::int64_t> open{from};
     while (!open.empty()) {
@@ -157,7 +157,7 @@ bool RecipeEditor::storedPathExists(std::int64_t from, std::int64_t to) {
     return false;
 }
 
-QString RecipeEditor::storedRecipeName(std::int64_t id) const {
+QString RecipeEditorRules::storedRecipeName(std::int64_t id) const {
     auto statement = workspace_.database().connection().prepare(
         "SELECT name FROM recipegroup WHERE id = ?1 AND _deleted = 0");
     if (!statement || !statement->bind(1, id)) {
@@ -170,7 +170,7 @@ QString RecipeEditor::storedRecipeName(std::int64_t id) const {
     return QString::fromStdString(statement->columnText(0)).trimmed();
 }
 
-bool RecipeEditor::recipeExists(std::int64_t id) const {
+bool RecipeEditorRules::recipeExists(std::int64_t id) const {
     auto statement = workspace_.database().connection().prepare(
         "SELECT 1 FROM recipegroup WHERE id = ?1 AND _deleted = 0");
     if (!statement || !statement->bind(1, id)) {
@@ -180,7 +180,7 @@ bool RecipeEditor::recipeExists(std::int64_t id) const {
     return row && *row;
 }
 
-bool RecipeEditor::CheckConflict(std::int64_t recipeId, const QString& name) {
+bool RecipeEditorRules::CheckConflict(std::int64_t recipeId, const QString& name) {
     if (recipeId == theid_) {
         app::ui().warning(RECIPEEDIT_INVALIDADD,
                           RECIPEEDIT_CANNOTADD + name + QLatin1Char(' ') + RECIPEEDIT_TOITSELF);
@@ -206,7 +206,7 @@ bool RecipeEditor::CheckConflict(std::int64_t recipeId, const QString& name) {
     return refused;
 }
 
-bool RecipeEditor::IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text) {
+bool RecipeEditorRules::IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text) {
     bool here = false;
     {
         KeepPosition keep(*lines_);
@@ -222,7 +222,7 @@ bool RecipeEditor::IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QStri
     return here;
 }
 
-void RecipeEditor::fillUsers() {
+void RecipeEditorRules::fillUsers() {
     users_.clear();
     if (theid_ != 0) {
         GetParentRecipes(theid_);
@@ -230,7 +230,7 @@ void RecipeEditor::fillUsers() {
     emit usersChanged();
 }
 
-std::vector<std::pair<std::int64_t, QString>> RecipeEditor::usersByName() {
+std::vector<std::pair<std::int64_t, QString>> RecipeEditorRules::usersByName() {
     std::vector<std::pair<std::int64_t, QString>> rows;
     for (std::int64_t id : users_) {
         rows.emplace_back(id, storedRecipeName(id));
@@ -241,15 +241,15 @@ std::vector<std::pair<std::int64_t, QString>> RecipeEditor::usersByName() {
     return rows;
 }
 
-bool RecipeEditor::loadUser(std::int64_t id) {
-    if (id == 0 || !InternalLoadRecord(id)) {
+bool RecipeEditorRules::loadUser(std::int64_t id) {
+    if (id == 0 || !loadRecipe(id)) {
         return false;
     }
     ClearStack();
     return true;
 }
 
-void RecipeEditor::SuggestUpdate(std::optional<std::int64_t> ingredientId) {
+void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) {
     if (theid_ == 0) {
         return;
     }
@@ -326,16 +326,16 @@ void RecipeEditor::SuggestUpdate(std::optional<std::int64_t> ingredientId) {
 
 // ------------------------------------------------------------------ loading
 
-bool RecipeEditor::positionRecipe() {
+bool RecipeEditorRules::positionRecipe() {
     return theid_ != 0 && recipes_->seek(data::Value(theid_));
 }
 
-void RecipeEditor::ChangeName(const QString& name) {
+void RecipeEditorRules::ChangeName(const QString& name) {
     recipeName_ = withoutTrailingBlanks(name);
     emit nameChanged(recipeName_);
 }
 
-bool RecipeEditor::loadRecipe(std::int64_t id) {
+bool RecipeEditorRules::readRecipe(std::int64_t id) {
     if (!recipeExists(id)) {
         // Deleted by another user meanwhile: new lines would be orphans.
         app::ui().warning(CS_PROBLEM, RECIPEEDIT_GONE);
@@ -368,12 +368,12 @@ bool RecipeEditor::loadRecipe(std::int64_t id) {
     return true;
 }
 
-bool RecipeEditor::LoadRecord(const QString& key, const QString& text) {
+bool RecipeEditorRules::loadRecord(const QString& key, const QString& text) {
     const std::int64_t id = key.mid(1).toLongLong();
     if (id == theid_) {
         return true;
     }
-    if (!loadRecipe(id)) {
+    if (!readRecipe(id)) {
         return false;
     }
     // The tree's text: a rename there not saved yet shows here too.
@@ -384,15 +384,15 @@ bool RecipeEditor::LoadRecord(const QString& key, const QString& text) {
     return true;
 }
 
-bool RecipeEditor::InternalLoadRecord(std::int64_t id) {
-    if (!loadRecipe(id)) {
+bool RecipeEditorRules::loadRecipe(std::int64_t id) {
+    if (!readRecipe(id)) {
         return false;
     }
     refreshOpenResults();
     return true;
 }
 
-void RecipeEditor::UpdateThisRecipe() {
+void RecipeEditorRules::UpdateThisRecipe() {
     announceLines();
     ClearStack();
     fillUsers();
@@ -400,25 +400,25 @@ void RecipeEditor::UpdateThisRecipe() {
     refreshOpenResults();
 }
 
-void RecipeEditor::ClearStack() {
+void RecipeEditorRules::ClearStack() {
     drillDown_.clear();
     emit stackChanged();
 }
 
-void RecipeEditor::refreshOpenResults() {
+void RecipeEditorRules::refreshOpenResults() {
     if (!totalsShown_ && !percentsShown_) {
         return;
     }
     if (!CalcIsValid) {
-        CalcValues();
+        calcValues();
     }
     if (percentsShown_) {
-        CalcPercents();
+        calcPercents();
     }
     emit resultsChanged();
 }
 
-void RecipeEditor::showWarnings(const std::vector<calc::CalcWarning>& warnings) {
+void RecipeEditorRules::showWarnings(const std::vector<calc::CalcWarning>& warnings) {
     for (const calc::CalcWarning& warning : warnings) {
         if (!warned_.insert({static_cast<int>(warning.code), warning.recipeId}).second) {
             continue;
@@ -432,27 +432,27 @@ void RecipeEditor::showWarnings(const std::vector<calc::CalcWarning>& warnings) 
     }
 }
 
-void RecipeEditor::CalcValues() {
+void RecipeEditorRules::calcValues() {
     if (auto status = source_->refresh(); !status) {
         return fail(status.error(), "CalcValues");
     }
-    const std::vector<calc::CalcWarning>& warnings = recipe_->CalcValues(theid_, true);
+    const std::vector<calc::CalcWarning>& warnings = recipe_->calcValues(theid_, true);
     CalcIsValid = true;
     copyTotals();
     showWarnings(warnings);
 }
 
-bool RecipeEditor::positionTotals() {
+bool RecipeEditorRules::positionTotals() {
     return totals_ != nullptr && totalsRow_ != 0 && totals_->goRecord(totalsRow_) &&
            !totals_->eof();
 }
 
-void RecipeEditor::copyTotals() {
+void RecipeEditorRules::copyTotals() {
     if (!positionTotals()) {
         return;
     }
     // Field by field in position order; the name is the recipe's.
-    const std::vector<std::string>& totals = recipe_->FieldTotals();
+    const std::vector<std::string>& totals = recipe_->fieldTotals();
     for (std::size_t i = 0; i < totals.size() && i < data::kNutrientFields.size(); ++i) {
         const std::string field(data::kNutrientFields[i].name);
         if (totals_->text(field) == totals[i]) {
@@ -467,21 +467,21 @@ void RecipeEditor::copyTotals() {
     }
 }
 
-void RecipeEditor::CalcPercents() {
+void RecipeEditorRules::calcPercents() {
     if (!CalcIsValid) {
-        CalcValues();
+        calcValues();
     }
-    showWarnings(recipe_->CalcPercents(theid_, false));
+    showWarnings(recipe_->calcPercents(theid_, false));
 }
 
-void RecipeEditor::AutoUpdateForms() {
+void RecipeEditorRules::AutoUpdateForms() {
     if (!totalsShown_ && !percentsShown_) {
         return;
     }
     const std::int64_t current = lines_->eof() ? 0 : lines_->recno();
-    CalcValues();
+    calcValues();
     if (percentsShown_) {
-        CalcPercents();
+        calcPercents();
     }
     emit resultsChanged();
     if (current != 0) {
@@ -489,11 +489,11 @@ void RecipeEditor::AutoUpdateForms() {
     }
 }
 
-bool RecipeEditor::hasPendingChanges() const {
+bool RecipeEditorRules::hasPendingChanges() const {
     return lines_->hasPendingChanges() || recipes_->hasPendingChanges();
 }
 
-void RecipeEditor::discard() {
+void RecipeEditorRules::discard() {
     lines_->revert(true);
     recipes_->revert(true);
     positionRecipe();
@@ -502,7 +502,7 @@ void RecipeEditor::discard() {
     emit recipeLoaded();
 }
 
-bool RecipeEditor::UnloadRecord() {
+bool RecipeEditorRules::UnloadRecord() {
     if (!hasPendingChanges()) {
         return true;
     }
@@ -523,7 +523,7 @@ bool RecipeEditor::UnloadRecord() {
     }
 }
 
-bool RecipeEditor::save() {
+bool RecipeEditorRules::save() {
     // The cycle test of the drop used the stored lines of that moment; test
     // again with what is stored now, just before writing.
     std::vector<std::int64_t> added;
@@ -574,17 +574,17 @@ bool RecipeEditor::save() {
 
 // ------------------------------------------------------------------ lines
 
-bool RecipeEditor::goLine(std::int64_t recno) {
+bool RecipeEditorRules::goLine(std::int64_t recno) {
     return recno != 0 && lines_->goRecord(recno) && !lines_->eof();
 }
 
-void RecipeEditor::lineWasChanged() {
+void RecipeEditorRules::lineWasChanged() {
     announceLine();
     CalcIsValid = false;
     AutoUpdateForms();
 }
 
-QString RecipeEditor::amountText(double quan) {
+QString RecipeEditorRules::amountText(double quan) {
     const std::int64_t hundredths = calc::quantityFromStored(quan);
     QString text = QString::number(hundredths / 100);
     if (hundredths % 100 != 0) {
@@ -601,7 +601,7 @@ QString RecipeEditor::amountText(double quan) {
     return text;
 }
 
-std::variant<std::int64_t, QString> RecipeEditor::parseAmount(const QString& typed) {
+std::variant<std::int64_t, QString> RecipeEditorRules::parseAmount(const QString& typed) {
     const QString text = typed.trimmed();
     static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch match = number.match(text);
@@ -634,7 +634,7 @@ std::variant<std::int64_t, QString> RecipeEditor::parseAmount(const QString& typ
     return hundredths;
 }
 
-bool RecipeEditor::setAmount(std::int64_t recno, const QString& text) {
+bool RecipeEditorRules::setAmount(std::int64_t recno, const QString& text) {
     if (!goLine(recno)) {
         return false;
     }
@@ -658,7 +658,7 @@ bool RecipeEditor::setAmount(std::int64_t recno, const QString& text) {
     return true;
 }
 
-void RecipeEditor::toggleUnit(std::int64_t recno) {
+void RecipeEditorRules::toggleUnit(std::int64_t recno) {
     if (!goLine(recno)) {
         return;
     }
@@ -673,7 +673,7 @@ void RecipeEditor::toggleUnit(std::int64_t recno) {
     lineWasChanged();
 }
 
-void RecipeEditor::setExpand(std::int64_t recno, bool on) {
+void RecipeEditorRules::setExpand(std::int64_t recno, bool on) {
     if (!goLine(recno) || !lines_->logical("itemisrecipe") || lines_->logical("expandthis") == on) {
         return;
     }
@@ -683,7 +683,7 @@ void RecipeEditor::setExpand(std::int64_t recno, bool on) {
     lineWasChanged();
 }
 
-void RecipeEditor::toggleDeleted(std::int64_t recno) {
+void RecipeEditorRules::toggleDeleted(std::int64_t recno) {
     if (!goLine(recno)) {
         return;
     }
@@ -694,7 +694,7 @@ void RecipeEditor::toggleDeleted(std::int64_t recno) {
     lineWasChanged();
 }
 
-void RecipeEditor::deleteLine(std::int64_t recno) {
+void RecipeEditorRules::deleteLine(std::int64_t recno) {
     if (!goLine(recno) || lines_->deleted()) {
         return;
     }
@@ -704,7 +704,7 @@ void RecipeEditor::deleteLine(std::int64_t recno) {
     lineWasChanged();
 }
 
-bool RecipeEditor::drop(const QString& treeId, const QString& key, const QString& text) {
+bool RecipeEditorRules::drop(const QString& treeId, const QString& key, const QString& text) {
     if (treeId != kRecipeTreeId && treeId != kIngredientTreeId) {
         app::ui().beep();
         return false;
@@ -758,7 +758,7 @@ bool RecipeEditor::drop(const QString& treeId, const QString& key, const QString
     return true;
 }
 
-void RecipeEditor::walkInto(std::int64_t recno) {
+void RecipeEditorRules::walkInto(std::int64_t recno) {
     if (!goLine(recno)) {
         return;
     }
@@ -770,17 +770,17 @@ void RecipeEditor::walkInto(std::int64_t recno) {
         return;
     }
     const std::int64_t from = theid_;
-    if (InternalLoadRecord(item)) {
+    if (loadRecipe(item)) {
         drillDown_.push_back(from);
         emit stackChanged();
     }
 }
 
-bool RecipeEditor::back() {
+bool RecipeEditorRules::back() {
     if (drillDown_.empty()) {
         return false;
     }
-    if (!InternalLoadRecord(drillDown_.back())) {
+    if (!loadRecipe(drillDown_.back())) {
         return false;
     }
     drillDown_.pop_back();
@@ -790,21 +790,21 @@ bool RecipeEditor::back() {
 
 // ------------------------------------------------------------------ serving panel
 
-double RecipeEditor::servings() const {
+double RecipeEditorRules::servings() const {
     return theid_ != 0 && !recipes_->eof() ? recipes_->number("servings") : 0.0;
 }
 
-int RecipeEditor::prodType() const {
+int RecipeEditorRules::prodType() const {
     return theid_ != 0 && !recipes_->eof() ? static_cast<int>(recipes_->integer("prodtype")) : 0;
 }
 
-QString RecipeEditor::servText() const {
+QString RecipeEditorRules::servText() const {
     return theid_ != 0 && !recipes_->eof() ? withoutTrailingBlanks(recipes_->text("servtext"))
                                            : QString();
 }
 
 template <typename V>
-void RecipeEditor::setServingField(const char* field, V value) {
+void RecipeEditorRules::setServingField(const char* field, V value) {
     if (!positionRecipe()) {
         return;
     }
@@ -817,19 +817,19 @@ void RecipeEditor::setServingField(const char* field, V value) {
     emit servingChanged();
 }
 
-void RecipeEditor::setServings(double value) {
+void RecipeEditorRules::setServings(double value) {
     if (theid_ != 0 && servings() != value) {
         setServingField("servings", value);
     }
 }
 
-void RecipeEditor::setProdType(int value) {
+void RecipeEditorRules::setProdType(int value) {
     if (theid_ != 0 && prodType() != value) {
         setServingField("prodtype", static_cast<double>(value));
     }
 }
 
-void RecipeEditor::setServText(const QString& value) {
+void RecipeEditorRules::setServText(const QString& value) {
     if (theid_ != 0 && servText() != withoutTrailingBlanks(value)) {
         setServingField("servtext", value.toStdString());
     }

@@ -31,7 +31,7 @@
 
 namespace almanor::recipes {
 
-class RecipeEditor : public QObject {
+class RecipeEditorRules : public QObject {
     Q_OBJECT
   public:
     // The aliases of the editor's own cursors; the calculation opens
@@ -57,9 +57,9 @@ class RecipeEditor : public QObject {
 
     // Over a workspace with `RecipeGroup` (buffered, `id` order) and the
     // view `recipeedit` (buffered) open.
-    static data::Result<std::unique_ptr<RecipeEditor>> open(data::Workspace& workspace,
+    static data::Result<std::unique_ptr<RecipeEditorRules>> open(data::Workspace& workspace,
                                                             Neighbours neighbours = {});
-    ~RecipeEditor() override;
+    ~RecipeEditorRules() override;
 
     data::Workspace& workspace() const { return workspace_; }
     void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
@@ -84,14 +84,14 @@ class RecipeEditor : public QObject {
 
     // ------------------------------------------------------------ loading
     // Loads the recipe of a tree node (its key and text); empties the stack.
-    bool LoadRecord(const QString& key, const QString& text);
+    bool loadRecord(const QString& key, const QString& text);
     // Loads a recipe by id and keeps the stack; false when it did not load.
-    bool InternalLoadRecord(std::int64_t id);
+    bool loadRecipe(std::int64_t id);
     // Saves or abandons the loaded recipe's changes; false to stay.
     bool UnloadRecord();
     void ChangeName(const QString& name);
-    void CalcValues();
-    void CalcPercents();
+    void calcValues();
+    void calcPercents();
     void AutoUpdateForms();
     void UpdateThisRecipe();
     void ClearStack();
@@ -127,7 +127,7 @@ class RecipeEditor : public QObject {
     bool CheckConflict(std::int64_t recipeId, const QString& name);
     bool IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text);
     // Refreshes after another window saved: an ingredient id, or none.
-    void SuggestUpdate(std::optional<std::int64_t> ingredientId = std::nullopt);
+    void suggestUpdate(std::optional<std::int64_t> ingredientId = std::nullopt);
     // The users' ids and trimmed names, sorted by name.
     std::vector<std::pair<std::int64_t, QString>> usersByName();
     // Loads a recipe chosen from the list of users; empties the stack.
@@ -158,8 +158,8 @@ class RecipeEditor : public QObject {
     void servingChanged();
 
   private:
-    RecipeEditor(data::Workspace& workspace, Neighbours neighbours);
-    bool loadRecipe(std::int64_t id);
+    RecipeEditorRules(data::Workspace& workspace, Neighbours neighbours);
+    bool readRecipe(std::int64_t id);
     void fillUsers();
     void refreshOpenResults();
     void lineWasChanged();

@@ -36,20 +36,20 @@ namespace {
 // holds another recipe, the label is the stored recipe's again.
 class EditorLabel final : public reports::label::LabelSource {
   public:
-    EditorLabel(RecipeEditor& editor, std::unique_ptr<reports::label::StoredLabel> stored,
+    EditorLabel(RecipeEditorRules& editor, std::unique_ptr<reports::label::StoredLabel> stored,
                 reports::LabelWindow& window)
         : editor_(&editor), stored_(std::move(stored)), row_(stored_->recipe()) {
         // Every change in the editor makes the label again, once the change
         // is complete.
         const auto refresh = [window = &window] { window->refreshLabel(); };
         connections_ = {
-            QObject::connect(&editor, &RecipeEditor::lineChanged, &window, refresh,
+            QObject::connect(&editor, &RecipeEditorRules::lineChanged, &window, refresh,
                              Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditor::linesReset, &window, refresh,
+            QObject::connect(&editor, &RecipeEditorRules::linesReset, &window, refresh,
                              Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditor::recipeLoaded, &window, refresh,
+            QObject::connect(&editor, &RecipeEditorRules::recipeLoaded, &window, refresh,
                              Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditor::servingChanged, &window, refresh,
+            QObject::connect(&editor, &RecipeEditorRules::servingChanged, &window, refresh,
                              Qt::QueuedConnection),
             QObject::connect(&editor, &QObject::destroyed, &window, refresh, Qt::QueuedConnection),
         };
@@ -75,11 +75,11 @@ class EditorLabel final : public reports::label::LabelSource {
             return stored_->make(request);
         }
         row_ = editorRow();
-        // The editor's CalcValues first, as its reports do: the values read
+        // The editor's calcValues first, as its reports do: the values read
         // afresh and the totals window in step with what the label shows.
         data::Cursor& lines = editor_->lines();
         const std::int64_t current = lines.eof() ? 0 : lines.recno();
-        editor_->CalcValues();
+        editor_->calcValues();
         reports::label::LabelOutcome outcome =
             reports::label::makeLabel(editor_->DataSource(), editor_->Recipe(), row_, request);
         if (current != 0) {
@@ -108,7 +108,7 @@ class EditorLabel final : public reports::label::LabelSource {
         return row;
     }
 
-    QPointer<RecipeEditor> editor_;
+    QPointer<RecipeEditorRules> editor_;
     std::unique_ptr<reports::label::StoredLabel> stored_;
     mutable reports::label::LabelRecipe row_;
     std::vector<QMetaObject::Connection> connections_;
@@ -142,19 +142,19 @@ ChildRecipes::ChildRecipes(const QString& recipeName,
 
 // ------------------------------------------------------------------ the window
 
-recipeedit::recipeedit(const app::ScreenContext& context) : cvbaseform(context) {
+RecipeEditorWindow::RecipeEditorWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("recipeedit"));
     setWindowTitle(RECIPEEDIT_DEFAULTCAPTION);
-    cFormType = kFormType;
-    HelpContextID = kHelpTopic;
+    formType = kFormType;
+    helpContextId = kHelpTopic;
     using app::Buffering;
-    DataEnv = {
-        {QString::fromStdString(RecipeEditor::kRecipes), QStringLiteral("recipegroup"),
+    dataEnvironment = {
+        {QString::fromStdString(RecipeEditorRules::kRecipes), QStringLiteral("recipegroup"),
          QStringLiteral("id"), Buffering::OptimisticTable},
-        {QString::fromStdString(RecipeEditor::kLines), QStringLiteral("recipeedit"), QString(),
+        {QString::fromStdString(RecipeEditorRules::kLines), QStringLiteral("recipeedit"), QString(),
          Buffering::OptimisticTable},
         // Only its totals row, which is never stored.
-        {QString::fromStdString(RecipeEditor::kTotals), QStringLiteral("nutridat"), QString(),
+        {QString::fromStdString(RecipeEditorRules::kTotals), QStringLiteral("nutridat"), QString(),
          Buffering::OptimisticTable},
     };
     setMinimumSize(kWidth, 110);
@@ -162,38 +162,38 @@ recipeedit::recipeedit(const app::ScreenContext& context) : cvbaseform(context) 
     resize(kWidth, 360);
 }
 
-recipeedit::~recipeedit() {
-    if (app::CVNApplication* application = context().application;
-        application != nullptr && application->oRecipeEdit == this) {
-        application->oRecipeEdit = nullptr;
+RecipeEditorWindow::~RecipeEditorWindow() {
+    if (app::Application* application = context().application;
+        application != nullptr && application->recipeEditor == this) {
+        application->recipeEditor = nullptr;
     }
 }
 
 // A result window that has closed is gone, even before Qt deletes it.
-ingredients::ndataedit* recipeedit::totals() const {
-    return totalsform_.isNull() || totalsform_->Released() ? nullptr : totalsform_.data();
+ingredients::IngredientEditorWindow* RecipeEditorWindow::totals() const {
+    return totalsform_.isNull() || totalsform_->isReleased() ? nullptr : totalsform_.data();
 }
 
-percentform* recipeedit::percents() const {
-    return percentform_.isNull() || percentform_->Released() ? nullptr : percentform_.data();
+PercentagesWindow* RecipeEditorWindow::percents() const {
+    return percentform_.isNull() || percentform_->isReleased() ? nullptr : percentform_.data();
 }
 
-bool recipeedit::Init() {
+bool RecipeEditorWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    RecipeEditor::Neighbours neighbours;
+    RecipeEditorRules::Neighbours neighbours;
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->HadFatalError;
+        return context().application != nullptr && context().application->hadFatalError;
     };
     neighbours.isOkToEdit = [this](const QString& treeId, const QString& key) {
         return isOkToEdit(treeId, key);
     };
     neighbours.showIngredient = [this](std::int64_t id) { showIngredient(id); };
-    auto logic = RecipeEditor::open(*workspace, std::move(neighbours));
+    auto logic = RecipeEditorRules::open(*workspace, std::move(neighbours));
     if (!logic) {
-        Error(logic.error().engineCode != 0 ? logic.error().engineCode : 1,
+        reportError(logic.error().engineCode != 0 ? logic.error().engineCode : 1,
               QStringLiteral("recipeedit.Init"), 0);
         return false;
     }
@@ -251,40 +251,40 @@ bool recipeedit::Init() {
     layout->addLayout(walking);
     layout->addLayout(actions);
 
-    connect(showValue_, &QPushButton::clicked, this, &recipeedit::showValueClicked);
-    connect(showPercent_, &QPushButton::clicked, this, &recipeedit::showPercentClicked);
-    connect(back_, &QPushButton::clicked, this, &recipeedit::backClicked);
-    connect(users_, &QPushButton::clicked, this, &recipeedit::usersClicked);
-    connect(delete_, &QPushButton::clicked, this, &recipeedit::deleteClicked);
-    connect(close_, &QPushButton::clicked, this, &recipeedit::closeClicked);
-    connect(print_, &QPushButton::clicked, this, &recipeedit::printClicked);
-    connect(label_, &QPushButton::clicked, this, &recipeedit::labelClicked);
-    connect(grid_, &QAbstractItemView::clicked, this, &recipeedit::cellClicked);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &recipeedit::cellDoubleClicked);
-    connect(grid_, &RecipeGrid::treeNodeDropped, this, &recipeedit::nodeDropped);
+    connect(showValue_, &QPushButton::clicked, this, &RecipeEditorWindow::showValueClicked);
+    connect(showPercent_, &QPushButton::clicked, this, &RecipeEditorWindow::showPercentClicked);
+    connect(back_, &QPushButton::clicked, this, &RecipeEditorWindow::backClicked);
+    connect(users_, &QPushButton::clicked, this, &RecipeEditorWindow::usersClicked);
+    connect(delete_, &QPushButton::clicked, this, &RecipeEditorWindow::deleteClicked);
+    connect(close_, &QPushButton::clicked, this, &RecipeEditorWindow::closeClicked);
+    connect(print_, &QPushButton::clicked, this, &RecipeEditorWindow::printClicked);
+    connect(label_, &QPushButton::clicked, this, &RecipeEditorWindow::labelClicked);
+    connect(grid_, &QAbstractItemView::clicked, this, &RecipeEditorWindow::cellClicked);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &RecipeEditorWindow::cellDoubleClicked);
+    connect(grid_, &RecipeGrid::treeNodeDropped, this, &RecipeEditorWindow::nodeDropped);
     connect(grid_, &RecipeGrid::foreignDrop, this, [this] { context().ui().beep(); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &recipeedit::refreshButtons);
+            &RecipeEditorWindow::refreshButtons);
 
-    connect(logic_.get(), &RecipeEditor::linesReset, model_, &RecipeGridModel::reload);
-    connect(logic_.get(), &RecipeEditor::linesReset, this, &recipeedit::refreshButtons);
-    connect(logic_.get(), &RecipeEditor::lineChanged, model_,
+    connect(logic_.get(), &RecipeEditorRules::linesReset, model_, &RecipeGridModel::reload);
+    connect(logic_.get(), &RecipeEditorRules::linesReset, this, &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::lineChanged, model_,
             [this](qint64 recno) { model_->lineChanged(recno); });
-    connect(logic_.get(), &RecipeEditor::nameChanged, this, &recipeedit::nameChanged);
-    connect(logic_.get(), &RecipeEditor::resultsChanged, this, &recipeedit::refreshResults);
-    connect(logic_.get(), &RecipeEditor::stackChanged, this, &recipeedit::refreshButtons);
-    connect(logic_.get(), &RecipeEditor::usersChanged, this, &recipeedit::refreshButtons);
-    connect(logic_.get(), &RecipeEditor::recipeLoaded, this, &recipeedit::readServingPanel);
+    connect(logic_.get(), &RecipeEditorRules::nameChanged, this, &RecipeEditorWindow::nameChanged);
+    connect(logic_.get(), &RecipeEditorRules::resultsChanged, this, &RecipeEditorWindow::refreshResults);
+    connect(logic_.get(), &RecipeEditorRules::stackChanged, this, &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::usersChanged, this, &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::recipeLoaded, this, &RecipeEditorWindow::readServingPanel);
 
-    if (app::CVNApplication* application = context().application) {
-        application->oRecipeEdit = this;
+    if (app::Application* application = context().application) {
+        application->recipeEditor = this;
     }
     refreshButtons();
     readServingPanel();
     return true;
 }
 
-void recipeedit::buildServingPanel(QWidget* panel) {
+void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
     // The UK panel: portions, product type and the serving description.
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -322,7 +322,7 @@ void recipeedit::buildServingPanel(QWidget* panel) {
             [this](const QString& text) { logic_->setServText(text); });
 }
 
-void recipeedit::readServingPanel() {
+void RecipeEditorWindow::readServingPanel() {
     loadingPanel_ = true;
     const bool loaded = logic_->theid() != 0;
     servings_->setEnabled(loaded);
@@ -338,12 +338,12 @@ void recipeedit::readServingPanel() {
     loadingPanel_ = false;
 }
 
-std::int64_t recipeedit::currentLine() const {
+std::int64_t RecipeEditorWindow::currentLine() const {
     const QModelIndex current = grid_->currentIndex();
     return current.isValid() ? model_->recnoAt(current.row()) : 0;
 }
 
-void recipeedit::refreshButtons() {
+void RecipeEditorWindow::refreshButtons() {
     if (!logic_ || grid_ == nullptr) {
         return;
     }
@@ -354,10 +354,10 @@ void recipeedit::refreshButtons() {
     delete_->setEnabled(currentLine() != 0);
 }
 
-void recipeedit::nameChanged(const QString& name) {
-    RemoveFromMenu();
+void RecipeEditorWindow::nameChanged(const QString& name) {
+    removeFromWindowMenu();
     setWindowTitle(RECIPEEDIT_CAPTION + name);
-    AddToMenu();
+    addToWindowMenu();
     if (totals() != nullptr && logic_->CalcIsValid) {
         logic_->positionTotals();
         totals()->updaterecipe(logic_->Recipe(), name);
@@ -367,7 +367,7 @@ void recipeedit::nameChanged(const QString& name) {
     }
 }
 
-void recipeedit::refreshResults() {
+void RecipeEditorWindow::refreshResults() {
     if (totals() != nullptr) {
         logic_->positionTotals();
         totals()->updaterecipe(logic_->Recipe(), logic_->RecipeName());
@@ -377,53 +377,53 @@ void recipeedit::refreshResults() {
     }
 }
 
-bool recipeedit::LoadRecord(const QString& key, const QString& text) {
-    return logic_->LoadRecord(key, text);
+bool RecipeEditorWindow::loadRecord(const QString& key, const QString& text) {
+    return logic_->loadRecord(key, text);
 }
 
-bool recipeedit::InternalLoadRecord(qint64 id) {
-    return logic_->InternalLoadRecord(id);
+bool RecipeEditorWindow::loadRecipe(qint64 id) {
+    return logic_->loadRecipe(id);
 }
 
-void recipeedit::SuggestUpdate() {
-    logic_->SuggestUpdate();
+void RecipeEditorWindow::suggestUpdate() {
+    logic_->suggestUpdate();
 }
 
-void recipeedit::SuggestUpdate(qint64 ingredientId) {
+void RecipeEditorWindow::suggestUpdate(qint64 ingredientId) {
     // 0 stands for "without an id" (the ingredient editor's Update button).
     if (ingredientId == 0) {
-        logic_->SuggestUpdate();
+        logic_->suggestUpdate();
     } else {
-        logic_->SuggestUpdate(ingredientId);
+        logic_->suggestUpdate(ingredientId);
     }
 }
 
-void recipeedit::ChangeName(const QString& name) {
+void RecipeEditorWindow::ChangeName(const QString& name) {
     logic_->ChangeName(name);
 }
 
 // ------------------------------------------------------------------ buttons
 
-void recipeedit::showValueClicked() {
+void RecipeEditorWindow::showValueClicked() {
     if (!logic_->CalcIsValid) {
-        logic_->CalcValues();
+        logic_->calcValues();
     }
     if (totals() == nullptr) {
-        app::CVNApplication* application = context().application;
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
         // The ingredient editor in recipe mode, over this window's workspace,
         // on the totals row.
         logic_->positionTotals();
-        auto* form = new ingredients::ndataedit(context(), this, ingredients::EditorMode::Recipe);
-        QPointer<ingredients::ndataedit> guard = form;
-        if (!application->DoForm(form) || guard.isNull()) {
+        auto* form = new ingredients::IngredientEditorWindow(context(), this, ingredients::EditorMode::Recipe);
+        QPointer<ingredients::IngredientEditorWindow> guard = form;
+        if (!application->showForm(form) || guard.isNull()) {
             return;
         }
         totalsform_ = form;
-        form->Start(logic_->Recipe(), logic_->RecipeName());
-        connect(form, &app::cvbaseform::released, this, [this] {
+        form->start(logic_->Recipe(), logic_->RecipeName());
+        connect(form, &app::BaseForm::released, this, [this] {
             if (logic_) {
                 logic_->setResultsShown(false, percents() != nullptr);
             }
@@ -435,23 +435,23 @@ void recipeedit::showValueClicked() {
     logic_->setResultsShown(true, percents() != nullptr);
 }
 
-void recipeedit::showPercentClicked() {
+void RecipeEditorWindow::showPercentClicked() {
     if (percents() == nullptr) {
         if (!logic_->CalcIsValid) {
-            logic_->CalcValues();
+            logic_->calcValues();
         }
-        logic_->CalcPercents();
-        app::CVNApplication* application = context().application;
+        logic_->calcPercents();
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* form = new percentform(context(), this, logic_->Recipe(), logic_->RecipeName());
-        QPointer<percentform> guard = form;
-        if (!application->DoForm(form) || guard.isNull()) {
+        auto* form = new PercentagesWindow(context(), this, logic_->Recipe(), logic_->RecipeName());
+        QPointer<PercentagesWindow> guard = form;
+        if (!application->showForm(form) || guard.isNull()) {
             return;
         }
         percentform_ = form;
-        connect(form, &app::cvbaseform::released, this, [this] {
+        connect(form, &app::BaseForm::released, this, [this] {
             if (logic_) {
                 logic_->setResultsShown(totals() != nullptr, false);
             }
@@ -463,11 +463,11 @@ void recipeedit::showPercentClicked() {
     logic_->setResultsShown(totals() != nullptr, true);
 }
 
-void recipeedit::backClicked() {
+void RecipeEditorWindow::backClicked() {
     logic_->back();
 }
 
-void recipeedit::usersClicked() {
+void RecipeEditorWindow::usersClicked() {
     ChildRecipes list(logic_->RecipeName(), logic_->usersByName(), this);
     context().ui().execDialog(list);
     if (list.chosen() != 0) {
@@ -475,32 +475,32 @@ void recipeedit::usersClicked() {
     }
 }
 
-void recipeedit::deleteClicked() {
+void RecipeEditorWindow::deleteClicked() {
     logic_->deleteLine(currentLine());
     refreshButtons();
 }
 
-void recipeedit::printClicked() {
+void RecipeEditorWindow::printClicked() {
     if (logic_->theid() == 0) {
         context().ui().beep();
         return;
     }
-    // The report choice, the printer, then the editor's CalcValues before the
+    // The report choice, the printer, then the editor's calcValues before the
     // report is made; nothing is calculated when either choice is cancelled.
-    reports::PrintRecipeReport(context(), this, logic_->Recipe(), logic_->DataSource(),
+    reports::printRecipeReport(context(), this, logic_->Recipe(), logic_->DataSource(),
                                logic_->theid(), logic_->RecipeName(), logic_->workspace(),
-                               [this] { logic_->CalcValues(); });
+                               [this] { logic_->calcValues(); });
 }
 
-void recipeedit::labelClicked() {
+void RecipeEditorWindow::labelClicked() {
     if (logic_->theid() == 0) {
         context().ui().beep();
         return;
     }
     // The label of the recipe as the editor holds it, so that it shows what
     // the totals show, saved or not.
-    QPointer<RecipeEditor> editor = logic_.get();
-    reports::OpenLabelWindow(
+    QPointer<RecipeEditorRules> editor = logic_.get();
+    reports::openLabelWindow(
         context(), logic_->theid(),
         [editor](std::unique_ptr<reports::label::StoredLabel> stored,
                  reports::LabelWindow& window) -> std::unique_ptr<reports::label::LabelSource> {
@@ -511,13 +511,13 @@ void recipeedit::labelClicked() {
         });
 }
 
-void recipeedit::closeClicked() {
+void RecipeEditorWindow::closeClicked() {
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
-void recipeedit::closeDiscarding() {
+void RecipeEditorWindow::closeDiscarding() {
     discarding_ = true;
     if (logic_) {
         logic_->discard();
@@ -530,7 +530,7 @@ void recipeedit::closeDiscarding() {
 
 // ------------------------------------------------------------------ the grid
 
-void recipeedit::cellClicked(const QModelIndex& index) {
+void RecipeEditorWindow::cellClicked(const QModelIndex& index) {
     const std::int64_t recno = model_->recnoAt(index.row());
     if (index.column() == RecipeGridModel::kDeletedMark) {
         logic_->toggleDeleted(recno);
@@ -543,7 +543,7 @@ void recipeedit::cellClicked(const QModelIndex& index) {
     refreshButtons();
 }
 
-void recipeedit::cellDoubleClicked(const QModelIndex& index) {
+void RecipeEditorWindow::cellDoubleClicked(const QModelIndex& index) {
     const std::int64_t recno = model_->recnoAt(index.row());
     if (index.column() == RecipeGridModel::kUnit) {
         logic_->toggleUnit(recno);
@@ -556,47 +556,47 @@ void recipeedit::cellDoubleClicked(const QModelIndex& index) {
     refreshButtons();
 }
 
-app::cvbaseform* recipeedit::openForm(const QString& className) const {
-    const app::CVNApplication* application = context().application;
+app::BaseForm* RecipeEditorWindow::openForm(const QString& className) const {
+    const app::Application* application = context().application;
     if (application == nullptr) {
         return nullptr;
     }
-    for (app::cvbaseform* form : application->OpenForms()) {
-        if (form != nullptr && form->ClassName().compare(className, Qt::CaseInsensitive) == 0) {
+    for (app::BaseForm* form : application->openForms()) {
+        if (form != nullptr && form->className().compare(className, Qt::CaseInsensitive) == 0) {
             return form;
         }
     }
     return nullptr;
 }
 
-QString recipeedit::nodeText(const QString& treeId, const QString& key) const {
+QString RecipeEditorWindow::nodeText(const QString& treeId, const QString& key) const {
     const TreeNode* node = nullptr;
-    if (treeId == RecipeEditor::kRecipeTreeId) {
-        if (auto* tree = qobject_cast<recipetree*>(openForm(QStringLiteral("recipetree")))) {
+    if (treeId == RecipeEditorRules::kRecipeTreeId) {
+        if (auto* tree = qobject_cast<RecipeTreeWindow*>(openForm(QStringLiteral("recipetree")))) {
             node = tree->nodes().node(key);
         }
-    } else if (treeId == RecipeEditor::kIngredientTreeId) {
+    } else if (treeId == RecipeEditorRules::kIngredientTreeId) {
         if (auto* tree =
-                qobject_cast<ingredients::ndatatree*>(openForm(QStringLiteral("ndatatree")))) {
+                qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")))) {
             node = tree->nodes().node(key);
         }
     }
     return node != nullptr ? node->text : QString();
 }
 
-bool recipeedit::isOkToEdit(const QString& treeId, const QString& key) {
-    if (treeId == RecipeEditor::kRecipeTreeId) {
-        if (auto* tree = qobject_cast<recipetree*>(openForm(QStringLiteral("recipetree")))) {
+bool RecipeEditorWindow::isOkToEdit(const QString& treeId, const QString& key) {
+    if (treeId == RecipeEditorRules::kRecipeTreeId) {
+        if (auto* tree = qobject_cast<RecipeTreeWindow*>(openForm(QStringLiteral("recipetree")))) {
             return tree->logic()->isoktoedit(key);
         }
     } else if (auto* tree =
-                   qobject_cast<ingredients::ndatatree*>(openForm(QStringLiteral("ndatatree")))) {
+                   qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")))) {
         return tree->logic()->isoktoedit(key);
     }
     return true;
 }
 
-void recipeedit::nodeDropped(const ingredients::TreeDragPayload& payload) {
+void RecipeEditorWindow::nodeDropped(const ingredients::TreeDragPayload& payload) {
     const QString text = nodeText(payload.treeId, payload.key);
     if (text.isEmpty()) {
         context().ui().beep();
@@ -606,17 +606,17 @@ void recipeedit::nodeDropped(const ingredients::TreeDragPayload& payload) {
     refreshButtons();
 }
 
-void recipeedit::showIngredient(std::int64_t id) {
-    auto* tree = qobject_cast<ingredients::ndatatree*>(openForm(QStringLiteral("ndatatree")));
-    app::CVNApplication* application = context().application;
+void RecipeEditorWindow::showIngredient(std::int64_t id) {
+    auto* tree = qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")));
+    app::Application* application = context().application;
     if (tree == nullptr && application != nullptr) {
         QStatusBar* status =
-            application->MainForm() != nullptr ? application->MainForm()->statusBar() : nullptr;
+            application->mainWindow() != nullptr ? application->mainWindow()->statusBar() : nullptr;
         if (status != nullptr) {
             status->showMessage(RECIPEEDIT_LOADINGDATA);
         }
-        tree = qobject_cast<ingredients::ndatatree*>(
-            application->OpenScreen(app::screens::kIngredientTree));
+        tree = qobject_cast<ingredients::IngredientTreeWindow*>(
+            application->openScreen(app::screens::kIngredientTree));
         if (status != nullptr) {
             status->clearMessage();
         }
@@ -631,9 +631,9 @@ void recipeedit::showIngredient(std::int64_t id) {
 
 // ------------------------------------------------------------------ closing
 
-void recipeedit::closeResultWindows() {
-    for (app::cvbaseform* form : {static_cast<app::cvbaseform*>(totalsform_.data()),
-                                  static_cast<app::cvbaseform*>(percentform_.data())}) {
+void RecipeEditorWindow::closeResultWindows() {
+    for (app::BaseForm* form : {static_cast<app::BaseForm*>(totalsform_.data()),
+                                  static_cast<app::BaseForm*>(percentform_.data())}) {
         if (form != nullptr && form->frame() != nullptr) {
             form->frame()->close();
         }
@@ -645,7 +645,7 @@ void recipeedit::closeResultWindows() {
     }
 }
 
-bool recipeedit::QueryUnload() {
+bool RecipeEditorWindow::mayClose() {
     if (!discarding_ && logic_ && !logic_->UnloadRecord()) {
         return false;
     }
@@ -653,11 +653,11 @@ bool recipeedit::QueryUnload() {
     return true;
 }
 
-void recipeedit::Unload() {
+void RecipeEditorWindow::unload() {
     closeResultWindows();
-    if (app::CVNApplication* application = context().application;
-        application != nullptr && application->oRecipeEdit == this) {
-        application->oRecipeEdit = nullptr;
+    if (app::Application* application = context().application;
+        application != nullptr && application->recipeEditor == this) {
+        application->recipeEditor = nullptr;
     }
     // The grid reads the rules' cursors, the rules the workspace: both go
     // before the workspace does.
@@ -665,7 +665,7 @@ void recipeedit::Unload() {
     grid_ = nullptr;
     model_ = nullptr;
     logic_.reset();
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
 }  // namespace almanor::recipes

@@ -1,8 +1,8 @@
 // The recipe editor window (form "RecipeEdit"): the grid of the loaded
 // recipe's lines, the serving panel and one row of buttons. It reads as the
-// table of its events; every rule is in RecipeEditor. While it exists the
-// application's `oRecipeEdit` refers to it, so that other windows can tell
-// it of their saves (SuggestUpdate) or load a recipe into it.
+// table of its events; every rule is in RecipeEditorRules. While it exists the
+// application's `recipeEditor` refers to it, so that other windows can tell
+// it of their saves (suggestUpdate) or load a recipe into it.
 #pragma once
 
 #include <QDialog>
@@ -46,32 +46,32 @@ class ChildRecipes : public QDialog {
     std::int64_t chosen_ = 0;
 };
 
-class recipeedit : public app::cvbaseform {
+class RecipeEditorWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20200;
     static constexpr int kWidth = 595;
     static inline const QString kFormType = QStringLiteral("RecipeEdit");
 
-    explicit recipeedit(const app::ScreenContext& context);
-    ~recipeedit() override;
+    explicit RecipeEditorWindow(const app::ScreenContext& context);
+    ~RecipeEditorWindow() override;
 
-    bool Init() override;
-    bool QueryUnload() override;
-    void Unload() override;
+    bool init() override;
+    bool mayClose() override;
+    void unload() override;
 
-    RecipeEditor* logic() const { return logic_.get(); }
+    RecipeEditorRules* logic() const { return logic_.get(); }
     RecipeGrid* grid() const { return grid_; }
     RecipeGridModel* model() const { return model_; }
     // The ingredient editor showing the totals (recipe mode), or null.
-    ingredients::ndataedit* totals() const;
-    percentform* percents() const;
+    ingredients::IngredientEditorWindow* totals() const;
+    PercentagesWindow* percents() const;
 
     // What other windows call.
-    bool LoadRecord(const QString& key, const QString& text);
-    Q_INVOKABLE bool InternalLoadRecord(qint64 id);
-    Q_INVOKABLE void SuggestUpdate();
-    Q_INVOKABLE void SuggestUpdate(qint64 ingredientId);
+    bool loadRecord(const QString& key, const QString& text);
+    Q_INVOKABLE bool loadRecipe(qint64 id);
+    Q_INVOKABLE void suggestUpdate();
+    Q_INVOKABLE void suggestUpdate(qint64 ingredientId);
     void ChangeName(const QString& name);
     // Closes without the save question, abandoning unsaved changes.
     void closeDiscarding();
@@ -101,13 +101,13 @@ class recipeedit : public app::cvbaseform {
     bool isOkToEdit(const QString& treeId, const QString& key);
     QString nodeText(const QString& treeId, const QString& key) const;
     void showIngredient(std::int64_t id);
-    app::cvbaseform* openForm(const QString& className) const;
+    app::BaseForm* openForm(const QString& className) const;
 
-    std::unique_ptr<RecipeEditor> logic_;
+    std::unique_ptr<RecipeEditorRules> logic_;
     RecipeGrid* grid_ = nullptr;
     RecipeGridModel* model_ = nullptr;
-    QPointer<ingredients::ndataedit> totalsform_;
-    QPointer<percentform> percentform_;
+    QPointer<ingredients::IngredientEditorWindow> totalsform_;
+    QPointer<PercentagesWindow> percentform_;
     bool discarding_ = false;
     bool loadingPanel_ = false;
     QSpinBox* servings_ = nullptr;

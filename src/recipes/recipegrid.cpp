@@ -14,7 +14,7 @@
 
 namespace almanor::recipes {
 
-RecipeGridModel::RecipeGridModel(RecipeEditor& editor, QObject* parent)
+RecipeGridModel::RecipeGridModel(RecipeEditorRules& editor, QObject* parent)
     : QAbstractTableModel(parent), editor_(editor) {
     reload();
 }
@@ -71,7 +71,7 @@ QVariant RecipeGridModel::data(const QModelIndex& index, int role) const {
                 case kDeletedMark:
                     return deleted ? QStringLiteral("\u2716") : QString();
                 case kAmount:
-                    return RecipeEditor::amountText(data::valueNumber(row->value("quan")));
+                    return RecipeEditorRules::amountText(data::valueNumber(row->value("quan")));
                 case kUnit:
                     return data::valueLogical(row->value("portion")) ? RECIPEEDIT_PORTIONS
                                                                      : RECIPEEDIT_GRAMMES;
@@ -82,7 +82,7 @@ QVariant RecipeGridModel::data(const QModelIndex& index, int role) const {
             }
         case Qt::DecorationRole:
             if (index.column() == kIcon) {
-                return isRecipe ? app::RecipeTreeImage(2) : app::IngredientTreeImage(3);
+                return isRecipe ? app::recipeTreeImage(2) : app::ingredientTreeImage(3);
             }
             return {};
         case Qt::CheckStateRole:
@@ -165,7 +165,7 @@ bool RecipeGridModel::setData(const QModelIndex& index, const QVariant& value, i
     if (index.column() == kAmount && role == Qt::EditRole) {
         const auto row = editor_.lines().row(recno);
         if (row &&
-            value.toString() == RecipeEditor::amountText(data::valueNumber(row->value("quan")))) {
+            value.toString() == RecipeEditorRules::amountText(data::valueNumber(row->value("quan")))) {
             return true;
         }
         return editor_.setAmount(recno, value.toString());

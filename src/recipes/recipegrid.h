@@ -15,7 +15,7 @@
 
 namespace almanor::recipes {
 
-class RecipeEditor;
+class RecipeEditorRules;
 
 class RecipeGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -30,7 +30,7 @@ class RecipeGridModel : public QAbstractTableModel {
         kColumnCount = 6,
     };
 
-    explicit RecipeGridModel(RecipeEditor& editor, QObject* parent = nullptr);
+    explicit RecipeGridModel(RecipeEditorRules& editor, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,7 +48,7 @@ class RecipeGridModel : public QAbstractTableModel {
     void lineChanged(std::int64_t recno);
 
   private:
-    RecipeEditor& editor_;
+    RecipeEditorRules& editor_;
     std::vector<std::int64_t> recnos_;
     std::unordered_map<std::int64_t, int> rows_;
 };

@@ -22,8 +22,8 @@ ingredients::TreeSaveTexts saveTexts() {
 
 }  // namespace
 
-RecipeTree::RecipeTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
-    : TreeLogic("RecipeTree", workspace, nodes, std::move(neighbours), saveTexts(),
+RecipeTreeRules::RecipeTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
+    : TreeRules("RecipeTree", workspace, nodes, std::move(neighbours), saveTexts(),
                 ingredients::KeepPosition::DeletedRow::Kept) {
     recipes_ = workspace.cursor(kRecipes);
     lines_ = workspace.cursor(kLines);
@@ -33,11 +33,11 @@ RecipeTree::RecipeTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours 
 
 // ------------------------------------------------------------------ loading
 
-std::vector<RecipeTree::Record> RecipeTree::readRecords() const {
+std::vector<RecipeTreeRules::Record> RecipeTreeRules::readRecords() const {
     return readRows(*recipes_);
 }
 
-QString RecipeTree::keyOf(const Record& record) const {
+QString RecipeTreeRules::keyOf(const Record& record) const {
     // A node at the top level always has a heading's key.
     if (record.parentId == 0 || record.image != kImageRecipe) {
         return headingKey(record.id);
@@ -45,7 +45,7 @@ QString RecipeTree::keyOf(const Record& record) const {
     return recipeKey(record.id);
 }
 
-void RecipeTree::load() {
+void RecipeTreeRules::load() {
     nodes().clear();
     // Level by level from the top.
     addLevels(readRecords(), 0, [this](const Record& row) {
@@ -56,18 +56,18 @@ void RecipeTree::load() {
     }
 }
 
-bool RecipeTree::findRecord(std::int64_t id) {
+bool RecipeTreeRules::findRecord(std::int64_t id) {
     return findById(*recipes_, id);
 }
 
-QString RecipeTree::recordName(std::int64_t id) {
+QString RecipeTreeRules::recordName(std::int64_t id) {
     KeepPosition keep(*recipes_);
     return findRecord(id) ? withoutTrailingBlanks(recipes_->text("name")) : QString();
 }
 
 // ------------------------------------------------------------------ names
 
-bool RecipeTree::validbranchlocation(const QString& name, const QString& parentKey) {
+bool RecipeTreeRules::validbranchlocation(const QString& name, const QString& parentKey) {
     const QString wanted = name.trimmed();
     const std::int64_t parentId = keyId(parentKey);
     std::optional<Record> elsewhere;
@@ -96,7 +96,7 @@ bool RecipeTree::validbranchlocation(const QString& name, const QString& parentK
     return true;
 }
 
-QString RecipeTree::add(AddKind kind, const QString& name, const QString& selectedKey) {
+QString RecipeTreeRules::add(AddKind kind, const QString& name, const QString& selectedKey) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
         beep();
@@ -162,7 +162,7 @@ QString RecipeTree::add(AddKind kind, const QString& name, const QString& select
     return key;
 }
 
-void RecipeTree::changename(const QString& key) {
+void RecipeTreeRules::changename(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr || !neighbours().rename) {
         return;
@@ -175,7 +175,7 @@ void RecipeTree::changename(const QString& key) {
     writechange(key, name);
 }
 
-bool RecipeTree::writechange(const QString& key, const QString& newName) {
+bool RecipeTreeRules::writechange(const QString& key, const QString& newName) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -215,7 +215,7 @@ bool RecipeTree::writechange(const QString& key, const QString& newName) {
 
 // ------------------------------------------------------------------ moving
 
-void RecipeTree::handledrop(const QString& sourceTreeId, const QString& key) {
+void RecipeTreeRules::handledrop(const QString& sourceTreeId, const QString& key) {
     TreeNode* target = nodes().dropHighlight();
     if (target == nullptr) {
         return;
@@ -254,11 +254,11 @@ void RecipeTree::handledrop(const QString& sourceTreeId, const QString& key) {
 
 // ------------------------------------------------------------------ deleting
 
-bool RecipeTree::noderecipes(const TreeNode* node) const {
+bool RecipeTreeRules::noderecipes(const TreeNode* node) const {
     return anyFrom(node, [](const TreeNode& n) { return n.isRecipe(); });
 }
 
-bool RecipeTree::checkusageandconfirmdelete(const QString& key) {
+bool RecipeTreeRules::checkusageandconfirmdelete(const QString& key) {
     const TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -290,7 +290,7 @@ bool RecipeTree::checkusageandconfirmdelete(const QString& key) {
         app::MessageIcon::Question);
 }
 
-bool RecipeTree::deleteLines(std::int64_t recipeId) {
+bool RecipeTreeRules::deleteLines(std::int64_t recipeId) {
     KeepPosition keep(*lines_);
     std::vector<std::int64_t> doomed;
     forEachRow(*lines_, [&](const data::Cursor& c) {
@@ -312,7 +312,7 @@ bool RecipeTree::deleteLines(std::int64_t recipeId) {
     return true;
 }
 
-void RecipeTree::clearnodes(std::int64_t headingId) {
+void RecipeTreeRules::clearnodes(std::int64_t headingId) {
     // The heading and the headings below it, each once.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(
         readRecords(), headingId, [](const Record& row) { return row.image != kImageRecipe; });
@@ -327,7 +327,7 @@ void RecipeTree::clearnodes(std::int64_t headingId) {
     }
 }
 
-void RecipeTree::deletenode() {
+void RecipeTreeRules::deletenode() {
     TreeNode* node = nodes().selected();
     if (node == nullptr) {
         beep();
@@ -363,7 +363,7 @@ void RecipeTree::deletenode() {
 
 // ------------------------------------------------------------------ saving
 
-bool RecipeTree::isoktoedit(const QString& key) {
+bool RecipeTreeRules::isoktoedit(const QString& key) {
     if (!key.isEmpty() && !findRecord(keyId(key))) {
         return false;
     }
@@ -374,13 +374,13 @@ bool RecipeTree::isoktoedit(const QString& key) {
                         CVBASETREE_SAVERECIPENOW);
 }
 
-bool RecipeTree::commitchanges(bool closing, bool force) {
+bool RecipeTreeRules::commitchanges(bool closing, bool force) {
     return saveAll(closing, force);
 }
 
 // ------------------------------------------------------------------ finding
 
-bool RecipeTree::jumptoitem(std::int64_t id) {
+bool RecipeTreeRules::jumptoitem(std::int64_t id) {
     auto missing = [this] {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, CS_PROBLEM,
                   RECIPETREE_RECIPE_NOT_AVAILABLE});

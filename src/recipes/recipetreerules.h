@@ -40,13 +40,13 @@ enum class AddKind {
     Recipe,      // under the selected heading (or the selected recipe's)
 };
 
-class RecipeTree : public ingredients::TreeLogic {
+class RecipeTreeRules : public ingredients::TreeRules {
   public:
     static constexpr int kNameWidth = 70;
     static inline const QString kTopLevelKey = QStringLiteral("A0000");
 
     // What the tree asks of the program around it (the fatal error, the open
-    // recipe editor's SuggestUpdate, the rename dialog, the interaction);
+    // recipe editor's suggestUpdate, the rename dialog, the interaction);
     // each may be left empty.
     using Neighbours = ingredients::TreeNeighbours;
 
@@ -55,7 +55,7 @@ class RecipeTree : public ingredients::TreeLogic {
     static inline const std::string kLines = "recipelist";
     static inline const std::string kAllergenLinks = "Alookup";
 
-    RecipeTree(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
+    RecipeTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours = {});
 
     // Loads the whole tree at once; then puts `recipegroup` in `id` order.
     void load();
@@ -85,7 +85,7 @@ class RecipeTree : public ingredients::TreeLogic {
     // or used: a new or deleted-marked record is saved first, after asking.
     bool isoktoedit(const QString& key = {});
     // Stores `recipegroup`, `recipelist` and `Alookup` together
-    // (TreeLogic::saveAll).
+    // (TreeRules::saveAll).
     bool commitchanges(bool closing, bool force);
 
     // Selects the heading or recipe; false (after a message) when it is gone.

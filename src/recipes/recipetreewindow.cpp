@@ -15,9 +15,9 @@ namespace almanor::recipes {
 namespace {
 
 QIcon nodeIcon(const TreeNode& node) {
-    QIcon icon = app::RecipeTreeImage(node.image);
+    QIcon icon = app::recipeTreeImage(node.image);
     if (icon.isNull()) {
-        icon = app::RecipeTreeImage(node.isRecipe() ? kImageRecipe : kImageHeading);
+        icon = app::recipeTreeImage(node.isRecipe() ? kImageRecipe : kImageHeading);
     }
     return icon;
 }
@@ -26,16 +26,16 @@ QIcon nodeIcon(const TreeNode& node) {
 
 // ------------------------------------------------------------------ the control
 
-recipetreeview::recipetreeview(RecipeTree& logic, QWidget* parent)
-    : commontree(recipetree::kTreeId, logic.nodes(), nodeIcon, parent), logic_(logic) {
+RecipeTreeView::RecipeTreeView(RecipeTreeRules& logic, QWidget* parent)
+    : TreeView(RecipeTreeWindow::kTreeId, logic.nodes(), nodeIcon, parent), logic_(logic) {
     setObjectName(QStringLiteral("RecipeTree"));
-    connect(this, &commontree::nodeExpanded, this,
+    connect(this, &TreeView::nodeExpanded, this,
             [this](const QString& key) { logic_.nodes().setExpanded(key, true); });
-    connect(this, &commontree::nodeCollapsed, this,
+    connect(this, &TreeView::nodeCollapsed, this,
             [this](const QString& key) { logic_.nodes().setExpanded(key, false); });
 }
 
-void recipetreeview::changename(TreeNode* node) {
+void RecipeTreeView::changename(TreeNode* node) {
     const QString key = node->key;
     const QString before = node->text;
     logic_.changename(key);
@@ -44,24 +44,24 @@ void recipetreeview::changename(TreeNode* node) {
     }
 }
 
-void recipetreeview::handledrop(const ingredients::TreeDragPayload& source) {
+void RecipeTreeView::handledrop(const ingredients::TreeDragPayload& source) {
     logic_.handledrop(source.treeId, source.key);
 }
 
 // ------------------------------------------------------------------ the window
 
-recipetree::recipetree(const app::ScreenContext& context) : TreeWindow(context) {
+RecipeTreeWindow::RecipeTreeWindow(const app::ScreenContext& context) : TreeWindow(context) {
     setObjectName(QStringLiteral("recipetree"));
     setWindowTitle(RECIPETREE_CAPTION);
-    cFormType = kFormType;
-    HelpContextID = kHelpTopic;
+    formType = kFormType;
+    helpContextId = kHelpTopic;
     using app::Buffering;
-    DataEnv = {
-        {QString::fromStdString(RecipeTree::kRecipes), QStringLiteral("recipegroup"),
+    dataEnvironment = {
+        {QString::fromStdString(RecipeTreeRules::kRecipes), QStringLiteral("recipegroup"),
          QStringLiteral("name"), Buffering::OptimisticTable},
-        {QString::fromStdString(RecipeTree::kLines), QStringLiteral("recipelist"), QString(),
+        {QString::fromStdString(RecipeTreeRules::kLines), QStringLiteral("recipelist"), QString(),
          Buffering::OptimisticTable},
-        {QString::fromStdString(RecipeTree::kAllergenLinks), QStringLiteral("alookup"), QString(),
+        {QString::fromStdString(RecipeTreeRules::kAllergenLinks), QStringLiteral("alookup"), QString(),
          Buffering::OptimisticTable},
         {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),
          Buffering::None},
@@ -70,26 +70,26 @@ recipetree::recipetree(const app::ScreenContext& context) : TreeWindow(context) 
     resize(330, 520);
 }
 
-recipetree::~recipetree() {
+RecipeTreeWindow::~RecipeTreeWindow() {
     delete tree_;
     tree_ = nullptr;
 }
 
-recipeedit* recipetree::contentform() const {
+RecipeEditorWindow* RecipeTreeWindow::contentform() const {
     // An editor that has closed is gone, even before Qt deletes it.
-    return contentform_.isNull() || contentform_->Released() ? nullptr : contentform_.data();
+    return contentform_.isNull() || contentform_->isReleased() ? nullptr : contentform_.data();
 }
 
-bool recipetree::Init() {
+bool RecipeTreeWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    RecipeTree::Neighbours neighbours;
+    RecipeTreeRules::Neighbours neighbours;
     fillNeighbours(neighbours);
-    logic_ = std::make_unique<RecipeTree>(*workspace, nodes_, std::move(neighbours));
+    logic_ = std::make_unique<RecipeTreeRules>(*workspace, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
-    tree_ = new recipetreeview(*logic_, this);
+    tree_ = new RecipeTreeView(*logic_, this);
     logic_->load();
 
     add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), QStringLiteral("Add"),
@@ -112,31 +112,31 @@ bool recipetree::Init() {
                                              QStringLiteral("Allergens"), QString(), 0);
     layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
-    connect(decs_, &QPushButton::clicked, this, &recipetree::createdecwindow);
-    connect(allergens_, &QPushButton::clicked, this, &recipetree::createallergenswindow);
+    connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::createdecwindow);
+    connect(allergens_, &QPushButton::clicked, this, &RecipeTreeWindow::createallergenswindow);
 
-    connect(add_, &QPushButton::clicked, this, &recipetree::addClicked);
-    connect(delete_, &QPushButton::clicked, this, &recipetree::deleteClicked);
-    connect(edit_, &QPushButton::clicked, this, &recipetree::editClicked);
-    connect(find_, &QPushButton::clicked, this, &recipetree::findClicked);
-    connect(cancel_, &QPushButton::clicked, this, &recipetree::cancelClicked);
-    connect(close_, &QPushButton::clicked, this, &recipetree::closeClicked);
-    connect(update_, &QPushButton::clicked, this, &recipetree::updateClicked);
-    connect(tree_, &ingredients::commontree::nodeDoubleClicked, this,
-            &recipetree::nodeDoubleClicked);
-    connect(tree_, &ingredients::commontree::selectedNodeChanged, this, &recipetree::nodeClicked);
-    connect(tree_, &recipetreeview::renamed, this, [this](const QString& key) {
-        if (recipeedit* editor = contentform();
+    connect(add_, &QPushButton::clicked, this, &RecipeTreeWindow::addClicked);
+    connect(delete_, &QPushButton::clicked, this, &RecipeTreeWindow::deleteClicked);
+    connect(edit_, &QPushButton::clicked, this, &RecipeTreeWindow::editClicked);
+    connect(find_, &QPushButton::clicked, this, &RecipeTreeWindow::findClicked);
+    connect(cancel_, &QPushButton::clicked, this, &RecipeTreeWindow::cancelClicked);
+    connect(close_, &QPushButton::clicked, this, &RecipeTreeWindow::closeClicked);
+    connect(update_, &QPushButton::clicked, this, &RecipeTreeWindow::updateClicked);
+    connect(tree_, &ingredients::TreeView::nodeDoubleClicked, this,
+            &RecipeTreeWindow::nodeDoubleClicked);
+    connect(tree_, &ingredients::TreeView::selectedNodeChanged, this, &RecipeTreeWindow::nodeClicked);
+    connect(tree_, &RecipeTreeView::renamed, this, [this](const QString& key) {
+        if (RecipeEditorWindow* editor = contentform();
             editor != nullptr && key.startsWith(QLatin1Char('R')) &&
-            editor->logic()->theid() == RecipeTree::keyId(key)) {
+            editor->logic()->theid() == RecipeTreeRules::keyId(key)) {
             editor->ChangeName(nodes_.node(key)->text);
         }
     });
-    RefreshButtons();
+    refreshButtons();
     return true;
 }
 
-void recipetree::RefreshButtons() {
+void RecipeTreeWindow::refreshButtons() {
     const TreeNode* selected = nodes_.selected();
     const bool recipe = selected != nullptr && selected->isRecipe();
     delete_->setEnabled(selected != nullptr);
@@ -145,29 +145,29 @@ void recipetree::RefreshButtons() {
     allergens_->setEnabled(recipe);
 }
 
-void recipetree::nodeClicked(const QString& key) {
+void RecipeTreeWindow::nodeClicked(const QString& key) {
     if (key.startsWith(QLatin1Char('R'))) {
-        logic_->findRecord(RecipeTree::keyId(key));
-        followSelection(RecipeTree::keyId(key));
+        logic_->findRecord(RecipeTreeRules::keyId(key));
+        followSelection(RecipeTreeRules::keyId(key));
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void recipetree::createdecwindow() {
+void RecipeTreeWindow::createdecwindow() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr || !selected->isRecipe() ||
-        !logic_->findRecord(RecipeTree::keyId(selected->key))) {
+        !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
         context().ui().beep();
         return;
     }
     showDeclarations(
-        RecipeTree::keyId(selected->key), QStringLiteral("RecipeGroup"),
-        [this](allergens::declarations& window) {
+        RecipeTreeRules::keyId(selected->key), QStringLiteral("RecipeGroup"),
+        [this](allergens::DeclarationsWindow& window) {
             // The print options of the label program, behind the hidden "...".
             window.setOptionsOpener([this](std::int64_t recipeId) {
                 if (logic_->findRecord(recipeId)) {
-                    data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTree::kRecipes);
-                    ingredients::ingredoptions dialog(
+                    data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTreeRules::kRecipes);
+                    ingredients::IngredientOptionsDialog dialog(
                         recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
                     context().ui().execDialog(dialog);
                 }
@@ -175,24 +175,24 @@ void recipetree::createdecwindow() {
         });
 }
 
-void recipetree::createallergenswindow() {
+void RecipeTreeWindow::createallergenswindow() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr || !selected->isRecipe() ||
-        !logic_->findRecord(RecipeTree::keyId(selected->key))) {
+        !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
         context().ui().beep();
         return;
     }
-    showAllergens(RecipeTree::keyId(selected->key), true);
+    showAllergens(RecipeTreeRules::keyId(selected->key), true);
 }
 
-void recipetree::addClicked() {
+void RecipeTreeWindow::addClicked() {
     const TreeNode* selected = nodes_.selected();
     if (selected != nullptr && selected->isRecipe() && selected->parent != nodes_.root()) {
         nodes_.setSelected(selected->parent->key);
         selected = nodes_.selected();
     }
     const QString selectedKey = selected != nullptr ? selected->key : QString();
-    treeaddrecipe dialog(
+    AddRecipeDialog dialog(
         selected != nullptr ? selected->text : QString(),
         [this, selectedKey](AddKind kind, const QString& name) {
             return logic_->add(kind, name, selectedKey);
@@ -203,10 +203,10 @@ void recipetree::addClicked() {
         nodes_.setSelected(dialog.lastAdded());
         tree_->scrollTo(tree_->treeModel()->indexOf(dialog.lastAdded()));
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void recipetree::deleteClicked() {
+void RecipeTreeWindow::deleteClicked() {
     if (nodes_.selected() == nullptr) {
         context().ui().beep();
         return;
@@ -217,10 +217,10 @@ void recipetree::deleteClicked() {
         return;
     }
     logic_->deletenode();
-    RefreshButtons();
+    refreshButtons();
 }
 
-void recipetree::editClicked() {
+void RecipeTreeWindow::editClicked() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr) {
         context().ui().beep();
@@ -229,45 +229,45 @@ void recipetree::editClicked() {
     nodeDoubleClicked(selected->key);
 }
 
-void recipetree::nodeDoubleClicked(const QString& key) {
+void RecipeTreeWindow::nodeDoubleClicked(const QString& key) {
     if (!key.startsWith(QLatin1Char('R'))) {
         return;
     }
     openSelected(key);
 }
 
-void recipetree::openSelected(const QString& key) {
+void RecipeTreeWindow::openSelected(const QString& key) {
     if (!logic_->isoktoedit(key)) {
         return;
     }
-    if (!logic_->findRecord(RecipeTree::keyId(key)) || !logic_->isoktoedit()) {
+    if (!logic_->findRecord(RecipeTreeRules::keyId(key)) || !logic_->isoktoedit()) {
         return;
     }
     if (contentform() == nullptr) {
-        app::CVNApplication* application = context().application;
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* editor = new recipeedit(context());
-        QPointer<recipeedit> guard = editor;
-        if (!application->DoForm(editor) || guard.isNull()) {
+        auto* editor = new RecipeEditorWindow(context());
+        QPointer<RecipeEditorWindow> guard = editor;
+        if (!application->showForm(editor) || guard.isNull()) {
             return;
         }
         contentform_ = editor;
     }
     const TreeNode* node = nodes_.node(key);
-    contentform()->LoadRecord(key, node != nullptr ? node->text : QString());
+    contentform()->loadRecord(key, node != nullptr ? node->text : QString());
 }
 
-void recipetree::findClicked() {
+void RecipeTreeWindow::findClicked() {
     const std::int64_t id =
-        ingredients::nutrifind::Find(logic_->workspace().database(), QStringLiteral("R"), this);
+        ingredients::FindDialog::findItem(logic_->workspace().database(), QStringLiteral("R"), this);
     if (id != 0) {
         jumptoitem(id);
     }
 }
 
-void recipetree::jumptoitem(std::int64_t id) {
+void RecipeTreeWindow::jumptoitem(std::int64_t id) {
     if (!logic_->jumptoitem(id)) {
         return;
     }
@@ -277,18 +277,18 @@ void recipetree::jumptoitem(std::int64_t id) {
     }
     const QString key = node->key;
     tree_->scrollTo(tree_->treeModel()->indexOf(key));
-    RefreshButtons();
+    refreshButtons();
     if (contentform() != nullptr && node->isRecipe()) {
         openSelected(key);
     }
 }
 
-void recipetree::updateClicked() {
+void RecipeTreeWindow::updateClicked() {
     applyAllergenTicks();
     logic_->commitchanges(false, true);
 }
 
-void recipetree::cancelClicked() {
+void RecipeTreeWindow::cancelClicked() {
     // Unsaved lines of the open recipe go too: ask whenever anything would
     // be lost, never save.
     const bool editorChanged =
@@ -304,12 +304,12 @@ void recipetree::cancelClicked() {
     closeWithoutSaveQuestion();
 }
 
-bool recipetree::QueryUnload() {
+bool RecipeTreeWindow::mayClose() {
     if (discarding() || logic_ == nullptr) {
         return true;
     }
-    const app::CVNApplication* application = context().application;
-    const bool quitting = application != nullptr && application->lQuitting;
+    const app::Application* application = context().application;
+    const bool quitting = application != nullptr && application->quitting;
     if (contentform() != nullptr && !quitting) {
         QWidget* window = contentform()->frame();
         if (window != nullptr && !window->close()) {
@@ -326,17 +326,17 @@ bool recipetree::QueryUnload() {
     return true;
 }
 
-void recipetree::Unload() {
+void RecipeTreeWindow::unload() {
     if (contentform() != nullptr) {
         contentform()->closeDiscarding();
     }
-    TreeWindow::Unload();
+    TreeWindow::unload();
 }
 
-void RegisterScreens(app::CVNApplication& application) {
-    application.RegisterScreen(app::screens::kRecipeTree,
-                               [](const app::ScreenContext& context) -> app::cvbaseform* {
-                                   return new recipetree(context);
+void registerScreens(app::Application& application) {
+    application.registerScreen(app::screens::kRecipeTree,
+                               [](const app::ScreenContext& context) -> app::BaseForm* {
+                                   return new RecipeTreeWindow(context);
                                });
 }
 

@@ -1,6 +1,6 @@
-// The recipe tree window (form "RecipeTree", caption "Recipe List") and its
+// The recipe tree window (form "RecipeTreeRules", caption "Recipe List") and its
 // tree control ("AMRT"). The window reads as the table of its events: each
-// button, click, drop and close calls the tree's rules (RecipeTree) and
+// button, click, drop and close calls the tree's rules (RecipeTreeRules) and
 // opens, feeds or closes the recipe editor that belongs to it.
 #pragma once
 
@@ -16,17 +16,17 @@
 #include "recipes/recipetreerules.h"
 
 namespace almanor::app {
-class CVNApplication;
+class Application;
 }
 
 namespace almanor::recipes {
 
-class recipeedit;
+class RecipeEditorWindow;
 
-class recipetreeview : public ingredients::commontree {
+class RecipeTreeView : public ingredients::TreeView {
     Q_OBJECT
   public:
-    recipetreeview(RecipeTree& logic, QWidget* parent = nullptr);
+    RecipeTreeView(RecipeTreeRules& logic, QWidget* parent = nullptr);
 
     void changename(TreeNode* node) override;
     void handledrop(const ingredients::TreeDragPayload& source) override;
@@ -35,28 +35,28 @@ class recipetreeview : public ingredients::commontree {
     void renamed(const QString& key);
 
   private:
-    RecipeTree& logic_;
+    RecipeTreeRules& logic_;
 };
 
-class recipetree : public ingredients::TreeWindow {
+class RecipeTreeWindow : public ingredients::TreeWindow {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20100;
     static inline const QString kFormType = QStringLiteral("RecipeTree");
     static inline const QString kTreeId = QStringLiteral("AMRT");
 
-    explicit recipetree(const app::ScreenContext& context);
-    ~recipetree() override;
+    explicit RecipeTreeWindow(const app::ScreenContext& context);
+    ~RecipeTreeWindow() override;
 
-    bool Init() override;
-    bool QueryUnload() override;
-    void Unload() override;
+    bool init() override;
+    bool mayClose() override;
+    void unload() override;
 
-    RecipeTree* logic() const { return logic_.get(); }
-    recipetreeview* tree() const { return tree_; }
+    RecipeTreeRules* logic() const { return logic_.get(); }
+    RecipeTreeView* tree() const { return tree_; }
     TreeNodes& nodes() { return nodes_; }
     // The recipe editor opened from this window, or null.
-    recipeedit* contentform() const;
+    RecipeEditorWindow* contentform() const;
 
     // The buttons' and the tree's events, as a user would trigger them.
     void addClicked();
@@ -74,15 +74,15 @@ class recipetree : public ingredients::TreeWindow {
     void createdecwindow();
     void createallergenswindow();
 
-    void RefreshButtons();
+    void refreshButtons();
 
   private:
     void openSelected(const QString& key);
 
     TreeNodes nodes_;
-    std::unique_ptr<RecipeTree> logic_;
-    recipetreeview* tree_ = nullptr;
-    QPointer<recipeedit> contentform_;
+    std::unique_ptr<RecipeTreeRules> logic_;
+    RecipeTreeView* tree_ = nullptr;
+    QPointer<RecipeEditorWindow> contentform_;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;
@@ -95,6 +95,6 @@ class recipetree : public ingredients::TreeWindow {
 };
 
 // Makes the recipe screens known to the application object.
-void RegisterScreens(app::CVNApplication& application);
+void registerScreens(app::Application& application);
 
 }  // namespace almanor::recipes

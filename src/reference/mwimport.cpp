@@ -11,14 +11,14 @@ namespace almanor::reference {
 
 namespace {
 
-using ingredients::IngredientTree;
+using ingredients::IngredientTreeRules;
 using ingredients::TreeNode;
 
 using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 
-ReferenceImport::ReferenceImport(IngredientTree& target, ReferenceTree& source, AskImport ask,
+ReferenceImport::ReferenceImport(IngredientTreeRules& target, ReferenceTreeRules& source, AskImport ask,
                                  app::Interaction* interaction, app::WorkspaceNotifier* notifier)
     : target_(target),
       source_(source),
@@ -40,11 +40,11 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
     // The target is taken now: the dialog takes the focus from the tree,
     // which clears its highlight.
     const QString targetKey = highlight->key;
-    if (!key.startsWith(QLatin1Char('I')) || sourceTreeId != ReferenceTree::kTreeId) {
+    if (!key.startsWith(QLatin1Char('I')) || sourceTreeId != ReferenceTreeRules::kTreeId) {
         nodes.setDropHighlight({});
         return false;
     }
-    const std::int64_t foodId = IngredientTree::keyId(key);
+    const std::int64_t foodId = IngredientTreeRules::keyId(key);
     NodeData data = source_.nodedata(foodId);
     if (data.empty()) {
         nodes.setDropHighlight({});
@@ -57,7 +57,7 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
         }
     }
     const ImportAnswer answer =
-        ask_ ? ask_(offered, IngredientTree::kIngredientNameWidth, target_.lpreservetree)
+        ask_ ? ask_(offered, IngredientTreeRules::kIngredientNameWidth, target_.lpreservetree)
              : ImportAnswer{std::nullopt, offered};
     if (!answer.preserve) {
         nodes.setDropHighlight({});
@@ -87,7 +87,7 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
             nodes.setDropHighlight({});
             return false;
         }
-        groupId = IngredientTree::keyId(group->key);
+        groupId = IngredientTreeRules::keyId(group->key);
         if (!target_.validitemlocation(name, groupId)) {
             nodes.setDropHighlight({});
             return true;
@@ -95,9 +95,9 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
     }
     // The group's own foods are loaded before the new row exists, so that
     // the expansion does not load the new food a second time.
-    target_.expand(IngredientTree::groupKey(groupId));
+    target_.expand(IngredientTreeRules::groupKey(groupId));
     if (addIngredient(data, name, groupId)) {
-        target_.findIngredient(IngredientTree::keyId(added_));
+        target_.findIngredient(IngredientTreeRules::keyId(added_));
     }
     nodes.setDropHighlight({});
     return true;
@@ -116,7 +116,7 @@ bool ReferenceImport::addIngredient(const NodeData& data, const QString& name,
         return false;
     };
     if (auto status = foods.append(); !status) {
-        app::FatalError(status.error().engineCode != 0 ? status.error().engineCode : 1,
+        app::fatalError(status.error().engineCode != 0 ? status.error().engineCode : 1,
                         QString::fromStdString(status.error().describe()), 0,
                         QStringLiteral("ReferenceImport.addIngredient"));
         return false;
@@ -138,9 +138,9 @@ bool ReferenceImport::addIngredient(const NodeData& data, const QString& name,
     if (notifier_ != nullptr) {
         notifier_->announceRowChanged(QString::fromStdString(foods.alias()), foods.recno());
     }
-    added_ = IngredientTree::ingredientKey(id);
+    added_ = IngredientTreeRules::ingredientKey(id);
     ingredients::TreeNodes& nodes = target_.nodes();
-    nodes.add(IngredientTree::groupKey(groupId), {added_, withoutTrailingBlanks(name),
+    nodes.add(IngredientTreeRules::groupKey(groupId), {added_, withoutTrailingBlanks(name),
                                                   ingredients::kImageReferenceFood, false, false});
     nodes.setSelected(added_);
     return true;

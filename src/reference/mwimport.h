@@ -29,7 +29,7 @@ using AskImport = std::function<ImportAnswer(const QString& name, int maxLength,
 
 class ReferenceImport {
   public:
-    ReferenceImport(ingredients::IngredientTree& target, ReferenceTree& source, AskImport ask,
+    ReferenceImport(ingredients::IngredientTreeRules& target, ReferenceTreeRules& source, AskImport ask,
                     app::Interaction* interaction = nullptr,
                     app::WorkspaceNotifier* notifier = nullptr);
 
@@ -53,8 +53,8 @@ class ReferenceImport {
     bool addIngredient(const NodeData& data, const QString& name, std::int64_t groupId);
     app::Interaction& ui() const;
 
-    ingredients::IngredientTree& target_;
-    ReferenceTree& source_;
+    ingredients::IngredientTreeRules& target_;
+    ReferenceTreeRules& source_;
     AskImport ask_;
     app::Interaction* interaction_;
     app::WorkspaceNotifier* notifier_;

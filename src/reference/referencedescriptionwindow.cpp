@@ -14,15 +14,15 @@
 
 namespace almanor::reference {
 
-mwdesc::mwdesc(const app::ScreenContext& context, app::cvbaseform* owner)
-    : cvbaseform(context, owner) {
+ReferenceDescriptionWindow::ReferenceDescriptionWindow(const app::ScreenContext& context, app::BaseForm* owner)
+    : BaseForm(context, owner) {
     setObjectName(QStringLiteral("mwdesc"));
-    cFormType = QStringLiteral("mwdesc");
-    HelpContextID = kHelpTopic;
+    formType = QStringLiteral("mwdesc");
+    helpContextId = kHelpTopic;
     setWindowTitle(CS_MWDESCPREFIX);
 }
 
-bool mwdesc::Init() {
+bool ReferenceDescriptionWindow::init() {
     if (dataWorkspace() == nullptr) {
         return false;
     }
@@ -70,30 +70,30 @@ bool mwdesc::Init() {
     return true;
 }
 
-QLabel* mwdesc::pageCaption(Page page) const {
+QLabel* ReferenceDescriptionWindow::pageCaption(Page page) const {
     return captions_[page];
 }
 
-QPlainTextEdit* mwdesc::pageText(Page page) const {
+QPlainTextEdit* ReferenceDescriptionWindow::pageText(Page page) const {
     return texts_[page];
 }
 
-void mwdesc::setCaption(const QString& caption) {
+void ReferenceDescriptionWindow::setCaption(const QString& caption) {
     // The window list follows the caption.
-    RemoveFromMenu();
+    removeFromWindowMenu();
     setWindowTitle(caption);
     if (QWidget* window = frame(); window != nullptr && window != this) {
         window->setWindowTitle(caption);
-        AddToMenu();
+        addToWindowMenu();
     }
 }
 
-void mwdesc::Start(std::int64_t foodId, const QString& foodName) {
+void ReferenceDescriptionWindow::start(std::int64_t foodId, const QString& foodName) {
     foodId_ = foodId;
     setCaption(CS_MWDESCPREFIX + foodName);
     auto notes = readFoodNotes(dataWorkspace()->database(), foodId);
     if (!notes) {
-        Error(notes.error().engineCode != 0 ? notes.error().engineCode : 1,
+        reportError(notes.error().engineCode != 0 ? notes.error().engineCode : 1,
               QStringLiteral("mwdesc.Start"), 0);
         return;
     }

@@ -19,7 +19,7 @@ class QTabWidget;
 
 namespace almanor::reference {
 
-class mwdesc : public app::cvbaseform {
+class ReferenceDescriptionWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21300;
@@ -29,13 +29,13 @@ class mwdesc : public app::cvbaseform {
     enum Page { kDescriptionPage = 0, kCommentsPage = 1, kNotesPage = 2 };
 
     // `owner`: the reference tree, whose workspace holds the reference data.
-    mwdesc(const app::ScreenContext& context, app::cvbaseform* owner);
+    ReferenceDescriptionWindow(const app::ScreenContext& context, app::BaseForm* owner);
 
-    bool Init() override;
+    bool init() override;
     QSize sizeHint() const override { return {420, 320}; }
 
     // Shows the food's notes; called again with another food, it refreshes.
-    void Start(std::int64_t foodId, const QString& foodName);
+    void start(std::int64_t foodId, const QString& foodName);
 
     std::int64_t foodId() const { return foodId_; }
     const FoodNotes& notes() const { return notes_; }

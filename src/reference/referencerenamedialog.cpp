@@ -21,8 +21,8 @@ using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 
-namechangemw::namechangemw(const QString& name, int maxLength, bool preserve, QWidget* parent)
-    : namechange(name, maxLength, parent) {
+ReferenceRenameDialog::ReferenceRenameDialog(const QString& name, int maxLength, bool preserve, QWidget* parent)
+    : RenameDialog(name, maxLength, parent) {
     setObjectName(QStringLiteral("namechangemw"));
     setWindowTitle(CS_IMPORTCAPTION);
     leadingBlank_ = name.startsWith(QLatin1Char(' '));
@@ -45,11 +45,11 @@ namechangemw::namechangemw(const QString& name, int maxLength, bool preserve, QW
     // OK and Cancel are this dialog's own.
     disconnect(okButton(), nullptr, this, nullptr);
     disconnect(cancelButton(), nullptr, this, nullptr);
-    connect(okButton(), &QPushButton::clicked, this, &namechangemw::ok);
-    connect(cancelButton(), &QPushButton::clicked, this, &namechangemw::cancel);
+    connect(okButton(), &QPushButton::clicked, this, &ReferenceRenameDialog::ok);
+    connect(cancelButton(), &QPushButton::clicked, this, &ReferenceRenameDialog::cancel);
 }
 
-QString namechangemw::typed() const {
+QString ReferenceRenameDialog::typed() const {
     // Trimmed, with the leading blank of the name offered put back.
     const QString text = nameBox()->text().trimmed();
     if (text.isEmpty()) {
@@ -58,18 +58,18 @@ QString namechangemw::typed() const {
     return leadingBlank_ ? QLatin1Char(' ') + text : text;
 }
 
-std::optional<bool> namechangemw::choice() const {
+std::optional<bool> ReferenceRenameDialog::choice() const {
     if (cancelled_) {
         return std::nullopt;
     }
     return check1_->isChecked();
 }
 
-QString namechangemw::lcRetValue() const {
+QString ReferenceRenameDialog::lcRetValue() const {
     return chosen_;
 }
 
-void namechangemw::ok() {
+void ReferenceRenameDialog::ok() {
     const QString name = typed();
     if (name.isEmpty()) {
         app::ui().warning(windowTitle(), ingredients::CS_NAMEEMPTY);
@@ -81,13 +81,13 @@ void namechangemw::ok() {
     accept();
 }
 
-void namechangemw::cancel() {
+void ReferenceRenameDialog::cancel() {
     cancelled_ = true;
     finished_ = true;
     QDialog::reject();
 }
 
-void namechangemw::reject() {
+void ReferenceRenameDialog::reject() {
     // Escape is the Cancel button; the close box comes through closeEvent.
     if (!finished_) {
         cancel();
@@ -96,7 +96,7 @@ void namechangemw::reject() {
     QDialog::reject();
 }
 
-void namechangemw::closeEvent(QCloseEvent* event) {
+void ReferenceRenameDialog::closeEvent(QCloseEvent* event) {
     if (!finished_) {
         finished_ = true;
         const QString name = typed();
@@ -109,9 +109,9 @@ void namechangemw::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-namechangemw::Answer namechangemw::Ask(const QString& name, int maxLength, bool preserve,
+ReferenceRenameDialog::Answer ReferenceRenameDialog::Ask(const QString& name, int maxLength, bool preserve,
                                        QWidget* parent) {
-    namechangemw dialog(name, maxLength, preserve, parent);
+    ReferenceRenameDialog dialog(name, maxLength, preserve, parent);
     app::ui().execDialog(dialog);
     return {dialog.choice(), dialog.lcRetValue()};
 }

@@ -15,10 +15,10 @@ class QCheckBox;
 
 namespace almanor::reference {
 
-class namechangemw : public ingredients::namechange {
+class ReferenceRenameDialog : public ingredients::RenameDialog {
     Q_OBJECT
   public:
-    namechangemw(const QString& name, int maxLength, bool preserve, QWidget* parent = nullptr);
+    ReferenceRenameDialog(const QString& name, int maxLength, bool preserve, QWidget* parent = nullptr);
 
     // The check box `Check1`: true keeps the reference groups, false does
     // not, none: the user cancelled.

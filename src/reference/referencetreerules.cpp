@@ -10,8 +10,8 @@ namespace {
 
 using ingredients::withoutTrailingBlanks;
 
-ingredients::IngredientTree::Neighbours readOnly(app::Interaction* interaction) {
-    ingredients::IngredientTree::Neighbours neighbours;
+ingredients::IngredientTreeRules::Neighbours readOnly(app::Interaction* interaction) {
+    ingredients::IngredientTreeRules::Neighbours neighbours;
     neighbours.interaction = interaction;
     // No rename and no import: the tree takes nothing from its user.
     return neighbours;
@@ -59,35 +59,35 @@ data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foo
     return notes;
 }
 
-ReferenceTree::ReferenceTree(data::Workspace& workspace, ingredients::TreeNodes& nodes,
+ReferenceTreeRules::ReferenceTreeRules(data::Workspace& workspace, ingredients::TreeNodes& nodes,
                              app::Interaction* interaction)
     : workspace_(workspace), nodes_(nodes), tree_(workspace, nodes, readOnly(interaction)) {}
 
-void ReferenceTree::load() {
+void ReferenceTreeRules::load() {
     tree_.load();
 }
 
-bool ReferenceTree::foodSelected() const {
+bool ReferenceTreeRules::foodSelected() const {
     const ingredients::TreeNode* node = nodes_.selected();
     return node != nullptr && node->isIngredient() && isFood(*node);
 }
 
-std::int64_t ReferenceTree::selectedFood() const {
-    return foodSelected() ? ingredients::IngredientTree::keyId(nodes_.selected()->key) : 0;
+std::int64_t ReferenceTreeRules::selectedFood() const {
+    return foodSelected() ? ingredients::IngredientTreeRules::keyId(nodes_.selected()->key) : 0;
 }
 
-QString ReferenceTree::selectedName() const {
+QString ReferenceTreeRules::selectedName() const {
     return foodSelected() ? nodes_.selected()->text.trimmed() : QString();
 }
 
-NodeData ReferenceTree::nodedata(std::int64_t foodId) {
+NodeData ReferenceTreeRules::nodedata(std::int64_t foodId) {
     if (!tree_.findIngredient(foodId)) {
         return {};
     }
     return ingredients::fieldsWithoutKeys(tree_.ingredients());
 }
 
-QString ReferenceTree::parentGroup(const QString& key) const {
+QString ReferenceTreeRules::parentGroup(const QString& key) const {
     const ingredients::TreeNode* node = nodes_.node(key);
     if (node == nullptr || node->parent == nullptr || node->parent == nodes_.root()) {
         return {};
@@ -95,7 +95,7 @@ QString ReferenceTree::parentGroup(const QString& key) const {
     return node->parent->key;
 }
 
-QStringList ReferenceTree::groupPath(const QString& key) const {
+QStringList ReferenceTreeRules::groupPath(const QString& key) const {
     QStringList names;
     const ingredients::TreeNode* node = nodes_.node(key);
     if (node == nullptr) {

@@ -45,20 +45,20 @@ struct FoodNotes {
 // table is missing count as none.
 data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foodId);
 
-class ReferenceTree {
+class ReferenceTreeRules {
   public:
     static inline const QString kTreeId = QStringLiteral("MWNT");
     // Food nodes have pictures below this one, groups this one and above.
     static constexpr int kFirstGroupImage = 4;
 
     // `workspace` holds the reference folder's `foodgroups` and `nutridat`.
-    ReferenceTree(data::Workspace& workspace, ingredients::TreeNodes& nodes,
+    ReferenceTreeRules(data::Workspace& workspace, ingredients::TreeNodes& nodes,
                   app::Interaction* interaction = nullptr);
 
     ingredients::TreeNodes& nodes() const { return nodes_; }
     // The control's rules over the reference tables: loading, expanding,
     // clicking, finding. Its rename and drops are never used.
-    ingredients::IngredientTree& tree() { return tree_; }
+    ingredients::IngredientTreeRules& tree() { return tree_; }
     data::Workspace& workspace() const { return workspace_; }
 
     // Every group, and the foods of each group when it is expanded; both
@@ -83,7 +83,7 @@ class ReferenceTree {
   private:
     data::Workspace& workspace_;
     ingredients::TreeNodes& nodes_;
-    ingredients::IngredientTree tree_;
+    ingredients::IngredientTreeRules tree_;
 };
 
 }  // namespace almanor::reference

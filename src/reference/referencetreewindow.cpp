@@ -17,62 +17,62 @@
 
 namespace almanor::reference {
 
-using ingredients::IngredientTree;
+using ingredients::IngredientTreeRules;
 using ingredients::TreeNode;
 
 // ------------------------------------------------------------------ the control
 
-mwtreeview::mwtreeview(IngredientTree& logic, QWidget* parent)
-    : ndatatreeview(ReferenceTree::kTreeId, logic, parent) {
+ReferenceTreeView::ReferenceTreeView(IngredientTreeRules& logic, QWidget* parent)
+    : IngredientTreeView(ReferenceTreeRules::kTreeId, logic, parent) {
     setObjectName(QStringLiteral("MWTree"));
     allowdrop = false;
 }
 
-void mwtreeview::changename(TreeNode* /*node*/) {}
+void ReferenceTreeView::changename(TreeNode* /*node*/) {}
 
-void mwtreeview::handledrop(const ingredients::TreeDragPayload& /*source*/) {}
+void ReferenceTreeView::handledrop(const ingredients::TreeDragPayload& /*source*/) {}
 
-bool mwtreeview::candrag(const TreeNode& node) const {
-    return ReferenceTree::isFood(node);
+bool ReferenceTreeView::candrag(const TreeNode& node) const {
+    return ReferenceTreeRules::isFood(node);
 }
 
 // ------------------------------------------------------------------ the window
 
-mwdatatree::mwdatatree(const app::ScreenContext& context) : cvbaseform(context) {
+ReferenceTreeWindow::ReferenceTreeWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("mwdatatree"));
     setWindowTitle(CS_MWCAPTION);
-    cFormType = kFormType;
-    HelpContextID = kHelpTopic;
+    formType = kFormType;
+    helpContextId = kHelpTopic;
     using app::Buffering;
     // Read-only: whatever a screen might write stays pending and is never
     // stored.
-    DataEnv = {
-        {QString::fromStdString(IngredientTree::kGroups), QStringLiteral("foodgroups"),
+    dataEnvironment = {
+        {QString::fromStdString(IngredientTreeRules::kGroups), QStringLiteral("foodgroups"),
          QStringLiteral("name"), Buffering::OptimisticTable},
-        {QString::fromStdString(IngredientTree::kIngredients), QStringLiteral("nutridat"),
+        {QString::fromStdString(IngredientTreeRules::kIngredients), QStringLiteral("nutridat"),
          QStringLiteral("name"), Buffering::OptimisticTable},
     };
     setMinimumSize(300, 300);
 }
 
-mwdatatree::~mwdatatree() {
-    Release();
+ReferenceTreeWindow::~ReferenceTreeWindow() {
+    release();
     delete tree_;
     tree_ = nullptr;
 }
 
-bool mwdatatree::setupmw(QString& folder) {
-    app::CVNApplication* application = context().application;
-    return application != nullptr && application->SetupMW(folder);
+bool ReferenceTreeWindow::setupmw(QString& folder) {
+    app::Application* application = context().application;
+    return application != nullptr && application->locateReferenceFolder(folder);
 }
 
-void mwdatatree::removemwdirkey(const QString& /*folder*/) {
-    if (app::CVNApplication* application = context().application) {
-        application->RemoveMWDirectory();
+void ReferenceTreeWindow::removemwdirkey(const QString& /*folder*/) {
+    if (app::Application* application = context().application) {
+        application->forgetReferenceFolder();
     }
 }
 
-bool mwdatatree::Load() {
+bool ReferenceTreeWindow::load() {
     QString folder;
     if (!setupmw(folder)) {
         removemwdirkey(folder);
@@ -80,15 +80,15 @@ bool mwdatatree::Load() {
     }
     // The reference database opens by its own path; the data directory of
     // the application is never changed for it.
-    DataFolder = folder;
-    if (!cvbaseform::Load()) {
+    dataFolder = folder;
+    if (!BaseForm::load()) {
         removemwdirkey(folder);
         return false;
     }
     return true;
 }
 
-void mwdatatree::DatabaseOpenFailed(const app::DataError& error) {
+void ReferenceTreeWindow::databaseOpenFailed(const app::DataError& error) {
     QString text = app::CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(error.number);
     if (!error.text.trimmed().isEmpty()) {
         text += QLatin1Char('\n') + error.text.trimmed();
@@ -97,13 +97,13 @@ void mwdatatree::DatabaseOpenFailed(const app::DataError& error) {
         {app::MessageIcon::Information, app::MessageButtons::Ok, app::CS_FILEOPENFAILURE, text});
 }
 
-bool mwdatatree::Init() {
+bool ReferenceTreeWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
     }
-    logic_ = std::make_unique<ReferenceTree>(*workspace, nodes_, context().interaction);
-    tree_ = new mwtreeview(logic_->tree(), this);
+    logic_ = std::make_unique<ReferenceTreeRules>(*workspace, nodes_, context().interaction);
+    tree_ = new ReferenceTreeView(logic_->tree(), this);
     logic_->load();
 
     auto* layout = new QVBoxLayout(this);
@@ -123,38 +123,38 @@ bool mwdatatree::Init() {
     for (QPushButton* button : {find_, detail_button_, desc_button_, close_}) {
         row->addWidget(button);
     }
-    connect(find_, &QPushButton::clicked, this, &mwdatatree::findClicked);
-    connect(detail_button_, &QPushButton::clicked, this, &mwdatatree::detailClicked);
-    connect(desc_button_, &QPushButton::clicked, this, &mwdatatree::descClicked);
-    connect(close_, &QPushButton::clicked, this, &mwdatatree::closeClicked);
-    connect(tree_, &ingredients::commontree::nodeClicked, this, &mwdatatree::nodeClicked);
-    connect(tree_, &ingredients::commontree::nodeDoubleClicked, this, [this] { detailClicked(); });
-    connect(tree_, &ingredients::commontree::selectedNodeChanged, this,
-            &mwdatatree::RefreshButtons);
-    RefreshButtons();
+    connect(find_, &QPushButton::clicked, this, &ReferenceTreeWindow::findClicked);
+    connect(detail_button_, &QPushButton::clicked, this, &ReferenceTreeWindow::detailClicked);
+    connect(desc_button_, &QPushButton::clicked, this, &ReferenceTreeWindow::descClicked);
+    connect(close_, &QPushButton::clicked, this, &ReferenceTreeWindow::closeClicked);
+    connect(tree_, &ingredients::TreeView::nodeClicked, this, &ReferenceTreeWindow::nodeClicked);
+    connect(tree_, &ingredients::TreeView::nodeDoubleClicked, this, [this] { detailClicked(); });
+    connect(tree_, &ingredients::TreeView::selectedNodeChanged, this,
+            &ReferenceTreeWindow::refreshButtons);
+    refreshButtons();
     return true;
 }
 
-void mwdatatree::Unload() {
+void ReferenceTreeWindow::unload() {
     // The screens that work in this workspace go before it.
     if (detail_ != nullptr) {
-        ingredients::ndataedit* detail = detail_;
+        ingredients::IngredientEditorWindow* detail = detail_;
         detail_ = nullptr;
         detail->closeWithoutQuestion();
-        detail->Release();
+        detail->release();
     }
     if (desc_ != nullptr) {
-        mwdesc* desc = desc_;
+        ReferenceDescriptionWindow* desc = desc_;
         desc_ = nullptr;
         if (QWidget* window = desc->frame(); window != nullptr && window != desc) {
             window->close();
         }
-        desc->Release();
+        desc->release();
     }
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
-void mwdatatree::RefreshButtons() {
+void ReferenceTreeWindow::refreshButtons() {
     const bool food = logic_ != nullptr && logic_->foodSelected();
     detail_button_->setEnabled(food);
     desc_button_->setEnabled(food);
@@ -162,7 +162,7 @@ void mwdatatree::RefreshButtons() {
     close_->setEnabled(true);
 }
 
-void mwdatatree::showFrame(app::cvbaseform* screen) {
+void ReferenceTreeWindow::showFrame(app::BaseForm* screen) {
     QWidget* window = screen->frame();
     if (window == nullptr) {
         window = screen;
@@ -172,103 +172,103 @@ void mwdatatree::showFrame(app::cvbaseform* screen) {
     window->activateWindow();
 }
 
-void mwdatatree::nodeClicked(const QString& key) {
+void ReferenceTreeWindow::nodeClicked(const QString& key) {
     const TreeNode* node = nodes_.node(key);
-    if (node != nullptr && node->isIngredient() && ReferenceTree::isFood(*node)) {
-        const std::int64_t id = IngredientTree::keyId(key);
+    if (node != nullptr && node->isIngredient() && ReferenceTreeRules::isFood(*node)) {
+        const std::int64_t id = IngredientTreeRules::keyId(key);
         const QString name = node->text.trimmed();
         if (desc_ != nullptr) {
-            desc_->Start(id, name);
+            desc_->start(id, name);
         }
         if (detail_ != nullptr && logic_->tree().findIngredient(id)) {
             detail_->loadrecord(key, name);
         }
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void mwdatatree::descClicked() {
+void ReferenceTreeWindow::descClicked() {
     if (!logic_->foodSelected()) {
         return;
     }
     const std::int64_t id = logic_->selectedFood();
     const QString name = logic_->selectedName();
     if (desc_ == nullptr) {
-        app::CVNApplication* application = context().application;
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* desc = new mwdesc(context(), this);
-        if (!application->DoForm(desc)) {
+        auto* desc = new ReferenceDescriptionWindow(context(), this);
+        if (!application->showForm(desc)) {
             return;
         }
         desc_ = desc;
     } else {
         showFrame(desc_);
     }
-    desc_->Start(id, name);
+    desc_->start(id, name);
 }
 
-void mwdatatree::detailClicked() {
+void ReferenceTreeWindow::detailClicked() {
     if (!logic_->foodSelected()) {
         return;
     }
     const QString key = nodes_.selected()->key;
     const QString name = logic_->selectedName();
-    if (!logic_->tree().findIngredient(IngredientTree::keyId(key))) {
+    if (!logic_->tree().findIngredient(IngredientTreeRules::keyId(key))) {
         context().ui().information(CS_MWCAPTION, CS_MWMISSINGFOOD);
         return;
     }
     if (detail_ == nullptr) {
-        app::CVNApplication* application = context().application;
+        app::Application* application = context().application;
         if (application == nullptr) {
             return;
         }
-        auto* editor = new ingredients::ndataedit(context(), this,
+        auto* editor = new ingredients::IngredientEditorWindow(context(), this,
                                                   ingredients::EditorMode::Reference, &nodes_);
-        if (!application->DoForm(editor)) {
+        if (!application->showForm(editor)) {
             return;
         }
         detail_ = editor;
-        editor->Start(key, name);
+        editor->start(key, name);
     } else {
         detail_->loadrecord(key, name);
         showFrame(detail_);
     }
 }
 
-void mwdatatree::findClicked() {
+void ReferenceTreeWindow::findClicked() {
     const std::int64_t id =
-        ingredients::nutrifind::Find(dataWorkspace()->database(), QStringLiteral("IM"), this);
+        ingredients::FindDialog::findItem(dataWorkspace()->database(), QStringLiteral("IM"), this);
     if (id != 0) {
         jumptoitem(id);
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void mwdatatree::jumptoitem(std::int64_t foodId) {
+void ReferenceTreeWindow::jumptoitem(std::int64_t foodId) {
     if (logic_->tree().jumptoitem(foodId)) {
-        const QString key = IngredientTree::ingredientKey(foodId);
+        const QString key = IngredientTreeRules::ingredientKey(foodId);
         tree_->scrollTo(tree_->treeModel()->indexOf(key));
         nodeClicked(key);
     }
-    RefreshButtons();
+    refreshButtons();
 }
 
-void mwdatatree::closeClicked() {
+void ReferenceTreeWindow::closeClicked() {
     if (QWidget* window = frame(); window != nullptr && window != this) {
         window->close();
     }
 }
 
-bool mwdatatree::importDrop(ingredients::ndatatree& target, const QString& sourceTreeId,
+bool ReferenceTreeWindow::importDrop(ingredients::IngredientTreeWindow& target, const QString& sourceTreeId,
                             const QString& key) {
-    IngredientTree* user = target.logic();
+    IngredientTreeRules* user = target.logic();
     if (user == nullptr || logic_ == nullptr) {
         return false;
     }
     auto ask = [&target](const QString& name, int maxLength, bool preserve) {
-        const namechangemw::Answer answer = namechangemw::Ask(name, maxLength, preserve, &target);
+        const ReferenceRenameDialog::Answer answer = ReferenceRenameDialog::Ask(name, maxLength, preserve, &target);
         return ImportAnswer{answer.preserve, answer.name};
     };
     ReferenceImport import(*user, *logic_, ask, target.context().interaction, target.notifier());
@@ -279,11 +279,11 @@ bool mwdatatree::importDrop(ingredients::ndatatree& target, const QString& sourc
     return taken;
 }
 
-void RegisterScreens(app::CVNApplication& application) {
-    application.RegisterScreen(
+void registerScreens(app::Application& application) {
+    application.registerScreen(
         app::screens::kReferenceTree,
-        [](const app::ScreenContext& context) -> app::cvbaseform* {
-            return new mwdatatree(context);
+        [](const app::ScreenContext& context) -> app::BaseForm* {
+            return new ReferenceTreeWindow(context);
         },
         CS_MWCAPTION);
 }

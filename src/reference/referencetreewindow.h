@@ -21,16 +21,16 @@
 #include "reference/referencedescriptionwindow.h"
 
 namespace almanor::app {
-class CVNApplication;
+class Application;
 }
 
 namespace almanor::reference {
 
 // The tree control of the reference tree ("MWNT").
-class mwtreeview : public ingredients::ndatatreeview {
+class ReferenceTreeView : public ingredients::IngredientTreeView {
     Q_OBJECT
   public:
-    mwtreeview(ingredients::IngredientTree& logic, QWidget* parent = nullptr);
+    ReferenceTreeView(ingredients::IngredientTreeRules& logic, QWidget* parent = nullptr);
 
     // Labels cannot be edited, by no button and no key.
     void changename(ingredients::TreeNode* node) override;
@@ -40,7 +40,7 @@ class mwtreeview : public ingredients::ndatatreeview {
     bool candrag(const ingredients::TreeNode& node) const override;
 };
 
-class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
+class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceSource {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21200;
@@ -50,14 +50,14 @@ class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
     static constexpr int kCloseHelpTopic = 21240;
     static inline const QString kFormType = QStringLiteral("MWDataTree");
 
-    explicit mwdatatree(const app::ScreenContext& context);
-    ~mwdatatree() override;
+    explicit ReferenceTreeWindow(const app::ScreenContext& context);
+    ~ReferenceTreeWindow() override;
 
     // Locates the reference folder and opens its database; on any failure
     // the stored folder is forgotten and the screen does not open.
-    bool Load() override;
-    bool Init() override;
-    void Unload() override;
+    bool load() override;
+    bool init() override;
+    void unload() override;
     QSize sizeHint() const override { return {400, 540}; }
 
     // The application's search for the reference folder; false when the
@@ -66,12 +66,12 @@ class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
     // Forgets the stored reference folder, so that the next opening asks.
     void removemwdirkey(const QString& folder = {});
 
-    ReferenceTree* logic() const { return logic_.get(); }
-    mwtreeview* tree() const { return tree_; }
+    ReferenceTreeRules* logic() const { return logic_.get(); }
+    ReferenceTreeView* tree() const { return tree_; }
     ingredients::TreeNodes& nodes() { return nodes_; }
     // The description screen (`odescform`) and the detail screen, or null.
-    mwdesc* odescform() const { return desc_.data(); }
-    ingredients::ndataedit* detailform() const { return detail_.data(); }
+    ReferenceDescriptionWindow* odescform() const { return desc_.data(); }
+    ingredients::IngredientEditorWindow* detailform() const { return detail_.data(); }
 
     // The buttons' actions and the tree's events, as a user triggers them.
     void findClicked();
@@ -81,22 +81,22 @@ class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
     void nodeClicked(const QString& key);
     // Selects the food, loading its group, and shows it.
     void jumptoitem(std::int64_t foodId);
-    void RefreshButtons();
+    void refreshButtons();
 
-    bool importDrop(ingredients::ndatatree& target, const QString& sourceTreeId,
+    bool importDrop(ingredients::IngredientTreeWindow& target, const QString& sourceTreeId,
                     const QString& key) override;
 
   protected:
-    void DatabaseOpenFailed(const app::DataError& error) override;
+    void databaseOpenFailed(const app::DataError& error) override;
 
   private:
-    void showFrame(app::cvbaseform* screen);
+    void showFrame(app::BaseForm* screen);
 
     ingredients::TreeNodes nodes_;
-    std::unique_ptr<ReferenceTree> logic_;
-    mwtreeview* tree_ = nullptr;
-    QPointer<mwdesc> desc_;
-    QPointer<ingredients::ndataedit> detail_;
+    std::unique_ptr<ReferenceTreeRules> logic_;
+    ReferenceTreeView* tree_ = nullptr;
+    QPointer<ReferenceDescriptionWindow> desc_;
+    QPointer<ingredients::IngredientEditorWindow> detail_;
     QPushButton* find_ = nullptr;
     QPushButton* detail_button_ = nullptr;
     QPushButton* desc_button_ = nullptr;
@@ -104,6 +104,6 @@ class mwdatatree : public app::cvbaseform, public ingredients::ReferenceSource {
 };
 
 // Makes the reference data's screens known to the application object.
-void RegisterScreens(app::CVNApplication& application);
+void registerScreens(app::Application& application);
 
 }  // namespace almanor::reference

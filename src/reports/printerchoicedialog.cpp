@@ -10,7 +10,7 @@
 
 namespace almanor::reports {
 
-printerchoice::printerchoice(const QStringList& printers, const QString& current, QWidget* parent)
+PrinterChoiceDialog::PrinterChoiceDialog(const QStringList& printers, const QString& current, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("printerchoice"));
     setWindowTitle(PRINTERCHOICE_CAPTION);
@@ -71,7 +71,7 @@ printerchoice::printerchoice(const QStringList& printers, const QString& current
     connect(setup_, &QPushButton::clicked, this, [this] { emit setupRequested(printerName()); });
 }
 
-QString printerchoice::printerName() const {
+QString PrinterChoiceDialog::printerName() const {
     return printers_->count() > 0 ? printers_->currentText() : QString();
 }
 
@@ -79,7 +79,7 @@ QString printerchoice::printerName() const {
 
 namespace almanor::reports {
 
-bool printerchoice::selectPrinter(const QString& name) {
+bool PrinterChoiceDialog::selectPrinter(const QString& name) {
     const int at = printers_->findText(name);
     if (at < 0) {
         return false;

@@ -12,12 +12,12 @@ class QPushButton;
 
 namespace almanor::reports {
 
-class printerchoice : public QDialog {
+class PrinterChoiceDialog : public QDialog {
     Q_OBJECT
   public:
     enum Choice { Cancelled = 0, Print = 1, SavePdf = 2 };
 
-    printerchoice(const QStringList& printers, const QString& current, QWidget* parent = nullptr);
+    PrinterChoiceDialog(const QStringList& printers, const QString& current, QWidget* parent = nullptr);
 
     int choice() const { return choice_; }
     QString printerName() const;

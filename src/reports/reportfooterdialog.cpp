@@ -15,7 +15,7 @@
 
 namespace almanor::reports {
 
-repparams::repparams(data::Workspace& workspace, app::Interaction& ui, QWidget* parent)
+ReportFooterDialog::ReportFooterDialog(data::Workspace& workspace, app::Interaction& ui, QWidget* parent)
     : QDialog(parent), logic_(workspace), ui_(ui) {
     setObjectName(QStringLiteral("repparams"));
     setWindowTitle(REPPARAMS_CAPTION);
@@ -69,19 +69,19 @@ repparams::repparams(data::Workspace& workspace, app::Interaction& ui, QWidget* 
             [this] { (void)logic_.setCodetail(sectionA_->toPlainText()); });
     connect(sectionB_, &QPlainTextEdit::textChanged, this,
             [this] { (void)logic_.setDisclaimer(sectionB_->toPlainText()); });
-    connect(ok_, &QPushButton::clicked, this, &repparams::okClicked);
-    connect(save_, &QPushButton::clicked, this, &repparams::saveClicked);
-    connect(cancel_, &QPushButton::clicked, this, &repparams::cancelClicked);
+    connect(ok_, &QPushButton::clicked, this, &ReportFooterDialog::okClicked);
+    connect(save_, &QPushButton::clicked, this, &ReportFooterDialog::saveClicked);
+    connect(cancel_, &QPushButton::clicked, this, &ReportFooterDialog::cancelClicked);
 }
 
-void repparams::okClicked() {
+void ReportFooterDialog::okClicked() {
     if (!opened_ || logic_.checksave(ui_)) {
         closing_ = true;
         accept();
     }
 }
 
-void repparams::saveClicked() {
+void ReportFooterDialog::saveClicked() {
     if (logic_.changed() && !logic_.save()) {
         ui_.beep();
         ui_.warning(CS_AMPROBLEM, REPPARAMS_COULDNOTUPDATE);
@@ -91,13 +91,13 @@ void repparams::saveClicked() {
     accept();
 }
 
-void repparams::cancelClicked() {
+void ReportFooterDialog::cancelClicked() {
     logic_.discard();
     closing_ = true;
     reject();
 }
 
-void repparams::closeEvent(QCloseEvent* event) {
+void ReportFooterDialog::closeEvent(QCloseEvent* event) {
     if (closing_ || !opened_ || logic_.checksave(ui_)) {
         if (!closing_) {
             logic_.discard();
@@ -108,26 +108,26 @@ void repparams::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-bool repparams::Edit(const app::ScreenContext& context, QWidget* parent) {
+bool ReportFooterDialog::Edit(const app::ScreenContext& context, QWidget* parent) {
     app::Interaction& ui = context.ui();
     if (context.gateway == nullptr || context.application == nullptr) {
         return false;
     }
     app::DataError error;
-    auto database = context.gateway->openDatabase(context.application->DataDirectory, error);
+    auto database = context.gateway->openDatabase(context.application->dataDirectory, error);
     if (!database) {
         ui.warning(CS_AMPROBLEM, error.text);
         return false;
     }
     auto handle = database->openWorkspace(
-        {app::CursorUse{QString::fromLatin1(RepParamsLogic::kAlias), QStringLiteral("repparams"),
+        {app::CursorUse{QString::fromLatin1(ReportFooterRules::kAlias), QStringLiteral("repparams"),
                         QString(), app::Buffering::OptimisticTable}},
         error);
     if (!handle) {
         ui.warning(CS_AMPROBLEM, error.text);
         return false;
     }
-    repparams screen(handle->workspace(), ui, parent);
+    ReportFooterDialog screen(handle->workspace(), ui, parent);
     ui.execDialog(screen);
     return true;
 }

@@ -20,13 +20,13 @@ struct ScreenContext;
 
 namespace almanor::reports {
 
-class repparams : public QDialog {
+class ReportFooterDialog : public QDialog {
     Q_OBJECT
   public:
     // The workspace is the screen's own, open or to be opened with `repparams`.
-    repparams(data::Workspace& workspace, app::Interaction& ui, QWidget* parent = nullptr);
+    ReportFooterDialog(data::Workspace& workspace, app::Interaction& ui, QWidget* parent = nullptr);
 
-    RepParamsLogic& logic() { return logic_; }
+    ReportFooterRules& logic() { return logic_; }
     // False when the table could not be opened (the screen then shows nothing to edit).
     bool opened() const { return opened_; }
 
@@ -48,7 +48,7 @@ class repparams : public QDialog {
     void saveClicked();
     void cancelClicked();
 
-    RepParamsLogic logic_;
+    ReportFooterRules logic_;
     app::Interaction& ui_;
     bool opened_ = false;
     bool closing_ = false;

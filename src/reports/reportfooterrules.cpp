@@ -6,13 +6,13 @@ namespace almanor::reports {
 
 using data::Value;
 
-RepParamsLogic::RepParamsLogic(data::Workspace& workspace) : workspace_(workspace) {}
+ReportFooterRules::ReportFooterRules(data::Workspace& workspace) : workspace_(workspace) {}
 
-data::Cursor* RepParamsLogic::cursor() const {
+data::Cursor* ReportFooterRules::cursor() const {
     return workspace_.cursor(kAlias);
 }
 
-data::Status RepParamsLogic::open() {
+data::Status ReportFooterRules::open() {
     if (cursor() == nullptr) {
         auto opened = workspace_.use(
             "repparams", kAlias, data::CursorOptions{false, data::Buffering::OptimisticTable, ""});
@@ -24,20 +24,20 @@ data::Status RepParamsLogic::open() {
     return {};
 }
 
-bool RepParamsLogic::hasRow() const {
+bool ReportFooterRules::hasRow() const {
     data::Cursor* c = cursor();
     return c != nullptr && !c->eof();
 }
 
-QString RepParamsLogic::codetail() const {
+QString ReportFooterRules::codetail() const {
     return hasRow() ? QString::fromStdString(cursor()->text("codetail")) : newCodetail_;
 }
 
-QString RepParamsLogic::disclaimer() const {
+QString ReportFooterRules::disclaimer() const {
     return hasRow() ? QString::fromStdString(cursor()->text("disclaimer")) : newDisclaimer_;
 }
 
-data::Status RepParamsLogic::setCodetail(const QString& text) {
+data::Status ReportFooterRules::setCodetail(const QString& text) {
     if (!hasRow()) {
         newCodetail_ = text;
         return {};
@@ -45,7 +45,7 @@ data::Status RepParamsLogic::setCodetail(const QString& text) {
     return cursor()->replace("codetail", Value(text.toStdString()));
 }
 
-data::Status RepParamsLogic::setDisclaimer(const QString& text) {
+data::Status ReportFooterRules::setDisclaimer(const QString& text) {
     if (!hasRow()) {
         newDisclaimer_ = text;
         return {};
@@ -53,7 +53,7 @@ data::Status RepParamsLogic::setDisclaimer(const QString& text) {
     return cursor()->replace("disclaimer", Value(text.toStdString()));
 }
 
-bool RepParamsLogic::changed() const {
+bool ReportFooterRules::changed() const {
     if (!hasRow()) {
         return !newCodetail_.isEmpty() || !newDisclaimer_.isEmpty();
     }
@@ -70,7 +70,7 @@ bool RepParamsLogic::changed() const {
     return false;
 }
 
-data::Status RepParamsLogic::save() {
+data::Status ReportFooterRules::save() {
     data::Cursor* c = cursor();
     if (c == nullptr) {
         return data::makeError(data::ErrorCode::NotFound, "repparams is not open");
@@ -100,7 +100,7 @@ data::Status RepParamsLogic::save() {
     return {};
 }
 
-void RepParamsLogic::discard() {
+void ReportFooterRules::discard() {
     newCodetail_.clear();
     newDisclaimer_.clear();
     if (data::Cursor* c = cursor()) {
@@ -109,7 +109,7 @@ void RepParamsLogic::discard() {
     }
 }
 
-bool RepParamsLogic::checksave(app::Interaction& ui) {
+bool ReportFooterRules::checksave(app::Interaction& ui) {
     if (!changed()) {
         return true;
     }

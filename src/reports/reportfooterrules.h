@@ -12,12 +12,12 @@
 
 namespace almanor::reports {
 
-class RepParamsLogic {
+class ReportFooterRules {
   public:
     static constexpr const char* kAlias = "repparams";
 
     // `workspace` holds (or will hold) `repparams` under kAlias.
-    explicit RepParamsLogic(data::Workspace& workspace);
+    explicit ReportFooterRules(data::Workspace& workspace);
 
     // Opens the cursor unless the workspace has it, and goes to the first row.
     data::Status open();

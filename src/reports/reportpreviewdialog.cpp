@@ -14,7 +14,7 @@
 
 namespace almanor::reports {
 
-reportpreview::reportpreview(const ReportDocument& document, const QString& printerName,
+ReportPreviewDialog::ReportPreviewDialog(const ReportDocument& document, const QString& printerName,
                              std::function<void()> print, std::function<void()> savePdf,
                              QWidget* parent)
     : QDialog(parent), document_(document) {
@@ -81,9 +81,9 @@ reportpreview::reportpreview(const ReportDocument& document, const QString& prin
     preview_->fitToWidth();
 }
 
-reportpreview::~reportpreview() = default;
+ReportPreviewDialog::~ReportPreviewDialog() = default;
 
-int reportpreview::pageCount() const {
+int ReportPreviewDialog::pageCount() const {
     return preview_->pageCount();
 }
 

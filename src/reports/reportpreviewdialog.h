@@ -15,14 +15,14 @@ class QPushButton;
 
 namespace almanor::reports {
 
-class reportpreview : public QDialog {
+class ReportPreviewDialog : public QDialog {
     Q_OBJECT
   public:
     // `print` sends the document to the printer; `savePdf` writes it to a file.
-    reportpreview(const ReportDocument& document, const QString& printerName,
+    ReportPreviewDialog(const ReportDocument& document, const QString& printerName,
                   std::function<void()> print, std::function<void()> savePdf,
                   QWidget* parent = nullptr);
-    ~reportpreview() override;
+    ~ReportPreviewDialog() override;
 
     QPrintPreviewWidget* pages() const { return preview_; }
     QPushButton* printButton() const { return print_; }

@@ -76,11 +76,11 @@ QString realPrint(const ReportDocument& document, const QString& printerName,
 // caller's workspace. A failure is said, and the report prints without them.
 FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fallback) {
     data::Result<FooterTexts> texts = FooterTexts{};
-    const app::CVNApplication* application = context.application;
+    const app::Application* application = context.application;
     if (context.gateway != nullptr && application != nullptr &&
-        !application->DataDirectory.isEmpty()) {
+        !application->dataDirectory.isEmpty()) {
         app::DataError error;
-        auto database = context.gateway->openDatabase(application->DataDirectory, error);
+        auto database = context.gateway->openDatabase(application->dataDirectory, error);
         auto handle = database ? database->openWorkspace({}, error) : nullptr;
         texts = handle ? readFooterTexts(handle->workspace())
                        : data::Result<FooterTexts>(
@@ -98,13 +98,13 @@ FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fall
 
 }  // namespace
 
-std::vector<std::filesystem::path> programTemplateFolders(app::CVNApplication* application) {
+std::vector<std::filesystem::path> programTemplateFolders(app::Application* application) {
     QString folder;
     if (application != nullptr) {
-        application->cvregistry.GetValueForKey(QStringLiteral("ReportDirectory"), folder);
+        application->settings.GetValueForKey(QStringLiteral("ReportDirectory"), folder);
     }
     return templateFolders(folder.trimmed().toStdString(),
-                           app::CVNApplication::ProgramFolder().toStdString());
+                           app::Application::programFolder().toStdString());
 }
 
 ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
@@ -128,10 +128,10 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
     if (current.isEmpty()) {
         current = QPrinterInfo::defaultPrinterName();
     }
-    printerchoice choice(printers, current, parent_);
+    PrinterChoiceDialog choice(printers, current, parent_);
     choice.setWindowTitle(PRINTERCHOICE_CAPTION + QStringLiteral(": ") + reportName);
     // "Printer Setup...": the system's dialog; what it sets up is what prints.
-    QObject::connect(&choice, &printerchoice::setupRequested, &choice,
+    QObject::connect(&choice, &PrinterChoiceDialog::setupRequested, &choice,
                      [this, &choice](const QString& name) {
                          auto setup = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name),
                                                                  QPrinter::HighResolution);
@@ -145,13 +145,13 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
     PrintTarget target;
     const QString printer = choice.printerName();
     switch (choice.choice()) {
-        case printerchoice::Print:
+        case PrinterChoiceDialog::Print:
             target.printerName = printer;
             if (programPrinter_ != nullptr) {
                 programPrinter_->setPrinterName(printer);
             }
             return target;
-        case printerchoice::SavePdf: {
+        case PrinterChoiceDialog::SavePdf: {
             const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
             target.pageSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
             if (!target.pageSize.isValid()) {
@@ -264,7 +264,7 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     const QString printer = target->printerName;
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
     const QPageSize pdfSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
-    reportpreview preview(
+    ReportPreviewDialog preview(
         *made, printer,
         [this, &made, printer] {
             deliver(*made, PrintTarget{printer, {}, {}});
@@ -291,33 +291,33 @@ bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& ca
     return made && deliver(*made, *target);
 }
 
-int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
+int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
                       const QString& recipeName, data::Workspace& workspace,
                       std::function<void()> calcValues) {
     const int choice =
-        selectreport::Choose([&context, parent] { repparams::Edit(context, parent); }, parent);
-    if (choice == selectreport::Cancelled) {
+        SelectReportDialog::Choose([&context, parent] { ReportFooterDialog::Edit(context, parent); }, parent);
+    if (choice == SelectReportDialog::Cancelled) {
         return choice;
     }
     const FooterTexts footer = footerTexts(context, workspace);
     ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
     if (context.application != nullptr) {
-        run.setProgramPrinter(&context.application->Printer());
+        run.setProgramPrinter(&context.application->printer());
     }
     run.setBeforeCalculation(std::move(calcValues));
-    run.printRecipe(choice == selectreport::Full ? ReportKind::Full : ReportKind::Standard, recipe,
+    run.printRecipe(choice == SelectReportDialog::Full ? ReportKind::Full : ReportKind::Standard, recipe,
                     source, recipeId, recipeName, footer);
     return choice;
 }
 
-bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
+bool printIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace) {
     const FooterTexts footer = footerTexts(context, workspace);
     WorkspaceCatalogue catalogue(workspace);
     ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
     if (context.application != nullptr) {
-        run.setProgramPrinter(&context.application->Printer());
+        run.setProgramPrinter(&context.application->printer());
     }
     return run.printIngredient(input, catalogue, footer);
 }

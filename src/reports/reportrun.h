@@ -29,7 +29,7 @@ class QPrinter;
 class QWidget;
 
 namespace almanor::app {
-class CVNApplication;
+class Application;
 struct ScreenContext;
 }  // namespace almanor::app
 
@@ -45,7 +45,7 @@ struct PrintTarget {
 
 // The folders the program looks for its report layouts in: the folder of the
 // setting "ReportDirectory" when set, else "reports" beside the program.
-std::vector<std::filesystem::path> programTemplateFolders(app::CVNApplication* application);
+std::vector<std::filesystem::path> programTemplateFolders(app::Application* application);
 
 class ReportRun {
   public:
@@ -64,7 +64,7 @@ class ReportRun {
     // Replaces the real printers (tests).
     void setPrinterSink(PrinterSink sink) { sink_ = std::move(sink); }
     // Runs once a printer or a file was chosen, before the report's own
-    // calculation (the recipe editor's CalcValues).
+    // calculation (the recipe editor's calcValues).
     void setBeforeCalculation(std::function<void()> step) { beforeCalculation_ = std::move(step); }
     // The date printed on the reports; today's when not set.
     void setPrintedOn(QString date) { printedOn_ = std::move(date); }
@@ -115,7 +115,7 @@ class ReportRun {
 // footer texts), then the chosen report of the loaded recipe; the footer
 // texts are read from `workspace`; `calcValues` runs once a printer or a
 // file was chosen. Returns the choice (0 when cancelled).
-int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
+int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
                       const QString& recipeName, data::Workspace& workspace,
                       std::function<void()> calcValues = {});
@@ -124,7 +124,7 @@ int PrintRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
 // values as the editor holds them, and the allergens to print); captions,
 // units and footer texts from `workspace` (the program's own where the
 // workspace lacks them, as a reference folder does).
-bool PrintIngredientReport(const app::ScreenContext& context, QWidget* parent,
+bool printIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace);
 
 }  // namespace almanor::reports

@@ -16,7 +16,7 @@
 
 namespace almanor::reports {
 
-selectreport::selectreport(std::function<void()> editFooter, QWidget* parent)
+SelectReportDialog::SelectReportDialog(std::function<void()> editFooter, QWidget* parent)
     : QDialog(parent), editFooter_(std::move(editFooter)) {
     setObjectName(QStringLiteral("selectreport"));
     setWindowTitle(SELECTREPORT_CAPTION);
@@ -77,13 +77,13 @@ selectreport::selectreport(std::function<void()> editFooter, QWidget* parent)
     });
 }
 
-void selectreport::closeEvent(QCloseEvent* event) {
+void SelectReportDialog::closeEvent(QCloseEvent* event) {
     choice_ = Cancelled;
     QDialog::closeEvent(event);
 }
 
-int selectreport::Choose(std::function<void()> editFooter, QWidget* parent) {
-    selectreport dialog(std::move(editFooter), parent);
+int SelectReportDialog::Choose(std::function<void()> editFooter, QWidget* parent) {
+    SelectReportDialog dialog(std::move(editFooter), parent);
     app::ui().execDialog(dialog);
     return dialog.reportChoice();
 }

@@ -12,14 +12,14 @@ class QRadioButton;
 
 namespace almanor::reports {
 
-class selectreport : public QDialog {
+class SelectReportDialog : public QDialog {
     Q_OBJECT
   public:
     // What the choice returns.
     enum Choice { Cancelled = 0, Standard = 1, Full = 2 };
 
     // `editFooter` runs when "..." is pressed.
-    explicit selectreport(std::function<void()> editFooter, QWidget* parent = nullptr);
+    explicit SelectReportDialog(std::function<void()> editFooter, QWidget* parent = nullptr);
 
     int reportChoice() const { return choice_; }
 

@@ -47,7 +47,7 @@ bool splitEntry(const QString& line, QString& entry, QString& value) {
 
 }  // namespace
 
-long inifile::load() {
+long IniFile::load() {
     lines_.clear();
 #ifdef Q_OS_WIN
     eol_ = QStringLiteral("\r\n");
@@ -76,7 +76,7 @@ long inifile::load() {
     return kRegSuccess;
 }
 
-long inifile::save() const {
+long IniFile::save() const {
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath())) {
         return kRegAccessDenied;
@@ -96,7 +96,7 @@ long inifile::save() const {
     return kRegSuccess;
 }
 
-qsizetype inifile::findSection(const QString& section, qsizetype& end) const {
+qsizetype IniFile::findSection(const QString& section, qsizetype& end) const {
     QString name;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         if (isSectionLine(lines_.at(i), &name) &&
@@ -112,7 +112,7 @@ qsizetype inifile::findSection(const QString& section, qsizetype& end) const {
     return -1;
 }
 
-qsizetype inifile::findEntry(qsizetype begin, qsizetype end, const QString& entry) const {
+qsizetype IniFile::findEntry(qsizetype begin, qsizetype end, const QString& entry) const {
     QString name;
     QString value;
     for (qsizetype i = begin; i < end; ++i) {
@@ -124,7 +124,7 @@ qsizetype inifile::findEntry(qsizetype begin, qsizetype end, const QString& entr
     return -1;
 }
 
-std::optional<QString> inifile::value(const QString& section, const QString& entry) const {
+std::optional<QString> IniFile::value(const QString& section, const QString& entry) const {
     qsizetype end = 0;
     const qsizetype header = findSection(section, end);
     if (header < 0) {
@@ -140,7 +140,7 @@ std::optional<QString> inifile::value(const QString& section, const QString& ent
     return value;
 }
 
-std::optional<QStringList> inifile::entries(const QString& section) const {
+std::optional<QStringList> IniFile::entries(const QString& section) const {
     qsizetype end = 0;
     const qsizetype header = findSection(section, end);
     if (header < 0) {
@@ -157,7 +157,7 @@ std::optional<QStringList> inifile::entries(const QString& section) const {
     return names;
 }
 
-void inifile::setValue(const QString& section, const QString& entry, const QString& value) {
+void IniFile::setValue(const QString& section, const QString& entry, const QString& value) {
     const QString line = entry.trimmed() + u'=' + value;
     qsizetype end = 0;
     const qsizetype header = findSection(section, end);
@@ -177,7 +177,7 @@ void inifile::setValue(const QString& section, const QString& entry, const QStri
     lines_.insert(at, line);
 }
 
-bool inifile::removeValue(const QString& section, const QString& entry) {
+bool IniFile::removeValue(const QString& section, const QString& entry) {
     qsizetype end = 0;
     const qsizetype header = findSection(section, end);
     if (header < 0) {

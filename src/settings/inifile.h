@@ -12,9 +12,9 @@
 
 namespace almanor::settings {
 
-class inifile {
+class IniFile {
   public:
-    explicit inifile(QString path) : path_(std::move(path)) {}
+    explicit IniFile(QString path) : path_(std::move(path)) {}
 
     // Reads the file. A missing file reads as empty; 0 on success, otherwise the
     // registry layer's result code (access denied when it cannot be opened).

@@ -42,27 +42,27 @@ QString below(const QString& appKey, const QString& keyName) {
 
 }  // namespace
 
-cvregistry::cvregistry(SettingsLocation location) : registry(std::move(location)) {}
+Settings::Settings(SettingsLocation location) : SettingsStore(std::move(location)) {}
 
-long cvregistry::RegOpenKey(const QString& keyName, bool create) {
-    return registry::RegOpenKey(kHkeyCurrentUser, below(cAppKey, keyName), create);
+long Settings::RegOpenKey(const QString& keyName, bool create) {
+    return SettingsStore::RegOpenKey(kHkeyCurrentUser, below(cAppKey, keyName), create);
 }
 
-long cvregistry::OpenMachineKey(const QString& keyName, bool create) {
-    return registry::RegOpenKey(kHkeyLocalMachine, below(kTessaprintAppKey, keyName), create);
+long Settings::OpenMachineKey(const QString& keyName, bool create) {
+    return SettingsStore::RegOpenKey(kHkeyLocalMachine, below(kTessaprintAppKey, keyName), create);
 }
 
-long cvregistry::RegQueryValueEx(long key, const QString& valueName, QString& data) {
+long Settings::RegQueryValueEx(long key, const QString& valueName, QString& data) {
     long type = kRegSz;
-    return registry::RegQueryValueEx(key, valueName, type, data);
+    return SettingsStore::RegQueryValueEx(key, valueName, type, data);
 }
 
-long cvregistry::openSetting(const QString& keyName) {
+long Settings::openSetting(const QString& keyName) {
     const long key = RegOpenKey(keyName, false);
     return key != kInvalidKey ? key : RegOpenKey(keyName, true);
 }
 
-bool cvregistry::readString(const QString& keyName, const QString& valueName, QString& value) {
+bool Settings::readString(const QString& keyName, const QString& valueName, QString& value) {
     const long key = openSetting(keyName);
     long rc = kRegNotFound;
     if (key != kInvalidKey) {
@@ -75,7 +75,7 @@ bool cvregistry::readString(const QString& keyName, const QString& valueName, QS
     return rc == kRegSuccess;
 }
 
-long cvregistry::writeString(const QString& keyName, const QString& valueName,
+long Settings::writeString(const QString& keyName, const QString& valueName,
                              const QString& value) {
     const long key = openSetting(keyName);
     if (key == kInvalidKey) {
@@ -86,7 +86,7 @@ long cvregistry::writeString(const QString& keyName, const QString& valueName,
     return rc;
 }
 
-bool cvregistry::removeValue(const QString& keyName, const QString& valueName) {
+bool Settings::removeValue(const QString& keyName, const QString& valueName) {
     const long key = openSetting(keyName);
     if (key == kInvalidKey) {
         return false;
@@ -96,15 +96,15 @@ bool cvregistry::removeValue(const QString& keyName, const QString& valueName) {
     return rc == kRegSuccess;
 }
 
-bool cvregistry::GetDataDirectory(QString& value) {
+bool Settings::GetDataDirectory(QString& value) {
     return readString(kDataDirectoryKey, QString(), value);
 }
 
-long cvregistry::SetDataDirectory(const QString& value) {
+long Settings::SetDataDirectory(const QString& value) {
     return writeString(kDataDirectoryKey, QString(), value);
 }
 
-bool cvregistry::GetWindowPos(const QString& name, QString& value) {
+bool Settings::GetWindowPos(const QString& name, QString& value) {
     if (UseInis) {
         return GetIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) ==
                kIniOk;
@@ -112,7 +112,7 @@ bool cvregistry::GetWindowPos(const QString& name, QString& value) {
     return readString(kWindowPositionsKey, name.trimmed(), value);
 }
 
-long cvregistry::SaveWindowPos(int top, int left, int height, int width, const QString& name) {
+long Settings::saveWindowPosition(int top, int left, int height, int width, const QString& name) {
     // A window pushed past the top or left edge is stored at the edge.
     const QString value = QStringLiteral("%1,%2,%3,%4")
                               .arg(std::max(top, 0))
@@ -125,22 +125,22 @@ long cvregistry::SaveWindowPos(int top, int left, int height, int width, const Q
     return writeString(kWindowPositionsKey, name.trimmed(), value);
 }
 
-bool cvregistry::RemoveWindowPos(const QString& name) {
+bool Settings::RemoveWindowPos(const QString& name) {
     if (UseInis) {
         return RemoveIniEntry(kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) == kIniOk;
     }
     return removeValue(kWindowPositionsKey, name.trimmed());
 }
 
-bool cvregistry::GetTutorDirectory(QString& value) {
+bool Settings::GetTutorDirectory(QString& value) {
     return readString(kTutorialDirectoryKey, QString(), value);
 }
 
-long cvregistry::SetTutorialDirectory(const QString& value) {
+long Settings::SetTutorialDirectory(const QString& value) {
     return writeString(kTutorialDirectoryKey, QString(), value);
 }
 
-bool cvregistry::GetValueForKey(const QString& key, QString& value) {
+bool Settings::GetValueForKey(const QString& key, QString& value) {
     long handle = RegOpenKey(key, false);
     if (handle == kInvalidKey) {
         handle = RegOpenKey(key, false);  // another copy may just have created it
@@ -156,15 +156,15 @@ bool cvregistry::GetValueForKey(const QString& key, QString& value) {
     return rc == kRegSuccess;
 }
 
-long cvregistry::PutValueForKey(const QString& key, const QString& value) {
+long Settings::PutValueForKey(const QString& key, const QString& value) {
     return writeString(key, QString(), value);
 }
 
-long cvregistry::SaveDefaultId(const QString& fileName, long id) {
+long Settings::SaveDefaultId(const QString& fileName, long id) {
     return writeString(kDefaultIdsKey, fileName, QString::number(id));
 }
 
-bool cvregistry::GetDefaultId(const QString& fileName, long& id) {
+bool Settings::GetDefaultId(const QString& fileName, long& id) {
     id = 0;
     QString text;
     if (!readString(kDefaultIdsKey, fileName, text)) {
@@ -178,12 +178,12 @@ bool cvregistry::GetDefaultId(const QString& fileName, long& id) {
     return ok;
 }
 
-bool cvregistry::RemoveDefaultId(const QString& fileName) {
+bool Settings::RemoveDefaultId(const QString& fileName) {
     return removeValue(kDefaultIdsKey, fileName);
 }
 
 // Reads a percentage setting without creating its key; nullopt when the key is missing.
-std::optional<QString> cvregistry::readPercents(const QString& keyName) {
+std::optional<QString> Settings::readPercents(const QString& keyName) {
     const long key = RegOpenKey(keyName, false);
     if (key == kInvalidKey) {
         return std::nullopt;
@@ -196,42 +196,42 @@ std::optional<QString> cvregistry::readPercents(const QString& keyName) {
     return value;
 }
 
-QString cvregistry::Percents() {
+QString Settings::Percents() {
     if (auto value = readPercents(kPercentsKey)) {
         return *value;
     }
     return PreferencePercents();
 }
 
-long cvregistry::SetPercents(const QString& value) {
+long Settings::SetPercents(const QString& value) {
     return writeString(kPercentsKey, QString(), value);
 }
 
-QString cvregistry::PreferencePercents() {
+QString Settings::PreferencePercents() {
     return readPercents(kPreferencePercentsKey).value_or(kDefaultPreferencePercents);
 }
 
-long cvregistry::SetPreferencePercents(const QString& value) {
+long Settings::SetPreferencePercents(const QString& value) {
     return writeString(kPreferencePercentsKey, QString(), value);
 }
 
-QString cvregistry::TSPreferencePercents() {
+QString Settings::TSPreferencePercents() {
     return readPercents(kTSPreferencePercentsKey).value_or(kDefaultPreferencePercents);
 }
 
-long cvregistry::SetTSPreferencePercents(const QString& value) {
+long Settings::SetTSPreferencePercents(const QString& value) {
     return writeString(kTSPreferencePercentsKey, QString(), value);
 }
 
-bool cvregistry::ReadDefaultImport(QString& value) {
+bool Settings::ReadDefaultImport(QString& value) {
     return readString(kDefaultImportKey, QString(), value);
 }
 
-long cvregistry::WriteDefaultImport(const QString& value) {
+long Settings::WriteDefaultImport(const QString& value) {
     return writeString(kDefaultImportKey, QString(), value);
 }
 
-bool cvregistry::RegGetImports(const QString& fileName, QByteArray& data) {
+bool Settings::RegGetImports(const QString& fileName, QByteArray& data) {
     const long key = openSetting(kImportDefaultsKey);
     long rc = kRegNotFound;
     if (key != kInvalidKey) {
@@ -244,7 +244,7 @@ bool cvregistry::RegGetImports(const QString& fileName, QByteArray& data) {
     return rc == kRegSuccess;
 }
 
-long cvregistry::RegSaveImports(const QString& fileName, const QByteArray& data) {
+long Settings::RegSaveImports(const QString& fileName, const QByteArray& data) {
     const long key = openSetting(kImportDefaultsKey);
     if (key == kInvalidKey) {
         return kRegAccessDenied;
@@ -254,52 +254,52 @@ long cvregistry::RegSaveImports(const QString& fileName, const QByteArray& data)
     return rc;
 }
 
-bool cvregistry::ReadPlistPrinter(QString& value) {
+bool Settings::ReadPlistPrinter(QString& value) {
     return readString(kPlistPrinterKey, QString(), value);
 }
 
-long cvregistry::WritePlistPrinter(const QString& value) {
+long Settings::WritePlistPrinter(const QString& value) {
     return writeString(kPlistPrinterKey, QString(), value);
 }
 
-bool cvregistry::ReadProdPrinter(QString& value) {
+bool Settings::ReadProdPrinter(QString& value) {
     return readString(kProdPrinterKey, QString(), value);
 }
 
-long cvregistry::WriteProdPrinter(const QString& value) {
+long Settings::WriteProdPrinter(const QString& value) {
     return writeString(kProdPrinterKey, QString(), value);
 }
 
-long cvregistry::WriteProdFileSortOrder(const QString& fileName, const QString& field) {
+long Settings::WriteProdFileSortOrder(const QString& fileName, const QString& field) {
     return writeString(kProdSortOrdersKey, fileName, field);
 }
 
-QString cvregistry::ReadProdFileSortOrder(const QString& fileName) {
+QString Settings::ReadProdFileSortOrder(const QString& fileName) {
     QString value;
     return readString(kProdSortOrdersKey, fileName, value) ? value : QString();
 }
 
-bool cvregistry::ReadLanguage(QString& value) {
+bool Settings::ReadLanguage(QString& value) {
     return readString(kLanguageFontKey, QString(), value);
 }
 
-bool cvregistry::ReadBackupFileLocation(QString& value) {
+bool Settings::ReadBackupFileLocation(QString& value) {
     return readString(kBackupFileLocationKey, QString(), value);
 }
 
-long cvregistry::WriteBackupFileLocation(const QString& value) {
+long Settings::WriteBackupFileLocation(const QString& value) {
     return writeString(kBackupFileLocationKey, QString(), value);
 }
 
-bool cvregistry::GetSaRoute(QString& value) {
+bool Settings::GetSaRoute(QString& value) {
     return readString(kSaRouteKey, QString(), value);
 }
 
-long cvregistry::SetSaRoute(const QString& value) {
+long Settings::SetSaRoute(const QString& value) {
     return writeString(kSaRouteKey, QString(), value);
 }
 
-QString cvregistry::PassPhrase() const {
+QString Settings::PassPhrase() const {
     QString stored;
     if (peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) &&
         !stored.trimmed().isEmpty()) {
@@ -309,11 +309,11 @@ QString cvregistry::PassPhrase() const {
                                static_cast<qsizetype>(data::kDefaultPassPhrase.size()));
 }
 
-long cvregistry::SetPassPhrase(const QString& value) {
+long Settings::SetPassPhrase(const QString& value) {
     return writeString(kPassPhraseKey, QString(), value);
 }
 
-QString cvregistry::PassPhraseFile() const {
+QString Settings::PassPhraseFile() const {
     QString stored;
     if (!peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) ||
         stored.trimmed().isEmpty()) {
@@ -323,7 +323,7 @@ QString cvregistry::PassPhraseFile() const {
     return QFileInfo::exists(file) ? file : QString();
 }
 
-bool cvregistry::LoadIniFuncs() {
+bool Settings::LoadIniFuncs() {
     // The INI functions here are the program's own; what remains is to know the folder.
     if (!iniFuncsLoaded_) {
         iniFuncsLoaded_ = !iniFolder().isEmpty();
@@ -331,25 +331,25 @@ bool cvregistry::LoadIniFuncs() {
     return iniFuncsLoaded_;
 }
 
-QString cvregistry::iniFolder() const {
+QString Settings::iniFolder() const {
     if (!location().iniFolder.isEmpty()) {
         return location().iniFolder;
     }
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QString cvregistry::iniPath(const QString& file) const {
+QString Settings::iniPath(const QString& file) const {
     const QString name = file.trimmed().isEmpty() ? kSystemIniFile : file.trimmed();
     return QFileInfo(name).isAbsolute() ? name : QDir(iniFolder()).filePath(name);
 }
 
-long cvregistry::GetIniEntry(QString& value, const QString& section, const QString& entry,
+long Settings::GetIniEntry(QString& value, const QString& section, const QString& entry,
                              const QString& file) {
     value.clear();
     if (!LoadIniFuncs()) {
         return kRegNotFound;
     }
-    inifile ini(iniPath(file));
+    IniFile ini(iniPath(file));
     if (const long rc = ini.load(); rc != kRegSuccess) {
         return rc;
     }
@@ -361,7 +361,7 @@ long cvregistry::GetIniEntry(QString& value, const QString& section, const QStri
     return value.isEmpty() ? kIniEntryMissing : kIniOk;
 }
 
-long cvregistry::WriteIniEntry(const QString& value, const QString& section, const QString& entry,
+long Settings::WriteIniEntry(const QString& value, const QString& section, const QString& entry,
                                const QString& file) {
     if (section.trimmed().isEmpty() || entry.trimmed().isEmpty()) {
         return kRegInvalidParameter;
@@ -369,7 +369,7 @@ long cvregistry::WriteIniEntry(const QString& value, const QString& section, con
     if (!LoadIniFuncs()) {
         return kRegNotFound;
     }
-    inifile ini(iniPath(file));
+    IniFile ini(iniPath(file));
     if (const long rc = ini.load(); rc != kRegSuccess) {
         return rc;
     }
@@ -377,11 +377,11 @@ long cvregistry::WriteIniEntry(const QString& value, const QString& section, con
     return ini.save();
 }
 
-long cvregistry::RemoveIniEntry(const QString& section, const QString& entry, const QString& file) {
+long Settings::RemoveIniEntry(const QString& section, const QString& entry, const QString& file) {
     if (!LoadIniFuncs()) {
         return kRegNotFound;
     }
-    inifile ini(iniPath(file));
+    IniFile ini(iniPath(file));
     if (const long rc = ini.load(); rc != kRegSuccess) {
         return rc;
     }
@@ -391,7 +391,7 @@ long cvregistry::RemoveIniEntry(const QString& section, const QString& entry, co
     return ini.save();
 }
 
-long cvregistry::GetIniSection(QStringList& entries, const QString& section, const QString& file) {
+long Settings::GetIniSection(QStringList& entries, const QString& section, const QString& file) {
     entries.clear();
     QString list;
     const long rc = GetIniEntry(list, section, QString(), file);

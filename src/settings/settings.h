@@ -32,15 +32,15 @@ inline const QString kWindowPosIniSection = QStringLiteral("windowpos");
 // Stands for the system's own INI file when an INI operation names no file.
 inline const QString kSystemIniFile = QStringLiteral("win.ini");
 
-class cvregistry : public registry {
+class Settings : public SettingsStore {
   public:
-    explicit cvregistry(SettingsLocation location = {});
+    explicit Settings(SettingsLocation location = {});
 
     QString cAppKey = kTessaprintAppKey;  // always ends with a backslash
     bool UseInis = false;                 // window positions in "corvane.ini"
 
-    using registry::RegOpenKey;
-    using registry::RegQueryValueEx;
+    using SettingsStore::RegOpenKey;
+    using SettingsStore::RegQueryValueEx;
     // Opens HKEY_CURRENT_USER\cAppKey\keyName.
     long RegOpenKey(const QString& keyName, bool create);
     // Opens HKEY_LOCAL_MACHINE\Software\Corvane\Tessaprint\1.0\keyName.
@@ -52,11 +52,11 @@ class cvregistry : public registry {
     long SetDataDirectory(const QString& value);
     // Window positions: "top,left,height,width", each never negative.
     bool GetWindowPos(const QString& name, QString& value);
-    long SaveWindowPos(int top, int left, int height, int width, const QString& name);
+    long saveWindowPosition(int top, int left, int height, int width, const QString& name);
     bool RemoveWindowPos(const QString& name);
     bool GetTutorDirectory(QString& value);
     long SetTutorialDirectory(const QString& value);
-    // The default value of any key below cAppKey (e.g. "MWDirectory"); the reader never
+    // The default value of any key below cAppKey (e.g. "referenceFolder"); the reader never
     // creates the key.
     bool GetValueForKey(const QString& key, QString& value);
     long PutValueForKey(const QString& key, const QString& value);

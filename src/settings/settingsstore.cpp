@@ -258,7 +258,7 @@ bool makeSettingsFilePrivate(const QString& file) {
     return QFile::setPermissions(file, kOwnerOnly) && settingsFileIsPrivate(file);
 }
 
-struct registry::Impl {
+struct SettingsStore::Impl {
     SettingsLocation location;
     std::map<long, KeyRef> open;
     long nextHandle = 1;
@@ -315,16 +315,16 @@ struct registry::Impl {
     }
 };
 
-registry::registry(SettingsLocation location)
+SettingsStore::SettingsStore(SettingsLocation location)
     : location_(std::move(location)), d_(std::make_unique<Impl>()) {
     d_->location = location_;
 }
 
-registry::~registry() = default;
-registry::registry(registry&&) noexcept = default;
-registry& registry::operator=(registry&&) noexcept = default;
+SettingsStore::~SettingsStore() = default;
+SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
+SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
 
-QString registry::fileOf(long hive, const QString& keyPath) const {
+QString SettingsStore::fileOf(long hive, const QString& keyPath) const {
     KeyRef ref;
     ref.hive = hive;
     ref.path = splitKeyPath(keyPath);
@@ -333,7 +333,7 @@ QString registry::fileOf(long hive, const QString& keyPath) const {
     return settings ? storeFile(*settings) : QString();
 }
 
-long registry::RegOpenKey(long parent, const QString& keyPath, bool create) {
+long SettingsStore::RegOpenKey(long parent, const QString& keyPath, bool create) {
     KeyRef ref;
     if (!hiveName(parent).isEmpty()) {
         ref.hive = parent;
@@ -366,14 +366,14 @@ long registry::RegOpenKey(long parent, const QString& keyPath, bool create) {
     return handle;
 }
 
-long registry::RegCloseKey(long key) {
+long SettingsStore::RegCloseKey(long key) {
     if (!hiveName(key).isEmpty()) {
         return kRegSuccess;  // predefined hives are never really open
     }
     return d_->open.erase(key) > 0 ? kRegSuccess : kRegInvalidHandle;
 }
 
-long registry::RegDeleteKey(long key, const QString& subKey) {
+long SettingsStore::RegDeleteKey(long key, const QString& subKey) {
     const KeyRef* ref = d_->find(key);
     if (ref == nullptr) {
         return kRegInvalidHandle;
@@ -403,7 +403,7 @@ long registry::RegDeleteKey(long key, const QString& subKey) {
     return statusCode(*settings);
 }
 
-long registry::RegQueryValueEx(long key, const QString& valueName, long& type, QString& data) {
+long SettingsStore::RegQueryValueEx(long key, const QString& valueName, long& type, QString& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -418,7 +418,7 @@ long registry::RegQueryValueEx(long key, const QString& valueName, long& type, Q
     return kRegSuccess;
 }
 
-long registry::RegSetValueEx(long key, const QString& valueName, const QString& data) {
+long SettingsStore::RegSetValueEx(long key, const QString& valueName, const QString& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -434,7 +434,7 @@ long registry::RegSetValueEx(long key, const QString& valueName, const QString& 
     return statusCode(*settings);
 }
 
-long registry::RegDeleteValue(long key, const QString& valueName) {
+long SettingsStore::RegDeleteValue(long key, const QString& valueName) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -452,7 +452,7 @@ long registry::RegDeleteValue(long key, const QString& valueName) {
     return statusCode(*settings);
 }
 
-long registry::RegSetBinary(long key, const QString& valueName, const QByteArray& data) {
+long SettingsStore::RegSetBinary(long key, const QString& valueName, const QByteArray& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -465,7 +465,7 @@ long registry::RegSetBinary(long key, const QString& valueName, const QByteArray
     return statusCode(*settings);
 }
 
-long registry::RegGetBinary(long key, const QString& valueName, QByteArray& data) {
+long SettingsStore::RegGetBinary(long key, const QString& valueName, QByteArray& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -490,7 +490,7 @@ long registry::RegGetBinary(long key, const QString& valueName, QByteArray& data
     return kRegSuccess;
 }
 
-long registry::RegEnumKey(long key, long index, QString& name) {
+long SettingsStore::RegEnumKey(long key, long index, QString& name) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -505,7 +505,7 @@ long registry::RegEnumKey(long key, long index, QString& name) {
     return kRegSuccess;
 }
 
-long registry::RegEnumValue(long key, long index, QString& name, QString& data, long& type) {
+long SettingsStore::RegEnumValue(long key, long index, QString& name, QString& data, long& type) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -525,7 +525,7 @@ long registry::RegEnumValue(long key, long index, QString& name, QString& data, 
     return kRegSuccess;
 }
 
-bool registry::peekString(long hive, const QString& keyPath, const QString& valueName,
+bool SettingsStore::peekString(long hive, const QString& keyPath, const QString& valueName,
                           QString& data) const {
     KeyRef ref;
     ref.hive = hive;

@@ -7,7 +7,7 @@
 // - Elsewhere: the platform's native settings files. A key path must start with
 //   "Software\<organisation>\<application>"; the rest of the path is a group in
 //   that application's file (QSettings organisation/application). So
-//   "Software\Corvane\Almabase\1.0\DataDirectory" is group "1.0/DataDirectory" of
+//   "Software\Corvane\Almabase\1.0\dataDirectory" is group "1.0/dataDirectory" of
 //   ~/.config/Corvane/Almabase.conf on Linux. HKEY_LOCAL_MACHINE uses the system
 //   scope (e.g. /etc/xdg/Corvane/Tessaprint.conf), which a user normally cannot
 //   write. Key names are case sensitive there, unlike on Windows.
@@ -78,14 +78,14 @@ bool settingsFileIsPrivate(const QString& file);
 // Makes `file` owner-only; whether it now is.
 bool makeSettingsFilePrivate(const QString& file);
 
-class registry {
+class SettingsStore {
   public:
-    explicit registry(SettingsLocation location = {});
-    virtual ~registry();
-    registry(const registry&) = delete;
-    registry& operator=(const registry&) = delete;
-    registry(registry&&) noexcept;
-    registry& operator=(registry&&) noexcept;
+    explicit SettingsStore(SettingsLocation location = {});
+    virtual ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
 
     // Opens (or, with `create`, creates) `keyPath` below `parent`, a hive handle or an
     // opened key. The path is trimmed; "\" and "/" both separate levels.

@@ -22,17 +22,17 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
 
 }  // namespace
 
-aboutbox::aboutbox(const ScreenContext& context, QWidget* parent)
-    : cvbaseform(context, nullptr, parent) {
+AboutBox::AboutBox(const ScreenContext& context, QWidget* parent)
+    : BaseForm(context, nullptr, parent) {
     setObjectName(QStringLiteral("aboutbox"));
     setWindowTitle(QStringLiteral("About Almanor"));
-    HelpContextID = 20700;
+    helpContextId = 20700;
     setRememberPosition(false);  // always centred
-    lTrackInstance = true;
+    trackInstance = true;
 }
 
-bool aboutbox::Init() {
-    const CVNApplication& app = *context().application;  // there once Load succeeded
+bool AboutBox::init() {
+    const Application& app = *context().application;  // there once load succeeded
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("imgicon"));
     icon->setPixmap(QIcon(QStringLiteral(":/icons/almanor.svg")).pixmap(64, 64));
@@ -47,9 +47,9 @@ bool aboutbox::Init() {
 
     QLabel* version =
         addLabel(this, QStringLiteral("lblversion"),
-                 app.cVersion.isEmpty() ? QStringLiteral("Not Located") : app.cVersion);
-    version->setToolTip(app.cVersionDescription);
-    QLabel* path = addLabel(this, QStringLiteral("lblpath"), app.DataDirectory);
+                 app.version.isEmpty() ? QStringLiteral("Not Located") : app.version);
+    version->setToolTip(app.versionDescription);
+    QLabel* path = addLabel(this, QStringLiteral("lblpath"), app.dataDirectory);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QString comment = database() != nullptr ? database()->comment().trimmed() : QString();
     QLabel* dbVersion = addLabel(this, QStringLiteral("lbldbversion"),

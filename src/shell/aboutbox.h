@@ -5,11 +5,11 @@
 
 namespace almanor::app {
 
-class aboutbox : public cvbaseform {
+class AboutBox : public BaseForm {
     Q_OBJECT
   public:
-    explicit aboutbox(const ScreenContext& context, QWidget* parent = nullptr);
-    bool Init() override;
+    explicit AboutBox(const ScreenContext& context, QWidget* parent = nullptr);
+    bool init() override;
 };
 
 }  // namespace almanor::app

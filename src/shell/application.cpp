@@ -23,9 +23,9 @@
 
 namespace almanor::app {
 
-QString gcVersion = QStringLiteral("0.0.0");
-QString gcVersionDescription = QStringLiteral("Unknown");
-CVNApplication* oApp = nullptr;
+QString programVersion = QStringLiteral("0.0.0");
+QString programDescription = QStringLiteral("Unknown");
+Application* runningApplication = nullptr;
 
 namespace {
 
@@ -63,27 +63,27 @@ QString screenTitle(const QString& key) {
 
 }  // namespace
 
-void CVNApplication::discard(cvbaseform* form) {
+void Application::discard(BaseForm* form) {
     form->released_ = true;
-    form->Unload();
+    form->unload();
     delete form;
 }
 
-QString ExpectedStructureVersion() {
-    return QString::fromLatin1(data::AM_FILESVERSION.data(),
-                               static_cast<qsizetype>(data::AM_FILESVERSION.size()));
+QString expectedStructureVersion() {
+    return QString::fromLatin1(data::kFilesVersion.data(),
+                               static_cast<qsizetype>(data::kFilesVersion.size()));
 }
 
-QString StructureVersion(const QString& comment) {
+QString structureVersion(const QString& comment) {
     return QString::number(comment.trimmed().toDouble(), 'f', 1);
 }
 
-bool StructureVersionAccepted(const QString& version) {
+bool structureVersionAccepted(const QString& version) {
     // Older databases are brought up to date first; newer ones are used as they are.
     return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
-QString WithTrailingSeparator(const QString& path) {
+QString withTrailingSeparator(const QString& path) {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) {
         return path;
     }
@@ -105,7 +105,7 @@ QString captionWithRepairMode(const QString& caption, bool repair) {
     return result;
 }
 
-QString OpenFailureMessage(const DataError& error, int width) {
+QString openFailureMessage(const DataError& error, int width) {
     QString cause = error.text.trimmed();
     if (cause.isEmpty()) {
         // The engine's numbers that users meet most.
@@ -133,63 +133,63 @@ QString OpenFailureMessage(const DataError& error, int width) {
                            : CS_NOOPENDB + number + QLatin1Char('\n') + cause;
 }
 
-Answer AskSaveChanges(const QString& title, const QString& text) {
-    if (oApp != nullptr && oApp->HadFatalError) {
+Answer askSaveChanges(const QString& title, const QString& text) {
+    if (runningApplication != nullptr && runningApplication->hadFatalError) {
         return Answer::No;  // nothing of a possibly damaged state is written
     }
     return ui().questionYesNoCancel(title, text);
 }
 
-CVNApplication::CVNApplication(DataGateway& gateway, settings::SettingsLocation settings)
-    : cvregistry(std::move(settings)) {
-    oApp = this;
+Application::Application(DataGateway& gateway, settings::SettingsLocation settingsLocation)
+    : settings(std::move(settingsLocation)) {
+    runningApplication = this;
     initResources();
     setGateway(&gateway);
-    PathList = QStringLiteral("libs;forms;progs;include");
-    aFormTypes = {FormTypeRow{}, FormTypeRow{}};
-    GetTwipsPerPixel();
-    cvregistry.cAppKey = settings::kAlmanorAppKey;
-    cVersion = gcVersion;
-    cVersionDescription = gcVersionDescription;
+    pathList = QStringLiteral("libs;forms;progs;include");
+    formTypes = {FormTypeRow{}, FormTypeRow{}};
+    measureTwipsPerPixel();
+    settings.cAppKey = settings::kAlmanorAppKey;
+    version = programVersion;
+    versionDescription = programDescription;
 
-    DataDirectory.clear();
+    dataDirectory.clear();
     QString stored;
-    if (cvregistry.GetDataDirectory(stored) && !stored.trimmed().isEmpty()) {
-        const QString directory = WithTrailingSeparator(stored.trimmed());
+    if (settings.GetDataDirectory(stored) && !stored.trimmed().isEmpty()) {
+        const QString directory = withTrailingSeparator(stored.trimmed());
         if (checkDataDirectory(directory)) {
-            DataDirectory = directory;
+            dataDirectory = directory;
         }
     }
-    if (DataDirectory.isEmpty()) {
+    if (dataDirectory.isEmpty()) {
         return;
     }
-    if (Encrypt) {
-        RegisterDataDirectory();
+    if (encrypt) {
+        registerDataDirectoryFiles();
     }
     DataError error;
-    database_ = this->gateway().openDatabase(DataDirectory, error);
+    database_ = this->gateway().openDatabase(dataDirectory, error);
     if (!database_) {
-        ui().warning(CS_DATAPROBLEM, OpenFailureMessage(error, 10));
-        DataDirectory.clear();
-        cvregistry.SetDataDirectory(QString());
+        ui().warning(CS_DATAPROBLEM, openFailureMessage(error, 10));
+        dataDirectory.clear();
+        settings.SetDataDirectory(QString());
         setIsBadData(true);
         return;
     }
-    if (!VerifyStructures()) {
-        DataDirectory.clear();
-        cvregistry.SetDataDirectory(QString());
+    if (!verifyStructures()) {
+        dataDirectory.clear();
+        settings.SetDataDirectory(QString());
     }
     database_.reset();
 }
 
-CVNApplication::~CVNApplication() {
+Application::~Application() {
     delete std::exchange(mainForm_, nullptr);
-    if (oApp == this) {
-        oApp = nullptr;
+    if (runningApplication == this) {
+        runningApplication = nullptr;
     }
 }
 
-bool CVNApplication::checkDataDirectory(const QString& directory) {
+bool Application::checkDataDirectory(const QString& directory) {
     const QString root = driveRoot(directory);
     if (!root.isEmpty() && !QFileInfo(root).isDir()) {
         ui().information(CS_AMPROBLEM, CS_NODRIVE.arg(directory));
@@ -203,22 +203,22 @@ bool CVNApplication::checkDataDirectory(const QString& directory) {
         ui().information(CS_AMPROBLEM, CS_DATADIRUNREADABLE.arg(directory));
         return false;
     }
-    if (!QFileInfo::exists(directory + StdDatabaseName)) {
+    if (!QFileInfo::exists(directory + databaseFileName)) {
         ui().information(CS_AMPROBLEM, CS_NODATABASE.arg(directory));
         return false;
     }
     return true;
 }
 
-void CVNApplication::setIsBadData(bool value) {
+void Application::setIsBadData(bool value) {
     isBadData_ = value;
-    if (oMainForm != nullptr) {
-        oMainForm->setWindowTitle(captionWithRepairMode(oMainForm->windowTitle(), value));
+    if (liveMainWindow != nullptr) {
+        liveMainWindow->setWindowTitle(captionWithRepairMode(liveMainWindow->windowTitle(), value));
     }
 }
 
-void CVNApplication::RegisterDataDirectory() {
-    gateway().registerPattern(DataDirectory + QStringLiteral("*.*"), cvregistry.PassPhrase());
+void Application::registerDataDirectoryFiles() {
+    gateway().registerPattern(dataDirectory + QStringLiteral("*.*"), settings.PassPhrase());
 }
 
 namespace {
@@ -244,19 +244,19 @@ bool sameFolder(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool CVNApplication::SetupMW(QString& folder) {
+bool Application::locateReferenceFolder(QString& folder) {
     const QString key = CS_MWDIRECTORYKEY;
     QString stored;
-    const bool hasSetting = cvregistry.GetValueForKey(key, stored);
+    const bool hasSetting = settings.GetValueForKey(key, stored);
     auto holdsDatabase = [this](const QString& directory) {
-        return QFileInfo(directory + StdDatabaseName).isFile();
+        return QFileInfo(directory + databaseFileName).isFile();
     };
     QString chosen;
     // The stored folder as long as it still holds a database; the user's own
     // data directory never serves as the reference data.
     if (hasSetting && !stored.trimmed().isEmpty()) {
-        const QString candidate = WithTrailingSeparator(stored);
-        if (holdsDatabase(candidate) && !sameFolder(candidate, DataDirectory)) {
+        const QString candidate = withTrailingSeparator(stored);
+        if (holdsDatabase(candidate) && !sameFolder(candidate, dataDirectory)) {
             chosen = candidate;
         }
     }
@@ -269,8 +269,8 @@ bool CVNApplication::SetupMW(QString& folder) {
         while (!typed.isEmpty() && typed.back().isSpace()) {
             typed.chop(1);
         }
-        const QString candidate = WithTrailingSeparator(typed);
-        if (sameFolder(candidate, DataDirectory)) {
+        const QString candidate = withTrailingSeparator(typed);
+        if (sameFolder(candidate, dataDirectory)) {
             ui().beep();
             ui().warning(CS_AMPROBLEM, CS_MWCURRENTDATA);
         } else if (holdsDatabase(candidate)) {
@@ -280,45 +280,45 @@ bool CVNApplication::SetupMW(QString& folder) {
             ui().warning(CS_AMPROBLEM, CS_MWNOVALIDDATA);
         }
     }
-    if (Encrypt) {
-        gateway().registerPattern(chosen + QStringLiteral("*.*"), cvregistry.PassPhrase());
+    if (encrypt) {
+        gateway().registerPattern(chosen + QStringLiteral("*.*"), settings.PassPhrase());
     }
     if (!hasSetting || stored != chosen) {
-        cvregistry.PutValueForKey(key, chosen);
+        settings.PutValueForKey(key, chosen);
     }
-    MWDirectory = chosen;
+    referenceFolder = chosen;
     folder = chosen;
     return true;
 }
 
-void CVNApplication::RemoveMWDirectory() {
+void Application::forgetReferenceFolder() {
     QString stored;
-    if (cvregistry.GetValueForKey(CS_MWDIRECTORYKEY, stored)) {
-        const long appKey = cvregistry.RegOpenKey(QString(), false);
+    if (settings.GetValueForKey(CS_MWDIRECTORYKEY, stored)) {
+        const long appKey = settings.RegOpenKey(QString(), false);
         if (appKey != settings::kInvalidKey) {
-            cvregistry.RegDeleteKey(appKey, CS_MWDIRECTORYKEY);
-            cvregistry.RegCloseKey(appKey);
+            settings.RegDeleteKey(appKey, CS_MWDIRECTORYKEY);
+            settings.RegCloseKey(appKey);
         }
     }
-    MWDirectory.clear();
+    referenceFolder.clear();
 }
 
-void CVNApplication::GetTwipsPerPixel() {
+void Application::measureTwipsPerPixel() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return;
     }
-    TwipsPerPixelX = 1440.0 / screen->logicalDotsPerInchX();
-    TwipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
+    twipsPerPixelX = 1440.0 / screen->logicalDotsPerInchX();
+    twipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
 }
 
-bool CVNApplication::VerifyStructures() {
-    StructuresAreOk = true;
+bool Application::verifyStructures() {
+    structuresAreOk = true;
     // The update runs on a connection of its own; a handle open here stays open.
-    const StructureCheck check = gateway().verifyStructures(DataDirectory);
+    const StructureCheck check = gateway().verifyStructures(dataDirectory);
     if (!check.opened) {
         ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
-        StructuresAreOk = false;
+        structuresAreOk = false;
         return false;
     }
     if (!check.ok) {
@@ -328,40 +328,40 @@ bool CVNApplication::VerifyStructures() {
             CS_NOSTRUCTUREUPDATE +
                 QStringLiteral("\nError:%1/%2\n").arg(check.error.number).arg(check.failedStep) +
                 check.error.text);
-        lHadError = true;
-        StructuresAreOk = false;
+        hadError = true;
+        structuresAreOk = false;
     }
-    return StructuresAreOk;
+    return structuresAreOk;
 }
 
-void CVNApplication::Error(int number, const QString& method, int line) {
+void Application::reportError(int number, const QString& method, int line) {
     if (method.contains(QStringLiteral("verifystructures"), Qt::CaseInsensitive)) {
         ui().beep();
         ui().warning(CS_AMPROBLEM,
                      CS_NOSTRUCTUREUPDATE + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
-        lHadError = true;
-        StructuresAreOk = false;
+        hadError = true;
+        structuresAreOk = false;
         return;
     }
     if (number == 1426 && method.startsWith(QStringLiteral("cleanup"), Qt::CaseInsensitive)) {
         ui().beep();
         return;
     }
-    FatalError(number, QString(), line, method);
+    fatalError(number, QString(), line, method);
 }
 
-bool CVNApplication::OpenMainForm() {
+bool Application::openMainWindow() {
     if (mainForm_ != nullptr) {
         return true;
     }
-    auto* form = new CVNMAIN(*this);
+    auto* form = new MainWindow(*this);
     mainForm_ = form;
-    oMainForm = form;
+    liveMainWindow = form;
     if (instanceGuard_ != nullptr) {
         connect(form, &QWidget::windowTitleChanged, this,
                 [this](const QString& title) { instanceGuard_->claim(title); });
     }
-    if (!form->Init()) {
+    if (!form->init()) {
         delete form;
         mainForm_ = nullptr;
         return false;
@@ -370,68 +370,68 @@ bool CVNApplication::OpenMainForm() {
     return true;
 }
 
-void CVNApplication::Do(const QString& mainFormName) {
+void Application::run(const QString& mainFormName) {
     Q_UNUSED(mainFormName)
-    if (!OpenMainForm() || oMainForm == nullptr) {
+    if (!openMainWindow() || liveMainWindow == nullptr) {
         return;
     }
-    ReadEvents();
+    runEventLoop();
 }
 
-void CVNApplication::RegisterScreen(const QString& key, ScreenFactory factory,
+void Application::registerScreen(const QString& key, ScreenFactory factory,
                                     const QString& title) {
     screens_.insert(key, {std::move(factory), title.isEmpty() ? screenTitle(key) : title});
 }
 
-bool CVNApplication::ScreenAvailable(const QString& key) const {
+bool Application::screenAvailable(const QString& key) const {
     return screens_.contains(key);
 }
 
-cvbaseform* CVNApplication::OpenScreen(const QString& key) {
+BaseForm* Application::openScreen(const QString& key) {
     const auto it = screens_.constFind(key);
     if (it == screens_.constEnd()) {
         ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
         return nullptr;
     }
-    cvbaseform* form = it->factory(screenContext());
+    BaseForm* form = it->factory(screenContext());
     if (form == nullptr) {
         return nullptr;
     }
-    QPointer<cvbaseform> guard = form;
-    return DoForm(form) ? guard.data() : nullptr;
+    QPointer<BaseForm> guard = form;
+    return showForm(form) ? guard.data() : nullptr;
 }
 
-ScreenContext CVNApplication::screenContext() {
+ScreenContext Application::screenContext() {
     ScreenContext context;
     context.application = this;
     context.gateway = &gateway();
     return context;
 }
 
-bool CVNApplication::DoForm(cvbaseform* form) {
-    if (HadFatalError || oMainForm == nullptr || !form->Load() || !form->Init()) {
+bool Application::showForm(BaseForm* form) {
+    if (hadFatalError || liveMainWindow == nullptr || !form->load() || !form->init()) {
         discard(form);
         return false;
     }
-    FormWindow* window = oMainForm->AddScreen(form);
+    FormWindow* window = liveMainWindow->AddScreen(form);
     if (form->rememberPosition() && !form->objectName().isEmpty()) {
-        form->RestoreWindowPos(form->objectName());
+        form->restoreWindowPosition(form->objectName());
     }
-    if (form->lTrackInstance) {
-        RegisterForm(form, form->cFormType.isEmpty() ? form->ClassName() : form->cFormType);
+    if (form->trackInstance) {
+        registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
         form->registered_ = true;
     }
-    form->AddToMenu();
+    form->addToWindowMenu();
     window->show();
     return true;
 }
 
-int CVNApplication::DoModalForm(cvbaseform* form) {
-    if (HadFatalError || !form->Load() || !form->Init()) {
+int Application::showModalForm(BaseForm* form) {
+    if (hadFatalError || !form->load() || !form->init()) {
         discard(form);
         return QDialog::Rejected;
     }
-    QDialog dialog(oMainForm);
+    QDialog dialog(liveMainWindow);
     dialog.setObjectName(form->objectName() + QStringLiteral("_dialog"));
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
@@ -440,43 +440,43 @@ int CVNApplication::DoModalForm(cvbaseform* form) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (form->lTrackInstance) {
-        RegisterForm(form, form->cFormType.isEmpty() ? form->ClassName() : form->cFormType);
+    if (form->trackInstance) {
+        registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
         form->registered_ = true;
     }
     const int result = ui().execDialog(dialog);
-    form->Release();
+    form->release();
     return result;
 }
 
-QPrinter& CVNApplication::Printer() {
+QPrinter& Application::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>();
     }
     return *printer_;
 }
 
-QString CVNApplication::DumpState() const {
+QString Application::dumpState() const {
     QString text;
     auto line = [&text](const QString& name, const QString& value) {
         text += QStringLiteral("  oApp.%1 = %2\n").arg(name, value);
     };
     auto flag = [](bool value) { return value ? QStringLiteral(".T.") : QStringLiteral(".F."); };
-    line(QStringLiteral("DataDirectory"), DataDirectory);
-    line(QStringLiteral("Encrypt"), flag(Encrypt));
-    line(QStringLiteral("MWDirectory"), MWDirectory);
+    line(QStringLiteral("DataDirectory"), dataDirectory);
+    line(QStringLiteral("Encrypt"), flag(encrypt));
+    line(QStringLiteral("MWDirectory"), referenceFolder);
     line(QStringLiteral("oRecipeEdit"),
-         oRecipeEdit.isNull() ? QStringLiteral("null") : oRecipeEdit->objectName());
-    line(QStringLiteral("cVersion"), cVersion);
-    line(QStringLiteral("cVersionDescription"), cVersionDescription);
-    line(QStringLiteral("StdDatabaseName"), StdDatabaseName);
+         recipeEditor.isNull() ? QStringLiteral("null") : recipeEditor->objectName());
+    line(QStringLiteral("cVersion"), version);
+    line(QStringLiteral("cVersionDescription"), versionDescription);
+    line(QStringLiteral("StdDatabaseName"), databaseFileName);
     line(QStringLiteral("IsBadData"), flag(isBadData_));
-    line(QStringLiteral("HadFatalError"), flag(HadFatalError));
-    line(QStringLiteral("StructuresAreOk"), flag(StructuresAreOk));
-    line(QStringLiteral("lQuitting"), flag(lQuitting));
+    line(QStringLiteral("HadFatalError"), flag(hadFatalError));
+    line(QStringLiteral("StructuresAreOk"), flag(structuresAreOk));
+    line(QStringLiteral("lQuitting"), flag(quitting));
     line(QStringLiteral("SearchPath"), searchPath_);
     QStringList types;
-    for (const FormTypeRow& row : aFormTypes) {
+    for (const FormTypeRow& row : formTypes) {
         types << (row.isNull() ? QStringLiteral("null")
                                : QStringLiteral("%1 x%2").arg(row.type).arg(row.objects.size()));
     }
@@ -484,29 +484,29 @@ QString CVNApplication::DumpState() const {
     return text;
 }
 
-QString CVNApplication::DumpEnvironment() const {
+QString Application::dumpEnvironment() const {
     QString text;
-    const QList<cvbaseform*> forms = OpenForms();
+    const QList<BaseForm*> forms = openForms();
     if (forms.isEmpty()) {
         text += QStringLiteral("  no open screens\n");
     }
-    for (const cvbaseform* form : forms) {
-        text += form->DumpState();
+    for (const BaseForm* form : forms) {
+        text += form->dumpState();
     }
     return text;
 }
 
-bool CVNApplication::Cleanup() {
-    return AppBase::Cleanup();
+bool Application::closeAllScreens() {
+    return ApplicationBase::closeAllScreens();
 }
 
-void CVNApplication::Cleanup2() {
+void Application::releaseRemaining() {
     delete std::exchange(mainForm_, nullptr);
-    AppBase::Cleanup2();
+    ApplicationBase::releaseRemaining();
 }
 
-QString CVNApplication::ProgramFolder() {
-    return WithTrailingSeparator(QCoreApplication::applicationDirPath());
+QString Application::programFolder() {
+    return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 }  // namespace almanor::app

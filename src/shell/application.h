@@ -1,4 +1,4 @@
-// The one application object of a run, held in the global oApp.
+// The one application object of a run, held in the global runningApplication.
 #pragma once
 
 #include <QMap>
@@ -18,20 +18,20 @@ class QToolBar;
 
 namespace almanor::app {
 
-class CVNMAIN;
+class MainWindow;
 class InstanceGuard;
 
-// The structure version this build expects (data::AM_FILESVERSION) as text.
-QString ExpectedStructureVersion();
+// The structure version this build expects (data::kFilesVersion) as text.
+QString expectedStructureVersion();
 
 // A database comment as a structure version with one decimal ("" = "0.0").
-QString StructureVersion(const QString& comment);
+QString structureVersion(const QString& comment);
 // Whether this build can work with a database of that version as it is.
-bool StructureVersionAccepted(const QString& version);
+bool structureVersionAccepted(const QString& version);
 
 // Set by the entry program before the application object is created.
-extern QString gcVersion;
-extern QString gcVersionDescription;
+extern QString programVersion;
+extern QString programDescription;
 
 // Keys of the screens that the menu and toolbar open.
 namespace screens {
@@ -46,79 +46,79 @@ inline const QString kAllergenFormatting = QStringLiteral("AllergenFormatting");
 inline const QString kReferenceTree = QStringLiteral("MWDataTree");
 }  // namespace screens
 
-class CVNApplication : public AppBase {
+class Application : public ApplicationBase {
     Q_OBJECT
   public:
     // Construction steps of the application object; never refuses. Failures
-    // leave DataDirectory empty or set IsBadData.
-    explicit CVNApplication(DataGateway& gateway, settings::SettingsLocation settings = {});
-    ~CVNApplication() override;
+    // leave dataDirectory empty or set isBadData.
+    explicit Application(DataGateway& gateway, settings::SettingsLocation settingsLocation = {});
+    ~Application() override;
 
-    bool Encrypt = true;
-    QString MWDirectory;
-    QPointer<QObject> oRecipeEdit;
-    QString cVersion;
-    QString cVersionDescription;
-    QString StdDatabaseName = QStringLiteral("nutri.dbc");
-    QString cHelpFile = QStringLiteral("help/index.html");  // below the program's folder
-    QString PathList;
-    QPointer<CVNMAIN> oMainForm;
-    QPointer<QToolBar> oToolbar;
-    double TwipsPerPixelX = 15.0;
-    double TwipsPerPixelY = 15.0;
-    bool HadFatalError = false;
-    bool StructuresAreOk = true;
-    bool lHadError = false;
-    settings::cvregistry cvregistry;
+    bool encrypt = true;
+    QString referenceFolder;
+    QPointer<QObject> recipeEditor;
+    QString version;
+    QString versionDescription;
+    QString databaseFileName = QStringLiteral("nutri.dbc");
+    QString helpFile = QStringLiteral("help/index.html");  // below the program's folder
+    QString pathList;
+    QPointer<MainWindow> liveMainWindow;
+    QPointer<QToolBar> toolbar;
+    double twipsPerPixelX = 15.0;
+    double twipsPerPixelY = 15.0;
+    bool hadFatalError = false;
+    bool structuresAreOk = true;
+    bool hadError = false;
+    settings::Settings settings;
 
-    bool IsBadData() const { return isBadData_; }
+    bool isBadData() const { return isBadData_; }
     // Also adds or removes the repair-mode suffix of the main window's caption.
     void setIsBadData(bool value);
 
     // Opens the main window and runs the event loop until it is ended.
-    void Do(const QString& mainFormName = QStringLiteral("CVNMAIN"));
-    // Only the first half of Do: creates and shows the main window.
-    bool OpenMainForm();
+    void run(const QString& mainFormName = QStringLiteral("CVNMAIN"));
+    // Only the first half of run: creates and shows the main window.
+    bool openMainWindow();
     // The main window while it exists.
-    CVNMAIN* MainForm() const { return mainForm_; }
+    MainWindow* mainWindow() const { return mainForm_; }
 
-    bool VerifyStructures();
-    void GetTwipsPerPixel();
+    bool verifyStructures();
+    void measureTwipsPerPixel();
     // The error handler of the application object.
-    void Error(int number, const QString& method, int line);
+    void reportError(int number, const QString& method, int line);
 
     // Registers the data directory's files with the encryption library.
-    void RegisterDataDirectory();
+    void registerDataDirectoryFiles();
 
     // Locates the reference folder (the published food composition data
     // beside the user's own): the stored setting when its folder holds a
     // database, else the folder the user chooses. Registers its files with
-    // the encryption library, stores it in the setting and in MWDirectory
+    // the encryption library, stores it in the setting and in referenceFolder
     // and passes it back (with trailing separator); false when the user gave
     // up.
-    bool SetupMW(QString& folder);
+    bool locateReferenceFolder(QString& folder);
     // Removes the stored reference folder, so that the next opening asks.
-    void RemoveMWDirectory();
+    void forgetReferenceFolder();
 
     // Screens that later parts of the program provide register a factory;
     // opening one without a factory says that it is not available yet. The
     // factory passes the context on to the screen's constructor.
-    using ScreenFactory = std::function<cvbaseform*(const ScreenContext& context)>;
-    void RegisterScreen(const QString& key, ScreenFactory factory, const QString& title = {});
-    bool ScreenAvailable(const QString& key) const;
+    using ScreenFactory = std::function<BaseForm*(const ScreenContext& context)>;
+    void registerScreen(const QString& key, ScreenFactory factory, const QString& title = {});
+    bool screenAvailable(const QString& key) const;
     // Loads the screen and shows it in the main window; nullptr when it did
     // not open (its own messages were shown).
-    cvbaseform* OpenScreen(const QString& key);
+    BaseForm* openScreen(const QString& key);
     // What a screen opened now is given: this application, its gateway and
     // the interaction in use.
     ScreenContext screenContext();
     // Loads `form` (taking ownership) and shows it inside the main window.
-    bool DoForm(cvbaseform* form);
+    bool showForm(BaseForm* form);
     // Loads `form` (taking ownership) and runs it as a modal window.
-    int DoModalForm(cvbaseform* form);
+    int showModalForm(BaseForm* form);
 
     // The printer reports go to for the rest of the run.
-    QPrinter& Printer();
+    QPrinter& printer();
 
     // Single-instance guard that follows the main window's title (optional,
     // not owned).
@@ -131,17 +131,17 @@ class CVNApplication : public AppBase {
     void setSearchPath(const QString& path) { searchPath_ = path; }
 
     // For the error log: the application's properties and open screens.
-    QString DumpState() const;
-    QString DumpEnvironment() const;
+    QString dumpState() const;
+    QString dumpEnvironment() const;
 
-    bool Cleanup() override;
-    void Cleanup2() override;
+    bool closeAllScreens() override;
+    void releaseRemaining() override;
 
     // The program's folder (help pages, tutorial defaults), with separator.
-    static QString ProgramFolder();
+    static QString programFolder();
 
   private:
-    static void discard(cvbaseform* form);
+    static void discard(BaseForm* form);
     bool checkDataDirectory(const QString& directory);
 
     bool isBadData_ = false;
@@ -154,29 +154,29 @@ class CVNApplication : public AppBase {
     };
     QMap<QString, ScreenEntry> screens_;
     std::unique_ptr<QPrinter> printer_;
-    CVNMAIN* mainForm_ = nullptr;  // owned
+    MainWindow* mainForm_ = nullptr;  // owned
 };
 
 // Makes the program's pictures available (once).
 void initResources();
 
 // The application object of the run, or nullptr.
-extern CVNApplication* oApp;
+extern Application* runningApplication;
 
 // Save questions go through this: after a fatal error it answers No without
 // asking. Returns the answer of a Yes/No/Cancel question.
-Answer AskSaveChanges(const QString& title, const QString& text);
+Answer askSaveChanges(const QString& title, const QString& text);
 
 // The caption of the main window for a version ("" = none).
 QString mainCaption(const QString& version);
 // "Repair Mode Only" added or removed.
 QString captionWithRepairMode(const QString& caption, bool repair);
 // The path with a trailing separator ("" stays "").
-QString WithTrailingSeparator(const QString& path);
+QString withTrailingSeparator(const QString& path);
 
 // "Could not open database. Error: " with the number (right-aligned in
 // `width` characters) and, on the next line, why: the store's own words
 // where it gave them.
-QString OpenFailureMessage(const DataError& error, int width = 0);
+QString openFailureMessage(const DataError& error, int width = 0);
 
 }  // namespace almanor::app

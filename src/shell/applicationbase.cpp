@@ -9,11 +9,11 @@
 
 namespace almanor::app {
 
-AppBase::AppBase(QObject* parent) : QObject(parent) {}
+ApplicationBase::ApplicationBase(QObject* parent) : QObject(parent) {}
 
-AppBase::~AppBase() = default;
+ApplicationBase::~ApplicationBase() = default;
 
-void AppBase::ReadEvents() {
+void ApplicationBase::runEventLoop() {
     if (eventsCleared_) {
         return;
     }
@@ -23,22 +23,22 @@ void AppBase::ReadEvents() {
     loop_ = nullptr;
 }
 
-void AppBase::ClearEvents() {
+void ApplicationBase::stopEventLoop() {
     eventsCleared_ = true;
     if (loop_ != nullptr) {
         loop_->quit();
     }
 }
 
-bool AppBase::Cleanup() {
-    lQuitting = true;
+bool ApplicationBase::closeAllScreens() {
+    quitting = true;
     // Screens opened by others close with their owners; the rest close here,
     // newest first.
-    QList<cvbaseform*> forms = OpenForms();
+    QList<BaseForm*> forms = openForms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-        const QPointer<cvbaseform> guard = *it;
-        cvbaseform* form = guard.data();
-        if (form == nullptr || form->SkipCleanup) {
+        const QPointer<BaseForm> guard = *it;
+        BaseForm* form = guard.data();
+        if (form == nullptr || form->skipCleanup) {
             continue;
         }
         QWidget* frame = form->frame();
@@ -49,19 +49,19 @@ bool AppBase::Cleanup() {
     return true;
 }
 
-void AppBase::Cleanup2() {
-    lIsClean = true;
+void ApplicationBase::releaseRemaining() {
+    isClean = true;
 }
 
-void AppBase::RegisterForm(QObject* form, const QString& type) {
-    for (FormTypeRow& row : aFormTypes) {
+void ApplicationBase::registerForm(QObject* form, const QString& type) {
+    for (FormTypeRow& row : formTypes) {
         if (!row.isNull() && row.type.compare(type, Qt::CaseInsensitive) == 0) {
             row.objects.append(form);
             emit formsChanged();
             return;
         }
     }
-    for (FormTypeRow& row : aFormTypes) {
+    for (FormTypeRow& row : formTypes) {
         if (row.isNull()) {
             row.type = type;
             row.objects = {form};
@@ -69,35 +69,35 @@ void AppBase::RegisterForm(QObject* form, const QString& type) {
             return;
         }
     }
-    aFormTypes.append(FormTypeRow{type, {QPointer<QObject>(form)}});
+    formTypes.append(FormTypeRow{type, {QPointer<QObject>(form)}});
     emit formsChanged();
 }
 
-void AppBase::UnregisterForm(QObject* form) {
-    for (int i = 0; i < aFormTypes.size(); ++i) {
-        FormTypeRow& row = aFormTypes[i];
+void ApplicationBase::unregisterForm(QObject* form) {
+    for (int i = 0; i < formTypes.size(); ++i) {
+        FormTypeRow& row = formTypes[i];
         row.objects.removeAll(QPointer<QObject>(form));
         row.objects.removeAll(QPointer<QObject>());
         if (!row.isNull() && row.objects.isEmpty()) {
-            aFormTypes.removeAt(i);
+            formTypes.removeAt(i);
             --i;
         }
     }
-    while (aFormTypes.size() < 2) {
-        aFormTypes.append(FormTypeRow{});
+    while (formTypes.size() < 2) {
+        formTypes.append(FormTypeRow{});
     }
     emit formsChanged();
 }
 
-bool AppBase::SecondFormTypeRegistered() const {
-    return aFormTypes.size() > 1 && !aFormTypes.at(1).isNull();
+bool ApplicationBase::secondFormTypeRegistered() const {
+    return formTypes.size() > 1 && !formTypes.at(1).isNull();
 }
 
-QList<cvbaseform*> AppBase::OpenForms() const {
-    QList<cvbaseform*> forms;
-    for (const FormTypeRow& row : aFormTypes) {
+QList<BaseForm*> ApplicationBase::openForms() const {
+    QList<BaseForm*> forms;
+    for (const FormTypeRow& row : formTypes) {
         for (const QPointer<QObject>& object : row.objects) {
-            if (auto* form = qobject_cast<cvbaseform*>(object.data())) {
+            if (auto* form = qobject_cast<BaseForm*>(object.data())) {
                 forms.append(form);
             }
         }
@@ -105,17 +105,17 @@ QList<cvbaseform*> AppBase::OpenForms() const {
     return forms;
 }
 
-bool AppBase::ClassIsUp(const QString& className) const {
-    for (cvbaseform* form : OpenForms()) {
-        if (form->ClassName().compare(className, Qt::CaseInsensitive) == 0) {
+bool ApplicationBase::isClassOpen(const QString& className) const {
+    for (BaseForm* form : openForms()) {
+        if (form->className().compare(className, Qt::CaseInsensitive) == 0) {
             return true;
         }
     }
     return false;
 }
 
-bool AppBase::TagIsUp(const QString& tag) const {
-    for (cvbaseform* form : OpenForms()) {
+bool ApplicationBase::isTagOpen(const QString& tag) const {
+    for (BaseForm* form : openForms()) {
         if (form->Tag.compare(tag, Qt::CaseInsensitive) == 0) {
             return true;
         }
@@ -123,12 +123,12 @@ bool AppBase::TagIsUp(const QString& tag) const {
     return false;
 }
 
-bool AppBase::ValidateDE(const DataEnvironment& environment) const {
-    if (DataDirectory.isEmpty() || gateway_ == nullptr) {
+bool ApplicationBase::validateDataEnvironment(const DataEnvironment& environment) const {
+    if (dataDirectory.isEmpty() || gateway_ == nullptr) {
         return false;
     }
     DataError error;
-    std::unique_ptr<DatabaseHandle> database = gateway_->openDatabase(DataDirectory, error);
+    std::unique_ptr<DatabaseHandle> database = gateway_->openDatabase(dataDirectory, error);
     if (!database) {
         return false;
     }
@@ -141,16 +141,16 @@ bool AppBase::ValidateDE(const DataEnvironment& environment) const {
     return database->existingTables(tables).size() == tables.size();
 }
 
-QString AppBase::TempFileStore() const {
-    return WithTrailingSeparator(QDir::tempPath());
+QString ApplicationBase::tempFolder() const {
+    return withTrailingSeparator(QDir::tempPath());
 }
 
-QString AppBase::TopFolder() const {
+QString ApplicationBase::topFolder() const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) {
         folder = QDir::homePath();
     }
-    return WithTrailingSeparator(folder);
+    return withTrailingSeparator(folder);
 }
 
 }  // namespace almanor::app

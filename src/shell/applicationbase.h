@@ -13,7 +13,7 @@ class QEventLoop;
 
 namespace almanor::app {
 
-class cvbaseform;
+class BaseForm;
 
 // One row of the register of open screen types.
 struct FormTypeRow {
@@ -22,49 +22,49 @@ struct FormTypeRow {
     bool isNull() const { return type.isNull(); }
 };
 
-class AppBase : public QObject {
+class ApplicationBase : public QObject {
     Q_OBJECT
   public:
-    explicit AppBase(QObject* parent = nullptr);
-    ~AppBase() override;
+    explicit ApplicationBase(QObject* parent = nullptr);
+    ~ApplicationBase() override;
 
-    // Runs events until something calls ClearEvents(); returns at once when
+    // Runs events until something calls stopEventLoop(); returns at once when
     // that already happened.
-    void ReadEvents();
-    void ClearEvents();
-    bool EventsCleared() const { return eventsCleared_; }
+    void runEventLoop();
+    void stopEventLoop();
+    bool eventLoopStopped() const { return eventsCleared_; }
 
     // Clean-up: Cleanup closes every open screen (false when one refused),
-    // Cleanup2 releases what is left. lIsClean turns true once both ran.
-    virtual bool Cleanup();
-    virtual void Cleanup2();
-    bool CleanupDue() const { return !lIsClean; }
-    bool lIsClean = false;
-    bool lQuitting = false;
+    // releaseRemaining releases what is left. isClean turns true once both ran.
+    virtual bool closeAllScreens();
+    virtual void releaseRemaining();
+    bool cleanupDue() const { return !isClean; }
+    bool isClean = false;
+    bool quitting = false;
 
     // The register: at least two rows; a row per open screen type in the
     // order the types were first opened.
-    QList<FormTypeRow> aFormTypes;
-    void RegisterForm(QObject* form, const QString& type);
-    void UnregisterForm(QObject* form);
+    QList<FormTypeRow> formTypes;
+    void registerForm(QObject* form, const QString& type);
+    void unregisterForm(QObject* form);
     // Whether cell (2,2) holds something: a second screen type is open.
-    bool SecondFormTypeRegistered() const;
+    bool secondFormTypeRegistered() const;
     // True while a screen of that class (case-insensitive) is open.
-    bool ClassIsUp(const QString& className) const;
+    bool isClassOpen(const QString& className) const;
     // True while a screen with that tag (case-insensitive) is open.
-    bool TagIsUp(const QString& tag) const;
+    bool isTagOpen(const QString& tag) const;
     // Every registered open screen, in the order they were opened.
-    QList<cvbaseform*> OpenForms() const;
+    QList<BaseForm*> openForms() const;
 
     // Whether every table of `environment` can be opened.
-    bool ValidateDE(const DataEnvironment& environment) const;
+    bool validateDataEnvironment(const DataEnvironment& environment) const;
 
     // A writable temporary folder and the user's base folder for backups,
     // both with trailing separator.
-    QString TempFileStore() const;
-    QString TopFolder() const;
+    QString tempFolder() const;
+    QString topFolder() const;
 
-    QString DataDirectory;  // with trailing separator, or ""
+    QString dataDirectory;  // with trailing separator, or ""
 
     DataGateway& gateway() const { return *gateway_; }
 

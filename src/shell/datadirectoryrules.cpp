@@ -57,11 +57,11 @@ bool caseInsensitiveFileSystem() {
 
 }  // namespace
 
-DataDirectoryLogic::DataDirectoryLogic(CVNApplication& application, DataGateway& gateway,
+DataDirectoryRules::DataDirectoryRules(Application& application, DataGateway& gateway,
                                        Interaction& ui)
     : app_(application), gateway_(gateway), ui_(ui) {}
 
-QString DataDirectoryLogic::NormalizedFolder(const QString& folder) {
+QString DataDirectoryRules::NormalizedFolder(const QString& folder) {
     if (folder.trimmed().isEmpty()) {
         return {};
     }
@@ -73,7 +73,7 @@ QString DataDirectoryLogic::NormalizedFolder(const QString& folder) {
     return path;
 }
 
-bool DataDirectoryLogic::SameFolder(const QString& a, const QString& b) {
+bool DataDirectoryRules::SameFolder(const QString& a, const QString& b) {
     const QString x = NormalizedFolder(a);
     const QString y = NormalizedFolder(b);
     if (x.isEmpty() || y.isEmpty()) {
@@ -87,30 +87,30 @@ bool DataDirectoryLogic::SameFolder(const QString& a, const QString& b) {
     return !rx.isEmpty() && rx == QFileInfo(y).canonicalFilePath();
 }
 
-void DataDirectoryLogic::Open() {
-    NewIsOk = !app_.DataDirectory.isEmpty();
-    oldDataDirectory = app_.DataDirectory;
-    shownDirectory = app_.DataDirectory;
+void DataDirectoryRules::Open() {
+    NewIsOk = !app_.dataDirectory.isEmpty();
+    oldDataDirectory = app_.dataDirectory;
+    shownDirectory = app_.dataDirectory;
 }
 
-void DataDirectoryLogic::dataError(const QString& text, const QString& folder) {
+void DataDirectoryRules::dataError(const QString& text, const QString& folder) {
     ui_.beep();
     ui_.warning(CS_DATAERROR, text + QLatin1Char(' ') + QDir::toNativeSeparators(folder));
 }
 
-void DataDirectoryLogic::registerDirectory(const QString& directory) {
-    if (app_.Encrypt && !directory.isEmpty()) {
-        gateway_.registerPattern(directory + QStringLiteral("*.*"), app_.cvregistry.PassPhrase());
+void DataDirectoryRules::registerDirectory(const QString& directory) {
+    if (app_.encrypt && !directory.isEmpty()) {
+        gateway_.registerPattern(directory + QStringLiteral("*.*"), app_.settings.PassPhrase());
     }
 }
 
-void DataDirectoryLogic::unregisterDirectory(const QString& directory) {
-    if (app_.Encrypt && !directory.isEmpty()) {
+void DataDirectoryRules::unregisterDirectory(const QString& directory) {
+    if (app_.encrypt && !directory.isEmpty()) {
         gateway_.unregisterPattern(directory + QStringLiteral("*.*"));
     }
 }
 
-bool DataDirectoryLogic::checkFolder(const QString& folder) {
+bool DataDirectoryRules::checkFolder(const QString& folder) {
     const QString root = driveRoot(folder);
     if (!root.isEmpty() && !QFileInfo(root).isDir()) {
         dataError(CS_DRIVEMISSING, folder);
@@ -132,11 +132,11 @@ bool DataDirectoryLogic::checkFolder(const QString& folder) {
     return true;
 }
 
-bool DataDirectoryLogic::Change(const QString& chosen) {
+bool DataDirectoryRules::Change(const QString& chosen) {
     return takeIntoUse(chosen, true);
 }
 
-bool DataDirectoryLogic::takeIntoUse(const QString& chosen, bool askAboutSample) {
+bool DataDirectoryRules::takeIntoUse(const QString& chosen, bool askAboutSample) {
     const QString folder = NormalizedFolder(chosen);
     if (folder.isEmpty()) {
         return false;  // the dialog was cancelled
@@ -156,26 +156,26 @@ bool DataDirectoryLogic::takeIntoUse(const QString& chosen, bool askAboutSample)
             return false;
         }
     }
-    if (SameFolder(folder, app_.DataDirectory)) {
+    if (SameFolder(folder, app_.dataDirectory)) {
         return NewIsOk;  // already the one in use: nothing to change
     }
-    const QString previous = app_.DataDirectory;
-    app_.DataDirectory = folder;
+    const QString previous = app_.dataDirectory;
+    app_.dataDirectory = folder;
     shownDirectory = folder;
     VerifyOwner(previous);
     if (!NewIsOk) {
-        shownDirectory = app_.DataDirectory;
+        shownDirectory = app_.dataDirectory;
     }
     return NewIsOk;
 }
 
-bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
+bool DataDirectoryRules::VerifyOwner(const QString& previous) {
     NewIsOk = false;
     OpenError = false;
-    const QString folder = app_.DataDirectory;
+    const QString folder = app_.dataDirectory;
     unregisterDirectory(previous);
     const QString searchPath = app_.searchPath();
-    app_.setSearchPath(app_.PathList + QLatin1Char(';') + folder);
+    app_.setSearchPath(app_.pathList + QLatin1Char(';') + folder);
     registerDirectory(folder);
 
     {
@@ -212,22 +212,22 @@ bool DataDirectoryLogic::VerifyOwner(const QString& previous) {
         NewIsOk = true;
     }
     if (NewIsOk) {
-        NewIsOk = app_.VerifyStructures();
+        NewIsOk = app_.verifyStructures();
     }
-    if (NewIsOk && app_.cvregistry.SetDataDirectory(folder) != 0) {
+    if (NewIsOk && app_.settings.SetDataDirectory(folder) != 0) {
         dataError(CS_SETTINGNOTSTORED, folder);
         NewIsOk = false;
     }
     if (!NewIsOk) {
         unregisterDirectory(folder);
-        app_.DataDirectory = previous;
+        app_.dataDirectory = previous;
         registerDirectory(previous);
         app_.setSearchPath(searchPath);
     }
     return NewIsOk;
 }
 
-bool DataDirectoryLogic::CreateAndUse(const QString& chosen, bool sample) {
+bool DataDirectoryRules::CreateAndUse(const QString& chosen, bool sample) {
     const QString folder = NormalizedFolder(chosen);
     if (folder.isEmpty()) {
         return false;
@@ -239,7 +239,7 @@ bool DataDirectoryLogic::CreateAndUse(const QString& chosen, bool sample) {
     }
     DataError error;
     if (!gateway_.createDataDirectory(
-            folder, app_.Encrypt ? app_.cvregistry.PassPhrase() : QString(), sample, error)) {
+            folder, app_.encrypt ? app_.settings.PassPhrase() : QString(), sample, error)) {
         ui_.beep();
         ui_.warning(CS_DATAERROR, CS_NEWDATADIRFAILED + QLatin1Char(' ') +
                                       QDir::toNativeSeparators(folder) + QStringLiteral("\n\n") +
@@ -250,17 +250,17 @@ bool DataDirectoryLogic::CreateAndUse(const QString& chosen, bool sample) {
     return takeIntoUse(folder, !sample);
 }
 
-void DataDirectoryLogic::Cancel() {
-    const QString current = app_.DataDirectory;
+void DataDirectoryRules::Cancel() {
+    const QString current = app_.dataDirectory;
     const bool changed =
         current.isEmpty() ? !oldDataDirectory.isEmpty() : !SameFolder(current, oldDataDirectory);
     if (changed) {
         unregisterDirectory(current);
         registerDirectory(oldDataDirectory);
-        app_.DataDirectory = oldDataDirectory;
-        app_.cvregistry.SetDataDirectory(oldDataDirectory);
+        app_.dataDirectory = oldDataDirectory;
+        app_.settings.SetDataDirectory(oldDataDirectory);
     }
-    app_.setSearchPath(app_.PathList + QLatin1Char(';') + oldDataDirectory);
+    app_.setSearchPath(app_.pathList + QLatin1Char(';') + oldDataDirectory);
     shownDirectory = oldDataDirectory;
     NewIsOk = !oldDataDirectory.isEmpty();
 }

@@ -10,7 +10,7 @@
 
 namespace almanor::app {
 
-class CVNApplication;
+class Application;
 class Interaction;
 
 inline const QString CS_SETDATADIR = QStringLiteral("Set Data Directory");
@@ -41,9 +41,9 @@ inline const QString CS_CHOOSESAMPLEDIR =
     QStringLiteral("Choose an empty folder for the sample data directory");
 
 // The rules of the screen, without widgets: tests drive it directly.
-class DataDirectoryLogic {
+class DataDirectoryRules {
   public:
-    DataDirectoryLogic(CVNApplication& application, DataGateway& gateway, Interaction& ui);
+    DataDirectoryRules(Application& application, DataGateway& gateway, Interaction& ui);
 
     bool NewIsOk = false;
     QString oldDataDirectory;
@@ -57,7 +57,7 @@ class DataDirectoryLogic {
     // the folder, warns of sample data, and takes it into use. Returns
     // whether a new directory is in use now.
     bool Change(const QString& folder);
-    // Takes the directory in the application's DataDirectory into use;
+    // Takes the directory in the application's dataDirectory into use;
     // on failure everything goes back to `previous`, the directory in use
     // before this attempt (setting and registration included).
     bool VerifyOwner(const QString& previous);
@@ -81,7 +81,7 @@ class DataDirectoryLogic {
     void registerDirectory(const QString& directory);
     void unregisterDirectory(const QString& directory);
 
-    CVNApplication& app_;
+    Application& app_;
     DataGateway& gateway_;
     Interaction& ui_;
 };

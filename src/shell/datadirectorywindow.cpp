@@ -12,23 +12,23 @@
 
 namespace almanor::app {
 
-DataDirectoryForm::DataDirectoryForm(const ScreenContext& context, QWidget* parent)
-    : cvbaseform(context, nullptr, parent),
+DataDirectoryWindow::DataDirectoryWindow(const ScreenContext& context, QWidget* parent)
+    : BaseForm(context, nullptr, parent),
       logic_(*context.application, *context.gateway, context.ui()) {
     setObjectName(QStringLiteral("datadirectory"));
     setWindowTitle(CS_SETDATADIR);
-    HelpContextID = 11200;
-    lTrackInstance = false;
+    helpContextId = 11200;
+    trackInstance = false;
     setRememberPosition(false);
 }
 
-DataDirectoryForm::~DataDirectoryForm() = default;
+DataDirectoryWindow::~DataDirectoryWindow() = default;
 
-bool DataDirectoryForm::Load() {
+bool DataDirectoryWindow::load() {
     return context().application != nullptr && context().gateway != nullptr;
 }
 
-bool DataDirectoryForm::Init() {
+bool DataDirectoryWindow::init() {
     auto* layout = new QVBoxLayout(this);
     auto* caption = new QLabel(CS_CURRENTDATADIR, this);
     caption->setObjectName(QStringLiteral("lblcurrent"));
@@ -58,7 +58,7 @@ bool DataDirectoryForm::Init() {
     cancelButton_ = button(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), 11202);
     layout->addLayout(buttons);
 
-    connect(changeButton_, &QPushButton::clicked, this, &DataDirectoryForm::changeClicked);
+    connect(changeButton_, &QPushButton::clicked, this, &DataDirectoryWindow::changeClicked);
     connect(newButton_, &QPushButton::clicked, this, [this] { createClicked(false); });
     connect(sampleButton_, &QPushButton::clicked, this, [this] { createClicked(true); });
     connect(closeButton_, &QPushButton::clicked, this, [this] {
@@ -77,14 +77,14 @@ bool DataDirectoryForm::Init() {
     return true;
 }
 
-void DataDirectoryForm::refresh() {
+void DataDirectoryWindow::refresh() {
     directoryLabel_->setText(logic_.shownDirectory.isEmpty()
                                  ? QStringLiteral("(none)")
                                  : QDir::toNativeSeparators(logic_.shownDirectory));
     closeButton_->setEnabled(logic_.NewIsOk);
 }
 
-void DataDirectoryForm::changeClicked() {
+void DataDirectoryWindow::changeClicked() {
     const QString start =
         logic_.shownDirectory.isEmpty() ? QDir::homePath() : logic_.shownDirectory;
     const QString folder = context().ui().chooseFolder(CS_CHOOSEDATADIR, start);
@@ -95,7 +95,7 @@ void DataDirectoryForm::changeClicked() {
     refresh();
 }
 
-void DataDirectoryForm::createClicked(bool sample) {
+void DataDirectoryWindow::createClicked(bool sample) {
     const QString folder = context().ui().chooseFolder(
         sample ? CS_CHOOSESAMPLEDIR : CS_CHOOSENEWDATADIR, QDir::homePath());
     if (folder.isEmpty()) {
@@ -111,16 +111,16 @@ DataDirectoryDialog::DataDirectoryDialog(const ScreenContext& context, QWidget* 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);
-    form_ = new DataDirectoryForm(context, this);
-    form_->Load();
-    form_->Init();
+    form_ = new DataDirectoryWindow(context, this);
+    form_->load();
+    form_->init();
     setWindowTitle(form_->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(form_, &DataDirectoryForm::closeRequested, this, &QDialog::accept);
-    connect(form_, &DataDirectoryForm::cancelRequested, this,
+    connect(form_, &DataDirectoryWindow::closeRequested, this, &QDialog::accept);
+    connect(form_, &DataDirectoryWindow::cancelRequested, this,
             [this] { QDialog::done(QDialog::Rejected); });
 }
 
@@ -132,15 +132,15 @@ void DataDirectoryDialog::reject() {
 }
 
 void RunDataDirectoryScreen(const ScreenContext& context) {
-    CVNApplication* app = context.application;
+    Application* app = context.application;
     if (app == nullptr || context.gateway == nullptr) {
         return;
     }
-    const QString before = app->DataDirectory;
-    DataDirectoryDialog dialog(context, app->MainForm());
+    const QString before = app->dataDirectory;
+    DataDirectoryDialog dialog(context, app->mainWindow());
     context.ui().execDialog(dialog);
-    if (app->DataDirectory != before && app->MainForm() != nullptr) {
-        app->MainForm()->RefreshMenu();
+    if (app->dataDirectory != before && app->mainWindow() != nullptr) {
+        app->mainWindow()->RefreshMenu();
     }
 }
 

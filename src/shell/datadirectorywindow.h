@@ -1,5 +1,5 @@
 // The data directory screen's window: "Change..", "New...", "Sample...",
-// "Close" and "Cancel" over DataDirectoryLogic, in a modal window that does
+// "Close" and "Cancel" over DataDirectoryRules, in a modal window that does
 // not close while the choice is not usable.
 #pragma once
 
@@ -15,17 +15,17 @@ class QPushButton;
 namespace almanor::app {
 
 // The window over the logic.
-class DataDirectoryForm : public cvbaseform {
+class DataDirectoryWindow : public BaseForm {
     Q_OBJECT
   public:
-    explicit DataDirectoryForm(const ScreenContext& context, QWidget* parent = nullptr);
-    ~DataDirectoryForm() override;
+    explicit DataDirectoryWindow(const ScreenContext& context, QWidget* parent = nullptr);
+    ~DataDirectoryWindow() override;
 
     // Needs no database of its own: it opens without a data directory too.
-    bool Load() override;
-    bool Init() override;
+    bool load() override;
+    bool init() override;
 
-    DataDirectoryLogic& logic() { return logic_; }
+    DataDirectoryRules& logic() { return logic_; }
 
   signals:
     void closeRequested();
@@ -36,7 +36,7 @@ class DataDirectoryForm : public cvbaseform {
     void createClicked(bool sample);
     void refresh();
 
-    DataDirectoryLogic logic_;
+    DataDirectoryRules logic_;
     QLabel* directoryLabel_ = nullptr;
     QPushButton* changeButton_ = nullptr;
     QPushButton* newButton_ = nullptr;
@@ -51,11 +51,11 @@ class DataDirectoryDialog : public QDialog {
     Q_OBJECT
   public:
     explicit DataDirectoryDialog(const ScreenContext& context, QWidget* parent = nullptr);
-    DataDirectoryForm* form() const { return form_; }
+    DataDirectoryWindow* form() const { return form_; }
     void reject() override;
 
   private:
-    DataDirectoryForm* form_ = nullptr;
+    DataDirectoryWindow* form_ = nullptr;
 };
 
 // Opens the screen modally (File > Change Data Directory...) and refreshes

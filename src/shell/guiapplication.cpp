@@ -26,7 +26,7 @@ void reportEscapedException(const char* what, const QObject* receiver) {
             receiver->objectName().isEmpty() ? QStringLiteral("<unnamed>") : receiver->objectName(),
             QString::fromLatin1(receiver->metaObject()->className()));
     }
-    FatalError(kErrorUnhandledException, QString::fromLocal8Bit(what), 0, program);
+    fatalError(kErrorUnhandledException, QString::fromLocal8Bit(what), 0, program);
 }
 
 }  // namespace almanor::app

@@ -1,5 +1,5 @@
 // The Qt application of the program: every C++ exception that escapes an
-// event handler reaches FatalError instead of ending the process unreported.
+// event handler reaches fatalError instead of ending the process unreported.
 #pragma once
 
 #include <QApplication>
@@ -13,7 +13,7 @@ class GuiApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Reports an exception caught at an event handler's edge to FatalError.
+// Reports an exception caught at an event handler's edge to fatalError.
 void reportEscapedException(const char* what, const QObject* receiver);
 
 }  // namespace almanor::app

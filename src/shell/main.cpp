@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
     options.screenshotScreen = parser.value(screenshotScreen);
-    almanor::app::AddScreenProvider(&almanor::ingredients::RegisterScreens);
-    almanor::app::AddScreenProvider(&almanor::allergens::RegisterScreens);
-    almanor::app::AddScreenProvider(&almanor::recipes::RegisterScreens);
-    almanor::app::AddScreenProvider(&almanor::reference::RegisterScreens);
+    almanor::app::AddScreenProvider(&almanor::ingredients::registerScreens);
+    almanor::app::AddScreenProvider(&almanor::allergens::registerScreens);
+    almanor::app::AddScreenProvider(&almanor::recipes::registerScreens);
+    almanor::app::AddScreenProvider(&almanor::reference::registerScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

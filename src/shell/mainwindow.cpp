@@ -49,21 +49,21 @@ bool isCdRom(const QStorageInfo& storage) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ tbutton
+// ------------------------------------------------------------------ ToolbarButton
 
-tbutton::tbutton(QWidget* parent) : QToolButton(parent) {}
+ToolbarButton::ToolbarButton(QWidget* parent) : QToolButton(parent) {}
 
-void tbutton::setMyform(cvbaseform* form) {
+void ToolbarButton::setMyform(BaseForm* form) {
     disconnect(releasedConnection_);
     myform_ = form;
     setEnabled(form == nullptr);
     if (form != nullptr) {
         releasedConnection_ =
-            connect(form, &cvbaseform::released, this, [this] { setMyform(nullptr); });
+            connect(form, &BaseForm::released, this, [this] { setMyform(nullptr); });
     }
 }
 
-void helpbutton::mousePressEvent(QMouseEvent* event) {
+void HelpButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         emit rightClicked();
         event->accept();
@@ -74,7 +74,7 @@ void helpbutton::mousePressEvent(QMouseEvent* event) {
 
 // ------------------------------------------------------------------ FormWindow
 
-FormWindow::FormWindow(cvbaseform* form, QWidget* parent) : QMdiSubWindow(parent), form_(form) {
+FormWindow::FormWindow(BaseForm* form, QWidget* parent) : QMdiSubWindow(parent), form_(form) {
     setObjectName(form->objectName() + QStringLiteral("_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(form);
@@ -93,19 +93,19 @@ FormWindow::FormWindow(cvbaseform* form, QWidget* parent) : QMdiSubWindow(parent
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-    if (form_ != nullptr && !form_->Released()) {
-        if (!form_->QueryUnload()) {
+    if (form_ != nullptr && !form_->isReleased()) {
+        if (!form_->mayClose()) {
             event->ignore();
             return;
         }
-        form_->Release();
+        form_->release();
     }
     QMdiSubWindow::closeEvent(event);
 }
 
-// ------------------------------------------------------------------ CVNMAIN
+// ------------------------------------------------------------------ MainWindow
 
-CVNMAIN::CVNMAIN(CVNApplication& application, QWidget* parent)
+MainWindow::MainWindow(Application& application, QWidget* parent)
     : QMainWindow(parent), app_(application) {
     setObjectName(QStringLiteral("CVNMAIN"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/almanor.svg")));
@@ -121,26 +121,26 @@ CVNMAIN::CVNMAIN(CVNApplication& application, QWidget* parent)
     statusBar()->addPermanentWidget(dataPathLabel_);
 }
 
-CVNMAIN::~CVNMAIN() {
+MainWindow::~MainWindow() {
     // Screens still inside go first, while this is still the main window.
     for (QMdiSubWindow* window : mdi_->subWindowList()) {
-        if (auto* form = qobject_cast<cvbaseform*>(window->widget())) {
-            form->Release();
+        if (auto* form = qobject_cast<BaseForm*>(window->widget())) {
+            form->release();
         }
         delete window;
     }
-    app_.oMainForm = nullptr;
+    app_.liveMainWindow = nullptr;
     hide();
     const QRect g = geometry();
-    app_.cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
-    app_.UnregisterForm(this);
+    app_.settings.saveWindowPosition(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
+    app_.unregisterForm(this);
 }
 
-bool CVNMAIN::Init() {
+bool MainWindow::init() {
     QString stored;
-    if (app_.cvregistry.GetWindowPos(kMainPositionName, stored) && !stored.isEmpty()) {
-        const int height = cvbaseform::GetWord(stored, 3);
-        const int width = cvbaseform::GetWord(stored, 4);
+    if (app_.settings.GetWindowPos(kMainPositionName, stored) && !stored.isEmpty()) {
+        const int height = BaseForm::positionWord(stored, 3);
+        const int width = BaseForm::positionWord(stored, 4);
         if (height > 0 && width > 0) {
             resize(width, height);
         }
@@ -148,14 +148,14 @@ bool CVNMAIN::Init() {
         resize(1024, 720);
     }
     FitPicture();
-    setWindowTitle(mainCaption(app_.cVersion));
-    app_.RegisterForm(this, cFormType);
+    setWindowTitle(mainCaption(app_.version));
+    app_.registerForm(this, formType);
     BuildMenu();
-    connect(&app_, &AppBase::formsChanged, this, &CVNMAIN::RefreshMenu);
+    connect(&app_, &ApplicationBase::formsChanged, this, &MainWindow::RefreshMenu);
     return true;
 }
 
-void CVNMAIN::BuildMenu() {
+void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MAIN"));
 
@@ -184,7 +184,7 @@ void CVNMAIN::BuildMenu() {
     openAllergensAction_ = openMenu_->addAction(QStringLiteral("&Allergens List"));
     openAllergensAction_->setObjectName(QStringLiteral("action_openallergens"));
     connect(openAllergensAction_, &QAction::triggered, this, [this] {
-        if (!app_.TagIsUp(screens::kAllergensList)) {
+        if (!app_.isTagOpen(screens::kAllergensList)) {
             OpenFromMenu(screens::kAllergensList);
         }
     });
@@ -195,12 +195,12 @@ void CVNMAIN::BuildMenu() {
 
     QAction* printer = fileMenu_->addAction(QStringLiteral("&Printer..."));
     printer->setObjectName(QStringLiteral("action_printer"));
-    connect(printer, &QAction::triggered, this, &CVNMAIN::ChoosePrinter);
+    connect(printer, &QAction::triggered, this, &MainWindow::ChoosePrinter);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file1"));
     dataDirectoryAction_ = fileMenu_->addAction(QStringLiteral("&Change Data Directory..."));
     dataDirectoryAction_->setObjectName(QStringLiteral("action_datadirectory"));
     connect(dataDirectoryAction_, &QAction::triggered, this, [this] {
-        if (!app_.SecondFormTypeRegistered()) {
+        if (!app_.secondFormTypeRegistered()) {
             OpenFromMenu(screens::kDataDirectory);
         }
     });
@@ -209,14 +209,14 @@ void CVNMAIN::BuildMenu() {
     backupAction_->setObjectName(QStringLiteral("action_backup"));
     backupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(backupAction_, &QAction::triggered, this, [this] {
-        if (!app_.ClassIsUp(screens::kBackup)) {
+        if (!app_.isClassOpen(screens::kBackup)) {
             OpenFromMenu(screens::kBackup);
         }
     });
     restoreAction_ = fileMenu_->addAction(QStringLiteral("&Restore Data..."));
     restoreAction_->setObjectName(QStringLiteral("action_restore"));
     connect(restoreAction_, &QAction::triggered, this, [this] {
-        if (!app_.ClassIsUp(screens::kRestore)) {
+        if (!app_.isClassOpen(screens::kRestore)) {
             OpenFromMenu(screens::kRestore);
         }
     });
@@ -224,58 +224,58 @@ void CVNMAIN::BuildMenu() {
     cleanupAction_ = fileMenu_->addAction(QStringLiteral("&Data Cleanup"));
     cleanupAction_->setObjectName(QStringLiteral("action_cleanup"));
     connect(cleanupAction_, &QAction::triggered, this, [this] {
-        if (!app_.DataDirectory.isEmpty()) {
+        if (!app_.dataDirectory.isEmpty()) {
             OpenFromMenu(screens::kCleanup);
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file4"));
     QAction* quit = fileMenu_->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("action_quit"));
-    connect(quit, &QAction::triggered, this, &CVNMAIN::EndRun);
+    connect(quit, &QAction::triggered, this, &MainWindow::EndRun);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->menuAction()->setObjectName(QStringLiteral("pad_help"));
     QAction* contents = help->addAction(QStringLiteral("&Contents..."));
     contents->setObjectName(QStringLiteral("action_contents"));
-    connect(contents, &QAction::triggered, this, &CVNMAIN::ShowContents);
+    connect(contents, &QAction::triggered, this, &MainWindow::ShowContents);
     help->addSeparator()->setObjectName(QStringLiteral("separator_help1"));
     QAction* about = help->addAction(QStringLiteral("&About Almanor..."));
     about->setObjectName(QStringLiteral("action_about"));
-    connect(about, &QAction::triggered, this, &CVNMAIN::ShowAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
 
     windowMenu_ = bar->addMenu(QStringLiteral("Select &Window"));
     windowMenu_->setObjectName(QStringLiteral("menu_window"));
     windowMenu_->menuAction()->setObjectName(QStringLiteral("pad_window"));
     windowMenu_->menuAction()->setStatusTip(QStringLiteral("Window"));
 
-    connect(fileMenu_, &QMenu::aboutToShow, this, &CVNMAIN::RefreshMenu);
-    connect(openMenu_, &QMenu::aboutToShow, this, &CVNMAIN::RefreshMenu);
+    connect(fileMenu_, &QMenu::aboutToShow, this, &MainWindow::RefreshMenu);
+    connect(openMenu_, &QMenu::aboutToShow, this, &MainWindow::RefreshMenu);
     RefreshMenu();
 }
 
-void CVNMAIN::RefreshMenu() {
+void MainWindow::RefreshMenu() {
     if (fileMenu_ == nullptr) {
         return;
     }
-    dataDirectoryAction_->setEnabled(!app_.SecondFormTypeRegistered());
-    backupAction_->setEnabled(!app_.ClassIsUp(screens::kBackup));
-    restoreAction_->setEnabled(!app_.ClassIsUp(screens::kRestore));
-    cleanupAction_->setEnabled(!app_.DataDirectory.isEmpty());
+    dataDirectoryAction_->setEnabled(!app_.secondFormTypeRegistered());
+    backupAction_->setEnabled(!app_.isClassOpen(screens::kBackup));
+    restoreAction_->setEnabled(!app_.isClassOpen(screens::kRestore));
+    cleanupAction_->setEnabled(!app_.dataDirectory.isEmpty());
     openNutritionAction_->setEnabled(nButton_ != nullptr && nButton_->isEnabled());
     openRecipesAction_->setEnabled(rButton_ != nullptr && rButton_->isEnabled());
-    openAllergensAction_->setEnabled(!app_.TagIsUp(screens::kAllergensList));
-    dataPathLabel_->setText(app_.DataDirectory.isEmpty()
+    openAllergensAction_->setEnabled(!app_.isTagOpen(screens::kAllergensList));
+    dataPathLabel_->setText(app_.dataDirectory.isEmpty()
                                 ? QStringLiteral("No data directory")
                                 : QStringLiteral("Data: ") +
-                                      QDir::toNativeSeparators(app_.DataDirectory));
+                                      QDir::toNativeSeparators(app_.dataDirectory));
 }
 
-void CVNMAIN::OpenFromMenu(const QString& key) {
-    app_.OpenScreen(key);
+void MainWindow::OpenFromMenu(const QString& key) {
+    app_.openScreen(key);
 }
 
-void CVNMAIN::CreateToolbar() {
+void MainWindow::CreateToolbar() {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("mainbar"));
     bar->setWindowTitle(QString());
@@ -286,17 +286,17 @@ void CVNMAIN::CreateToolbar() {
 
     auto addScreenButton = [this, bar](const QString& name, const QString& icon, const QString& tip,
                                        const QString& key) {
-        auto* button = new tbutton(bar);
+        auto* button = new ToolbarButton(bar);
         button->setObjectName(name);
         button->setIcon(QIcon(icon));
         button->setToolTip(tip);
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, [this, button, key] {
-            if (cvbaseform* form = app_.OpenScreen(key)) {
+            if (BaseForm* form = app_.openScreen(key)) {
                 button->setMyform(form);
             }
         });
-        connect(button, &QToolButton::clicked, this, &CVNMAIN::RefreshMenu);
+        connect(button, &QToolButton::clicked, this, &MainWindow::RefreshMenu);
         bar->addWidget(button)->setObjectName(name + QStringLiteral("_action"));
         return button;
     };
@@ -311,16 +311,16 @@ void CVNMAIN::CreateToolbar() {
     tutor->setIcon(QIcon(QStringLiteral(":/icons/tutorial.svg")));
     tutor->setToolTip(CS_TIPTUTORIAL);
     tutor->setAutoRaise(true);
-    connect(tutor, &QToolButton::clicked, this, &CVNMAIN::RunTutorial);
+    connect(tutor, &QToolButton::clicked, this, &MainWindow::RunTutorial);
     bar->addWidget(tutor)->setObjectName(QStringLiteral("tutorbutton_action"));
 
-    auto* helpButton = new helpbutton(bar);
+    auto* helpButton = new HelpButton(bar);
     helpButton->setObjectName(QStringLiteral("H"));
     helpButton->setText(QStringLiteral("?"));
     helpButton->setToolTip(CS_TIPHELP);
     helpButton->setAutoRaise(true);
-    connect(helpButton, &QToolButton::clicked, this, &CVNMAIN::ShowHelp);
-    connect(helpButton, &helpbutton::rightClicked, this, &CVNMAIN::ShowHelpNumber);
+    connect(helpButton, &QToolButton::clicked, this, &MainWindow::ShowHelp);
+    connect(helpButton, &HelpButton::rightClicked, this, &MainWindow::ShowHelpNumber);
     bar->addWidget(helpButton)->setObjectName(QStringLiteral("H_action"));
     bar->addSeparator()->setObjectName(QStringLiteral("separator_bar2"));
 
@@ -329,7 +329,7 @@ void CVNMAIN::CreateToolbar() {
     quitButton->setText(QStringLiteral("Q"));
     quitButton->setToolTip(CS_TIPQUIT);
     quitButton->setAutoRaise(true);
-    connect(quitButton, &QToolButton::clicked, this, &CVNMAIN::AskQuit);
+    connect(quitButton, &QToolButton::clicked, this, &MainWindow::AskQuit);
     bar->addWidget(quitButton)->setObjectName(QStringLiteral("Q_action"));
 
     // The caption buttons take the size of the picture buttons.
@@ -341,75 +341,75 @@ void CVNMAIN::CreateToolbar() {
         button->setMinimumSize(nButton_->sizeHint());
     }
     // Buttons follow the screens they opened; the menu follows the buttons.
-    for (tbutton* button : {nButton_, rButton_}) {
+    for (ToolbarButton* button : {nButton_, rButton_}) {
         button->installEventFilter(this);
     }
     addToolBar(Qt::TopToolBarArea, bar);
     bar->show();
-    oToolbar = bar;
-    app_.oToolbar = bar;
+    toolbar = bar;
+    app_.toolbar = bar;
 }
 
-void CVNMAIN::Activate() {
+void MainWindow::activate() {
     if (!FirstActivate) {
         return;
     }
     FirstActivate = false;
     FitPicture();
-    const bool haveData = !app_.DataDirectory.isEmpty();
+    const bool haveData = !app_.dataDirectory.isEmpty();
     if (haveData) {
-        app_.setSearchPath(app_.PathList + QLatin1Char(';') + app_.DataDirectory);
-        if (app_.Encrypt) {
-            app_.RegisterDataDirectory();
+        app_.setSearchPath(app_.pathList + QLatin1Char(';') + app_.dataDirectory);
+        if (app_.encrypt) {
+            app_.registerDataDirectoryFiles();
         }
     } else {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, oApp->ScreenAvailable(screens::kDataDirectory)
+        ui().warning(CS_AMPROBLEM, runningApplication->screenAvailable(screens::kDataDirectory)
                                        ? CS_NODATADIR
                                        : CS_NODATADIRNOSCREEN);
     }
-    if (oToolbar == nullptr) {
+    if (toolbar == nullptr) {
         CreateToolbar();
     }
     RefreshMenu();
     if (haveData) {
         // Trees that this build does not have yet are left out rather than
         // greeting every start with a "not available" box.
-        if (app_.ScreenAvailable(screens::kIngredientTree)) {
+        if (app_.screenAvailable(screens::kIngredientTree)) {
             nButton_->click();
         }
-        if (app_.ScreenAvailable(screens::kRecipeTree)) {
+        if (app_.screenAvailable(screens::kRecipeTree)) {
             rButton_->click();
         }
     }
 }
 
-void CVNMAIN::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (FirstActivate) {
-        QMetaObject::invokeMethod(this, &CVNMAIN::Activate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::activate, Qt::QueuedConnection);
     }
 }
 
-void CVNMAIN::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivate) {
-        Activate();
+        activate();
     }
 }
 
-void CVNMAIN::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Unloading the window ends the run once the screens have closed.
     event->ignore();
     EndRun();
 }
 
-void CVNMAIN::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FitPicture();
 }
 
-bool CVNMAIN::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdi_->viewport() && event->type() == QEvent::Resize) {
         FitPicture();
     }
@@ -419,7 +419,7 @@ bool CVNMAIN::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CVNMAIN::FitPicture() {
+void MainWindow::FitPicture() {
     const QSize size = mdi_->viewport()->size();
     if (size.isEmpty()) {
         return;
@@ -433,27 +433,27 @@ void CVNMAIN::FitPicture() {
     mdi_->setBackground(QBrush(picture));
 }
 
-FormWindow* CVNMAIN::AddScreen(cvbaseform* form) {
+FormWindow* MainWindow::AddScreen(BaseForm* form) {
     auto* window = new FormWindow(form);
     mdi_->addSubWindow(window);
     return window;
 }
 
-cvbaseform* CVNMAIN::ActiveScreen() const {
+BaseForm* MainWindow::ActiveScreen() const {
     QMdiSubWindow* window = mdi_->activeSubWindow();
     if (window == nullptr) {
         return nullptr;
     }
-    return qobject_cast<cvbaseform*>(window->widget());
+    return qobject_cast<BaseForm*>(window->widget());
 }
 
-void CVNMAIN::AddWindowEntry(cvbaseform* form) {
+void MainWindow::addWindowEntry(BaseForm* form) {
     if (windowMenu_ == nullptr) {
         return;
     }
     QAction* entry = windowMenu_->addAction(form->windowTitle());
     entry->setObjectName(QStringLiteral("window_") + form->objectName());
-    QPointer<cvbaseform> target = form;
+    QPointer<BaseForm> target = form;
     connect(entry, &QAction::triggered, this, [this, target] {
         if (target != nullptr) {
             if (auto* window = qobject_cast<QMdiSubWindow*>(target->frame())) {
@@ -463,7 +463,7 @@ void CVNMAIN::AddWindowEntry(cvbaseform* form) {
     });
 }
 
-void CVNMAIN::RemoveWindowEntry(const QString& caption) {
+void MainWindow::removeWindowEntry(const QString& caption) {
     if (windowMenu_ == nullptr) {
         return;
     }
@@ -476,80 +476,80 @@ void CVNMAIN::RemoveWindowEntry(const QString& caption) {
     }
 }
 
-void CVNMAIN::ChoosePrinter() {
+void MainWindow::ChoosePrinter() {
     if (ui().printerNames().isEmpty()) {
         ui().information(CS_AMPROBLEM, CS_NOPRINTERS);
         return;
     }
-    ui().choosePrinter(app_.Printer());
+    ui().choosePrinter(app_.printer());
 }
 
-QUrl CVNMAIN::HelpUrl(int topic) {
-    QUrl url = QUrl::fromLocalFile(CVNApplication::ProgramFolder() + oApp->cHelpFile);
+QUrl MainWindow::helpUrl(int topic) {
+    QUrl url = QUrl::fromLocalFile(Application::programFolder() + runningApplication->helpFile);
     if (topic > 0) {
         url.setFragment(QStringLiteral("topic%1").arg(topic));
     }
     return url;
 }
 
-void CVNMAIN::ShowContents() {
-    const QUrl url = HelpUrl(0);
+void MainWindow::ShowContents() {
+    const QUrl url = helpUrl(0);
     if (!ui().openUrl(url)) {
         ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
     }
 }
 
-void CVNMAIN::ShowHelp() {
-    const cvbaseform* screen = ActiveScreen();
-    const int topic = HelpTopic(screen != nullptr ? screen->HelpContextID : HelpContextID);
-    const QUrl url = HelpUrl(topic);
+void MainWindow::ShowHelp() {
+    const BaseForm* screen = ActiveScreen();
+    const int topic = helpTopic(screen != nullptr ? screen->helpContextId : helpContextId);
+    const QUrl url = helpUrl(topic);
     if (!ui().openUrl(url)) {
         ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
     }
 }
 
-void CVNMAIN::ShowHelpNumber() {
+void MainWindow::ShowHelpNumber() {
     // A debugging aid, switched on by the setting "Wexbury".
     QString wexbury;
-    if (!app_.cvregistry.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
+    if (!app_.settings.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
         wexbury.trimmed().isEmpty()) {
         return;
     }
-    const cvbaseform* screen = ActiveScreen();
-    const int topic = HelpTopic(screen != nullptr ? screen->HelpContextID : HelpContextID);
+    const BaseForm* screen = ActiveScreen();
+    const int topic = helpTopic(screen != nullptr ? screen->helpContextId : helpContextId);
     ui().information(CS_ALMANOR, QString::number(topic));
 }
 
-void CVNMAIN::AskQuit() {
+void MainWindow::AskQuit() {
     if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, CS_ALMANOR, CS_QUITQUESTION}) ==
         Answer::Yes) {
         EndRun();
     }
 }
 
-void CVNMAIN::EndRun() {
+void MainWindow::EndRun() {
     // Every screen closes first, newest first; one that refuses (a Cancel
     // in its save question, a save that failed) keeps the program running.
-    if (!app_.Cleanup()) {
-        app_.lQuitting = false;
+    if (!app_.closeAllScreens()) {
+        app_.quitting = false;
         return;
     }
-    app_.ClearEvents();
+    app_.stopEventLoop();
 }
 
-void CVNMAIN::ShowAbout() {
-    app_.DoModalForm(new aboutbox(app_.screenContext()));
+void MainWindow::ShowAbout() {
+    app_.showModalForm(new AboutBox(app_.screenContext()));
 }
 
-bool CVNMAIN::IsTutorialFolder(const QString& folder) const {
+bool MainWindow::IsTutorialFolder(const QString& folder) const {
     return !findFileNoCase(folder, kTutorialPlayer).isEmpty() &&
            !findFileNoCase(folder, kTutorialFile).isEmpty();
 }
 
-QString CVNMAIN::FindTutorialFolder() {
+QString MainWindow::FindTutorialFolder() {
     QString stored;
-    if (app_.cvregistry.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
-        stored = WithTrailingSeparator(stored.trimmed());
+    if (app_.settings.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
+        stored = withTrailingSeparator(stored.trimmed());
         bool giveUp = false;
         const QStorageInfo storage(stored);
         if (storage.isValid() && isCdRom(storage)) {
@@ -572,7 +572,7 @@ QString CVNMAIN::FindTutorialFolder() {
             return {};
         }
         if (IsTutorialFolder(chosen)) {
-            return WithTrailingSeparator(chosen);
+            return withTrailingSeparator(chosen);
         }
         ui().beep();
         if (!ui().questionYesNo(CS_AMPROBLEM, CS_NOTTUTORIAL)) {
@@ -581,16 +581,16 @@ QString CVNMAIN::FindTutorialFolder() {
     }
 }
 
-void CVNMAIN::RunTutorial() {
+void MainWindow::RunTutorial() {
     const QString folder = FindTutorialFolder();
     if (folder.isEmpty()) {
         return;
     }
     QString file = kTutorialFile;
-    const cvbaseform* screen = ActiveScreen();
-    if (screen != nullptr && !screen->TutorialFile.isEmpty() &&
-        !findFileNoCase(folder, screen->TutorialFile).isEmpty()) {
-        file = screen->TutorialFile;
+    const BaseForm* screen = ActiveScreen();
+    if (screen != nullptr && !screen->tutorialFile.isEmpty() &&
+        !findFileNoCase(folder, screen->tutorialFile).isEmpty()) {
+        file = screen->tutorialFile;
     }
     const QString player = findFileNoCase(folder, kTutorialPlayer);
     if (!ui().startDetached(player, {file}, folder)) {
@@ -598,20 +598,20 @@ void CVNMAIN::RunTutorial() {
         return;
     }
     QString stored;
-    app_.cvregistry.GetTutorDirectory(stored);
+    app_.settings.GetTutorDirectory(stored);
     if (QDir(stored) != QDir(folder)) {
-        app_.cvregistry.SetTutorialDirectory(folder);
+        app_.settings.SetTutorialDirectory(folder);
     }
 }
 
-void CVNMAIN::Error(int number, const QString& method, int line) {
+void MainWindow::reportError(int number, const QString& method, int line) {
     if ((number == 1 || number == 1552) &&
         method.contains(QStringLiteral("init"), Qt::CaseInsensitive)) {
-        ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + app_.DataDirectory);
-        app_.DataDirectory.clear();
+        ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + app_.dataDirectory);
+        app_.dataDirectory.clear();
         return;
     }
-    FatalError(number, QStringLiteral("CVNMain Error"), line, method);
+    fatalError(number, QStringLiteral("CVNMain Error"), line, method);
 }
 
 }  // namespace almanor::app

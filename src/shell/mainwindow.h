@@ -17,26 +17,26 @@ class QToolBar;
 
 namespace almanor::app {
 
-class CVNApplication;
+class Application;
 
 // A toolbar button that opens a screen: enabled exactly while that screen
 // (myform) is not open.
-class tbutton : public QToolButton {
+class ToolbarButton : public QToolButton {
     Q_OBJECT
   public:
-    explicit tbutton(QWidget* parent = nullptr);
-    cvbaseform* myform() const { return myform_; }
+    explicit ToolbarButton(QWidget* parent = nullptr);
+    BaseForm* myform() const { return myform_; }
     // Every assignment sets Enabled to whether `form` is null; the reference
     // is cleared when the screen goes away.
-    void setMyform(cvbaseform* form);
+    void setMyform(BaseForm* form);
 
   private:
-    QPointer<cvbaseform> myform_;
+    QPointer<BaseForm> myform_;
     QMetaObject::Connection releasedConnection_;
 };
 
 // The help button, which also reports right clicks.
-class helpbutton : public QToolButton {
+class HelpButton : public QToolButton {
     Q_OBJECT
   public:
     using QToolButton::QToolButton;
@@ -51,43 +51,43 @@ class helpbutton : public QToolButton {
 class FormWindow : public QMdiSubWindow {
     Q_OBJECT
   public:
-    explicit FormWindow(cvbaseform* form, QWidget* parent = nullptr);
-    cvbaseform* form() const { return form_; }
+    explicit FormWindow(BaseForm* form, QWidget* parent = nullptr);
+    BaseForm* form() const { return form_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    cvbaseform* form_ = nullptr;  // a child of this window
+    BaseForm* form_ = nullptr;  // a child of this window
 };
 
-class CVNMAIN : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // The main window of `application`, which it serves.
-    explicit CVNMAIN(CVNApplication& application, QWidget* parent = nullptr);
-    ~CVNMAIN() override;
+    explicit MainWindow(Application& application, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     bool FirstActivate = true;
-    QString cFormType = QStringLiteral("CVNMain");
-    QString MainDatabase = QStringLiteral("nutri.dbc");
-    int HelpContextID = 0;
-    QToolBar* oToolbar = nullptr;
+    QString formType = QStringLiteral("CVNMain");
+    QString mainDatabase = QStringLiteral("nutri.dbc");
+    int helpContextId = 0;
+    QToolBar* toolbar = nullptr;
 
     // Construction's steps after the window exists; false: the window does
     // not open.
-    bool Init();
+    bool init();
     // The first activation's work; later calls do nothing.
-    void Activate();
+    void activate();
 
     QMdiArea* mdiArea() const { return mdi_; }
     // Puts a loaded screen into the window.
-    FormWindow* AddScreen(cvbaseform* form);
+    FormWindow* AddScreen(BaseForm* form);
     // The screen that is active inside the window, if any.
-    cvbaseform* ActiveScreen() const;
+    BaseForm* ActiveScreen() const;
 
-    void AddWindowEntry(cvbaseform* form);
-    void RemoveWindowEntry(const QString& caption);
+    void addWindowEntry(BaseForm* form);
+    void removeWindowEntry(const QString& caption);
 
     // Brings the menu's availability up to date.
     void RefreshMenu();
@@ -103,13 +103,13 @@ class CVNMAIN : public QMainWindow {
     void ShowAbout();
     void ShowContents();
 
-    // The help topic used for a screen's HelpContextID.
-    static int HelpTopic(int helpContextId) { return helpContextId + 99; }
+    // The help topic used for a screen's helpContextId.
+    static int helpTopic(int helpContextId) { return helpContextId + 99; }
     // The page of a help topic.
-    static QUrl HelpUrl(int topic);
+    static QUrl helpUrl(int topic);
 
     // The error handler of the main window.
-    void Error(int number, const QString& method, int line);
+    void reportError(int number, const QString& method, int line);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -126,7 +126,7 @@ class CVNMAIN : public QMainWindow {
     QString FindTutorialFolder();
     bool IsTutorialFolder(const QString& folder) const;
 
-    CVNApplication& app_;
+    Application& app_;
     QMdiArea* mdi_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* fileMenu_ = nullptr;
@@ -140,8 +140,8 @@ class CVNMAIN : public QMainWindow {
     QAction* openAllergensAction_ = nullptr;
     QAction* openFormattingAction_ = nullptr;
     QLabel* dataPathLabel_ = nullptr;
-    tbutton* nButton_ = nullptr;
-    tbutton* rButton_ = nullptr;
+    ToolbarButton* nButton_ = nullptr;
+    ToolbarButton* rButton_ = nullptr;
 };
 
 }  // namespace almanor::app

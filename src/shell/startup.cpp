@@ -21,19 +21,19 @@
 #include "maintenance/maintenance.h"
 #include "shell/singleinstance.h"
 #include "ui/texts.h"
-#include "app/version.h"
+#include "shell/version.h"
 
 namespace almanor::app {
 
-void ReadVersion() {
-    gcVersion = QStringLiteral("0.0.0");
-    gcVersionDescription = QStringLiteral("Unknown");
+void readVersion() {
+    programVersion = QStringLiteral("0.0.0");
+    programDescription = QStringLiteral("Unknown");
     const QString version = QStringLiteral(ALMANOR_APP_VERSION);
     const QString description = QStringLiteral(ALMANOR_APP_DESCRIPTION);
     if (!version.isEmpty()) {
-        gcVersion = version;
+        programVersion = version;
         if (!description.isEmpty()) {
-            gcVersionDescription = description;
+            programDescription = description;
         }
     }
 }
@@ -44,11 +44,11 @@ namespace {
 // shows of it, closes any box over it and ends the run.
 void scheduleScreenshot(const QString& file) {
     QTimer::singleShot(2000, qApp, [file] {
-        if (oApp == nullptr || oApp->MainForm() == nullptr) {
+        if (runningApplication == nullptr || runningApplication->mainWindow() == nullptr) {
             return;
         }
-        const QRect area = oApp->MainForm()->frameGeometry();
-        QScreen* screen = oApp->MainForm()->screen();
+        const QRect area = runningApplication->mainWindow()->frameGeometry();
+        QScreen* screen = runningApplication->mainWindow()->screen();
         const QPixmap picture =
             screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -56,16 +56,16 @@ void scheduleScreenshot(const QString& file) {
         while (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
         }
-        oApp->ClearEvents();
+        runningApplication->stopEventLoop();
     });
 }
 
 }  // namespace
 
-bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+bool takeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
                                DataGateway& gateway) {
     const QFileInfo info(directory);
-    const QString folder = WithTrailingSeparator(info.absoluteFilePath());
+    const QString folder = withTrailingSeparator(info.absoluteFilePath());
     auto refuse = [&directory](const QString& why) {
         ui().information(CS_AMPROBLEM,
                          CS_BADDATADIRARG.arg(directory) + QStringLiteral("\n") + why);
@@ -80,7 +80,7 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
         return refuse(CS_NODATABASE.arg(folder));
     }
-    settings::cvregistry store(where);
+    settings::Settings store(where);
     store.cAppKey = settings::kAlmanorAppKey;
     const QString pattern = folder + QStringLiteral("*.*");
     gateway.registerPattern(pattern, store.PassPhrase());
@@ -93,17 +93,17 @@ bool TakeDataDirectoryArgument(const QString& directory, const settings::Setting
     // The application registers the directory again when it takes it up.
     gateway.unregisterPattern(pattern);
     if (!check.opened) {
-        return refuse(OpenFailureMessage(opened ? check.error : error));
+        return refuse(openFailureMessage(opened ? check.error : error));
     }
     if (!check.ok) {
         return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                      CS_STRUCTUREVERSION.arg(check.versionAfter, ExpectedStructureVersion()));
+                      CS_STRUCTUREVERSION.arg(check.versionAfter, expectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
 
 bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
-    settings::cvregistry store(where);
+    settings::Settings store(where);
     store.cAppKey = settings::kAlmanorAppKey;
     const QString file = store.PassPhraseFile();
     if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
@@ -118,26 +118,26 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
 
 namespace {
 
-std::vector<std::function<void(CVNApplication&)>>& screenProviders() {
-    static std::vector<std::function<void(CVNApplication&)>> providers;
+std::vector<std::function<void(Application&)>>& screenProviders() {
+    static std::vector<std::function<void(Application&)>> providers;
     return providers;
 }
 
 }  // namespace
 
-void AddScreenProvider(std::function<void(CVNApplication&)> provider) {
+void AddScreenProvider(std::function<void(Application&)> provider) {
     screenProviders().push_back(std::move(provider));
 }
 
-void RegisterProgramScreens(CVNApplication& application) {
+void registerProgramScreens(Application& application) {
     // The shell's own screens. The data directory screen is modal: it runs to
     // its end here.
-    application.RegisterScreen(screens::kDataDirectory,
-                               [](const ScreenContext& context) -> cvbaseform* {
+    application.registerScreen(screens::kDataDirectory,
+                               [](const ScreenContext& context) -> BaseForm* {
                                    RunDataDirectoryScreen(context);
                                    return nullptr;
                                });
-    RegisterMaintenanceScreens(application);
+    registerMaintenanceScreens(application);
     // Screens whose subsystem is not linked in are left out; their menu
     // entries say that they are not available yet.
     for (const auto& provider : screenProviders()) {
@@ -150,46 +150,46 @@ int RunProgram(DataGateway& gateway, const StartOptions& options) {
         ui().warning(CS_AMPROBLEM, CS_NOFLL);
         return 1;
     }
-    ReadVersion();
+    readVersion();
     InstanceGuard guard(options.lockFolder);
-    if (guard.isRunning(InstanceTitle(gcVersion))) {
+    if (guard.isRunning(InstanceTitle(programVersion))) {
         ui().beep();
         ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
         return 0;
     }
     CheckPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
-        TakeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
+        takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }
     int status = 0;
     {
-        CVNApplication application(gateway, options.settings);
+        Application application(gateway, options.settings);
         application.setInstanceGuard(&guard);
-        RegisterProgramScreens(application);
+        registerProgramScreens(application);
         ErrorReporting::setConfigFile(options.settings.settingsFile.isEmpty()
                                           ? QSettings(QSettings::NativeFormat, QSettings::UserScope,
                                                       QStringLiteral("Corvane"),
                                                       QStringLiteral("Almabase"))
                                                 .fileName()
                                           : options.settings.settingsFile);
-        gcVersion.clear();  // the application object keeps its own copy
+        programVersion.clear();  // the application object keeps its own copy
         if (!options.screenshotFile.isEmpty()) {
             scheduleScreenshot(options.screenshotFile);
             if (!options.screenshotScreen.isEmpty()) {
                 QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
-                    if (oApp != nullptr && oApp->MainForm() != nullptr) {
+                    if (runningApplication != nullptr && runningApplication->mainWindow() != nullptr) {
                         // As a user would: the other screens closed first.
-                        oApp->MainForm()->mdiArea()->closeAllSubWindows();
-                        oApp->OpenScreen(key);
+                        runningApplication->mainWindow()->mdiArea()->closeAllSubWindows();
+                        runningApplication->openScreen(key);
                     }
                 });
             }
         }
-        application.Do(QStringLiteral("CVNMAIN"));
-        if (application.CleanupDue() && application.Cleanup()) {
-            application.Cleanup2();
+        application.run(QStringLiteral("CVNMAIN"));
+        if (application.cleanupDue() && application.closeAllScreens()) {
+            application.releaseRemaining();
         }
-        status = application.HadFatalError ? 1 : 0;
+        status = application.hadFatalError ? 1 : 0;
         application.setInstanceGuard(nullptr);
     }
     guard.release();

@@ -9,7 +9,7 @@
 
 namespace almanor::app {
 
-class CVNApplication;
+class Application;
 class DataGateway;
 
 struct StartOptions {
@@ -20,15 +20,15 @@ struct StartOptions {
     QString screenshotScreen;             // with screenshotFile: the screen opened first
 };
 
-// Sets gcVersion and gcVersionDescription from the build ("0.0.0" and
+// Sets programVersion and programDescription from the build ("0.0.0" and
 // "Unknown" when the build carries none).
-void ReadVersion();
+void readVersion();
 
 // Takes `directory` into use as the data directory screen would: stores it
 // only when it holds a database that opens (registered under the pass
 // phrase) at the structure version of this build; otherwise shows why and
 // keeps the stored setting. Returns whether it was stored.
-bool TakeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
+bool takeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
                                DataGateway& gateway);
 
 // When the settings file holds a pass phrase and others may read it: makes
@@ -38,10 +38,10 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where);
 
 // Where the screens of the program are made known to the application
 // object: runs every screen provider added before the start.
-void RegisterProgramScreens(CVNApplication& application);
-// A screen subsystem's registration (its RegisterScreen calls); the entry
+void registerProgramScreens(Application& application);
+// A screen subsystem's registration (its registerScreen calls); the entry
 // program adds one per subsystem it links, before RunProgram.
-void AddScreenProvider(std::function<void(CVNApplication&)> provider);
+void AddScreenProvider(std::function<void(Application&)> provider);
 
 // Runs the program; needs a GuiApplication. Returns the exit status.
 int RunProgram(DataGateway& gateway, const StartOptions& options);

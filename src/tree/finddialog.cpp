@@ -51,7 +51,7 @@ std::vector<FindRow> loadFindRows(data::Database& database, const QString& callT
     return rows;
 }
 
-nutrifind::nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget* parent)
+FindDialog::FindDialog(const QString& callType, std::vector<FindRow> rows, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("nutrifind"));
     setWindowTitle(CS_FIND + (callType.startsWith(QLatin1Char('I'), Qt::CaseInsensitive)
@@ -88,8 +88,8 @@ nutrifind::nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget
     layout->addLayout(buttons);
     resize(420, 480);
 
-    connect(okButton_, &QPushButton::clicked, this, &nutrifind::choose);
-    connect(list_, &QListWidget::itemDoubleClicked, this, &nutrifind::choose);
+    connect(okButton_, &QPushButton::clicked, this, &FindDialog::choose);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &FindDialog::choose);
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
         result_ = 0;
         finished_ = true;
@@ -97,23 +97,23 @@ nutrifind::nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget
     });
 }
 
-nutrifind::~nutrifind() {
+FindDialog::~FindDialog() {
     QApplication::setDoubleClickInterval(previousDoubleClick_);
     QApplication::setKeyboardInputInterval(previousKeyboard_);
 }
 
-std::int64_t nutrifind::selectedId() const {
+std::int64_t FindDialog::selectedId() const {
     const QListWidgetItem* item = list_->currentItem();
     return item != nullptr && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
-void nutrifind::choose() {
+void FindDialog::choose() {
     result_ = selectedId();
     finished_ = true;
     accept();
 }
 
-void nutrifind::keyPressEvent(QKeyEvent* event) {
+void FindDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         choose();
         return;
@@ -121,7 +121,7 @@ void nutrifind::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void nutrifind::closeEvent(QCloseEvent* event) {
+void FindDialog::closeEvent(QCloseEvent* event) {
     // The close box chooses too.
     if (!finished_) {
         finished_ = true;
@@ -130,8 +130,8 @@ void nutrifind::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-std::int64_t nutrifind::Find(data::Database& database, const QString& callType, QWidget* parent) {
-    nutrifind dialog(callType, loadFindRows(database, callType), parent);
+std::int64_t FindDialog::findItem(data::Database& database, const QString& callType, QWidget* parent) {
+    FindDialog dialog(callType, loadFindRows(database, callType), parent);
     app::ui().execDialog(dialog);
     return dialog.result();
 }

@@ -27,13 +27,13 @@ struct FindRow {
 // the table cannot be read. Pending changes of any screen are not seen.
 std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType);
 
-class nutrifind : public QDialog {
+class FindDialog : public QDialog {
     Q_OBJECT
   public:
     static constexpr int kSearchInterval = 2000;  // ms, while the dialog is open
 
-    nutrifind(const QString& callType, std::vector<FindRow> rows, QWidget* parent = nullptr);
-    ~nutrifind() override;
+    FindDialog(const QString& callType, std::vector<FindRow> rows, QWidget* parent = nullptr);
+    ~FindDialog() override;
 
     // The chosen id, or 0.
     std::int64_t result() const { return result_; }
@@ -43,7 +43,7 @@ class nutrifind : public QDialog {
     QPushButton* cancelButton() const { return cancelButton_; }
 
     // Opens the dialog modal on the rows of `database` and returns its result.
-    static std::int64_t Find(data::Database& database, const QString& callType,
+    static std::int64_t findItem(data::Database& database, const QString& callType,
                              QWidget* parent = nullptr);
 
   protected:

@@ -20,7 +20,7 @@ QString withoutCarets(QString text) {
 
 }  // namespace
 
-namechange::namechange(const QString& name, int maxLength, QWidget* parent) : QDialog(parent) {
+RenameDialog::RenameDialog(const QString& name, int maxLength, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("namechange"));
     setWindowTitle(CS_CHANGENAME);
     leadingBlank_ = name.startsWith(QLatin1Char(' '));
@@ -55,17 +55,17 @@ namechange::namechange(const QString& name, int maxLength, QWidget* parent) : QD
     layout->addLayout(row);
 
     connect(allergenBox_, &QCheckBox::toggled, this, [this] { updateMaxLength(); });
-    connect(okButton_, &QPushButton::clicked, this, &namechange::ok);
-    connect(cancelButton_, &QPushButton::clicked, this, &namechange::cancel);
+    connect(okButton_, &QPushButton::clicked, this, &RenameDialog::ok);
+    connect(cancelButton_, &QPushButton::clicked, this, &RenameDialog::cancel);
 }
 
-void namechange::updateMaxLength() {
+void RenameDialog::updateMaxLength() {
     // The carets take two characters of the field.
     const int room = allergenBox_->isChecked() ? maxLength_ - 2 : maxLength_;
     nameBox_->setMaxLength(room > 0 ? room : 1);
 }
 
-QString namechange::typedName() const {
+QString RenameDialog::typedName() const {
     const QString text = withoutCarets(nameBox_->text()).trimmed();
     if (text.isEmpty()) {
         return {};
@@ -73,12 +73,12 @@ QString namechange::typedName() const {
     return allergenBox_->isChecked() ? QLatin1Char('^') + text + QLatin1Char('^') : text;
 }
 
-QString namechange::result() const {
+QString RenameDialog::result() const {
     const QString name = result_.trimmed();
     return leadingBlank_ ? QLatin1Char(' ') + name : name;
 }
 
-void namechange::ok() {
+void RenameDialog::ok() {
     const QString name = typedName();
     if (name.isEmpty()) {
         app::ui().warning(CS_CHANGENAME, CS_NAMEEMPTY);
@@ -90,13 +90,13 @@ void namechange::ok() {
     accept();
 }
 
-void namechange::cancel() {
+void RenameDialog::cancel() {
     result_ = given_;
     finished_ = true;
     reject();
 }
 
-void namechange::closeEvent(QCloseEvent* event) {
+void RenameDialog::closeEvent(QCloseEvent* event) {
     if (!finished_) {
         finished_ = true;
         result_ = given_;
@@ -111,8 +111,8 @@ void namechange::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-QString namechange::Rename(const QString& name, int maxLength, QWidget* parent) {
-    namechange dialog(name, maxLength, parent);
+QString RenameDialog::Rename(const QString& name, int maxLength, QWidget* parent) {
+    RenameDialog dialog(name, maxLength, parent);
     app::ui().execDialog(dialog);
     return dialog.result();
 }

@@ -12,10 +12,10 @@ class QPushButton;
 
 namespace almanor::ingredients {
 
-class namechange : public QDialog {
+class RenameDialog : public QDialog {
     Q_OBJECT
   public:
-    namechange(const QString& name, int maxLength, QWidget* parent = nullptr);
+    RenameDialog(const QString& name, int maxLength, QWidget* parent = nullptr);
 
     // What the dialog returns: the new name, or the name given.
     QString result() const;

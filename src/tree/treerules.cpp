@@ -8,7 +8,7 @@
 
 namespace almanor::ingredients {
 
-TreeLogic::TreeLogic(const char* className, data::Workspace& workspace, TreeNodes& nodes,
+TreeRules::TreeRules(const char* className, data::Workspace& workspace, TreeNodes& nodes,
                      TreeNeighbours neighbours, TreeSaveTexts saveTexts,
                      KeepPosition::DeletedRow deletedRow)
     : className_(className),
@@ -20,27 +20,27 @@ TreeLogic::TreeLogic(const char* className, data::Workspace& workspace, TreeNode
     nodes_.setRootSorted(true);
 }
 
-app::Interaction& TreeLogic::ui() const {
+app::Interaction& TreeRules::ui() const {
     return neighbours_.interaction != nullptr ? *neighbours_.interaction : app::ui();
 }
 
-void TreeLogic::beep() {
+void TreeRules::beep() {
     ui().beep();
 }
 
-void TreeLogic::fail(const data::Error& error, const char* method) {
-    app::FatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+void TreeRules::fail(const data::Error& error, const char* method) {
+    app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
                     QString::fromStdString(error.describe()), 0,
                     QString::fromLatin1(className_) + QLatin1Char('.') + QLatin1String(method));
 }
 
-void TreeLogic::announce(const data::Cursor& cursor) {
+void TreeRules::announce(const data::Cursor& cursor) {
     if (notifier_ != nullptr && !cursor.eof()) {
         notifier_->announceRowChanged(QString::fromStdString(cursor.alias()), cursor.recno());
     }
 }
 
-void TreeLogic::announceAll() {
+void TreeRules::announceAll() {
     if (notifier_ == nullptr) {
         return;
     }
@@ -51,12 +51,12 @@ void TreeLogic::announceAll() {
     }
 }
 
-std::int64_t TreeLogic::parentIdOf(const TreeNode* node) const {
+std::int64_t TreeRules::parentIdOf(const TreeNode* node) const {
     const TreeNode* parent = node->parent;
     return parent == nullptr || parent == nodes_.root() ? 0 : keyId(parent->key);
 }
 
-std::vector<TreeRow> TreeLogic::readRows(data::Cursor& cursor,
+std::vector<TreeRow> TreeRules::readRows(data::Cursor& cursor,
                                          std::optional<std::int64_t> parentId) const {
     std::vector<TreeRow> rows;
     KeepPosition keep(cursor, deletedRow_);
@@ -79,7 +79,7 @@ std::vector<TreeRow> TreeLogic::readRows(data::Cursor& cursor,
     return rows;
 }
 
-void TreeLogic::addLevels(const std::vector<TreeRow>& rows, std::int64_t fromId,
+void TreeRules::addLevels(const std::vector<TreeRow>& rows, std::int64_t fromId,
                           const std::function<NewNode(const TreeRow&)>& toNode) {
     std::unordered_map<std::int64_t, std::vector<const TreeRow*>> byParent;
     for (const TreeRow& row : rows) {
@@ -110,7 +110,7 @@ void TreeLogic::addLevels(const std::vector<TreeRow>& rows, std::int64_t fromId,
     }
 }
 
-std::unordered_set<std::int64_t> TreeLogic::subtreeOf(
+std::unordered_set<std::int64_t> TreeRules::subtreeOf(
     const std::vector<TreeRow>& rows, std::int64_t fromId,
     const std::function<bool(const TreeRow&)>& below) {
     std::unordered_set<std::int64_t> subtree;
@@ -130,7 +130,7 @@ std::unordered_set<std::int64_t> TreeLogic::subtreeOf(
     return subtree;
 }
 
-bool TreeLogic::anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds) {
+bool TreeRules::anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds) {
     if (node == nullptr) {
         return false;
     }
@@ -147,7 +147,7 @@ bool TreeLogic::anyFrom(const TreeNode* node, const std::function<bool(const Tre
     return false;
 }
 
-bool TreeLogic::moveNode(const QString& key, const QString& targetKey) {
+bool TreeRules::moveNode(const QString& key, const QString& targetKey) {
     nodes_.CyclicAttempt = false;
     if (nodes_.move(key, targetKey)) {
         return true;
@@ -162,7 +162,7 @@ bool TreeLogic::moveNode(const QString& key, const QString& targetKey) {
 
 // ------------------------------------------------------------------ saving
 
-bool TreeLogic::hasPendingChanges() const {
+bool TreeRules::hasPendingChanges() const {
     for (const data::Cursor* cursor : tables_) {
         if (cursor != nullptr && cursor->hasPendingChanges()) {
             return true;
@@ -171,7 +171,7 @@ bool TreeLogic::hasPendingChanges() const {
     return false;
 }
 
-void TreeLogic::revertAll() {
+void TreeRules::revertAll() {
     for (data::Cursor* cursor : tables_) {
         if (cursor != nullptr) {
             cursor->revert(true);
@@ -180,7 +180,7 @@ void TreeLogic::revertAll() {
     announceAll();
 }
 
-bool TreeLogic::saveRowFirst(const data::Cursor& cursor, const QString& title,
+bool TreeRules::saveRowFirst(const data::Cursor& cursor, const QString& title,
                              const QString& text) {
     if (cursor.eof()) {
         return false;
@@ -197,7 +197,7 @@ bool TreeLogic::saveRowFirst(const data::Cursor& cursor, const QString& title,
     return saveAll(false, true);
 }
 
-bool TreeLogic::saveAll(bool closing, bool force) {
+bool TreeRules::saveAll(bool closing, bool force) {
     if (!hasPendingChanges()) {
         return true;
     }

@@ -28,7 +28,7 @@ namespace almanor::ingredients {
 // What every tree asks of the program around it; each may be left empty.
 struct TreeNeighbours {
     std::function<bool()> hadFatalError;
-    std::function<void()> suggestUpdate;  // the open recipe editor's SuggestUpdate
+    std::function<void()> suggestUpdate;  // the open recipe editor's suggestUpdate
     // The rename dialog: the new name, or the old one when cancelled.
     std::function<QString(const QString& name, int maxLength)> rename;
     // Every message, question and beep; null: the one in use.
@@ -51,7 +51,7 @@ struct TreeRow {
     int image = 0;
 };
 
-class TreeLogic {
+class TreeRules {
   public:
     data::Workspace& workspace() const { return workspace_; }
     // Where the tree announces what it wrote to the other screens of its
@@ -70,10 +70,10 @@ class TreeLogic {
   protected:
     // `className` names the tree in fatal-error reports; `deletedRow` is the
     // tree's rule for the positions it keeps while reading rows.
-    TreeLogic(const char* className, data::Workspace& workspace, TreeNodes& nodes,
+    TreeRules(const char* className, data::Workspace& workspace, TreeNodes& nodes,
               TreeNeighbours neighbours, TreeSaveTexts saveTexts,
               KeepPosition::DeletedRow deletedRow);
-    ~TreeLogic() = default;
+    ~TreeRules() = default;
 
     // The tree's tables in the order they are stored; null ones (an absent
     // table) are skipped.
@@ -123,7 +123,7 @@ class TreeLogic {
     // The save: with `force` without asking, when `closing` Yes/No/Cancel,
     // else OK/Cancel; after a fatal error the changes are discarded. Every
     // table in one transaction: a refusal rolls back, beeps, says why and
-    // keeps every change pending. Then the announcements and SuggestUpdate.
+    // keeps every change pending. Then the announcements and suggestUpdate.
     bool saveAll(bool closing, bool force);
 
   private:

@@ -18,23 +18,23 @@ namespace almanor::ingredients {
 
 namespace {
 
-commontree::DragRunner& dragRunner() {
-    static commontree::DragRunner runner;
+TreeView::DragRunner& dragRunner() {
+    static TreeView::DragRunner runner;
     return runner;
 }
 
 }  // namespace
 
-QPointer<commontree> commontree::dragSource_;
+QPointer<TreeView> TreeView::dragSource_;
 
-// ------------------------------------------------------------------ scrolltimer
+// ------------------------------------------------------------------ ScrollTimer
 
-scrolltimer::scrolltimer(QAbstractItemView* tree) : QObject(tree), treewindow(tree) {
+ScrollTimer::ScrollTimer(QAbstractItemView* tree) : QObject(tree), treewindow(tree) {
     timer_.setInterval(kInterval);
-    connect(&timer_, &QTimer::timeout, this, &scrolltimer::tick);
+    connect(&timer_, &QTimer::timeout, this, &ScrollTimer::tick);
 }
 
-void scrolltimer::setEnabled(bool enabled) {
+void ScrollTimer::setEnabled(bool enabled) {
     if (enabled && !timer_.isActive()) {
         timer_.start();
     } else if (!enabled) {
@@ -42,7 +42,7 @@ void scrolltimer::setEnabled(bool enabled) {
     }
 }
 
-void scrolltimer::tick() {
+void ScrollTimer::tick() {
     if (treewindow == nullptr) {
         return;
     }
@@ -51,9 +51,9 @@ void scrolltimer::tick() {
                                                        : QAbstractSlider::SliderSingleStepAdd);
 }
 
-// ------------------------------------------------------------------ commontree
+// ------------------------------------------------------------------ TreeView
 
-commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
+TreeView::TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
                        QWidget* parent)
     : QTreeView(parent), id_(std::move(treeId)), nodes_(nodes) {
     model_ = new TreeModel(nodes_, std::move(iconFor), this);
@@ -68,7 +68,7 @@ commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor icon
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
-    timer_ = new scrolltimer(this);
+    timer_ = new ScrollTimer(this);
     renameTimer_.setSingleShot(true);
     connect(&renameTimer_, &QTimer::timeout, this, [this] {
         if (TreeNode* node = nodes_.node(std::exchange(renameKey_, QString()))) {
@@ -118,29 +118,29 @@ commontree::commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor icon
     connect(model_, &TreeModel::highlightChanged, this, [this] { viewport()->update(); });
 }
 
-commontree::~commontree() {
+TreeView::~TreeView() {
     timer_->setEnabled(false);
 }
 
-void commontree::setDragRunner(DragRunner runner) {
+void TreeView::setDragRunner(DragRunner runner) {
     dragRunner() = std::move(runner);
 }
 
-TreeNode* commontree::nodeAt(const QPoint& point) const {
+TreeNode* TreeView::nodeAt(const QPoint& point) const {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? model_->nodeAt(index) : nullptr;
 }
 
-QRect commontree::nodeRect(const QString& key) const {
+QRect TreeView::nodeRect(const QString& key) const {
     const QModelIndex index = model_->indexOf(key);
     return index.isValid() ? visualRect(index) : QRect();
 }
 
-void commontree::clean() {
+void TreeView::clean() {
     nodes_.clean();
 }
 
-void commontree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void TreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
     if (syncing_) {
         return;
@@ -151,7 +151,7 @@ void commontree::currentChanged(const QModelIndex& current, const QModelIndex& p
     emit selectedNodeChanged(current.isValid() ? model_->nodeAt(current)->key : QString());
 }
 
-void commontree::mousePressEvent(QMouseEvent* event) {
+void TreeView::mousePressEvent(QMouseEvent* event) {
     nodes_.setDropHighlight({});
     swallowRelease_ = false;
     const QPoint point = event->position().toPoint();
@@ -170,7 +170,7 @@ void commontree::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void commontree::mouseMoveEvent(QMouseEvent* event) {
+void TreeView::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) {
         QTreeView::mouseMoveEvent(event);
         return;
@@ -196,7 +196,7 @@ void commontree::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void commontree::mouseReleaseEvent(QMouseEvent* event) {
+void TreeView::mouseReleaseEvent(QMouseEvent* event) {
     InDrag = false;
     if (std::exchange(swallowRelease_, false)) {
         event->accept();
@@ -209,7 +209,7 @@ void commontree::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
 }
 
-void commontree::mouseDoubleClickEvent(QMouseEvent* event) {
+void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     renameTimer_.stop();
     renameKey_.clear();
     if (event->button() != Qt::LeftButton) {
@@ -222,7 +222,7 @@ void commontree::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-void commontree::startNodeDrag(TreeNode* node) {
+void TreeView::startNodeDrag(TreeNode* node) {
     const std::unique_ptr<QMimeData> payload = makeTreeDragData({id_, node->key});
     swallowRelease_ = true;
     dragSource_ = this;
@@ -244,7 +244,7 @@ void commontree::startNodeDrag(TreeNode* node) {
     timer_->setEnabled(false);
 }
 
-void commontree::dragEnterEvent(QDragEnterEvent* event) {
+void TreeView::dragEnterEvent(QDragEnterEvent* event) {
     // A tree that takes no drops shows the no-drop pointer.
     if (!allowdrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
@@ -253,7 +253,7 @@ void commontree::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
 }
 
-void commontree::dragMoveEvent(QDragMoveEvent* event) {
+void TreeView::dragMoveEvent(QDragMoveEvent* event) {
     if (!allowdrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
         return;
@@ -277,12 +277,12 @@ void commontree::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void commontree::dragLeaveEvent(QDragLeaveEvent* event) {
+void TreeView::dragLeaveEvent(QDragLeaveEvent* event) {
     timer_->setEnabled(false);
     QAbstractItemView::dragLeaveEvent(event);
 }
 
-void commontree::dropEvent(QDropEvent* event) {
+void TreeView::dropEvent(QDropEvent* event) {
     timer_->setEnabled(false);
     if (dragSource_ != nullptr) {
         dragSource_->otimer()->setEnabled(false);
@@ -298,13 +298,13 @@ void commontree::dropEvent(QDropEvent* event) {
     handledrop(*payload);
 }
 
-void commontree::focusOutEvent(QFocusEvent* event) {
+void TreeView::focusOutEvent(QFocusEvent* event) {
     timer_->setEnabled(false);
     nodes_.setDropHighlight({});
     QTreeView::focusOutEvent(event);
 }
 
-bool commontree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*event*/) {
+bool TreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*event*/) {
     // The label editor never opens: the rename dialog takes its place.
     switch (trigger) {
         case QAbstractItemView::SelectedClicked:
@@ -324,13 +324,13 @@ bool commontree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*e
     }
 }
 
-void commontree::renameLater(const QString& key) {
+void TreeView::renameLater(const QString& key) {
     // A second click that turns out to be half of a double click is no rename.
     renameKey_ = key;
     renameTimer_.start(QApplication::doubleClickInterval());
 }
 
-void commontree::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+void TreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     const TreeNode* highlight = nodes_.dropHighlight();
     if (highlight != nullptr && index.isValid() && model_->nodeAt(index) == highlight) {

@@ -21,11 +21,11 @@ namespace almanor::ingredients {
 
 // The auto-scroll timer: each tick scrolls its tree one line up
 // (scrolldirection 0) or down (1). Tests call tick() instead of waiting.
-class scrolltimer : public QObject {
+class ScrollTimer : public QObject {
     Q_OBJECT
   public:
     static constexpr int kInterval = 75;
-    explicit scrolltimer(QAbstractItemView* tree);
+    explicit ScrollTimer(QAbstractItemView* tree);
 
     int Interval() const { return timer_.interval(); }
     int scrolldirection = 0;
@@ -40,21 +40,21 @@ class scrolltimer : public QObject {
     QTimer timer_;
 };
 
-class commontree : public QTreeView {
+class TreeView : public QTreeView {
     Q_OBJECT
   public:
     static constexpr int kDragDistance = 10;  // more than this, in x or in y
     static constexpr int kTopZone = 25;
     static constexpr int kBottomZone = 50;
 
-    commontree(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
+    TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
                QWidget* parent = nullptr);
-    ~commontree() override;
+    ~TreeView() override;
 
     // Which tree a dragged node comes from ("AMNT", "AMRT", "MWNT").
     const QString& id() const { return id_; }
     bool allowdrop = true;
-    scrolltimer* otimer() const { return timer_; }
+    ScrollTimer* otimer() const { return timer_; }
     bool InDrag = false;
     int l2x = 0;
     int l2y = 0;
@@ -78,7 +78,7 @@ class commontree : public QTreeView {
     // Runs instead of the platform's drag loop (the offscreen platform has
     // none): gets the source tree and the drag's data, and returns when the
     // drag is over. Null goes back to QDrag.
-    using DragRunner = std::function<void(commontree& source, const QMimeData& data)>;
+    using DragRunner = std::function<void(TreeView& source, const QMimeData& data)>;
     static void setDragRunner(DragRunner runner);
 
   signals:
@@ -110,12 +110,12 @@ class commontree : public QTreeView {
     QString id_;
     TreeNodes& nodes_;
     TreeModel* model_ = nullptr;
-    scrolltimer* timer_ = nullptr;
+    ScrollTimer* timer_ = nullptr;
     QTimer renameTimer_;  // the slow second click
     QString renameKey_;
     bool syncing_ = false;
     bool swallowRelease_ = false;
-    static QPointer<commontree> dragSource_;
+    static QPointer<TreeView> dragSource_;
 };
 
 }  // namespace almanor::ingredients

@@ -26,26 +26,26 @@ QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString&
     return button;
 }
 
-TreeWindow::TreeWindow(const app::ScreenContext& context) : cvbaseform(context) {}
+TreeWindow::TreeWindow(const app::ScreenContext& context) : BaseForm(context) {}
 
 void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->HadFatalError;
+        return context().application != nullptr && context().application->hadFatalError;
     };
     neighbours.suggestUpdate = [this] {
-        if (app::CVNApplication* application = context().application;
-            application != nullptr && !application->oRecipeEdit.isNull()) {
-            QMetaObject::invokeMethod(application->oRecipeEdit, "SuggestUpdate");
+        if (app::Application* application = context().application;
+            application != nullptr && !application->recipeEditor.isNull()) {
+            QMetaObject::invokeMethod(application->recipeEditor, "SuggestUpdate");
         }
     };
     neighbours.rename = [this](const QString& name, int maxLength) {
-        return namechange::Rename(name, maxLength, this);
+        return RenameDialog::Rename(name, maxLength, this);
     };
 }
 
 bool TreeWindow::recipeEditorOpen() const {
-    const app::CVNApplication* application = context().application;
-    return application != nullptr && !application->oRecipeEdit.isNull();
+    const app::Application* application = context().application;
+    return application != nullptr && !application->recipeEditor.isNull();
 }
 
 void TreeWindow::layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,
@@ -77,40 +77,40 @@ void TreeWindow::closeWithoutSaveQuestion() {
     discarding_ = false;
 }
 
-allergens::allergens* TreeWindow::oallergenswindow() const {
+allergens::AllergenChoiceWindow* TreeWindow::oallergenswindow() const {
     return oallergenswindow_;
 }
 
-allergens::declarations* TreeWindow::odecwindow() const {
+allergens::DeclarationsWindow* TreeWindow::odecwindow() const {
     return odecwindow_;
 }
 
 void TreeWindow::applyAllergenTicks() {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->isReleased()) {
         oallergenswindow_->updateallergens();
     }
 }
 
 void TreeWindow::followSelection(std::int64_t itemId) {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->Released()) {
+    if (oallergenswindow_ != nullptr && !oallergenswindow_->isReleased()) {
         oallergenswindow_->setallergens(itemId);
     }
-    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+    if (odecwindow_ != nullptr && !odecwindow_->isReleased()) {
         odecwindow_->update(itemId);
     }
 }
 
 void TreeWindow::showDeclarations(std::int64_t itemId, const QString& table,
-                                  const std::function<void(allergens::declarations&)>& prepare) {
-    if (odecwindow_ != nullptr && !odecwindow_->Released()) {
+                                  const std::function<void(allergens::DeclarationsWindow&)>& prepare) {
+    if (odecwindow_ != nullptr && !odecwindow_->isReleased()) {
         odecwindow_->update(itemId);
     } else {
-        auto* window = new allergens::declarations(context(), this, table, itemId);
+        auto* window = new allergens::DeclarationsWindow(context(), this, table, itemId);
         if (prepare) {
             prepare(*window);
         }
         odecwindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
+        if (context().application == nullptr || !context().application->showForm(window)) {
             return;
         }
     }
@@ -121,10 +121,10 @@ void TreeWindow::showDeclarations(std::int64_t itemId, const QString& table,
 }
 
 void TreeWindow::showAllergens(std::int64_t itemId, bool recipe) {
-    if (oallergenswindow_ == nullptr || oallergenswindow_->Released()) {
-        auto* window = new allergens::allergens(context(), this, itemId, recipe);
+    if (oallergenswindow_ == nullptr || oallergenswindow_->isReleased()) {
+        auto* window = new allergens::AllergenChoiceWindow(context(), this, itemId, recipe);
         oallergenswindow_ = window;
-        if (context().application == nullptr || !context().application->DoForm(window)) {
+        if (context().application == nullptr || !context().application->showForm(window)) {
             return;
         }
     }
@@ -134,18 +134,18 @@ void TreeWindow::showAllergens(std::int64_t itemId, bool recipe) {
     }
 }
 
-void TreeWindow::Unload() {
+void TreeWindow::unload() {
     // The windows working in this window's workspace go first.
-    for (app::cvbaseform* child :
-         std::initializer_list<app::cvbaseform*>{oallergenswindow_, odecwindow_}) {
-        if (child != nullptr && !child->Released()) {
+    for (app::BaseForm* child :
+         std::initializer_list<app::BaseForm*>{oallergenswindow_, odecwindow_}) {
+        if (child != nullptr && !child->isReleased()) {
             if (QWidget* window = child->frame()) {
                 window->close();
             }
-            child->Release();
+            child->release();
         }
     }
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
 }  // namespace almanor::ingredients

@@ -19,8 +19,8 @@
 #include "tree/treerules.h"
 
 namespace almanor::allergens {
-class allergens;
-class declarations;
+class AllergenChoiceWindow;
+class DeclarationsWindow;
 }  // namespace almanor::allergens
 
 namespace almanor::ingredients {
@@ -31,20 +31,20 @@ QPushButton* prepareTreeButton(QPushButton* button, const QString& name, const Q
 QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString& caption,
                             const QString& tip, int helpTopic);
 
-class TreeWindow : public app::cvbaseform {
+class TreeWindow : public app::BaseForm {
     Q_OBJECT
   public:
     explicit TreeWindow(const app::ScreenContext& context);
 
     void closeClicked();
-    void Unload() override;
+    void unload() override;
 
     // The declarations and allergen windows of the selected item, or null.
-    allergens::allergens* oallergenswindow() const;
-    allergens::declarations* odecwindow() const;
+    allergens::AllergenChoiceWindow* oallergenswindow() const;
+    allergens::DeclarationsWindow* odecwindow() const;
 
   protected:
-    // The fatal error, the recipe editor's SuggestUpdate and the rename
+    // The fatal error, the recipe editor's suggestUpdate and the rename
     // dialog, as every tree asks for them.
     void fillNeighbours(TreeNeighbours& neighbours);
     bool recipeEditorOpen() const;
@@ -66,14 +66,14 @@ class TreeWindow : public app::cvbaseform {
     // Shows the item's declarations (of `table`), made once and then only
     // moved to the item; `prepare` sets up a window when it is made.
     void showDeclarations(std::int64_t itemId, const QString& table,
-                          const std::function<void(allergens::declarations&)>& prepare = {});
+                          const std::function<void(allergens::DeclarationsWindow&)>& prepare = {});
     // Shows the item's allergen choice (a recipe's when `recipe`), made once.
     void showAllergens(std::int64_t itemId, bool recipe);
 
   private:
     bool discarding_ = false;
-    QPointer<allergens::allergens> oallergenswindow_;
-    QPointer<allergens::declarations> odecwindow_;
+    QPointer<allergens::AllergenChoiceWindow> oallergenswindow_;
+    QPointer<allergens::DeclarationsWindow> odecwindow_;
 };
 
 }  // namespace almanor::ingredients

@@ -15,8 +15,8 @@ namespace almanor::app {
 
 ScreenContext ScreenContext::ofApplication() {
     ScreenContext context;
-    context.application = oApp;
-    context.gateway = oApp != nullptr ? &oApp->gateway() : nullptr;
+    context.application = runningApplication;
+    context.gateway = runningApplication != nullptr ? &runningApplication->gateway() : nullptr;
     return context;
 }
 
@@ -24,26 +24,26 @@ Interaction& ScreenContext::ui() const {
     return interaction != nullptr ? *interaction : Interaction::current();
 }
 
-cvbaseform::cvbaseform(const ScreenContext& context, cvbaseform* owner, QWidget* parent)
+BaseForm::BaseForm(const ScreenContext& context, BaseForm* owner, QWidget* parent)
     : QWidget(parent), context_(context), owner_(owner) {}
 
-cvbaseform::cvbaseform(cvbaseform* owner, QWidget* parent)
-    : cvbaseform(ScreenContext::ofApplication(), owner, parent) {}
+BaseForm::BaseForm(BaseForm* owner, QWidget* parent)
+    : BaseForm(ScreenContext::ofApplication(), owner, parent) {}
 
-cvbaseform::~cvbaseform() {
-    Release();
+BaseForm::~BaseForm() {
+    release();
 }
 
-bool cvbaseform::Load() {
-    CVNApplication* app = context_.application;
+bool BaseForm::load() {
+    Application* app = context_.application;
     if (app == nullptr || context_.gateway == nullptr) {
         return false;
     }
-    MainDatabase = app->StdDatabaseName;
-    if (!PrivateDataSession()) {
+    mainDatabase = app->databaseFileName;
+    if (!hasPrivateDataSession()) {
         return true;  // works on what the owner has opened
     }
-    const QString folder = DataFolder.isEmpty() ? app->DataDirectory : DataFolder;
+    const QString folder = dataFolder.isEmpty() ? app->dataDirectory : dataFolder;
     if (folder.isEmpty()) {
         context_.ui().ask(
             {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
@@ -51,27 +51,27 @@ bool cvbaseform::Load() {
     }
     DataError error;
     // The screen's cursors open in the database of the data directory (or
-    // of the screen's own folder), whose file is MainDatabase.
+    // of the screen's own folder), whose file is mainDatabase.
     database_ = context_.gateway->openDatabase(folder, error);
     if (!database_) {
-        OpenTablesFailed = true;
-        DatabaseOpenFailed(error);
+        openTablesFailed = true;
+        databaseOpenFailed(error);
         return false;
     }
     // Tables are opened here after the check rather than automatically, so
     // no cursor needs closing first.
-    SetUpDe();
-    if (!DataEnv.isEmpty() && allfilesexist()) {
+    setUpDataEnvironment();
+    if (!dataEnvironment.isEmpty() && allTablesExist()) {
         DataError openError;
-        workspace_ = database_->openWorkspace(DataEnv, openError);
+        workspace_ = database_->openWorkspace(dataEnvironment, openError);
         if (!workspace_) {
-            Error(ErrorKind::OpeningTables, openError.number,
+            reportError(ErrorKind::OpeningTables, openError.number,
                   QStringLiteral("dataenvironment.opentables"), 0);
         }
     }
-    if (OpenTablesFailed) {
+    if (openTablesFailed) {
         context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE,
-                           CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(otError)});
+                           CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(openTablesError)});
         workspace_.reset();
         database_.reset();
         return false;
@@ -79,23 +79,23 @@ bool cvbaseform::Load() {
     return true;
 }
 
-void cvbaseform::DatabaseOpenFailed(const DataError& error) {
+void BaseForm::databaseOpenFailed(const DataError& error) {
     context_.ui().warning(CS_DATAERROR,
                           CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
 }
 
-bool cvbaseform::allfilesexist() {
+bool BaseForm::allTablesExist() {
     if (!database_) {
         return false;
     }
-    for (const CursorUse& cursor : DataEnv) {
+    for (const CursorUse& cursor : dataEnvironment) {
         if (database_->isView(cursor.source)) {
             continue;
         }
         if (database_->existingTables({cursor.source}).isEmpty()) {
             context_.ui().warning(CS_DATAPROBLEM,
                                   CS_FILEINACCESSIBLE + QStringLiteral(": ") + cursor.source);
-            Error(ErrorKind::OpeningTables, kMissingTableError,
+            reportError(ErrorKind::OpeningTables, kMissingTableError,
                   QStringLiteral("dataenvironment.allfilesexist"), 0);
             return false;
         }
@@ -103,67 +103,67 @@ bool cvbaseform::allfilesexist() {
     return true;
 }
 
-void cvbaseform::Error(int number, const QString& method, int line, bool suppress) {
-    Error(ErrorKind::Unexpected, number, method, line, suppress);
+void BaseForm::reportError(int number, const QString& method, int line, bool suppress) {
+    reportError(ErrorKind::Unexpected, number, method, line, suppress);
 }
 
-void cvbaseform::Error(ErrorKind kind, int number, const QString& method, int line, bool suppress) {
+void BaseForm::reportError(ErrorKind kind, int number, const QString& method, int line, bool suppress) {
     if (kind == ErrorKind::OpeningTables) {
-        otError = number;
-        OpenTablesFailed = true;
+        openTablesError = number;
+        openTablesFailed = true;
         return;
     }
     FormWhichErrored = objectName();
     if (QWidget* focus = QApplication::focusWidget()) {
         ControlWhichErrored = focus->objectName();
     }
-    FatalError(number, QString(), line, method, suppress);
+    fatalError(number, QString(), line, method, suppress);
 }
 
-void cvbaseform::Unload() {
-    if (PrivateDataSession()) {
+void BaseForm::unload() {
+    if (hasPrivateDataSession()) {
         workspace_.reset();
         database_.reset();
     }
 }
 
-void cvbaseform::AddToMenu() {
-    CVNApplication* app = context_.application;
-    if (app != nullptr && app->oMainForm != nullptr) {
-        app->oMainForm->AddWindowEntry(this);
+void BaseForm::addToWindowMenu() {
+    Application* app = context_.application;
+    if (app != nullptr && app->liveMainWindow != nullptr) {
+        app->liveMainWindow->addWindowEntry(this);
     }
 }
 
-void cvbaseform::RemoveFromMenu() {
-    CVNApplication* app = context_.application;
-    if (app != nullptr && app->oMainForm != nullptr) {
-        app->oMainForm->RemoveWindowEntry(windowTitle());
+void BaseForm::removeFromWindowMenu() {
+    Application* app = context_.application;
+    if (app != nullptr && app->liveMainWindow != nullptr) {
+        app->liveMainWindow->removeWindowEntry(windowTitle());
     }
 }
 
-void cvbaseform::SaveWindowPos(const QString& name) {
+void BaseForm::saveWindowPosition(const QString& name) {
     QWidget* window = frame();
-    CVNApplication* app = context_.application;
+    Application* app = context_.application;
     if (app == nullptr || window == nullptr) {
         return;
     }
     const QRect g = window->geometry();
-    app->cvregistry.SaveWindowPos(g.top(), g.left(), g.height(), g.width(), name);
+    app->settings.saveWindowPosition(g.top(), g.left(), g.height(), g.width(), name);
 }
 
-void cvbaseform::RestoreWindowPos(const QString& name) {
+void BaseForm::restoreWindowPosition(const QString& name) {
     QWidget* window = frame();
     QString stored;
-    CVNApplication* app = context_.application;
-    if (app == nullptr || window == nullptr || !app->cvregistry.GetWindowPos(name, stored) ||
+    Application* app = context_.application;
+    if (app == nullptr || window == nullptr || !app->settings.GetWindowPos(name, stored) ||
         stored.isEmpty()) {
         return;
     }
-    window->setGeometry(GetWord(stored, 2), GetWord(stored, 1), GetWord(stored, 4),
-                        GetWord(stored, 3));
+    window->setGeometry(positionWord(stored, 2), positionWord(stored, 1), positionWord(stored, 4),
+                        positionWord(stored, 3));
 }
 
-int cvbaseform::GetWord(const QString& text, int n) {
+int BaseForm::positionWord(const QString& text, int n) {
     const QStringList words = text.split(QLatin1Char(','));
     if (n < 1 || n > words.size()) {
         return 0;
@@ -175,38 +175,38 @@ int cvbaseform::GetWord(const QString& text, int n) {
     return number.match(word.trimmed()).captured(0).toInt();
 }
 
-QString cvbaseform::ClassName() const {
+QString BaseForm::className() const {
     QString name = QString::fromLatin1(metaObject()->className());
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-DatabaseHandle* cvbaseform::database() const {
+DatabaseHandle* BaseForm::database() const {
     return owner_ != nullptr ? owner_->database() : database_.get();
 }
 
-WorkspaceHandle* cvbaseform::workspace() const {
+WorkspaceHandle* BaseForm::workspace() const {
     return owner_ != nullptr ? owner_->workspace() : workspace_.get();
 }
 
-data::Workspace* cvbaseform::dataWorkspace() const {
+data::Workspace* BaseForm::dataWorkspace() const {
     WorkspaceHandle* handle = workspace();
     return handle != nullptr ? &handle->workspace() : nullptr;
 }
 
-WorkspaceNotifier* cvbaseform::notifier() const {
+WorkspaceNotifier* BaseForm::notifier() const {
     WorkspaceHandle* handle = workspace();
     return handle != nullptr ? &handle->notifier() : nullptr;
 }
 
-QString cvbaseform::DumpState() const {
+QString BaseForm::dumpState() const {
     QString text =
         QStringLiteral("  screen %1 (class %2, type %3, caption \"%4\")%5\n")
-            .arg(objectName(), ClassName(), cFormType, windowTitle(),
-                 PrivateDataSession()
+            .arg(objectName(), className(), formType, windowTitle(),
+                 hasPrivateDataSession()
                      ? QString()
                      : QStringLiteral(", shared workspace of %1").arg(owner_->objectName()));
-    if (PrivateDataSession()) {
+    if (hasPrivateDataSession()) {
         if (WorkspaceHandle* ws = workspace()) {
             for (const QString& line : ws->dump().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                 text += QStringLiteral("    ") + line + QLatin1Char('\n');
@@ -218,7 +218,7 @@ QString cvbaseform::DumpState() const {
     return text;
 }
 
-QWidget* cvbaseform::frame() const {
+QWidget* BaseForm::frame() const {
     QWidget* parent = parentWidget();
     while (parent != nullptr && !parent->isWindow() &&
            qobject_cast<QMdiSubWindow*>(parent) == nullptr) {
@@ -227,20 +227,20 @@ QWidget* cvbaseform::frame() const {
     return parent;
 }
 
-void cvbaseform::Release() {
+void BaseForm::release() {
     if (released_) {
         return;
     }
     released_ = true;
     if (rememberPosition_ && !objectName().isEmpty()) {
-        SaveWindowPos(objectName());
+        saveWindowPosition(objectName());
     }
-    RemoveFromMenu();
+    removeFromWindowMenu();
     if (registered_ && context_.application != nullptr) {
         registered_ = false;
-        context_.application->UnregisterForm(this);
+        context_.application->unregisterForm(this);
     }
-    Unload();
+    unload();
     emit released();
 }
 

@@ -1,7 +1,7 @@
 // The base of every data screen: opens the database of the current data
 // directory in the screen's own workspace (or shares its owner's), refuses to
 // open when a table is missing, remembers the window's place and routes
-// unexpected errors to FatalError.
+// unexpected errors to fatalError.
 #pragma once
 
 #include <QString>
@@ -20,7 +20,7 @@ namespace almanor::app {
 
 // What made opening a screen's tables fail, or where an error arose.
 enum class ErrorKind {
-    Unexpected,    // anything else: goes to FatalError
+    Unexpected,    // anything else: goes to fatalError
     OpeningTables  // the data environment could not open its tables
 };
 
@@ -28,67 +28,67 @@ enum class ErrorKind {
 // missing from the database.
 inline constexpr int kMissingTableError = 9999;
 
-class cvbaseform : public QWidget {
+class BaseForm : public QWidget {
     Q_OBJECT
   public:
     // `owner` non-null: the screen works in the owner's data workspace.
-    explicit cvbaseform(const ScreenContext& context, cvbaseform* owner = nullptr,
+    explicit BaseForm(const ScreenContext& context, BaseForm* owner = nullptr,
                         QWidget* parent = nullptr);
     // In the context of the running application (ScreenContext::ofApplication).
-    explicit cvbaseform(cvbaseform* owner = nullptr, QWidget* parent = nullptr);
-    ~cvbaseform() override;
+    explicit BaseForm(BaseForm* owner = nullptr, QWidget* parent = nullptr);
+    ~BaseForm() override;
 
-    QString MainDatabase;
-    int otError = 0;
-    QString TutorialFile;
-    bool OpenTablesFailed = false;
-    QString cFormType;
+    QString mainDatabase;
+    int openTablesError = 0;
+    QString tutorialFile;
+    bool openTablesFailed = false;
+    QString formType;
     QString Tag;
-    bool lTrackInstance = true;
-    bool SkipCleanup = false;
-    int HelpContextID = 0;
-    // Cursors added at design time; SetUpDe may add more.
-    DataEnvironment DataEnv;
+    bool trackInstance = true;
+    bool skipCleanup = false;
+    int helpContextId = 0;
+    // Cursors added at design time; setUpDataEnvironment may add more.
+    DataEnvironment dataEnvironment;
     // The folder (with trailing separator) whose database the screen opens;
     // empty: the application's data directory, which is never changed for
     // a screen that works on another folder.
-    QString DataFolder;
+    QString dataFolder;
 
     // Whether the base restores and stores the window's place (true unless
     // the screen places itself).
     bool rememberPosition() const { return rememberPosition_; }
     void setRememberPosition(bool remember) { rememberPosition_ = remember; }
 
-    bool PrivateDataSession() const { return owner_ == nullptr; }
-    cvbaseform* owner() const { return owner_; }
+    bool hasPrivateDataSession() const { return owner_ == nullptr; }
+    BaseForm* owner() const { return owner_; }
 
     // Runs before the screen is shown; false: the screen does not open.
-    virtual bool Load();
-    // The screen's own construction after a successful Load.
-    virtual bool Init() { return true; }
+    virtual bool load();
+    // The screen's own construction after a successful load.
+    virtual bool init() { return true; }
     // Asked before the screen closes; false keeps it open.
-    virtual bool QueryUnload() { return true; }
-    virtual void Unload();
+    virtual bool mayClose() { return true; }
+    virtual void unload();
 
-    virtual void SetUpDe() {}
+    virtual void setUpDataEnvironment() {}
     // Says that the database did not open; the base's own message by default.
-    virtual void DatabaseOpenFailed(const DataError& error);
-    bool allfilesexist();
-    // The screen's error handler: an unexpected error goes to FatalError.
-    virtual void Error(int number, const QString& method, int line, bool suppress = false);
+    virtual void databaseOpenFailed(const DataError& error);
+    bool allTablesExist();
+    // The screen's error handler: an unexpected error goes to fatalError.
+    virtual void reportError(int number, const QString& method, int line, bool suppress = false);
     // An error of the given kind; OpeningTables records the number in
-    // otError and sets OpenTablesFailed instead.
-    void Error(ErrorKind kind, int number, const QString& method, int line, bool suppress = false);
+    // openTablesError and sets openTablesFailed instead.
+    void reportError(ErrorKind kind, int number, const QString& method, int line, bool suppress = false);
 
-    virtual void AddToMenu();
-    virtual void RemoveFromMenu();
-    void SaveWindowPos(const QString& name);
-    void RestoreWindowPos(const QString& name);
+    virtual void addToWindowMenu();
+    virtual void removeFromWindowMenu();
+    void saveWindowPosition(const QString& name);
+    void restoreWindowPosition(const QString& name);
     // The n-th (1..4) number of a stored window position.
-    static int GetWord(const QString& text, int n);
+    static int positionWord(const QString& text, int n);
 
-    // The class name that ClassIsUp tests (the C++ class without namespace).
-    QString ClassName() const;
+    // The class name that isClassOpen tests (the C++ class without namespace).
+    QString className() const;
 
     const ScreenContext& context() const { return context_; }
 
@@ -96,33 +96,33 @@ class cvbaseform : public QWidget {
     DatabaseHandle* database() const;
     WorkspaceHandle* workspace() const;
     // The store's workspace with the screen's cursors, for its logic class;
-    // null until Load opened it.
+    // null until load opened it.
     data::Workspace* dataWorkspace() const;
     // Where the screens of that workspace announce and learn of changes;
     // null without a workspace.
     WorkspaceNotifier* notifier() const;
     // For the error log.
-    QString DumpState() const;
+    QString dumpState() const;
 
     // The window that frames this screen (the MDI sub-window or dialog).
     QWidget* frame() const;
     // Run once when the screen goes away: stores its place, leaves the
     // window list and the register, and unloads.
-    void Release();
-    bool Released() const { return released_; }
+    void release();
+    bool isReleased() const { return released_; }
 
   signals:
     void released();
 
   private:
     ScreenContext context_;
-    cvbaseform* owner_ = nullptr;
+    BaseForm* owner_ = nullptr;
     std::unique_ptr<DatabaseHandle> database_;
     std::unique_ptr<WorkspaceHandle> workspace_;
     bool rememberPosition_ = true;
     bool released_ = false;
     bool registered_ = false;
-    friend class CVNApplication;
+    friend class Application;
 };
 
 }  // namespace almanor::app

@@ -80,7 +80,7 @@ extern "C" void onCrashSignal(int signalNumber) {
     if (!writing) {
         crashing = true;
         // Best effort: the process is already damaged, but a report is worth it.
-        FatalError(kErrorCrashSignalBase + signalNumber,
+        fatalError(kErrorCrashSignalBase + signalNumber,
                    QStringLiteral("The program received signal %1").arg(signalNumber), 0,
                    QStringLiteral("signal handler"), true);
     }
@@ -91,10 +91,10 @@ extern "C" void onCrashSignal(int signalNumber) {
 
 QString GetErrorLogName() {
     QString folder;
-    if (oApp != nullptr && !oApp->DataDirectory.isEmpty()) {
-        folder = oApp->DataDirectory;
+    if (runningApplication != nullptr && !runningApplication->dataDirectory.isEmpty()) {
+        folder = runningApplication->dataDirectory;
     } else {
-        folder = WithTrailingSeparator(ErrorReporting::fallbackFolder());
+        folder = withTrailingSeparator(ErrorReporting::fallbackFolder());
     }
     return folder + kErrorLogFileName;
 }
@@ -132,18 +132,18 @@ QString composeErrorReport(int number, const QString& message, int line, const Q
     out << "Program: " << program << '\n';
     out << "Congig File: " << configFile << '\n';
     out << "Temporary Files: "
-        << (oApp != nullptr ? oApp->TempFileStore() : WithTrailingSeparator(QDir::tempPath()))
+        << (runningApplication != nullptr ? runningApplication->tempFolder() : withTrailingSeparator(QDir::tempPath()))
         << '\n';
     out << "Memory:\n";
     out << "  FormWhichErrored = " << FormWhichErrored << '\n';
     out << "  ControlWhichErrored = " << ControlWhichErrored << '\n';
-    if (oApp != nullptr) {
-        out << oApp->DumpState();
+    if (runningApplication != nullptr) {
+        out << runningApplication->dumpState();
     }
     out << "Call stack:\n" << callStack() << '\n';
     out << "Status:\n";
-    if (oApp != nullptr) {
-        out << oApp->DumpEnvironment();
+    if (runningApplication != nullptr) {
+        out << runningApplication->dumpEnvironment();
     } else {
         out << "  no application object\n";
     }
@@ -151,13 +151,13 @@ QString composeErrorReport(int number, const QString& message, int line, const Q
     return report;
 }
 
-void FatalError(int number, const QString& message, int line, const QString& program,
+void fatalError(int number, const QString& message, int line, const QString& program,
                 bool suppress) {
     if (writing) {
         return;
     }
-    if (oApp != nullptr) {
-        oApp->HadFatalError = true;
+    if (runningApplication != nullptr) {
+        runningApplication->hadFatalError = true;
     }
     if (!suppress && !program.startsWith(QStringLiteral("cleanup"), Qt::CaseInsensitive) &&
         !messageFlag) {
@@ -172,8 +172,8 @@ void FatalError(int number, const QString& message, int line, const QString& pro
     if (crashing) {
         return;
     }
-    if (oApp != nullptr) {
-        oApp->ClearEvents();
+    if (runningApplication != nullptr) {
+        runningApplication->stopEventLoop();
         return;
     }
     if (exitHandler) {

@@ -25,14 +25,14 @@ extern QString ControlWhichErrored;
 // the event loop to end. C++ cannot jump over the event loop's frames, so it
 // returns: callers return at once after calling it. Without an application
 // object it ends the process through the exit handler.
-void FatalError(int number, const QString& message, int line, const QString& program,
+void fatalError(int number, const QString& message, int line, const QString& program,
                 bool suppress = false);
 
-// The full name of the error log: in DataDirectory, else in the fallback
+// The full name of the error log: in dataDirectory, else in the fallback
 // folder (the user's application-data folder).
 QString GetErrorLogName();
 
-// The report that FatalError writes (begins with a line break).
+// The report that fatalError writes (begins with a line break).
 QString composeErrorReport(int number, const QString& message, int line, const QString& program);
 
 // The call stack of the caller, one frame per line ("" where unavailable).

@@ -6,7 +6,7 @@
 
 namespace almanor::app {
 
-QIcon IngredientTreeImage(int image) {
+QIcon ingredientTreeImage(int image) {
     initResources();
     static const char* const names[] = {"reffood", "refedited", "ingredient", "refgroup", "group"};
     if (image < 1 || image > 5) {
@@ -15,7 +15,7 @@ QIcon IngredientTreeImage(int image) {
     return QIcon(QStringLiteral(":/icons/tree/%1.svg").arg(QLatin1String(names[image - 1])));
 }
 
-QIcon RecipeTreeImage(int image) {
+QIcon recipeTreeImage(int image) {
     initResources();
     switch (image) {
         case 1:

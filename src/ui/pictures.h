@@ -10,9 +10,9 @@ namespace almanor::app {
 // reference food since edited, 3 ingredient made by the user, 4 group from
 // the reference tree or the cleanup, 5 group made by the user. Other
 // numbers give a null icon.
-QIcon IngredientTreeImage(int image);
+QIcon ingredientTreeImage(int image);
 // `image` of recipegroup: 1 heading, 2 recipe.
-QIcon RecipeTreeImage(int image);
+QIcon recipeTreeImage(int image);
 // Every picture in the program's resources (for checks).
 QStringList PictureResources();
 

@@ -6,20 +6,20 @@
 
 namespace almanor::app {
 
-class CVNApplication;
+class Application;
 class DataGateway;
 class Interaction;
 
 struct ScreenContext {
     // The data directory, settings, register of open screens and main window.
-    CVNApplication* application = nullptr;
+    Application* application = nullptr;
     // Every message, question, beep and file dialog of the screen; null:
     // the one in use at the moment (Interaction::current).
     Interaction* interaction = nullptr;
     // Opens the screen's database and workspace.
     DataGateway* gateway = nullptr;
 
-    // The running application (oApp) and its gateway (null without one),
+    // The running application (runningApplication) and its gateway (null without one),
     // with the interaction in use.
     static ScreenContext ofApplication();
 

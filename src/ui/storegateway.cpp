@@ -202,7 +202,7 @@ StructureCheck verifyDirectoryStructures(const QString& directory,
         }
         check.steps << line;
     };
-    auto report = data::VerifyStructures(
+    auto report = data::verifyStructures(
         folder, data::registeredCipher(folder, data::EncryptionRegistry::global()), options);
     if (!report) {
         check.error = toDataError(report.error());

@@ -13,7 +13,7 @@ inline const QString CS_DATAERROR = QStringLiteral("Data Error");
 inline const QString CS_FILEOPENFAILURE = QStringLiteral("File Open Failure");
 inline const QString CS_FATALTITLE = QStringLiteral("Fatal Error Encountered");
 
-// Start-up.
+// start-up.
 inline const QString CS_MAINCAPTION = QStringLiteral("Almanor Nutritional Data Management");
 inline const QString CS_REPAIRMODE = QStringLiteral("Repair Mode Only");
 inline const QString CS_NOFLL = QStringLiteral("FLL Library not found");

@@ -37,7 +37,7 @@ bool save(QWidget* window, const QString& picture) {
     return shot.save(picture);
 }
 
-void place(app::cvbaseform* screen, const QRect& where) {
+void place(app::BaseForm* screen, const QRect& where) {
     if (QWidget* frame = screen != nullptr ? screen->frame() : nullptr) {
         frame->setGeometry(where);
         frame->raise();
@@ -59,20 +59,20 @@ int main(int argc, char** argv) {
     const settings::SettingsLocation where{
         QString::fromLocal8Bit(argv[4]), QFileInfo(QString::fromLocal8Bit(argv[4])).absolutePath()};
     app::StoreGateway gateway;
-    app::ReadVersion();
-    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+    app::readVersion();
+    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
         return 1;
     }
     int status = 1;
-    app::CVNApplication program(gateway, where);
-    ingredients::RegisterScreens(program);
-    allergens::RegisterScreens(program);
-    ingredients::ndatatree* tree = nullptr;
+    app::Application program(gateway, where);
+    ingredients::registerScreens(program);
+    allergens::registerScreens(program);
+    ingredients::IngredientTreeWindow* tree = nullptr;
     QTimer::singleShot(1500, &program, [&] {
-        tree = program.MainForm()->findChild<ingredients::ndatatree*>();
+        tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
         ingredients::TreeNodes& nodes = tree->nodes();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                 tree->logic()->expand(top->key);
                 if (!top->children.empty()) {
                     tree->jumptoitem(
-                        ingredients::IngredientTree::keyId(top->children.front()->key));
+                        ingredients::IngredientTreeRules::keyId(top->children.front()->key));
                 }
                 break;
             }
@@ -90,13 +90,13 @@ int main(int argc, char** argv) {
         tree->createallergenswindow();
         place(tree->oallergenswindow(), QRect(430, 0, 300, 460));
         QTimer::singleShot(700, &program, [&] {
-            status = save(program.MainForm(), allergensPicture) ? 0 : 1;
+            status = save(program.mainWindow(), allergensPicture) ? 0 : 1;
             tree->createdecwindow();
-            allergens::declarations* decs = tree->odecwindow();
+            allergens::DeclarationsWindow* decs = tree->odecwindow();
             if (decs == nullptr) {
                 std::fprintf(stderr, "the declarations did not open\n");
                 status = 1;
-                program.ClearEvents();
+                program.stopEventLoop();
                 return;
             }
             place(decs, QRect(430, 0, 560, 520));
@@ -105,18 +105,18 @@ int main(int argc, char** argv) {
                 QStringLiteral("May contain milk, eggs, hazelnuts and E220."));
             decs->autoAllergens()->setChecked(true);
             QTimer::singleShot(700, &program, [&] {
-                if (!save(program.MainForm(), declarationsPicture)) {
+                if (!save(program.mainWindow(), declarationsPicture)) {
                     status = 1;
                 }
                 // Nothing of this goes into the data.
                 tree->logic()->revertAll();
-                program.ClearEvents();
+                program.stopEventLoop();
             });
         });
     });
-    program.Do();
-    if (program.CleanupDue() && program.Cleanup()) {
-        program.Cleanup2();
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
     }
     return status;
 }

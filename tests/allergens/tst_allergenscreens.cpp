@@ -40,7 +40,7 @@ using almanor::app::Answer;
 using almanor::app::testing::FakeGateway;
 using almanor::app::testing::ScriptedInteraction;
 using almanor::app::testing::TestPlace;
-using almanor::ingredients::ndatatree;
+using almanor::ingredients::IngredientTreeWindow;
 using almanor::ingredients::testing::kDirect;
 using almanor::ingredients::testing::TreeData;
 
@@ -84,29 +84,29 @@ struct Shell {
                            {"action", data::Value(1.0)},
                            {"out", data::Value(std::string(" (^milk^)"))}});
         place.storeDataDirectory(folder);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
-        ingredients::RegisterScreens(*app);
-        allergens::RegisterScreens(*app);
+        app = std::make_unique<app::Application>(gateway, place.location());
+        ingredients::registerScreens(*app);
+        allergens::registerScreens(*app);
     }
     ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     void open() {
-        app->OpenMainForm();
-        app->MainForm()->Activate();
+        app->openMainWindow();
+        app->mainWindow()->activate();
     }
-    ndatatree* tree() const { return app->MainForm()->findChild<ndatatree*>(); }
+    IngredientTreeWindow* tree() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
     template <typename T>
     T* find(const QString& name = {}) const {
-        return app->MainForm()->findChild<T*>(name);
+        return app->mainWindow()->findChild<T*>(name);
     }
     // The screen of that class that is still open.
     template <typename T>
     T* live() const {
-        for (T* screen : app->MainForm()->findChildren<T*>()) {
-            if (!screen->Released()) {
+        for (T* screen : app->mainWindow()->findChildren<T*>()) {
+            if (!screen->isReleased()) {
                 return screen;
             }
         }
@@ -130,8 +130,8 @@ struct Shell {
     void closeTreeDiscarding(ScriptedInteraction& script) {
         script.setNextAnswer(Answer::No, QStringLiteral("save the changes"));
         QVERIFY(tree()->frame()->close());
-        QVERIFY(live<allergens::declarations>() == nullptr);
-        QVERIFY(live<allergens::allergens>() == nullptr);
+        QVERIFY(live<allergens::DeclarationsWindow>() == nullptr);
+        QVERIFY(live<allergens::AllergenChoiceWindow>() == nullptr);
     }
     void press(QWidget* screen, const char* button) {
         auto* b = screen->findChild<QPushButton*>(QLatin1String(button));
@@ -171,7 +171,7 @@ struct Shell {
         }
         return nlohmann::json::parse(*json)["allergens"].get<std::string>();
     }
-    static QStringList ticked(allergens::allergens* screen) {
+    static QStringList ticked(allergens::AllergenChoiceWindow* screen) {
         QStringList names;
         for (int row = 0; row < screen->list()->count(); ++row) {
             if (screen->isTicked(row)) {
@@ -185,11 +185,11 @@ struct Shell {
     FakeGateway gateway;
     QString folder;
     std::filesystem::path dir;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 // The bold parts the preview shows.
-QStringList boldRuns(const allergens::declarations* decs) {
+QStringList boldRuns(const allergens::DeclarationsWindow* decs) {
     QStringList runs;
     for (const app::AutoText::Run& run : app::AutoText::runs(decs->preview()->text())) {
         if (run.bold) {
@@ -219,7 +219,7 @@ class AllergenScreensTest : public QObject {
         QAction* entry = shell.action(QStringLiteral("action_openallergens"));
         QVERIFY(entry->isEnabled());
         entry->trigger();
-        auto* screen = shell.find<allergenslist>();
+        auto* screen = shell.find<AllergenListWindow>();
         QVERIFY(screen != nullptr);
         QVERIFY(!shell.action(QStringLiteral("action_openallergens"))->isEnabled());
         // Character-code order.
@@ -246,7 +246,7 @@ class AllergenScreensTest : public QObject {
 
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
         shell.press(screen, "cmdOK");
-        QVERIFY(shell.find<allergenslist>() == nullptr || screen->Released());
+        QVERIFY(shell.find<AllergenListWindow>() == nullptr || screen->isReleased());
         QCOMPARE(shell.stored("allergens", 4, "name"), std::string("<none>"));
         QVERIFY(shell.action(QStringLiteral("action_openallergens"))->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -264,7 +264,7 @@ class AllergenScreensTest : public QObject {
         shell.open();
         for (Answer answer : {Answer::No, Answer::Yes}) {
             shell.action(QStringLiteral("action_openallergens"))->trigger();
-            auto* screen = shell.live<allergenslist>();
+            auto* screen = shell.live<AllergenListWindow>();
             Shell::clickRow(screen->list(), QStringLiteral("Kiwi"));
             shell.press(screen, "cmdDelete");
             script.setNextAnswer(answer, QStringLiteral("Save Allergen Changes?"));
@@ -283,7 +283,7 @@ class AllergenScreensTest : public QObject {
         Shell shell;
         shell.open();
         shell.action(QStringLiteral("action_openallergens"))->trigger();
-        auto* screen = shell.find<allergenslist>();
+        auto* screen = shell.find<AllergenListWindow>();
         QTest::keyClicks(screen->nameBox(), QStringLiteral("Lupin"));
         shell.press(screen, "cmdAdd");
         // Another program takes the table away.
@@ -295,13 +295,13 @@ class AllergenScreensTest : public QObject {
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
         script.expectMessage(QStringLiteral("could not be saved"));
         QVERIFY(!screen->frame()->close());
-        QVERIFY(!screen->Released());
+        QVERIFY(!screen->isReleased());
         QVERIFY(screen->rules()->hasPendingChanges());
         QVERIFY(itemTexts(screen->list()).contains(QStringLiteral("Lupin")));
         // Cancel leaves without saving.
         script.setNextAnswer(Answer::Yes, QStringLiteral("Cancel Allergens Changes?"));
         shell.press(screen, "cmdCancel");
-        QVERIFY(screen->Released());
+        QVERIFY(screen->isReleased());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -311,7 +311,7 @@ class AllergenScreensTest : public QObject {
         shell.open();
         shell.clickIngredient(10);
         shell.press(shell.tree(), "cmdallergens");
-        auto* choice = shell.find<allergens::allergens>();
+        auto* choice = shell.find<allergens::AllergenChoiceWindow>();
         QVERIFY(choice != nullptr);
         QCOMPARE(choice->objectName(), QStringLiteral("allergensI"));
         QCOMPARE(choice->label()->text(), QStringLiteral("Parmesan"));
@@ -339,14 +339,14 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(shell.storedLinks(10).size(), std::size_t{2});
         QCOMPARE(shell.storedLinks(11), std::vector<std::int64_t>{1});
         shell.press(choice, "cmdOK");
-        QVERIFY(choice->Released());
+        QVERIFY(choice->isReleased());
         QVERIFY(!shell.tree()->logic()->hasPendingChanges());
         QCOMPARE(shell.recipeAllergens(), std::string("Eggs, Milk"));
 
         // Crossing one out and saving takes it from the recipe.
         shell.press(shell.tree(), "cmdallergens");
         choice = shell.tree()->oallergenswindow();
-        QVERIFY(choice != nullptr && !choice->Released());
+        QVERIFY(choice != nullptr && !choice->isReleased());
         QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
         Shell::clickRow(choice->list(), QStringLiteral("Eggs"));
         shell.press(shell.tree(), "cmdupdate");
@@ -441,7 +441,7 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(shell.stored("nutridat", 11, "fulldec"),
                  std::string("Cheese (^Milk^), salt\r\ncasein (^milk^)"));
         shell.press(decs, "cmdClose");
-        QVERIFY(decs->Released());
+        QVERIFY(decs->isReleased());
 
         // Reopened: the bold runs show.
         shell.press(shell.tree(), "cmddecs");
@@ -504,7 +504,7 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Grana"));
         QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("milk"));
         shell.press(decs, "cmdCancel");
-        QVERIFY(decs->Released());
+        QVERIFY(decs->isReleased());
         data::Cursor& rows = shell.tree()->logic()->ingredients();
         QVERIFY(shell.tree()->logic()->findIngredient(10));
         QCOMPARE(rows.text("fulldec"), std::string());
@@ -526,7 +526,7 @@ class AllergenScreensTest : public QObject {
         // Other screens rely on the record pointer: it stays where it was.
         QVERIFY(rows->locate([](const data::Cursor& c) { return c.integer("id") == 11; }));
         {
-            DeclarationRules rules(*ws, QStringLiteral("NutriDat"), id);
+            DeclarationsRules rules(*ws, QStringLiteral("NutriDat"), id);
             QCOMPARE(rules.name(), QStringLiteral("New one"));
             QVERIFY(rules.setDeclaration(QStringLiteral("flour, milk")));
             QCOMPARE(rows->integer("id"), std::int64_t{11});
@@ -546,8 +546,8 @@ class AllergenScreensTest : public QObject {
         Shell shell;
         shell.open();
         data::Workspace* ws = shell.tree()->dataWorkspace();
-        auto first = std::make_unique<DeclarationRules>(*ws, QStringLiteral("NutriDat"), 10);
-        DeclarationRules second(*ws, QStringLiteral("NutriDat"), 11);
+        auto first = std::make_unique<DeclarationsRules>(*ws, QStringLiteral("NutriDat"), 10);
+        DeclarationsRules second(*ws, QStringLiteral("NutriDat"), 11);
         QVERIFY(first->lookupAlias() != second.lookupAlias());
         first.reset();
         QCOMPARE(second.preview(QStringLiteral("milk"), true), QStringLiteral("^milk^"));
@@ -567,7 +567,7 @@ class AllergenScreensTest : public QObject {
         Shell shell;
         shell.open();
         shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
-        auto* screen = shell.find<allergentablemanager>();
+        auto* screen = shell.find<AllergenFormattingWindow>();
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->wordList()->currentText(), QStringLiteral("casein"));
         QVERIFY(screen->option(1)->isChecked());
@@ -619,7 +619,7 @@ class AllergenScreensTest : public QObject {
 
         // Delete, then a deleted word comes back with its own settings.
         shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
-        screen = shell.live<allergentablemanager>();
+        screen = shell.live<AllergenFormattingWindow>();
         screen->wordList()->setCurrentIndex(screen->wordList()->findText(QStringLiteral("whey")));
         emit screen->wordList()->activated(screen->wordList()->currentIndex());
         shell.press(screen, "cmdDelete");
@@ -630,16 +630,16 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(screen->rules()->action(), 2);
         QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
         shell.press(screen, "cmdSave");
-        QVERIFY(screen->Released());
+        QVERIFY(screen->isReleased());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
     void recipeDeclarationsFromTheRecipeTree() {
         ScriptedInteraction script;
         Shell shell;
-        recipes::RegisterScreens(*shell.app);
+        recipes::registerScreens(*shell.app);
         shell.open();
-        auto* tree = shell.find<recipes::recipetree>();
+        auto* tree = shell.find<recipes::RecipeTreeWindow>();
         QVERIFY(tree != nullptr);
         QVERIFY(tree->findChild<QPushButton*>(QStringLiteral("cmdallergens"))->isHidden());
         tree->jumptoitem(100);
@@ -678,7 +678,7 @@ class AllergenScreensTest : public QObject {
         Shell shell;
         shell.open();
         shell.action(QStringLiteral("action_openallergenformatting"))->trigger();
-        auto* screen = shell.live<allergentablemanager>();
+        auto* screen = shell.live<AllergenFormattingWindow>();
         QTest::keyClicks(screen->newWordBox(), QStringLiteral("egg"));
         shell.press(screen, "cmdAdd");
         shell.press(screen, "cmdDelete");  // the new word; casein becomes current
@@ -689,16 +689,16 @@ class AllergenScreensTest : public QObject {
         }
         script.expectMessage(QStringLiteral("could not be saved"));
         shell.press(screen, "cmdSave");
-        QVERIFY(!screen->Released());
+        QVERIFY(!screen->isReleased());
         QVERIFY(screen->rules()->hasPendingChanges());
         QCOMPARE(screen->rules()->action(), 2);
         shell.press(screen, "cmdCancel");
-        QVERIFY(screen->Released());
+        QVERIFY(screen->isReleased());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
     void boldingButtonEnclosesItsTargetsSelection() {
-        boldingbutton button;
+        BoldButton button;
         QVERIFY(!button.isEnabled());
         QLineEdit box;
         int edits = 0;

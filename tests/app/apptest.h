@@ -34,8 +34,8 @@ class TestPlace {
     settings::SettingsLocation location() const {
         return {dir.filePath(QStringLiteral("settings.ini")), dir.path()};
     }
-    std::unique_ptr<settings::cvregistry> store() const {
-        auto registry = std::make_unique<settings::cvregistry>(location());
+    std::unique_ptr<settings::Settings> store() const {
+        auto registry = std::make_unique<settings::Settings>(location());
         registry->cAppKey = settings::kAlmanorAppKey;
         return registry;
     }
@@ -75,28 +75,28 @@ struct ShellFixture {
         if (withData) {
             folder = place.makeStoredDataDirectory(gateway, script);
         }
-        app = std::make_unique<CVNApplication>(gateway, place.location());
+        app = std::make_unique<Application>(gateway, place.location());
     }
     ~ShellFixture() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     ShellFixture(const ShellFixture&) = delete;
     ShellFixture& operator=(const ShellFixture&) = delete;
 
     // Opens the main window and runs its first activation.
-    CVNMAIN* open() {
-        app->OpenMainForm();
-        CVNMAIN* main = app->MainForm();
-        main->Activate();
+    MainWindow* open() {
+        app->openMainWindow();
+        MainWindow* main = app->mainWindow();
+        main->activate();
         return main;
     }
     // Opens the main window without the boxes of its first activation.
-    CVNMAIN* openQuietly() {
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;
-        return app->MainForm();
+    MainWindow* openQuietly() {
+        app->openMainWindow();
+        app->mainWindow()->FirstActivate = false;
+        return app->mainWindow();
     }
     // The error log written so far.
     QString log() const {
@@ -106,7 +106,7 @@ struct ShellFixture {
     // An object of the main window by name.
     template <typename T>
     T* find(const QString& name) const {
-        T* object = app->MainForm()->findChild<T*>(name);
+        T* object = app->mainWindow()->findChild<T*>(name);
         if (object == nullptr) {
             qWarning("no object named %s", qPrintable(name));
         }
@@ -124,7 +124,7 @@ struct ShellFixture {
     TestPlace place;
     FakeGateway gateway;
     QString folder;
-    std::unique_ptr<CVNApplication> app;
+    std::unique_ptr<Application> app;
 };
 
 inline void prepareTestProcess() {

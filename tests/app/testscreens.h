@@ -8,24 +8,24 @@
 
 namespace almanor::app::testing {
 
-class TestScreen : public cvbaseform {
+class TestScreen : public BaseForm {
     Q_OBJECT
   public:
     explicit TestScreen(const QString& name, QStringList tables = {QStringLiteral("nutridat")},
-                        cvbaseform* owner = nullptr)
+                        BaseForm* owner = nullptr)
         : TestScreen(ScreenContext::ofApplication(), name, std::move(tables), owner) {}
     TestScreen(const ScreenContext& context, const QString& name,
-               QStringList tables = {QStringLiteral("nutridat")}, cvbaseform* owner = nullptr)
-        : cvbaseform(context, owner) {
+               QStringList tables = {QStringLiteral("nutridat")}, BaseForm* owner = nullptr)
+        : BaseForm(context, owner) {
         setObjectName(name);
         setWindowTitle(QStringLiteral("Screen ") + name);
         for (const QString& table : tables) {
-            DataEnv.append({table, table, QString(), Buffering::OptimisticTable});
+            dataEnvironment.append({table, table, QString(), Buffering::OptimisticTable});
         }
         resize(320, 200);
     }
     int setUpCalls = 0;
-    void SetUpDe() override { ++setUpCalls; }
+    void setUpDataEnvironment() override { ++setUpCalls; }
     // Closes the screen as the user would.
     void closeWindow() {
         if (QWidget* window = frame()) {

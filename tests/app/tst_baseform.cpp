@@ -1,4 +1,4 @@
-// The base form: Load's refusals and their messages, the data environment,
+// The base form: load's refusals and their messages, the data environment,
 // shared workspaces, window positions and the register of open screens.
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,7 +38,7 @@ class BaseFormTest : public QObject {
     void refusals() {
         QFETCH(QString, failure);
         QFETCH(QStringList, messages);
-        QFETCH(int, otError);
+        QFETCH(int, openTablesError);
         ScriptedInteraction script;
         ShellFixture shell(failure != QLatin1String("nodata"));
         shell.openQuietly();
@@ -54,7 +54,7 @@ class BaseFormTest : public QObject {
             auto* made =
                 new TestScreen(name, {QStringLiteral("nutridat"), QStringLiteral("pfields")});
             if (failure != QLatin1String("table")) {
-                made->DataEnv.removeLast();
+                made->dataEnvironment.removeLast();
             }
             return made;
         };
@@ -63,9 +63,9 @@ class BaseFormTest : public QObject {
         }
         auto* screen = screenNamed(QStringLiteral("screen"));
         QPointer<TestScreen> guard = screen;
-        QVERIFY(!screen->Load());
-        QCOMPARE(screen->otError, otError);
-        QCOMPARE(screen->OpenTablesFailed, failure != QLatin1String("nodata"));
+        QVERIFY(!screen->load());
+        QCOMPARE(screen->openTablesError, openTablesError);
+        QCOMPARE(screen->openTablesFailed, failure != QLatin1String("nodata"));
         delete screen;
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(shell.gateway.openDatabases(), 0);  // nothing of the screen stays open
@@ -76,9 +76,9 @@ class BaseFormTest : public QObject {
             script.expectMessage(message);
         }
         auto* again = screenNamed(QStringLiteral("again"));
-        QVERIFY(!shell.app->DoForm(again));
-        QVERIFY(shell.app->MainForm()->mdiArea()->subWindowList().isEmpty());
-        QVERIFY(shell.app->OpenForms().isEmpty());
+        QVERIFY(!shell.app->showForm(again));
+        QVERIFY(shell.app->mainWindow()->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(shell.app->openForms().isEmpty());
         ALMANOR_VERIFY_SCRIPT(script);
         const QString title = script.messages.last().title;
         QCOMPARE(title, failure == QLatin1String("database") ? QStringLiteral("Data Error")
@@ -90,7 +90,7 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("editor"), {QStringLiteral("recipeedit")});
-        QVERIFY(shell.app->DoForm(screen));
+        QVERIFY(shell.app->showForm(screen));
         QCOMPARE(shell.gateway.workspacesOpened.size(), 1);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -101,9 +101,9 @@ class BaseFormTest : public QObject {
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"),
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
-        QVERIFY(shell.app->DoForm(screen));
+        QVERIFY(shell.app->showForm(screen));
         QCOMPARE(screen->setUpCalls, 1);
-        QCOMPARE(screen->MainDatabase, QStringLiteral("nutri.dbc"));
+        QCOMPARE(screen->mainDatabase, QStringLiteral("nutri.dbc"));
         QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
         almanor::data::Workspace* workspace = screen->dataWorkspace();
         QVERIFY(workspace != nullptr);
@@ -113,11 +113,11 @@ class BaseFormTest : public QObject {
         QVERIFY(workspace->cursor("foodgroups") != nullptr);
         QCOMPARE(shell.gateway.openDatabases(), 1);
         // The dump for the error log names the screen and its cursors.
-        const QString dump = shell.app->DumpEnvironment();
+        const QString dump = shell.app->dumpEnvironment();
         QVERIFY2(dump.contains(QStringLiteral("screen tree")), qPrintable(dump));
         QVERIFY2(dump.contains(QStringLiteral("foodgroups (table foodgroups)")), qPrintable(dump));
         screen->closeWindow();
-        QCOMPARE(shell.gateway.openDatabases(), 0);  // Unload closed it
+        QCOMPARE(shell.gateway.openDatabases(), 0);  // unload closed it
         QCOMPARE(shell.gateway.openWorkspaces(), 0);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -128,9 +128,9 @@ class BaseFormTest : public QObject {
         shell.openQuietly();
         TestScreen owner(QStringLiteral("owner"));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
-        QVERIFY(!detail->PrivateDataSession());
-        QVERIFY(shell.app->DoForm(detail));
-        QCOMPARE(detail->MainDatabase, QStringLiteral("nutri.dbc"));
+        QVERIFY(!detail->hasPrivateDataSession());
+        QVERIFY(shell.app->showForm(detail));
+        QCOMPARE(detail->mainDatabase, QStringLiteral("nutri.dbc"));
         QCOMPARE(shell.gateway.databasesOpened, 0);
         QCOMPARE(detail->setUpCalls, 0);
         QVERIFY(detail->workspace() == owner.workspace());
@@ -145,9 +145,9 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         auto* owner = new TestScreen(QStringLiteral("tree"), {QStringLiteral("foodgroups")});
-        QVERIFY(shell.app->DoForm(owner));
+        QVERIFY(shell.app->showForm(owner));
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, owner);
-        QVERIFY(shell.app->DoForm(detail));
+        QVERIFY(shell.app->showForm(detail));
         QVERIFY(detail->dataWorkspace() == owner->dataWorkspace());
         QVERIFY(detail->notifier() == owner->notifier());
 
@@ -185,11 +185,11 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         ScreenContext given;
-        shell.app->RegisterScreen(screens::kBackup, [&](const ScreenContext& context) {
+        shell.app->registerScreen(screens::kBackup, [&](const ScreenContext& context) {
             given = context;
             return new TestScreen(context, QStringLiteral("backup"));
         });
-        cvbaseform* screen = shell.app->OpenScreen(screens::kBackup);
+        BaseForm* screen = shell.app->openScreen(screens::kBackup);
         QVERIFY(screen != nullptr);
         QVERIFY(given.application == shell.app.get());
         QVERIFY(given.gateway == &shell.gateway);
@@ -202,25 +202,25 @@ class BaseFormTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         shell.openQuietly();
-        QVERIFY(!shell.app->SecondFormTypeRegistered());  // only the main window
-        QCOMPARE(shell.app->aFormTypes.at(0).type, QStringLiteral("CVNMain"));
+        QVERIFY(!shell.app->secondFormTypeRegistered());  // only the main window
+        QCOMPARE(shell.app->formTypes.at(0).type, QStringLiteral("CVNMain"));
         auto* first = new TestScreen(QStringLiteral("a"));
-        first->cFormType = QStringLiteral("NdataTree");
+        first->formType = QStringLiteral("NdataTree");
         auto* second = new TestScreen(QStringLiteral("b"));
-        second->cFormType = QStringLiteral("NdataTree");
+        second->formType = QStringLiteral("NdataTree");
         auto* untracked = new TestScreen(QStringLiteral("c"));
-        untracked->lTrackInstance = false;
-        QVERIFY(shell.app->DoForm(first));
-        QVERIFY(shell.app->DoForm(second));
-        QVERIFY(shell.app->DoForm(untracked));
-        QCOMPARE(shell.app->aFormTypes.at(1).type, QStringLiteral("NdataTree"));
-        QCOMPARE(shell.app->aFormTypes.at(1).objects.size(), 2);
-        QCOMPARE(shell.app->OpenForms().size(), 2);
+        untracked->trackInstance = false;
+        QVERIFY(shell.app->showForm(first));
+        QVERIFY(shell.app->showForm(second));
+        QVERIFY(shell.app->showForm(untracked));
+        QCOMPARE(shell.app->formTypes.at(1).type, QStringLiteral("NdataTree"));
+        QCOMPARE(shell.app->formTypes.at(1).objects.size(), 2);
+        QCOMPARE(shell.app->openForms().size(), 2);
         first->closeWindow();
-        QVERIFY(shell.app->SecondFormTypeRegistered());
+        QVERIFY(shell.app->secondFormTypeRegistered());
         second->closeWindow();
-        QVERIFY(!shell.app->SecondFormTypeRegistered());
-        QCOMPARE(shell.app->aFormTypes.size(), 2);
+        QVERIFY(!shell.app->secondFormTypeRegistered());
+        QCOMPARE(shell.app->formTypes.size(), 2);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -229,19 +229,19 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
-        QVERIFY(shell.app->DoForm(screen));
+        QVERIFY(shell.app->showForm(screen));
         screen->frame()->setGeometry(30, 40, 300, 200);
         screen->closeWindow();
         QString stored;
-        QVERIFY(shell.app->cvregistry.GetWindowPos(QStringLiteral("tree"), stored));
+        QVERIFY(shell.app->settings.GetWindowPos(QStringLiteral("tree"), stored));
         QCOMPARE(stored, QStringLiteral("40,30,200,300"));
         auto* again = new TestScreen(QStringLiteral("tree"));
-        QVERIFY(shell.app->DoForm(again));
+        QVERIFY(shell.app->showForm(again));
         QCOMPARE(again->frame()->geometry(), QRect(30, 40, 300, 200));
         // A window pushed off the top left edge stores 0 there.
         again->frame()->setGeometry(-15, -5, 300, 200);
         again->closeWindow();
-        QVERIFY(shell.app->cvregistry.GetWindowPos(QStringLiteral("tree"), stored));
+        QVERIFY(shell.app->settings.GetWindowPos(QStringLiteral("tree"), stored));
         QCOMPARE(stored, QStringLiteral("0,0,200,300"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -263,7 +263,7 @@ class BaseFormTest : public QObject {
         QFETCH(QString, text);
         QFETCH(int, n);
         QFETCH(int, word);
-        QCOMPARE(cvbaseform::GetWord(text, n), word);
+        QCOMPARE(BaseForm::positionWord(text, n), word);
     }
 
     void dataEnvironmentErrorsAreKept() {
@@ -271,17 +271,17 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         TestScreen screen(QStringLiteral("tree"));
-        screen.Error(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
-        QCOMPARE(screen.otError, 1705);
-        QVERIFY(screen.OpenTablesFailed);
-        QVERIFY(!shell.app->HadFatalError);
+        screen.reportError(ErrorKind::OpeningTables, 1705, QStringLiteral("opentables"), 12);
+        QCOMPARE(screen.openTablesError, 1705);
+        QVERIFY(screen.openTablesFailed);
+        QVERIFY(!shell.app->hadFatalError);
         ALMANOR_VERIFY_SCRIPT(script);
         // The kind decides, not the method's name.
         script.expectMessage(QStringLiteral("Number: 12  34 dataenvironment.refresh"));
-        screen.Error(12, QStringLiteral("dataenvironment.refresh"), 34);
+        screen.reportError(12, QStringLiteral("dataenvironment.refresh"), 34);
         ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(screen.otError, 1705);
-        QVERIFY(shell.app->HadFatalError);
+        QCOMPARE(screen.openTablesError, 1705);
+        QVERIFY(shell.app->hadFatalError);
     }
 
     void otherScreenErrorsAreFatal() {
@@ -289,18 +289,18 @@ class BaseFormTest : public QObject {
         ShellFixture shell(true);
         shell.openQuietly();
         auto* screen = new TestScreen(QStringLiteral("tree"));
-        QVERIFY(shell.app->DoForm(screen));
+        QVERIFY(shell.app->showForm(screen));
         script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));
-        screen->Error(12, QStringLiteral("tree.refresh"), 34);
+        screen->reportError(12, QStringLiteral("tree.refresh"), 34);
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(FormWhichErrored, QStringLiteral("tree"));
-        QVERIFY(shell.app->HadFatalError);
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->hadFatalError);
+        QVERIFY(shell.app->eventLoopStopped());
         QFile log(shell.folder + QStringLiteral("AMERROR.LOG"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("FormWhichErrored = tree"));
         // After a fatal error no screen opens any more.
-        QVERIFY(!shell.app->DoForm(new TestScreen(QStringLiteral("late"))));
+        QVERIFY(!shell.app->showForm(new TestScreen(QStringLiteral("late"))));
     }
 };
 

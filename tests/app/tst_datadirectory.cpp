@@ -31,8 +31,8 @@ struct Screen {
             place.storeDataDirectory(a);
         }
         b = place.makeDataDirectory(gateway, QStringLiteral("b"));
-        app = std::make_unique<CVNApplication>(gateway, place.location());
-        logic = std::make_unique<DataDirectoryLogic>(*app, gateway, Interaction::current());
+        app = std::make_unique<Application>(gateway, place.location());
+        logic = std::make_unique<DataDirectoryRules>(*app, gateway, Interaction::current());
         logic->Open();
     }
     QString folder(const QString& name) const {
@@ -41,7 +41,7 @@ struct Screen {
     // The directory in use is `expected` everywhere: the application, the
     // stored setting and the encryption registration.
     void verifyInUse(const QString& expected) const {
-        QCOMPARE(app->DataDirectory, expected);
+        QCOMPARE(app->dataDirectory, expected);
         QCOMPARE(place.storedDataDirectory(), expected);
         const QStringList registered =
             expected.isEmpty() ? QStringList{} : QStringList{expected + QStringLiteral("*.*")};
@@ -52,8 +52,8 @@ struct Screen {
     FakeGateway gateway;
     QString a;
     QString b;
-    std::unique_ptr<CVNApplication> app;
-    std::unique_ptr<DataDirectoryLogic> logic;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<DataDirectoryRules> logic;
 };
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -79,7 +79,7 @@ class DataDirectoryTest : public QObject {
         QCOMPARE(s.logic->shownDirectory, s.b);
         s.verifyInUse(s.b);
         QCOMPARE(s.gateway.structuresVerified.last(), s.b);
-        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.b);
+        QCOMPARE(s.app->searchPath(), s.app->pathList + QStringLiteral(";") + s.b);
     }
 
     // Folders that cannot be a data directory change nothing at all.
@@ -216,8 +216,8 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.a);
         // The next start opens the old directory.
-        CVNApplication next(s.gateway, s.place.location());
-        QCOMPARE(next.DataDirectory, s.a);
+        Application next(s.gateway, s.place.location());
+        QCOMPARE(next.dataDirectory, s.a);
     }
 
     // After a first change, a failed second one goes back to the first,
@@ -235,7 +235,7 @@ class DataDirectoryTest : public QObject {
         QVERIFY(!s.logic->Change(c));
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.b);
-        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.b);
+        QCOMPARE(s.app->searchPath(), s.app->pathList + QStringLiteral(";") + s.b);
     }
 
     void cancelRestoresTheDirectoryOfTheStart() {
@@ -246,7 +246,7 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.a);
         QCOMPARE(s.logic->shownDirectory, s.a);
-        QCOMPARE(s.app->searchPath(), s.app->PathList + QStringLiteral(";") + s.a);
+        QCOMPARE(s.app->searchPath(), s.app->pathList + QStringLiteral(";") + s.a);
     }
 
     void theFolderInUseReachedAnotherWayIsNoChange() {
@@ -258,9 +258,9 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(s.gateway.structuresVerified.size(), 1);  // only at start
         s.verifyInUse(s.a);
-        QCOMPARE(DataDirectoryLogic::NormalizedFolder(roundabout), s.a);
-        QVERIFY(DataDirectoryLogic::SameFolder(roundabout, s.a));
-        QVERIFY(!DataDirectoryLogic::SameFolder(s.a, s.b));
+        QCOMPARE(DataDirectoryRules::NormalizedFolder(roundabout), s.a);
+        QVERIFY(DataDirectoryRules::SameFolder(roundabout, s.a));
+        QVERIFY(!DataDirectoryRules::SameFolder(s.a, s.b));
     }
 
     void withoutADirectoryOnlyAUsableChoiceAllowsClosing() {
@@ -328,9 +328,9 @@ class DataDirectoryTest : public QObject {
                     .ok());
         place.storeDataDirectory(a);
         StoreGateway gateway;
-        CVNApplication app(gateway, place.location());
-        QCOMPARE(app.DataDirectory, a);
-        DataDirectoryLogic logic(app, gateway, Interaction::current());
+        Application app(gateway, place.location());
+        QCOMPARE(app.dataDirectory, a);
+        DataDirectoryRules logic(app, gateway, Interaction::current());
         logic.Open();
         auto& registry = almanor::data::EncryptionRegistry::global();
         const auto pattern = [](const QString& folder) {
@@ -344,7 +344,7 @@ class DataDirectoryTest : public QObject {
             script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
             QVERIFY(!logic.Change(b));
             ALMANOR_VERIFY_SCRIPT(script);
-            QCOMPARE(app.DataDirectory, a);
+            QCOMPARE(app.dataDirectory, a);
             QVERIFY(registry.isRegistered(pattern(a)));
             QVERIFY(!registry.isRegistered(pattern(b)));
         }
@@ -361,7 +361,7 @@ class DataDirectoryTest : public QObject {
         const QString sample = place.dir.filePath(QStringLiteral("sample")) + QLatin1Char('/');
         QVERIFY(logic.CreateAndUse(sample, true));
         ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(app.DataDirectory, sample);
+        QCOMPARE(app.dataDirectory, sample);
         QVERIFY(!almanor::data::isPlainDatabaseFile(
             (sample + QStringLiteral("nutri.dbc")).toStdString()));
         auto made = almanor::data::Database::open(sample.toStdString(), cipher);
@@ -378,12 +378,12 @@ class DataDirectoryTest : public QObject {
         TestPlace place;
         FakeGateway gateway;
         const QString b = place.makeDataDirectory(gateway, QStringLiteral("b"));
-        CVNApplication app(gateway, place.location());
-        RegisterProgramScreens(app);
+        Application app(gateway, place.location());
+        registerProgramScreens(app);
         script.expectMessage(QStringLiteral("There is no data directory"));
-        app.OpenMainForm();
-        app.MainForm()->Activate();
-        auto* pathLabel = app.MainForm()->findChild<QLabel*>(QStringLiteral("lbldatapath"));
+        app.openMainWindow();
+        app.mainWindow()->activate();
+        auto* pathLabel = app.mainWindow()->findChild<QLabel*>(QStringLiteral("lbldatapath"));
         QVERIFY(pathLabel != nullptr);
         QString shownBefore;
         QString shownAfter;
@@ -404,18 +404,18 @@ class DataDirectoryTest : public QObject {
             QTest::mouseClick(close, Qt::LeftButton);
             return dialog.result();
         });
-        app.MainForm()->findChild<QAction*>(QStringLiteral("action_datadirectory"))->trigger();
+        app.mainWindow()->findChild<QAction*>(QStringLiteral("action_datadirectory"))->trigger();
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.dialogsRun, QStringList{QStringLiteral("datadirectory_dialog")});
         QVERIFY(!closeEnabledBefore);
         QVERIFY(!closedWithoutChoice);
         QCOMPARE(shownAfter, QDir::toNativeSeparators(b));
-        QCOMPARE(app.DataDirectory, b);
+        QCOMPARE(app.dataDirectory, b);
         QCOMPARE(place.storedDataDirectory(), b);
         QVERIFY2(pathLabel->text().contains(QDir::toNativeSeparators(b)),
                  qPrintable(pathLabel->text()));
-        if (app.CleanupDue() && app.Cleanup()) {
-            app.Cleanup2();
+        if (app.cleanupDue() && app.closeAllScreens()) {
+            app.releaseRemaining();
         }
     }
 };

@@ -1,4 +1,4 @@
-// FatalError: one box per run, the report and its log, the size rule, the
+// fatalError: one box per run, the report and its log, the size rule, the
 // suppress flag, the fallback folder, exceptions and crash signals.
 #include <QFileInfo>
 #include <QProcess>
@@ -36,13 +36,13 @@ class FatalErrorTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         script.expectMessage(QStringLiteral("Number: 12 first 10 prog1"));
-        FatalError(12, QStringLiteral("first"), 10, QStringLiteral("prog1"));
-        FatalError(13, QStringLiteral("second"), 20, QStringLiteral("prog2"));
+        fatalError(12, QStringLiteral("first"), 10, QStringLiteral("prog1"));
+        fatalError(13, QStringLiteral("second"), 20, QStringLiteral("prog2"));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Fatal Error Encountered"));
         QCOMPARE(script.messages.first().buttons, MessageButtons::Ok);
-        QVERIFY(shell.app->HadFatalError);
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->hadFatalError);
+        QVERIFY(shell.app->eventLoopStopped());
         QCOMPARE(GetErrorLogName(), shell.folder + QStringLiteral("AMERROR.LOG"));
         const QString log = shell.log();
         QVERIFY(log.contains(QStringLiteral("Error:         12\n")));
@@ -54,7 +54,7 @@ class FatalErrorTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         FormWhichErrored = QStringLiteral("ndatatree");
-        FatalError(1705, QStringLiteral("File access denied"), 77, QStringLiteral("tree.save"),
+        fatalError(1705, QStringLiteral("File access denied"), 77, QStringLiteral("tree.save"),
                    true);
         const QStringList lines = shell.log().split(QLatin1Char('\n'));
         QVERIFY(lines.size() > 11);
@@ -98,7 +98,7 @@ class FatalErrorTest : public QObject {
             QVERIFY(log.open(QIODevice::WriteOnly));
             QVERIFY(log.write(QByteArray(size, 'x')) == size);
         }
-        FatalError(1, QStringLiteral("m"), 1, QStringLiteral("p"), true);
+        fatalError(1, QStringLiteral("m"), 1, QStringLiteral("p"), true);
         const qint64 after = QFileInfo(GetErrorLogName()).size();
         const QString log = shell.log();
         QVERIFY(log.contains(QStringLiteral("Program: p")));
@@ -110,20 +110,20 @@ class FatalErrorTest : public QObject {
     void suppressFlagShowsNothing() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        FatalError(5, QStringLiteral("hidden"), 1, QStringLiteral("p"), true);
+        fatalError(5, QStringLiteral("hidden"), 1, QStringLiteral("p"), true);
         QVERIFY(script.messages.isEmpty());
         QVERIFY(shell.log().contains(QStringLiteral("Message: hidden")));
-        QVERIFY(shell.app->HadFatalError);
+        QVERIFY(shell.app->hadFatalError);
         // The first box of the run is still to come.
         script.expectMessage(QStringLiteral("shown"));
-        FatalError(6, QStringLiteral("shown"), 1, QStringLiteral("p"));
+        fatalError(6, QStringLiteral("shown"), 1, QStringLiteral("p"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
     void cleanupErrorsAreNeverShown() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        FatalError(1426, QString(), 3, QStringLiteral("cleanup2"));
+        fatalError(1426, QString(), 3, QStringLiteral("cleanup2"));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(shell.log().contains(QStringLiteral("Program: cleanup2")));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -136,7 +136,7 @@ class FatalErrorTest : public QObject {
             shell.place.dir.filePath(QStringLiteral("appdata")) + QStringLiteral("/AMERROR.LOG");
         QCOMPARE(GetErrorLogName(), fallback);
         script.expectMessage(QStringLiteral("Number: 7"));
-        FatalError(7, QString(), 1, QStringLiteral("p"));
+        fatalError(7, QString(), 1, QStringLiteral("p"));
         QVERIFY(QFileInfo::exists(fallback));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -144,10 +144,10 @@ class FatalErrorTest : public QObject {
     void withoutApplicationObjectTheRunEnds() {
         ScriptedInteraction script;
         TestPlace place;
-        QVERIFY(oApp == nullptr);
+        QVERIFY(runningApplication == nullptr);
         bool ended = false;
         ErrorReporting::setExitHandler([&ended] { ended = true; });
-        FatalError(8, QStringLiteral("early"), 1, QStringLiteral("main"), true);
+        fatalError(8, QStringLiteral("early"), 1, QStringLiteral("main"), true);
         ErrorReporting::setExitHandler({});
         QVERIFY(ended);
         QFile log(place.dir.filePath(QStringLiteral("appdata/AMERROR.LOG")));
@@ -160,10 +160,10 @@ class FatalErrorTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save"));
-        QCOMPARE(AskSaveChanges(QStringLiteral("Almanor"), QStringLiteral("Save changes?")),
+        QCOMPARE(askSaveChanges(QStringLiteral("Almanor"), QStringLiteral("Save changes?")),
                  Answer::Yes);
-        FatalError(9, QString(), 1, QStringLiteral("p"), true);
-        QCOMPARE(AskSaveChanges(QStringLiteral("Almanor"), QStringLiteral("Save changes?")),
+        fatalError(9, QString(), 1, QStringLiteral("p"), true);
+        QCOMPARE(askSaveChanges(QStringLiteral("Almanor"), QStringLiteral("Save changes?")),
                  Answer::No);
         QCOMPARE(script.messages.size(), 1);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -177,8 +177,8 @@ class FatalErrorTest : public QObject {
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
         ALMANOR_VERIFY_SCRIPT(script);
-        QVERIFY(shell.app->HadFatalError);
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->hadFatalError);
+        QVERIFY(shell.app->eventLoopStopped());
         QVERIFY(shell.log().contains(QStringLiteral("Message: boom")));
     }
 

@@ -25,7 +25,7 @@ namespace {
 struct Shell : ShellFixture {
     Shell() : ShellFixture(true) {
         openQuietly();
-        RegisterMaintenanceScreens(*app);
+        registerMaintenanceScreens(*app);
     }
     void exec(const char* sql) {
         auto db = almanor::data::Database::open(folder.toStdString(), std::nullopt);
@@ -39,7 +39,7 @@ void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void closeScreen(cvbaseform* screen) {
+void closeScreen(BaseForm* screen) {
     if (QWidget* window = screen->frame()) {
         window->close();
     }
@@ -55,7 +55,7 @@ class MaintenanceTest : public QObject {
     void backupProposesAnArchiveAndLogsTheRun() {
         ScriptedInteraction script;
         Shell shell;
-        auto* screen = qobject_cast<backup*>(shell.app->OpenScreen(screens::kBackup));
+        auto* screen = qobject_cast<BackupScreen*>(shell.app->openScreen(screens::kBackup));
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->source(), shell.folder);
         const QString proposed = QFileInfo(screen->destination()).fileName();
@@ -104,7 +104,7 @@ class MaintenanceTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.exec("INSERT INTO foodgroups (id, parentid, name, image) VALUES (1, 0, 'Dairy', 5)");
-        auto* saver = qobject_cast<backup*>(shell.app->OpenScreen(screens::kBackup));
+        auto* saver = qobject_cast<BackupScreen*>(shell.app->openScreen(screens::kBackup));
         QVERIFY(saver != nullptr);
         const QString archive = shell.place.dir.filePath(QStringLiteral("saved/AM.ZIP"));
         saver->setDestination(archive);
@@ -113,7 +113,7 @@ class MaintenanceTest : public QObject {
         closeScreen(saver);
         shell.exec("DELETE FROM foodgroups");
 
-        auto* screen = qobject_cast<restore*>(shell.app->OpenScreen(screens::kRestore));
+        auto* screen = qobject_cast<RestoreScreen*>(shell.app->openScreen(screens::kRestore));
         QVERIFY(screen != nullptr);
         QCOMPARE(QFileInfo(screen->archive()).fileName(), QStringLiteral("AM.ZIP"));
         screen->findChild<QPushButton*>(QStringLiteral("cmdHelp"))->click();
@@ -127,7 +127,7 @@ class MaintenanceTest : public QObject {
         const QString log = screen->Edit1->toPlainText();
         QVERIFY2(log.contains(RESTORE_COMPLETE), qPrintable(log));
         QVERIFY2(log.contains(RESTORE_DBCVALID), qPrintable(log));
-        QVERIFY(!shell.app->IsBadData());
+        QVERIFY(!shell.app->isBadData());
         QVERIFY(shell.gateway.structuresVerified.contains(shell.folder));
         {
             auto db = almanor::data::Database::open(shell.folder.toStdString(), std::nullopt);
@@ -146,11 +146,11 @@ class MaintenanceTest : public QObject {
         QVERIFY(!QFileInfo::exists(other + QStringLiteral("/nutri.dbc")));
 
         // The program's folder is refused as the destination.
-        script.setNextFolder(CVNApplication::ProgramFolder());
+        script.setNextFolder(Application::programFolder());
         script.expectMessage(RESTORE_PROGFOLDER);
         click(screen->findChild<QPushButton*>(QStringLiteral("cmdSelectDestination")));
         QVERIFY(!almanor::data::samePath(screen->destination().toStdString(),
-                                         CVNApplication::ProgramFolder().toStdString()));
+                                         Application::programFolder().toStdString()));
         closeScreen(screen);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -160,7 +160,7 @@ class MaintenanceTest : public QObject {
     void restoreWithoutArchiveStartsAtTheBackupFolder() {
         ScriptedInteraction script;
         Shell shell;
-        auto* screen = qobject_cast<restore*>(shell.app->OpenScreen(screens::kRestore));
+        auto* screen = qobject_cast<RestoreScreen*>(shell.app->openScreen(screens::kRestore));
         QVERIFY(screen != nullptr);
         QVERIFY2(screen->archive().contains(QStringLiteral("Backups/User/Data")),
                  qPrintable(screen->archive()));
@@ -180,9 +180,9 @@ class MaintenanceTest : public QObject {
                                                         almanor::data::UseMode::Shared);
             QVERIFY(held.ok());
             script.expectMessage(CLEANUP_COULDNTGETEXCL);
-            QVERIFY(shell.app->OpenScreen(screens::kCleanup) == nullptr);
+            QVERIFY(shell.app->openScreen(screens::kCleanup) == nullptr);
         }
-        auto* screen = qobject_cast<CLEANUP*>(shell.app->OpenScreen(screens::kCleanup));
+        auto* screen = qobject_cast<CleanupScreen*>(shell.app->openScreen(screens::kCleanup));
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->report(), QStringLiteral("The following Ingredients have no parent:\n"
                                                   "\tStray\n"

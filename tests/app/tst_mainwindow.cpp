@@ -36,11 +36,11 @@ QString makeTutorialFolder(const TestPlace& place, const QString& name, const QS
     return folder;
 }
 
-void registerTrees(CVNApplication& app) {
-    app.RegisterScreen(screens::kIngredientTree, [](const ScreenContext& context) {
+void registerTrees(Application& app) {
+    app.registerScreen(screens::kIngredientTree, [](const ScreenContext& context) {
         return new TestScreen(context, QStringLiteral("ndatatree"));
     });
-    app.RegisterScreen(screens::kRecipeTree, [](const ScreenContext& context) {
+    app.registerScreen(screens::kRecipeTree, [](const ScreenContext& context) {
         return new TestScreen(context, QStringLiteral("recipetree"));
     });
 }
@@ -52,8 +52,8 @@ class MainWindowTest : public QObject {
   private slots:
     void init() {
         ErrorReporting::resetForTesting();
-        gcVersion = QStringLiteral("1.2.3");
-        gcVersionDescription = QStringLiteral("Almanor test build");
+        programVersion = QStringLiteral("1.2.3");
+        programDescription = QStringLiteral("Almanor test build");
     }
 
     void firstActivationWithoutData() {
@@ -61,16 +61,16 @@ class MainWindowTest : public QObject {
         ShellFixture shell(false);
         registerTrees(*shell.app);
         script.expectMessage(QStringLiteral("There is no data directory"));
-        CVNMAIN* main = shell.open();
+        MainWindow* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Almanor Problem"));
         QCOMPARE(script.beeps, 1);
         QVERIFY(shell.find<QToolBar>(QStringLiteral("mainbar")) != nullptr);
-        QCOMPARE(shell.app->oToolbar.data(), main->oToolbar);
-        QVERIFY(shell.app->OpenForms().isEmpty());  // no tree opens
-        QVERIFY(shell.find<tbutton>(QStringLiteral("N"))->isEnabled());
+        QCOMPARE(shell.app->toolbar.data(), main->toolbar);
+        QVERIFY(shell.app->openForms().isEmpty());  // no tree opens
+        QVERIFY(shell.find<ToolbarButton>(QStringLiteral("N"))->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_cleanup"))->isEnabled());
-        main->Activate();  // later activations do nothing
+        main->activate();  // later activations do nothing
         QCOMPARE(script.messages.size(), 1);
     }
 
@@ -82,9 +82,9 @@ class MainWindowTest : public QObject {
             ScriptedInteraction script;
             ShellFixture shell(false);
             if (withScreen) {
-                shell.app->RegisterScreen(
+                shell.app->registerScreen(
                     screens::kDataDirectory,
-                    [](const ScreenContext&) -> cvbaseform* { return nullptr; });
+                    [](const ScreenContext&) -> BaseForm* { return nullptr; });
             }
             script.expectMessage(QStringLiteral("There is no data directory"));
             shell.open();
@@ -100,15 +100,15 @@ class MainWindowTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         registerTrees(*shell.app);
-        CVNMAIN* main = shell.open();
+        MainWindow* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(shell.app->OpenForms().size(), 2);
-        QVERIFY(shell.app->ClassIsUp(QStringLiteral("TestScreen")));
+        QCOMPARE(shell.app->openForms().size(), 2);
+        QVERIFY(shell.app->isClassOpen(QStringLiteral("TestScreen")));
         // Registered at construction and again at the first activation.
         QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
         QVERIFY(shell.app->searchPath().endsWith(QLatin1Char(';') + shell.folder));
-        auto* n = shell.find<tbutton>(QStringLiteral("N"));
-        auto* r = shell.find<tbutton>(QStringLiteral("R"));
+        auto* n = shell.find<ToolbarButton>(QStringLiteral("N"));
+        auto* r = shell.find<ToolbarButton>(QStringLiteral("R"));
         QVERIFY(!n->isEnabled());
         QVERIFY(!r->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
@@ -130,7 +130,7 @@ class MainWindowTest : public QObject {
     }
 
     void myformRule() {
-        tbutton button;
+        ToolbarButton button;
         QVERIFY(button.isEnabled());
         auto* form = new TestScreen(QStringLiteral("screen"));
         button.setMyform(form);
@@ -138,7 +138,7 @@ class MainWindowTest : public QObject {
         button.setMyform(nullptr);
         QVERIFY(button.isEnabled());
         button.setMyform(form);
-        form->Release();  // the screen goes away
+        form->release();  // the screen goes away
         QVERIFY(button.isEnabled());
         QVERIFY(button.myform() == nullptr);
         delete form;
@@ -151,12 +151,12 @@ class MainWindowTest : public QObject {
         QAction* change = shell.action(QStringLiteral("action_datadirectory"));
         QVERIFY(change->isEnabled());
         auto* screen = new TestScreen(QStringLiteral("one"));
-        QVERIFY(shell.app->DoForm(screen));
-        QVERIFY(shell.app->SecondFormTypeRegistered());
+        QVERIFY(shell.app->showForm(screen));
+        QVERIFY(shell.app->secondFormTypeRegistered());
         QVERIFY(!shell.action(QStringLiteral("action_datadirectory"))->isEnabled());
         change->trigger();  // refused without a box
         screen->closeWindow();
-        QVERIFY(!shell.app->SecondFormTypeRegistered());
+        QVERIFY(!shell.app->secondFormTypeRegistered());
         QVERIFY(shell.action(QStringLiteral("action_datadirectory"))->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -166,17 +166,17 @@ class MainWindowTest : public QObject {
         ShellFixture shell(true);
         shell.open();
         auto* backup = new Backup;
-        QVERIFY(shell.app->DoForm(backup));
+        QVERIFY(shell.app->showForm(backup));
         QVERIFY(!shell.action(QStringLiteral("action_backup"))->isEnabled());
         QVERIFY(shell.action(QStringLiteral("action_restore"))->isEnabled());
         QCOMPARE(shell.find<QAction>(QStringLiteral("action_backup"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_B));
         auto* restore = new Restore;
-        QVERIFY(shell.app->DoForm(restore));
+        QVERIFY(shell.app->showForm(restore));
         QVERIFY(!shell.action(QStringLiteral("action_restore"))->isEnabled());
         auto* allergens = new TestScreen(QStringLiteral("allergens"));
         allergens->Tag = QStringLiteral("AllergensList");
-        QVERIFY(shell.app->DoForm(allergens));
+        QVERIFY(shell.app->showForm(allergens));
         QVERIFY(!shell.action(QStringLiteral("action_openallergens"))->isEnabled());
         QVERIFY(shell.action(QStringLiteral("action_openallergenformatting"))->isEnabled());
         backup->closeWindow();
@@ -219,7 +219,7 @@ class MainWindowTest : public QObject {
         shell.action(action)->trigger();
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().icon, MessageIcon::Information);
-        QVERIFY(shell.app->OpenForms().isEmpty());
+        QVERIFY(shell.app->openForms().isEmpty());
     }
 
     void quitFromTheMenuDoesNotAsk() {
@@ -227,7 +227,7 @@ class MainWindowTest : public QObject {
         ShellFixture shell(true);
         shell.open();
         shell.action(QStringLiteral("action_quit"))->trigger();
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->eventLoopStopped());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -238,10 +238,10 @@ class MainWindowTest : public QObject {
         auto* quit = shell.find<QToolButton>(QStringLiteral("Q"));
         script.setNextAnswer(Answer::No, QStringLiteral("quit"));
         quit->click();
-        QVERIFY(!shell.app->EventsCleared());
+        QVERIFY(!shell.app->eventLoopStopped());
         script.setNextAnswer(Answer::Yes, QStringLiteral("quit"));
         quit->click();
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->eventLoopStopped());
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Almanor"));
         QCOMPARE(script.messages.first().buttons, MessageButtons::YesNo);
@@ -251,7 +251,7 @@ class MainWindowTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         shell.open()->close();
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->eventLoopStopped());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -262,9 +262,9 @@ class MainWindowTest : public QObject {
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         help->click();  // no screen: the main window's own topic
         auto* screen = new TestScreen(QStringLiteral("tree"));
-        screen->HelpContextID = 20000;
-        QVERIFY(shell.app->DoForm(screen));
-        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+        screen->helpContextId = 20000;
+        QVERIFY(shell.app->showForm(screen));
+        shell.app->mainWindow()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(screen->frame()));
         help->click();
         QCOMPARE(script.openedUrls.size(), 2);
@@ -294,7 +294,7 @@ class MainWindowTest : public QObject {
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         QTest::mouseClick(help, Qt::RightButton);
         QVERIFY(script.messages.isEmpty());
-        shell.app->cvregistry.PutValueForKey(QStringLiteral("Wexbury"), QStringLiteral("1"));
+        shell.app->settings.PutValueForKey(QStringLiteral("Wexbury"), QStringLiteral("1"));
         script.expectMessage(QStringLiteral("99"));
         QTest::mouseClick(help, Qt::RightButton);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -334,7 +334,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, shownComment);
         ScriptedInteraction script;
         ShellFixture shell(true);
-        shell.app->cVersion = version;
+        shell.app->version = version;
         shell.gateway.databases[shell.folder].comment = comment;
         shell.open();
         QMap<QString, QString> shown;
@@ -372,7 +372,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.value(QStringLiteral("lbldbversion")), shownComment);
         QVERIFY(okClosed);
         QCOMPARE(shell.gateway.openDatabases(), 0);  // closed with the box
-        QVERIFY(shell.app->OpenForms().isEmpty());
+        QVERIFY(shell.app->openForms().isEmpty());
     }
 
     void printerChoice() {
@@ -393,11 +393,11 @@ class MainWindowTest : public QObject {
     void windowList() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        CVNMAIN* main = shell.open();
+        MainWindow* main = shell.open();
         auto* first = new TestScreen(QStringLiteral("first"));
         auto* second = new TestScreen(QStringLiteral("second"));
-        QVERIFY(shell.app->DoForm(first));
-        QVERIFY(shell.app->DoForm(second));
+        QVERIFY(shell.app->showForm(first));
+        QVERIFY(shell.app->showForm(second));
         auto* entry = shell.find<QAction>(QStringLiteral("window_first"));
         QVERIFY(entry != nullptr);
         QCOMPARE(entry->text(), QStringLiteral("Screen first"));
@@ -430,12 +430,12 @@ class MainWindowTest : public QObject {
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
                                 QStringLiteral("buttons.dbd")});
-        shell.app->cvregistry.SetTutorialDirectory(folder);
-        CVNMAIN* main = shell.open();
+        shell.app->settings.SetTutorialDirectory(folder);
+        MainWindow* main = shell.open();
         if (!screenFile.isEmpty()) {
             auto* screen = new TestScreen(QStringLiteral("tree"));
-            screen->TutorialFile = screenFile;
-            QVERIFY(shell.app->DoForm(screen));
+            screen->tutorialFile = screenFile;
+            QVERIFY(shell.app->showForm(screen));
             main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->frame()));
         }
         shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
@@ -463,7 +463,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(script.beeps, 1);
         QCOMPARE(script.launches.size(), 1);
         QString stored;
-        QVERIFY(shell.app->cvregistry.GetTutorDirectory(stored));
+        QVERIFY(shell.app->settings.GetTutorDirectory(stored));
         QCOMPARE(stored, right);
     }
 
@@ -503,14 +503,14 @@ class MainWindowTest : public QObject {
         shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
         ALMANOR_VERIFY_SCRIPT(script);
         QString stored;
-        shell.app->cvregistry.GetTutorDirectory(stored);
+        shell.app->settings.GetTutorDirectory(stored);
         QCOMPARE(stored, QString());
     }
 
     void everyWidgetAndActionHasAName() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        CVNMAIN* main = shell.open();
+        MainWindow* main = shell.open();
         QStringList unnamed;
         // Every action a user can reach: the menu bar's, recursively, and the toolbar's.
         std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
@@ -576,21 +576,21 @@ class MainWindowTest : public QObject {
             QVERIFY2(renderer.isValid(), qPrintable(file));
         }
         for (int image = 1; image <= 5; ++image) {
-            QVERIFY(!IngredientTreeImage(image).pixmap(16, 16).isNull());
+            QVERIFY(!ingredientTreeImage(image).pixmap(16, 16).isNull());
         }
-        QVERIFY(IngredientTreeImage(0).isNull());
-        QVERIFY(IngredientTreeImage(6).isNull());
-        QVERIFY(!RecipeTreeImage(1).pixmap(16, 16).isNull());
-        QVERIFY(!RecipeTreeImage(2).pixmap(16, 16).isNull());
-        QVERIFY(RecipeTreeImage(3).isNull());
+        QVERIFY(ingredientTreeImage(0).isNull());
+        QVERIFY(ingredientTreeImage(6).isNull());
+        QVERIFY(!recipeTreeImage(1).pixmap(16, 16).isNull());
+        QVERIFY(!recipeTreeImage(2).pixmap(16, 16).isNull());
+        QVERIFY(recipeTreeImage(3).isNull());
     }
 
     void mainWindowTakesOnlyTheStoredSize() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        shell.place.store()->SaveWindowPos(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
-        CVNMAIN main(*shell.app);
-        QVERIFY(main.Init());
+        shell.place.store()->saveWindowPosition(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
+        MainWindow main(*shell.app);
+        QVERIFY(main.init());
         QCOMPARE(main.size(), QSize(700, 500));
         QCOMPARE(main.pos(), QPoint(0, 0));
         ALMANOR_VERIFY_SCRIPT(script);

@@ -1,4 +1,4 @@
-// Start-up: the stored data directory's checks, the database's open and
+// start-up: the stored data directory's checks, the database's open and
 // structure check, registration, the caption, the single instance and the
 // entry program's order.
 #include <QAction>
@@ -28,7 +28,7 @@ void afterFirstActivation(std::function<void()> step) {
     QMetaObject::invokeMethod(
         qApp,
         [step] {
-            if (CVNMAIN* main = oApp != nullptr ? oApp->MainForm() : nullptr;
+            if (MainWindow* main = runningApplication != nullptr ? runningApplication->mainWindow() : nullptr;
                 main != nullptr && !main->FirstActivate) {
                 step();
             } else {
@@ -58,21 +58,21 @@ class StartupTest : public QObject {
   private slots:
     void init() {
         ErrorReporting::resetForTesting();
-        gcVersion = QStringLiteral("1.2.3");
-        gcVersionDescription = QStringLiteral("Almanor test build");
+        programVersion = QStringLiteral("1.2.3");
+        programDescription = QStringLiteral("Almanor test build");
     }
 
     void noStoredDirectoryStartsWithoutData() {
         TestPlace place;
         FakeGateway gateway;
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
-        QCOMPARE(app.DataDirectory, QString());
-        QVERIFY(!app.IsBadData());
-        QCOMPARE(app.cVersion, QStringLiteral("1.2.3"));
-        QCOMPARE(app.cVersionDescription, QStringLiteral("Almanor test build"));
-        QCOMPARE(app.aFormTypes.size(), 2);
-        QVERIFY(app.aFormTypes.at(1).isNull());
+        Application app(gateway, place.location());
+        QCOMPARE(app.dataDirectory, QString());
+        QVERIFY(!app.isBadData());
+        QCOMPARE(app.version, QStringLiteral("1.2.3"));
+        QCOMPARE(app.versionDescription, QStringLiteral("Almanor test build"));
+        QCOMPARE(app.formTypes.size(), 2);
+        QVERIFY(app.formTypes.at(1).isNull());
         QCOMPARE(gateway.databasesOpened, 0);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -106,13 +106,13 @@ class StartupTest : public QObject {
         place.storeDataDirectory(stored);
         ScriptedInteraction script;
         script.expectMessage(expected);
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.size(), 1);  // the first failure only
         QCOMPARE(script.messages.first().icon, MessageIcon::Information);
-        QCOMPARE(app.DataDirectory, QString());
+        QCOMPARE(app.dataDirectory, QString());
         QCOMPARE(place.storedDataDirectory(), stored);  // the setting is not changed
-        QVERIFY(!app.IsBadData());
+        QVERIFY(!app.isBadData());
     }
 
     void storedDirectoryWithoutTrailingSeparatorIsUsed() {
@@ -121,8 +121,8 @@ class StartupTest : public QObject {
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         place.storeDataDirectory(folder.chopped(1));
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
-        QCOMPARE(app.DataDirectory, folder);
+        Application app(gateway, place.location());
+        QCOMPARE(app.dataDirectory, folder);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -134,13 +134,13 @@ class StartupTest : public QObject {
         const QString folder = place.makeStoredDataDirectory(gateway, broken);
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Could not open database. Error:       1705"));
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Data Problem"));
         QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
-        QCOMPARE(app.DataDirectory, QString());
+        QCOMPARE(app.dataDirectory, QString());
         QCOMPARE(place.storedDataDirectory(), QString());
-        QVERIFY(app.IsBadData());
+        QVERIFY(app.isBadData());
     }
 
     // The open failure keeps the engine's number and says why in the
@@ -177,7 +177,7 @@ class StartupTest : public QObject {
         const QString folder = place.makeStoredDataDirectory(gateway, broken);
         ScriptedInteraction script;
         script.expectMessage(expected);
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().text, expected);
     }
@@ -197,10 +197,10 @@ class StartupTest : public QObject {
         script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
         script.expectMessage(QStringLiteral("cannot be read (permission denied)"));
         {
-            CVNApplication app(gateway, place.location());
-            QCOMPARE(app.DataDirectory, QString());
+            Application app(gateway, place.location());
+            QCOMPARE(app.dataDirectory, QString());
         }
-        QVERIFY(!TakeDataDirectoryArgument(folder, place.location(), gateway));
+        QVERIFY(!takeDataDirectoryArgument(folder, place.location(), gateway));
         QFile::setPermissions(
             folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -242,11 +242,11 @@ class StartupTest : public QObject {
                 script.expectMessage(
                     QStringLiteral("Could not update table structures\nError:8/4.2"));
             }
-            CVNApplication app(gateway, place.location());
+            Application app(gateway, place.location());
             ALMANOR_VERIFY_SCRIPT(script);
-            QCOMPARE(app.DataDirectory, accepted ? folder : QString());
-            QCOMPARE(app.StructuresAreOk, accepted);
-            QVERIFY(!app.IsBadData());
+            QCOMPARE(app.dataDirectory, accepted ? folder : QString());
+            QCOMPARE(app.structuresAreOk, accepted);
+            QVERIFY(!app.isBadData());
             QCOMPARE(gateway.structuresVerified, QStringList{folder});
             auto stored = almanor::data::Database::open(folder.toStdString(), std::nullopt);
             QVERIFY(stored.ok());
@@ -256,8 +256,8 @@ class StartupTest : public QObject {
         QCOMPARE(place.storedDataDirectory(), accepted ? folder : QString());
         // The next start finds no stored directory and says nothing.
         ScriptedInteraction again;
-        CVNApplication next(gateway, place.location());
-        QCOMPARE(next.DataDirectory, accepted ? folder : QString());
+        Application next(gateway, place.location());
+        QCOMPARE(next.dataDirectory, accepted ? folder : QString());
         ALMANOR_VERIFY_SCRIPT(again);
     }
 
@@ -266,7 +266,7 @@ class StartupTest : public QObject {
         FakeGateway gateway;
         const QString folder = place.makeStoredDataDirectory(gateway);
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         QCOMPARE(gateway.registered, QStringList{folder + QStringLiteral("*.*")});
         QCOMPARE(gateway.databasesOpened, 1);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -288,16 +288,16 @@ class StartupTest : public QObject {
         QFETCH(QString, caption);
         TestPlace place;
         FakeGateway gateway;
-        gcVersion = version;
+        programVersion = version;
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
-        QVERIFY(app.OpenMainForm());
-        QCOMPARE(app.MainForm()->windowTitle(), caption);
+        Application app(gateway, place.location());
+        QVERIFY(app.openMainWindow());
+        QCOMPARE(app.mainWindow()->windowTitle(), caption);
         app.setIsBadData(true);
         app.setIsBadData(true);  // the suffix is added once
-        QCOMPARE(app.MainForm()->windowTitle(), caption + QStringLiteral(" (Repair Mode Only)"));
+        QCOMPARE(app.mainWindow()->windowTitle(), caption + QStringLiteral(" (Repair Mode Only)"));
         app.setIsBadData(false);
-        QCOMPARE(app.MainForm()->windowTitle(), caption);
+        QCOMPARE(app.mainWindow()->windowTitle(), caption);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -408,9 +408,9 @@ class StartupTest : public QObject {
     void secondCopyIsRefused() {
         TestPlace place;
         FakeGateway gateway;
-        ReadVersion();
+        readVersion();
         InstanceGuard running(place.dir.path());
-        QVERIFY(running.claim(InstanceTitle(gcVersion)));
+        QVERIFY(running.claim(InstanceTitle(programVersion)));
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Almanor is already running in this machine"));
         StartOptions options;
@@ -420,7 +420,7 @@ class StartupTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Almanor"));
         QCOMPARE(script.beeps, 1);
-        QCOMPARE(oApp, nullptr);
+        QCOMPARE(runningApplication, nullptr);
     }
 
     void missingCipherEngineStopsAtOnce() {
@@ -438,10 +438,10 @@ class StartupTest : public QObject {
     }
 
     void versionComesFromTheBuild() {
-        ReadVersion();
-        QVERIFY(!gcVersion.isEmpty());
-        QVERIFY(gcVersion != QStringLiteral("0.0.0"));
-        QCOMPARE(gcVersionDescription, QStringLiteral("Almanor Nutritional Data Management"));
+        readVersion();
+        QVERIFY(!programVersion.isEmpty());
+        QVERIFY(programVersion != QStringLiteral("0.0.0"));
+        QCOMPARE(programDescription, QStringLiteral("Almanor Nutritional Data Management"));
     }
 
     // The whole run: start without data, the warning, the quit from the
@@ -458,19 +458,19 @@ class StartupTest : public QObject {
         bool lockHeld = false;
         afterFirstActivation([&] {
             InstanceGuard probe(place.dir.path());
-            lockHeld = probe.isRunning(oApp->MainForm()->windowTitle());
-            oApp->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+            lockHeld = probe.isRunning(runningApplication->mainWindow()->windowTitle());
+            runningApplication->mainWindow()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
         });
         QCOMPARE(RunProgram(gateway, options), 0);
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(lockHeld);
-        QCOMPARE(oApp, nullptr);
+        QCOMPARE(runningApplication, nullptr);
         QString stored;
         QVERIFY(place.store()->GetWindowPos(QStringLiteral("CVNMAIN"), stored));
         QCOMPARE(stored.count(QLatin1Char(',')), 3);
         InstanceGuard after(place.dir.path());
-        ReadVersion();
-        QVERIFY(!after.isRunning(InstanceTitle(gcVersion)));
+        readVersion();
+        QVERIFY(!after.isRunning(InstanceTitle(programVersion)));
     }
 
     // A fatal error during the run ends it in order: the clean-up runs and
@@ -486,8 +486,8 @@ class StartupTest : public QObject {
         options.lockFolder = place.dir.path();
         bool cleanedUp = false;
         afterFirstActivation([&] {
-            connect(oApp->MainForm(), &QObject::destroyed, [&] { cleanedUp = true; });
-            FatalError(42, QStringLiteral("broken"), 7, QStringLiteral("test.step"));
+            connect(runningApplication->mainWindow(), &QObject::destroyed, [&] { cleanedUp = true; });
+            fatalError(42, QStringLiteral("broken"), 7, QStringLiteral("test.step"));
         });
         QCOMPARE(RunProgram(gateway, options), 1);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -503,18 +503,18 @@ class StartupTest : public QObject {
         TestPlace place;
         FakeGateway gateway;
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         script.expectMessage(QStringLiteral("Could not update table structures\nError:1705/12"));
-        app.Error(1705, QStringLiteral("VerifyStructures"), 12);
-        QVERIFY(app.lHadError);
-        QVERIFY(!app.StructuresAreOk);
-        QVERIFY(!app.HadFatalError);
-        app.Error(1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
+        app.reportError(1705, QStringLiteral("VerifyStructures"), 12);
+        QVERIFY(app.hadError);
+        QVERIFY(!app.structuresAreOk);
+        QVERIFY(!app.hadFatalError);
+        app.reportError(1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
         QCOMPARE(script.beeps, 2);
-        QVERIFY(!app.HadFatalError);
+        QVERIFY(!app.hadFatalError);
         script.expectMessage(QStringLiteral("Number: 5  9 init"));
-        app.Error(5, QStringLiteral("init"), 9);
-        QVERIFY(app.HadFatalError);
+        app.reportError(5, QStringLiteral("init"), 9);
+        QVERIFY(app.hadFatalError);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -523,11 +523,11 @@ class StartupTest : public QObject {
         FakeGateway gateway;
         const QString folder = place.makeDataDirectory(gateway, QStringLiteral("sample"));
         ScriptedInteraction script;
-        QVERIFY(TakeDataDirectoryArgument(folder.chopped(1), place.location(), gateway));
+        QVERIFY(takeDataDirectoryArgument(folder.chopped(1), place.location(), gateway));
         QCOMPARE(place.storedDataDirectory(), folder);
         QVERIFY(gateway.registered.isEmpty());  // registered only while it was checked
-        CVNApplication app(gateway, place.location());
-        QCOMPARE(app.DataDirectory, folder);
+        Application app(gateway, place.location());
+        QCOMPARE(app.dataDirectory, folder);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -565,7 +565,7 @@ class StartupTest : public QObject {
         }
         ScriptedInteraction script;
         script.expectMessage(reason);
-        QVERIFY(!TakeDataDirectoryArgument(given, place.location(), gateway));
+        QVERIFY(!takeDataDirectoryArgument(given, place.location(), gateway));
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(script.messages.first().text.contains(QStringLiteral("--data-directory")));
         QCOMPARE(place.storedDataDirectory(), current);

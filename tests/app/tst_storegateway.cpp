@@ -51,7 +51,7 @@ class StoreGatewayTest : public QObject {
                                 QString::fromLatin1(almanor::data::kDefaultPassPhrase.data()));
         auto database = gateway.openDatabase(folder, error);
         QVERIFY2(database != nullptr, qPrintable(error.text));
-        QCOMPARE(database->comment().trimmed(), ExpectedStructureVersion());
+        QCOMPARE(database->comment().trimmed(), expectedStructureVersion());
         QCOMPARE(database->existingTables({QStringLiteral("NutriDat"), QStringLiteral("nosuch")}),
                  QStringList{QStringLiteral("NutriDat")});
         QVERIFY(database->isView(QStringLiteral("recipeedit")));
@@ -79,9 +79,9 @@ class StoreGatewayTest : public QObject {
         place.storeDataDirectory(folder);
         StoreGateway gateway;
         ScriptedInteraction script;
-        CVNApplication app(gateway, place.location());
-        QCOMPARE(app.DataDirectory, folder);
-        QVERIFY(!app.IsBadData());
+        Application app(gateway, place.location());
+        QCOMPARE(app.dataDirectory, folder);
+        QVERIFY(!app.isBadData());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -96,9 +96,9 @@ class StoreGatewayTest : public QObject {
         StoreGateway gateway;
         {
             ScriptedInteraction script;
-            CVNApplication app(gateway, place.location());
-            QCOMPARE(app.DataDirectory, folder);
-            QVERIFY(app.StructuresAreOk);
+            Application app(gateway, place.location());
+            QCOMPARE(app.dataDirectory, folder);
+            QVERIFY(app.structuresAreOk);
             ALMANOR_VERIFY_SCRIPT(script);
         }
         gateway.registerPattern(folder + QStringLiteral("*.*"),
@@ -143,15 +143,15 @@ class StoreGatewayTest : public QObject {
         StoreGateway gateway;
         ScriptedInteraction script;
         script.expectMessage(expected);
-        CVNApplication app(gateway, place.location());
+        Application app(gateway, place.location());
         ALMANOR_VERIFY_SCRIPT(script);
         const QString text = script.messages.first().text;
         QVERIFY2(text.startsWith(QStringLiteral("Could not open database. Error: ")),
                  qPrintable(text));
         QVERIFY2(text.contains(folder), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("_catalog")), qPrintable(text));
-        QCOMPARE(app.DataDirectory, QString());
-        QVERIFY(app.IsBadData());
+        QCOMPARE(app.dataDirectory, QString());
+        QVERIFY(app.isBadData());
     }
 };
 

@@ -86,12 +86,12 @@ TEST(EnergyTest, RowFunctionsReadTheirFieldsByPosition) {
 
     EXPECT_EQ(energyTexts(std::span<const std::string>(row)), (EnergyTexts{"675", "161"}));
     // 17 x 8 + 37 x 5 + 17 x 18 + 8 x 2 = 643; 4 x 8 + 9 x 5 + 4 x 18 + 2 x 2 = 153.
-    EXPECT_EQ(CalcLValues(std::span<const std::string>(row)), (EnergyTexts{"(643)", "(153)"}));
-    EXPECT_EQ(CalcTotPhytos(std::span<const std::string>(row)), "<4>");
-    EXPECT_EQ(Recipe::AdjustCals(std::span<const std::string>(row)), (EnergyTexts{"675", "161"}));
+    EXPECT_EQ(calcLabelValues(std::span<const std::string>(row)), (EnergyTexts{"(643)", "(153)"}));
+    EXPECT_EQ(calcTotalPhytosterols(std::span<const std::string>(row)), "<4>");
+    EXPECT_EQ(Recipe::adjustCalories(std::span<const std::string>(row)), (EnergyTexts{"675", "161"}));
 
     std::vector<std::string_view> views(row.begin(), row.end());
-    EXPECT_EQ(Recipe::AdjustCals(std::span<const std::string_view>(views)),
+    EXPECT_EQ(Recipe::adjustCalories(std::span<const std::string_view>(views)),
               (EnergyTexts{"675", "161"}));
     // A short row reads its missing fields as empty.
     EXPECT_EQ(energyTexts(std::span<const std::string_view>(views.data(), 2)),

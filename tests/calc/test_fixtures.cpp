@@ -149,10 +149,10 @@ class CakeFixture : public ::testing::Test {
 };
 
 TEST_F(CakeFixture, TotalsAndPer100g) {
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
-    EXPECT_EQ(recipe.TotalWeight(), D("1000"));
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
+    EXPECT_EQ(recipe.totalWeight(), D("1000"));
     expectAllTexts(
-        recipe.FieldTotals(),
+        recipe.fieldTotals(),
         withZeros(
             {{"prot", "53.3"},   {"fat", "153.3"},    {"cho", "415.6"},      {"totsug", "263.2"},
              {"star", "152.4"},  {"engfib", "6.2"},   {"aoacfib", "(7.2)"},  {"satfod", "89.3"},
@@ -162,7 +162,7 @@ TEST_F(CakeFixture, TotalsAndPer100g) {
             false),
         "", "totals");
     expectAllTexts(
-        recipe.Per100Totals(),
+        recipe.per100Totals(),
         withZeros({{"prot", "5.3"},   {"fat", "15.3"},    {"cho", "41.6"},      {"totsug", "26.3"},
                    {"star", "15.2"},  {"engfib", "0.6"},  {"aoacfib", "(0.7)"}, {"satfod", "8.9"},
                    {"chol", "113.6"}, {"kj", "(1322.8)"}, {"kcals", "(316.2)"}, {"vitd", "(0.4)"},
@@ -173,9 +173,9 @@ TEST_F(CakeFixture, TotalsAndPer100g) {
 }
 
 TEST_F(CakeFixture, TotalsWithUnits) {
-    recipe.SetShowUnits(true);
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
-    expectAllTexts(recipe.FieldTotals(),
+    recipe.setShowUnits(true);
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
+    expectAllTexts(recipe.fieldTotals(),
                    withZeros({{"prot", "53.3g"},      {"fat", "153.3g"},       {"cho", "415.6g"},
                               {"totsug", "263.2g"},   {"star", "152.4g"},      {"engfib", "6.2g"},
                               {"aoacfib", "(7.2g)"},  {"satfod", "89.3g"},     {"chol", "1136.2mg"},
@@ -186,7 +186,7 @@ TEST_F(CakeFixture, TotalsWithUnits) {
                              true),
                    "", "totals");
     expectAllTexts(
-        recipe.Per100Totals(),
+        recipe.per100Totals(),
         withZeros(
             {{"prot", "5.3g"},    {"fat", "15.3g"},    {"cho", "41.6g"},       {"totsug", "26.3g"},
              {"star", "15.2g"},   {"engfib", "0.6g"},  {"aoacfib", "(0.7g)"},  {"satfod", "8.9g"},
@@ -198,9 +198,9 @@ TEST_F(CakeFixture, TotalsWithUnits) {
 }
 
 TEST_F(CakeFixture, AllergensUnquantifiedAndVisitedLines) {
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
     EXPECT_EQ(recipe.Allergens(), "Cereals containing gluten, Egg, Milk, Mustard, Sulphites");
-    EXPECT_EQ(recipe.UnQuanList(),
+    EXPECT_EQ(recipe.unquantifiedList(),
               "Wheat flour:\r\n"
               "\t\tEst: Fibre (AOAC)\r\n"
               "Egg:\r\n"
@@ -219,19 +219,19 @@ TEST_F(CakeFixture, AllergensUnquantifiedAndVisitedLines) {
         {301, "400"},  {302, "100"},  {401, "95"}, {303, "95"}, {201, "595"},
         {202, "52.5"}, {1002, "350"}, {41, "80"},  {42, "20"},  {1003, "100"},
     };
-    ASSERT_EQ(recipe.TempList().size(), expected.size());
+    ASSERT_EQ(recipe.tempList().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(recipe.TempList()[i].line.id, expected[i].first) << i;
-        EXPECT_EQ(recipe.TempList()[i].compWeight, D(expected[i].second)) << i;
+        EXPECT_EQ(recipe.tempList()[i].line.id, expected[i].first) << i;
+        EXPECT_EQ(recipe.tempList()[i].compWeight, D(expected[i].second)) << i;
     }
 }
 
 TEST_F(CakeFixture, PercentagesAsTheWindowShowsThem) {
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
-    ASSERT_TRUE(recipe.CalcPercents(kCake, false).empty());
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
+    ASSERT_TRUE(recipe.calcPercents(kCake, false).empty());
     EXPECT_EQ(recipe.ITotalWeight(), D("1000"));
     // Egg (ingredient 4) and Glaze (recipe 4) are two components.
-    EXPECT_EQ(percentDisplayText(recipe.TempWeights()),
+    EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Filling (35%) (350g)filling (custard, butter)\r\n"
               "Wheat flour (20%) (200g)flour\r\n"
               "Sugar (15%) (150g)sugar\r\n"
@@ -241,8 +241,8 @@ TEST_F(CakeFixture, PercentagesAsTheWindowShowsThem) {
 }
 
 TEST_F(CakeFixture, PercentagesWithForcedExpansion) {
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
-    ASSERT_TRUE(recipe.CalcPercents(kCake, true).empty());
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
+    ASSERT_TRUE(recipe.calcPercents(kCake, true).empty());
     // Sugar 150 + 47.5 + 40, Milk 200 + 10, Flour 200, Egg 150 + 50, Butter 100
     // + 52.5: rounded 238 + 210 + 200 + 200 + 153 = 1001, so Sugar gives one back.
     std::vector<GivenWeight> given;
@@ -264,9 +264,9 @@ TEST_F(CakeFixture, EditorViewOfTheStoredRecipeGivesTheSameResult) {
     source.loadEditorLines(kCake);
     ASSERT_EQ(source.editorLineSet().size(), 3U);
     EXPECT_EQ(source.editorLineSet()[1].name, "Filling");
-    ASSERT_TRUE(recipe.CalcValues(kCake, true).empty());
-    EXPECT_EQ(recipe.FieldTotals()[testing::pos("na")], "<1520.2>");
-    EXPECT_EQ(recipe.TotalWeight(), D("1000"));
+    ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
+    EXPECT_EQ(recipe.fieldTotals()[testing::pos("na")], "<1520.2>");
+    EXPECT_EQ(recipe.totalWeight(), D("1000"));
 }
 
 }  // namespace

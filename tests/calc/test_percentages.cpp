@@ -28,14 +28,14 @@ class PercentagesTest : public ::testing::Test {
   protected:
     void run(std::vector<RecipeLine> lines, bool force = false) {
         source.setEditorLines(std::move(lines));
-        const std::vector<CalcWarning>& valueWarnings = recipe.CalcValues(kLoaded, true);
+        const std::vector<CalcWarning>& valueWarnings = recipe.calcValues(kLoaded, true);
         EXPECT_TRUE(valueWarnings.empty());
-        const std::vector<CalcWarning>& warnings = recipe.CalcPercents(kLoaded, force);
+        const std::vector<CalcWarning>& warnings = recipe.calcPercents(kLoaded, force);
         EXPECT_TRUE(warnings.empty());
     }
 
     void expectRows(const std::vector<Row>& expected) {
-        const std::vector<TempWeightRow>& rows = recipe.TempWeights();
+        const std::vector<TempWeightRow>& rows = recipe.tempWeights();
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].id, expected[i].id) << "row " << i;
@@ -61,7 +61,7 @@ TEST_F(PercentagesTest, TwoIngredientsAndTheThreshold) {
     EXPECT_EQ(recipe.ITotalWeight(), D("400"));
 
     recipe.SetShortDecPercent(D("25.5"));
-    ASSERT_TRUE(recipe.CalcPercents(kLoaded, false).empty());
+    ASSERT_TRUE(recipe.calcPercents(kLoaded, false).empty());
     expectRows(
         {{10, false, "Flour", 300, 75, "wheat flour"}, {11, false, "Sugar", 100, 25, "sugar"}});
 }
@@ -176,9 +176,9 @@ TEST_F(PercentagesTest, ExpandedWeightsAreDividedOnceAfterMultiplying) {
     // would give 2.4999... and 0.4999..., rounded 2 and 0, and A would take the
     // missing gram: 3 and 0. Exactly, 3 and 1 give one back: 2 and 1.
     run({subRecipeLine(100, kLoaded, 2, 1, false, true), ingredientLine(101, kLoaded, 10, 2)});
-    ASSERT_EQ(recipe.TempWeights().size(), 2U);
-    EXPECT_EQ(recipe.TempWeights()[0].exactWeight, D("2.5"));
-    EXPECT_EQ(recipe.TempWeights()[1].exactWeight, D("0.5"));
+    ASSERT_EQ(recipe.tempWeights().size(), 2U);
+    EXPECT_EQ(recipe.tempWeights()[0].exactWeight, D("2.5"));
+    EXPECT_EQ(recipe.tempWeights()[1].exactWeight, D("0.5"));
     expectRows({{10, false, "A", 2, 83, ""}, {11, false, "B", 1, 17, ""}});
 }
 
@@ -220,15 +220,15 @@ TEST_F(PercentagesTest, ComponentBelowZeroIsReported) {
     source.setEditorLines({ingredientLine(100, kLoaded, 10, 300),
                            ingredientLine(101, kLoaded, 11, 200),
                            ingredientLine(102, kLoaded, 11, -100)});
-    ASSERT_TRUE(recipe.CalcValues(kLoaded, true).empty());
-    EXPECT_TRUE(recipe.CalcPercents(kLoaded, false).empty());
+    ASSERT_TRUE(recipe.calcValues(kLoaded, true).empty());
+    EXPECT_TRUE(recipe.calcPercents(kLoaded, false).empty());
     expectRows({{10, false, "Flour", 300, 75, ""}, {11, false, "Water", 100, 25, ""}});
 
     source.setEditorLines({ingredientLine(100, kLoaded, 10, 300),
                            ingredientLine(101, kLoaded, 11, 200),
                            ingredientLine(102, kLoaded, 12, -100)});
-    ASSERT_TRUE(recipe.CalcValues(kLoaded, true).empty());
-    const std::vector<CalcWarning> warnings = recipe.CalcPercents(kLoaded, false);
+    ASSERT_TRUE(recipe.calcValues(kLoaded, true).empty());
+    const std::vector<CalcWarning> warnings = recipe.calcPercents(kLoaded, false);
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_EQ(warnings[0].code, CalcWarningCode::NegativeWeight);
     EXPECT_EQ(warnings[0].recipeId, 12);
@@ -259,9 +259,9 @@ TEST_F(PercentagesTest, LinesWithoutACalculationRowAddNothing) {
 
 TEST_F(PercentagesTest, RecipeWithoutLines) {
     run({});
-    EXPECT_TRUE(recipe.TempWeights().empty());
+    EXPECT_TRUE(recipe.tempWeights().empty());
     EXPECT_EQ(recipe.ITotalWeight(), Decimal());
-    EXPECT_EQ(percentDisplayText(recipe.TempWeights()), "No Ingredients specified");
+    EXPECT_EQ(percentDisplayText(recipe.tempWeights()), "No Ingredients specified");
     std::vector<GivenWeight> given{GivenWeight{}};
     recipe.GiveWeights(given);
     EXPECT_TRUE(given.empty());
@@ -278,11 +278,11 @@ TEST_F(PercentagesTest, ExpansionStopsAtACycleInTheStoredData) {
     source.addRecipeLine(subRecipeLine(31, 3, 2, 100));
     source.setEditorLines(
         {subRecipeLine(100, kLoaded, 2, 100), subRecipeLine(101, kLoaded, 3, 100)});
-    EXPECT_EQ(recipe.CalcValues(kLoaded, true).size(), 2U);
-    const std::vector<CalcWarning>& warnings = recipe.CalcPercents(kLoaded, true);
+    EXPECT_EQ(recipe.calcValues(kLoaded, true).size(), 2U);
+    const std::vector<CalcWarning>& warnings = recipe.calcPercents(kLoaded, true);
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0].code, CalcWarningCode::RecipeContainsItself);
-    EXPECT_FALSE(recipe.TempWeights().empty());
+    EXPECT_FALSE(recipe.tempWeights().empty());
     EXPECT_EQ(recipe.ITotalWeight(), D("200"));
 }
 
@@ -314,7 +314,7 @@ TEST_F(PercentagesTest, GiveWeightsCopiesTheTableInOrder) {
     const std::vector<GivenWeight> expected = {{"Flour", D("300"), D("100"), "^wheat^ flour"},
                                                {"Salt", D("1"), D("0"), "salt"}};
     EXPECT_EQ(given, expected);
-    EXPECT_EQ(percentDisplayText(recipe.TempWeights()),
+    EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Flour (100%) (300g)^wheat^ flour\r\n"
               "Salt (<1%) (1g)salt\r\n");
 }
@@ -354,28 +354,28 @@ TEST_F(PercentagesTest, QuantityBeyondAnyRecipeIsShownAsOverflowInEveryFigure) {
     };
     for (const Case& c : cases) {
         source.setEditorLines(c.lines);
-        const std::vector<CalcWarning> values = recipe.CalcValues(kLoaded, true);
-        EXPECT_TRUE(recipe.WeightOverflow()) << c.what;
-        EXPECT_EQ(recipe.FieldTotals()[testing::pos("prot")], kOverflowText) << c.what;
-        EXPECT_EQ(recipe.Per100Totals()[testing::pos("prot")], kOverflowText) << c.what;
-        const CalcWarning weight{CalcWarningCode::NumberTooLarge, RECIPE_NUMBERTOOLARGE, 0, 0,
+        const std::vector<CalcWarning> values = recipe.calcValues(kLoaded, true);
+        EXPECT_TRUE(recipe.weightOverflow()) << c.what;
+        EXPECT_EQ(recipe.fieldTotals()[testing::pos("prot")], kOverflowText) << c.what;
+        EXPECT_EQ(recipe.per100Totals()[testing::pos("prot")], kOverflowText) << c.what;
+        const CalcWarning weight{CalcWarningCode::NumberTooLarge, kRecipeNumberTooLarge, 0, 0,
                                  "weight"};
         EXPECT_NE(std::find(values.begin(), values.end(), weight), values.end()) << c.what;
 
-        const std::vector<CalcWarning> percents = recipe.CalcPercents(kLoaded, c.expand);
+        const std::vector<CalcWarning> percents = recipe.calcPercents(kLoaded, c.expand);
         EXPECT_FALSE(percents.empty()) << c.what;
-        EXPECT_TRUE(recipe.PercentOverflow()) << c.what;
-        ASSERT_FALSE(recipe.TempWeights().empty()) << c.what;
-        for (const TempWeightRow& row : recipe.TempWeights()) {
+        EXPECT_TRUE(recipe.percentOverflow()) << c.what;
+        ASSERT_FALSE(recipe.tempWeights().empty()) << c.what;
+        for (const TempWeightRow& row : recipe.tempWeights()) {
             EXPECT_TRUE(row.overflow) << c.what << ": " << row.name;
         }
-        const std::string text = percentDisplayText(recipe.TempWeights());
+        const std::string text = percentDisplayText(recipe.tempWeights());
         EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << c.what << ": " << text;
     }
     source.setEditorLines({grams});
-    static_cast<void>(recipe.CalcValues(kLoaded, true));
-    static_cast<void>(recipe.CalcPercents(kLoaded, false));
-    EXPECT_EQ(percentDisplayText(recipe.TempWeights()),
+    static_cast<void>(recipe.calcValues(kLoaded, true));
+    static_cast<void>(recipe.calcPercents(kLoaded, false));
+    EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Flour (************%) (************g)wheat flour\r\n");
 }
 

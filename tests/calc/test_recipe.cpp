@@ -22,14 +22,14 @@ class RecipeTest : public ::testing::Test {
     void editor(std::vector<RecipeLine> lines) { source.setEditorLines(std::move(lines)); }
 
     void calc(bool check = true) {
-        const std::vector<CalcWarning>& warnings = recipe.CalcValues(kLoaded, check);
+        const std::vector<CalcWarning>& warnings = recipe.calcValues(kLoaded, check);
         EXPECT_TRUE(warnings.empty())
             << warnings.size()
             << " warnings, first: " << (warnings.empty() ? "" : warnings.front().field);
     }
 
-    const std::string& total(std::string_view field) { return recipe.FieldTotals()[pos(field)]; }
-    const std::string& per100(std::string_view field) { return recipe.Per100Totals()[pos(field)]; }
+    const std::string& total(std::string_view field) { return recipe.fieldTotals()[pos(field)]; }
+    const std::string& per100(std::string_view field) { return recipe.per100Totals()[pos(field)]; }
 
     MemoryDataSource source;
     Recipe recipe{source};
@@ -37,23 +37,23 @@ class RecipeTest : public ::testing::Test {
 
 TEST_F(RecipeTest, RecipeWithoutLines) {
     calc();
-    EXPECT_EQ(recipe.TotalWeight(), Decimal());
-    expectAllTexts(recipe.FieldTotals(), {}, "0.0", "totals");
-    expectAllTexts(recipe.Per100Totals(), {}, "0.0", "per 100 g");
+    EXPECT_EQ(recipe.totalWeight(), Decimal());
+    expectAllTexts(recipe.fieldTotals(), {}, "0.0", "totals");
+    expectAllTexts(recipe.per100Totals(), {}, "0.0", "per 100 g");
     EXPECT_EQ(recipe.Allergens(), "");
-    EXPECT_EQ(recipe.UnQuanList(), "");
-    EXPECT_TRUE(recipe.TempList().empty());
+    EXPECT_EQ(recipe.unquantifiedList(), "");
+    EXPECT_TRUE(recipe.tempList().empty());
     EXPECT_EQ(recipe.ElementCount(), 69);
 
-    recipe.SetShowUnits(true);
+    recipe.setShowUnits(true);
     calc();
     std::map<std::string, std::string> withUnits;
     for (const auto& f : data::kNutrientFields) {
         withUnits[std::string(f.name)] =
             (isWholeNumberUnit(f.unit) ? "0" : "0.0") + std::string(f.unit);
     }
-    expectAllTexts(recipe.FieldTotals(), withUnits, "", "totals with units");
-    expectAllTexts(recipe.Per100Totals(), withUnits, "", "per 100 g with units");
+    expectAllTexts(recipe.fieldTotals(), withUnits, "", "totals with units");
+    expectAllTexts(recipe.per100Totals(), withUnits, "", "per 100 g with units");
     EXPECT_EQ(total("kj"), "0kJ");
     EXPECT_EQ(total("edpor"), "0.0");
 }
@@ -62,15 +62,15 @@ TEST_F(RecipeTest, IngredientLineAddsItsShare) {
     source.addIngredient(10, "Flour", {{"prot", "12.5"}});
     editor({ingredientLine(100, kLoaded, 10, 200)});
     calc();
-    EXPECT_EQ(recipe.TotalWeight(), D("200"));
+    EXPECT_EQ(recipe.totalWeight(), D("200"));
     // 25 g protein: 425 kJ, 425 / 4.184 = 101.6 kcal.
-    expectAllTexts(recipe.FieldTotals(), {{"prot", "25.0"}, {"kj", "425.0"}, {"kcals", "102.0"}},
+    expectAllTexts(recipe.fieldTotals(), {{"prot", "25.0"}, {"kj", "425.0"}, {"kcals", "102.0"}},
                    "0.0", "totals");
-    expectAllTexts(recipe.Per100Totals(), {{"prot", "12.5"}, {"kj", "212.5"}, {"kcals", "51.0"}},
+    expectAllTexts(recipe.per100Totals(), {{"prot", "12.5"}, {"kj", "212.5"}, {"kcals", "51.0"}},
                    "0.0", "per 100 g");
-    ASSERT_EQ(recipe.TempList().size(), 1U);
-    EXPECT_EQ(recipe.TempList()[0].line, ingredientLine(100, kLoaded, 10, 200));
-    EXPECT_EQ(recipe.TempList()[0].compWeight, D("200"));
+    ASSERT_EQ(recipe.tempList().size(), 1U);
+    EXPECT_EQ(recipe.tempList()[0].line, ingredientLine(100, kLoaded, 10, 200));
+    EXPECT_EQ(recipe.tempList()[0].compWeight, D("200"));
 }
 
 TEST_F(RecipeTest, SubRecipeLinesByWeightAndByPortion) {
@@ -99,14 +99,14 @@ TEST_F(RecipeTest, SubRecipeLinesByWeightAndByPortion) {
     for (const Case& c : cases) {
         editor({c.line});
         calc();
-        EXPECT_EQ(recipe.TotalWeight(), D(c.weight)) << c.line.quan;
+        EXPECT_EQ(recipe.totalWeight(), D(c.weight)) << c.line.quan;
         EXPECT_EQ(total("prot"), c.prot) << c.line.quan;
         EXPECT_EQ(total("fat"), c.fat) << c.line.quan;
-        ASSERT_FALSE(recipe.TempList().empty());
+        ASSERT_FALSE(recipe.tempList().empty());
         // The sub-recipe's line comes after its own lines, with the sub-recipe's weight.
-        EXPECT_EQ(recipe.TempList().back().line, c.line);
-        EXPECT_EQ(recipe.TempList().back().compWeight, D(c.compWeight));
-        EXPECT_EQ(recipe.TempList().front().line.recipeid, c.line.itemid);
+        EXPECT_EQ(recipe.tempList().back().line, c.line);
+        EXPECT_EQ(recipe.tempList().back().compWeight, D(c.compWeight));
+        EXPECT_EQ(recipe.tempList().front().line.recipeid, c.line.itemid);
     }
 }
 
@@ -118,10 +118,10 @@ TEST_F(RecipeTest, WeightLineOfASubRecipeThatWeighsNothing) {
     editor({ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, 2, 50)});
     calc();
     // No weight added; the sub-recipe's type still reaches the total.
-    EXPECT_EQ(recipe.TotalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), D("100"));
     EXPECT_EQ(total("prot"), "10.0*");
     EXPECT_EQ(per100("prot"), "10.0*");
-    EXPECT_EQ(recipe.TempList().back().compWeight, Decimal());
+    EXPECT_EQ(recipe.tempList().back().compWeight, Decimal());
 }
 
 TEST_F(RecipeTest, TotalsAreRoundedBeforeEverythingElse) {
@@ -152,7 +152,7 @@ TEST_F(RecipeTest, EnergyComesFromTheRoundedTotalsAndKeepsTheStoredTypes) {
                           {"lkj", "N"},
                           {"lkcals", "<1>"}});
     editor({ingredientLine(100, kLoaded, 10, 100)});
-    recipe.SetShowUnits(true);
+    recipe.setShowUnits(true);
     calc();
     // From 10.0, 5.0 and 20.0 (the unrounded amounts would give 678 kJ).
     EXPECT_EQ(total("kj"), "(675kJ)");
@@ -198,7 +198,7 @@ TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
     editor({ingredientLine(100, kLoaded, 10, 50), ingredientLine(101, kLoaded, 12, 1),
             ingredientLine(102, kLoaded, 11, 20), ingredientLine(103, kLoaded, 10, 50)});
     calc(true);
-    EXPECT_EQ(recipe.UnQuanList(),
+    EXPECT_EQ(recipe.unquantifiedList(),
               "Cheese:\r\n"
               "\t\tUnQuan: Protein\r\n"
               "\t\tUnQuan: Total Fat\r\n"
@@ -209,7 +209,7 @@ TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
               "\t\tEst: Sodium\r\n");
     EXPECT_TRUE(recipe.CheckUnQuan());
     calc(false);
-    EXPECT_EQ(recipe.UnQuanList(), "");
+    EXPECT_EQ(recipe.unquantifiedList(), "");
     EXPECT_FALSE(recipe.CheckUnQuan());
 }
 
@@ -221,8 +221,8 @@ TEST_F(RecipeTest, LinesAreSummedInLineSetOrderAndDeletedOnesLeftOut) {
     editor({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, 100), deleted});
     calc();
     EXPECT_EQ(total("prot"), "(2.0)");
-    EXPECT_EQ(recipe.TotalWeight(), D("200"));
-    EXPECT_EQ(recipe.TempList().size(), 2U);
+    EXPECT_EQ(recipe.totalWeight(), D("200"));
+    EXPECT_EQ(recipe.tempList().size(), 2U);
 
     editor({ingredientLine(101, kLoaded, 11, 100), ingredientLine(100, kLoaded, 10, 100)});
     calc();
@@ -233,13 +233,13 @@ TEST_F(RecipeTest, ShowUnitsBuildsUnitStrings) {
     source.setUnit("prot", " g ");
     source.setUnit("kj", "kJ");
     source.setUnit("fat", "");
-    EXPECT_TRUE(recipe.UnitStrings().empty());
-    recipe.SetShowUnits(true);
-    ASSERT_EQ(recipe.UnitStrings().size(), kFieldCount);
-    EXPECT_EQ(recipe.UnitStrings()[pos("prot")], "g");
-    EXPECT_EQ(recipe.UnitStrings()[pos("fat")], "");
-    EXPECT_EQ(recipe.UnitStrings()[pos("kj")], "kJ");
-    EXPECT_EQ(recipe.UnitStrings()[pos("vitc")], "mg");
+    EXPECT_TRUE(recipe.unitStrings().empty());
+    recipe.setShowUnits(true);
+    ASSERT_EQ(recipe.unitStrings().size(), kFieldCount);
+    EXPECT_EQ(recipe.unitStrings()[pos("prot")], "g");
+    EXPECT_EQ(recipe.unitStrings()[pos("fat")], "");
+    EXPECT_EQ(recipe.unitStrings()[pos("kj")], "kJ");
+    EXPECT_EQ(recipe.unitStrings()[pos("vitc")], "mg");
 
     source.addIngredient(10, "A", {{"prot", "12.5"}, {"fat", "1"}});
     editor({ingredientLine(100, kLoaded, 10, 200)});
@@ -249,9 +249,9 @@ TEST_F(RecipeTest, ShowUnitsBuildsUnitStrings) {
     EXPECT_EQ(total("kj"), "499kJ");   // 425 + 74
     EXPECT_EQ(per100("kj"), "250kJ");  // 249.5 rounds away from zero
 
-    recipe.SetShowUnits(false);
-    EXPECT_FALSE(recipe.ShowUnits());
-    EXPECT_EQ(recipe.UnitStrings(), std::vector<std::string>(kFieldCount));
+    recipe.setShowUnits(false);
+    EXPECT_FALSE(recipe.showUnits());
+    EXPECT_EQ(recipe.unitStrings(), std::vector<std::string>(kFieldCount));
     calc();
     EXPECT_EQ(total("prot"), "25.0");
     EXPECT_EQ(total("kj"), "499.0");
@@ -339,7 +339,7 @@ TEST_F(RecipeTest, RoundingThatDivisionsLeaveOpenIsDecidedExactly) {
     // 3 x 0.0833333333333 = 0.2499999999999.
     editor({subRecipeLine(100, kLoaded, 3, 3, true)});
     calc();
-    EXPECT_EQ(recipe.TotalWeight(), D("300"));
+    EXPECT_EQ(recipe.totalWeight(), D("300"));
     EXPECT_EQ(total("fat"), "0.3");
     EXPECT_EQ(total("prot"), "0.8");  // 0.75
     EXPECT_EQ(per100("fat"), "0.1");
@@ -354,13 +354,13 @@ TEST_F(RecipeTest, RecipeThatWeighsNothingShowsItsTotalsPer100g) {
     source.addRecipeLine(ingredientLine(21, 2, 11, -100));
     editor({subRecipeLine(100, kLoaded, 2, 50)});
     calc();
-    EXPECT_EQ(recipe.TotalWeight(), Decimal());
+    EXPECT_EQ(recipe.totalWeight(), Decimal());
     // 17 x 10 - 37 x 4 = 22 kJ; 22 / 4.184 = 5.3 kcal.
     const std::map<std::string, std::string> expected = {{"prot", "10.0"},  {"fat", "-4.0"},
                                                          {"kj", "22.0"},    {"kcals", "5.0"},
                                                          {"lkj", "-148.0"}, {"lkcals", "-36.0"}};
-    expectAllTexts(recipe.FieldTotals(), expected, "0.0", "totals");
-    EXPECT_EQ(recipe.Per100Totals(), recipe.FieldTotals());
+    expectAllTexts(recipe.fieldTotals(), expected, "0.0", "totals");
+    EXPECT_EQ(recipe.per100Totals(), recipe.fieldTotals());
 }
 
 TEST_F(RecipeTest, MissingIngredientAddsOnlyItsAllergens) {
@@ -371,7 +371,7 @@ TEST_F(RecipeTest, MissingIngredientAddsOnlyItsAllergens) {
     EXPECT_FALSE(recipe.AddFactoredIngredient(totals, ingredientLine(1, 2, 99, 100), weight));
     EXPECT_EQ(weight, D("10"));
     EXPECT_EQ(totals.amount[pos("prot")], Decimal());
-    EXPECT_TRUE(recipe.TempList().empty());
+    EXPECT_TRUE(recipe.tempList().empty());
     EXPECT_EQ(recipe.Allergenics(), std::vector<std::int64_t>{5});
 }
 
@@ -385,19 +385,19 @@ TEST_F(RecipeTest, EveryCalculationReadsTheDataAfresh) {
     calc();
     EXPECT_EQ(total("prot"), "20.0");
     // The sub-recipe is walked at each occurrence.
-    EXPECT_EQ(recipe.TempList().size(), 4U);
+    EXPECT_EQ(recipe.tempList().size(), 4U);
 
     source.setIngredientValue(10, "prot", "(5)");
     editor({subRecipeLine(100, kLoaded, 2, 100)});
     calc();
     EXPECT_EQ(total("prot"), "(5.0)");
-    EXPECT_EQ(recipe.TempList().size(), 2U);
+    EXPECT_EQ(recipe.tempList().size(), 2U);
     EXPECT_EQ(recipe.Allergenics().size(), 1U);
 
     editor({});
     calc();
     EXPECT_EQ(recipe.Allergens(), "");
-    EXPECT_TRUE(recipe.TempList().empty());
+    EXPECT_TRUE(recipe.tempList().empty());
 }
 
 TEST_F(RecipeTest, CycleOfSubRecipesIsCutAndReported) {
@@ -411,27 +411,27 @@ TEST_F(RecipeTest, CycleOfSubRecipesIsCutAndReported) {
     source.addRecipeLine(subRecipeLine(31, 3, 2, 100));  // back to Two
     editor({subRecipeLine(100, kLoaded, 2, 100)});
 
-    const std::vector<CalcWarning> warnings = recipe.CalcValues(kLoaded, true);
+    const std::vector<CalcWarning> warnings = recipe.calcValues(kLoaded, true);
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_EQ(warnings[0].code, CalcWarningCode::RecipeContainsItself);
-    EXPECT_EQ(warnings[0].message, RECIPE_CONTAINSITSELF);
+    EXPECT_EQ(warnings[0].message, kRecipeContainsItself);
     EXPECT_EQ(warnings[0].recipeId, 2);
     EXPECT_EQ(warnings[0].lineId, 31);
     // Three without its line back: 100 g, 10 g fat. Two: 100 g of A and 50 g of
     // Three, 150 g. 100 g of Two: 6.67 g protein, 3.33 g fat.
-    EXPECT_EQ(recipe.TotalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), D("100"));
     EXPECT_EQ(total("prot"), "6.7");
     EXPECT_EQ(total("fat"), "3.3");
-    EXPECT_EQ(recipe.TempList().size(), 4U);
+    EXPECT_EQ(recipe.tempList().size(), 4U);
 
     // A recipe that names itself.
     editor({ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, kLoaded, 100)});
-    const std::vector<CalcWarning> self = recipe.CalcValues(kLoaded, true);
+    const std::vector<CalcWarning> self = recipe.calcValues(kLoaded, true);
     ASSERT_EQ(self.size(), 1U);
     EXPECT_EQ(self[0].recipeId, kLoaded);
     EXPECT_EQ(self[0].lineId, 101);
     EXPECT_EQ(total("prot"), "10.0");
-    EXPECT_EQ(recipe.TotalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), D("100"));
 }
 
 TEST_F(RecipeTest, WeightBelowZeroIsReported) {
@@ -460,17 +460,17 @@ TEST_F(RecipeTest, WeightBelowZeroIsReported) {
     for (const Case& c : cases) {
         editor(c.lines);
         std::vector<std::int64_t> reported;
-        for (const CalcWarning& w : recipe.CalcValues(kLoaded, true)) {
+        for (const CalcWarning& w : recipe.calcValues(kLoaded, true)) {
             EXPECT_EQ(w.code, CalcWarningCode::NegativeWeight) << c.what;
-            EXPECT_EQ(w.message, RECIPE_NEGATIVEWEIGHT) << c.what;
+            EXPECT_EQ(w.message, kRecipeNegativeWeight) << c.what;
             reported.push_back(w.recipeId);
         }
         EXPECT_EQ(reported, c.reported) << c.what;
     }
     // The totals are still what the lines say: 100 g flour less 120 g water.
     editor({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, -120)});
-    static_cast<void>(recipe.CalcValues(kLoaded, true));
-    EXPECT_EQ(recipe.TotalWeight(), D("-20"));
+    static_cast<void>(recipe.calcValues(kLoaded, true));
+    EXPECT_EQ(recipe.totalWeight(), D("-20"));
     EXPECT_EQ(total("prot"), "10.0");
     EXPECT_EQ(per100("prot"), "-50.0");
 }
@@ -478,18 +478,18 @@ TEST_F(RecipeTest, WeightBelowZeroIsReported) {
 TEST_F(RecipeTest, NumberTooLargeForItsFieldIsReported) {
     source.addIngredient(10, "Absurd", {{"prot", "9999999999"}});
     editor({ingredientLine(100, kLoaded, 10, 200)});
-    const std::vector<CalcWarning> warnings = recipe.CalcValues(kLoaded, false);
+    const std::vector<CalcWarning> warnings = recipe.calcValues(kLoaded, false);
     // 19999999998.0 g does not fit the 12-character number; per 100 g it does.
     EXPECT_EQ(total("prot"), kOverflowText);
     EXPECT_EQ(per100("prot"), "9999999999.0");
     EXPECT_EQ(total("kj"), kOverflowText);
-    const CalcWarning prot{CalcWarningCode::NumberTooLarge, RECIPE_NUMBERTOOLARGE, 0, 0, "prot"};
+    const CalcWarning prot{CalcWarningCode::NumberTooLarge, kRecipeNumberTooLarge, 0, 0, "prot"};
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), prot), warnings.end());
-    EXPECT_EQ(recipe.TotalWeight(), D("200"));
+    EXPECT_EQ(recipe.totalWeight(), D("200"));
 
     // As whole kJ the energy fits.
-    recipe.SetShowUnits(true);
-    static_cast<void>(recipe.CalcValues(kLoaded, false));
+    recipe.setShowUnits(true);
+    static_cast<void>(recipe.calcValues(kLoaded, false));
     EXPECT_EQ(total("kj"), "339999999966kJ");
     EXPECT_EQ(total("kcals"), "81261950279kcal");
 }
@@ -499,7 +499,7 @@ TEST_F(RecipeTest, QuantityBeyondAnyRecipeIsRefusedNotWrapped) {
     RecipeLine huge = ingredientLine(100, kLoaded, 10, 0);
     huge.quan = std::int64_t{1} << 62;
     editor({huge});
-    const std::vector<CalcWarning> warnings = recipe.CalcValues(kLoaded, false);
+    const std::vector<CalcWarning> warnings = recipe.calcValues(kLoaded, false);
     EXPECT_FALSE(warnings.empty());
     EXPECT_EQ(total("prot"), kOverflowText);
     EXPECT_EQ(per100("prot"), kOverflowText);

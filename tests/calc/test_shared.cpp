@@ -120,15 +120,15 @@ struct Outcome {
 
 Outcome calculate(Recipe& recipe) {
     Outcome o;
-    o.warnings = recipe.CalcValues(kLoaded, true);
-    o.totals = recipe.FieldTotals();
-    o.per100 = recipe.Per100Totals();
-    o.weight = recipe.TotalWeight();
+    o.warnings = recipe.calcValues(kLoaded, true);
+    o.totals = recipe.fieldTotals();
+    o.per100 = recipe.per100Totals();
+    o.weight = recipe.totalWeight();
     o.allergens = recipe.Allergens();
-    o.unquantified = recipe.UnQuanList();
-    const std::vector<CalcWarning>& percentWarnings = recipe.CalcPercents(kLoaded, true);
+    o.unquantified = recipe.unquantifiedList();
+    const std::vector<CalcWarning>& percentWarnings = recipe.calcPercents(kLoaded, true);
     o.warnings.insert(o.warnings.end(), percentWarnings.begin(), percentWarnings.end());
-    o.percents = percentDisplayText(recipe.TempWeights());
+    o.percents = percentDisplayText(recipe.tempWeights());
     return o;
 }
 
@@ -155,7 +155,7 @@ Outcome flatOutcome(const Chain& chain, bool units) {
     }
     source.setEditorLines(std::move(lines));
     Recipe recipe(source);
-    recipe.SetShowUnits(units);
+    recipe.setShowUnits(units);
     return calculate(recipe);
 }
 
@@ -165,7 +165,7 @@ TEST(SharedSubRecipeTest, ChainOfTwentyLevelsGivesTheFlatRecipesTexts) {
         addIngredients(source);
         const Chain chain = buildChain(source, 20, false);
         Recipe recipe(source);
-        recipe.SetShowUnits(units);
+        recipe.setShowUnits(units);
         const Outcome outcome = calculate(recipe);
         expectSame(outcome, flatOutcome(chain, units), units ? "with units" : "without units");
         // 10.3 % of 24,523,839 g flour and 12.6 % of 5,614,697 g egg: 3,233,407.239 g.
@@ -173,7 +173,7 @@ TEST(SharedSubRecipeTest, ChainOfTwentyLevelsGivesTheFlatRecipesTexts) {
         EXPECT_EQ(outcome.weight, D("47710209.25"));
 
         // About a million rows are seen, each distinct line kept once.
-        const VisitRecord& visits = recipe.TempList();
+        const VisitRecord& visits = recipe.tempList();
         EXPECT_EQ(visits.size(), chain.rows);
         EXPECT_GT(visits.size(), 1'000'000U);
         EXPECT_LE(visits.rows().size(), 3U * 20U);
@@ -201,8 +201,8 @@ TEST(SharedSubRecipeTest, SixtyLevelsOfHalfRecipesFinish) {
     expectSame(outcome, flatOutcome(chain, false), "60 levels of 50 g lines");
     EXPECT_EQ(outcome.weight, D("100"));
     EXPECT_EQ(outcome.totals[testing::pos("prot")], "7.4");  // 6.18 + 1.26
-    EXPECT_EQ(recipe.TempList().size(), chain.rows);
-    EXPECT_EQ(recipe.TempList().rows().size(), 2U * 59U + 3U);
+    EXPECT_EQ(recipe.tempList().size(), chain.rows);
+    EXPECT_EQ(recipe.tempList().rows().size(), 2U * 59U + 3U);
     EXPECT_EQ(recipe.ITotalWeight(), D("100"));
 }
 
@@ -221,16 +221,16 @@ TEST(SharedSubRecipeTest, SubRecipesOfACycleAreWalkedPathByPath) {
     source.setEditorLines(
         {subRecipeLine(100, kLoaded, 2, 100), subRecipeLine(101, kLoaded, 3, 100)});
     Recipe recipe(source);
-    const std::vector<CalcWarning> warnings = recipe.CalcValues(kLoaded, true);
+    const std::vector<CalcWarning> warnings = recipe.calcValues(kLoaded, true);
     ASSERT_EQ(warnings.size(), 2U);
     EXPECT_EQ(warnings[0].lineId, 31);
     EXPECT_EQ(warnings[1].lineId, 21);
     // A = 100 g X + 100 g of B (only Y here); B = 100 g Y + 100 g of A (only X
     // here): 50 g of each either way. B taken from the first walk would give
     // 25 g X and 75 g Y on the second line.
-    EXPECT_EQ(recipe.FieldTotals()[testing::pos("prot")], "10.0");
-    EXPECT_EQ(recipe.FieldTotals()[testing::pos("fat")], "10.0");
-    EXPECT_EQ(recipe.TempList().size(), 8U);
+    EXPECT_EQ(recipe.fieldTotals()[testing::pos("prot")], "10.0");
+    EXPECT_EQ(recipe.fieldTotals()[testing::pos("fat")], "10.0");
+    EXPECT_EQ(recipe.tempList().size(), 8U);
 }
 
 }  // namespace
@@ -239,7 +239,7 @@ TEST(SharedSubRecipeTest, SubRecipesOfACycleAreWalkedPathByPath) {
 namespace almanor::calc {
 namespace {
 
-// Called by itself, outside CalcValues, a sub-recipe line is walked whole.
+// Called by itself, outside calcValues, a sub-recipe line is walked whole.
 TEST(SharedSubRecipeTest, SubRecipeLineAddedOnItsOwn) {
     MemoryDataSource source;
     addIngredients(source);
@@ -252,8 +252,8 @@ TEST(SharedSubRecipeTest, SubRecipeLineAddedOnItsOwn) {
     EXPECT_EQ(added, D("1734"));
     // Rows of level 5: 3; of each level above: its ingredient line and two
     // sub-recipe lines with their rows; and the line itself.
-    EXPECT_EQ(recipe.TempList().size(), 46U);
-    EXPECT_EQ(recipe.TempList().back().compWeight, D("578"));
+    EXPECT_EQ(recipe.tempList().size(), 46U);
+    EXPECT_EQ(recipe.tempList().back().compWeight, D("578"));
     // 3 x (331.5 g flour x 10.3 % + 64.5 g egg x 12.6 %)
     EXPECT_EQ(totals.amount[testing::pos("prot")], D("126.8145"));
 }

@@ -76,20 +76,20 @@ TEST_F(WorkspaceSourceTest, ReadsTheEditorsLinesAndTheStoredTables) {
     EXPECT_EQ((*source)->fieldCaption("prot"), "Protein");
 
     Recipe recipe(**source);
-    recipe.CalcValues(10, true);
-    const auto prot = static_cast<std::size_t>(data::POS_PROT);
-    EXPECT_EQ(recipe.TotalWeight(), Decimal::fromInteger(300));
+    recipe.calcValues(10, true);
+    const auto prot = static_cast<std::size_t>(data::kProtColumn);
+    EXPECT_EQ(recipe.totalWeight(), Decimal::fromInteger(300));
     // 200 g at 12.5 gives 25.0; 100 g of the 50 g roux gives twice its 6.25.
-    EXPECT_EQ(recipe.FieldTotals()[prot], "37.5");
+    EXPECT_EQ(recipe.fieldTotals()[prot], "37.5");
     EXPECT_EQ(recipe.Allergens(), "Cereals containing gluten");
 
     // An unsaved change of the editor's line set counts at once.
     data::Cursor* lines = ws->cursor("recipeedit");
     ASSERT_TRUE(lines->goTop());
     ASSERT_TRUE(lines->replace("quan", 100.0));
-    recipe.CalcValues(10, true);
-    EXPECT_EQ(recipe.TotalWeight(), Decimal::fromInteger(200));
-    EXPECT_EQ(recipe.FieldTotals()[prot], "25.0");
+    recipe.calcValues(10, true);
+    EXPECT_EQ(recipe.totalWeight(), Decimal::fromInteger(200));
+    EXPECT_EQ(recipe.fieldTotals()[prot], "25.0");
 }
 
 TEST_F(WorkspaceSourceTest, RefreshSeesWhatOthersStoredSince) {
@@ -97,7 +97,7 @@ TEST_F(WorkspaceSourceTest, RefreshSeesWhatOthersStoredSince) {
     auto source = WorkspaceDataSource::open(*ws);
     ASSERT_TRUE(source);
     Recipe recipe(**source);
-    const auto prot = static_cast<std::size_t>(data::POS_PROT);
+    const auto prot = static_cast<std::size_t>(data::kProtColumn);
 
     {
         auto other = data::Workspace::open(dir.path(), std::nullopt);
@@ -106,11 +106,11 @@ TEST_F(WorkspaceSourceTest, RefreshSeesWhatOthersStoredSince) {
         ASSERT_TRUE(items && (*items)->seek(Value(std::int64_t{1})));
         ASSERT_TRUE((*items)->replace("prot", std::string("10.0")));
     }
-    recipe.CalcValues(10, true);
-    EXPECT_EQ(recipe.FieldTotals()[prot], "37.5");  // still what was read
+    recipe.calcValues(10, true);
+    EXPECT_EQ(recipe.fieldTotals()[prot], "37.5");  // still what was read
     ASSERT_TRUE((*source)->refresh());
-    recipe.CalcValues(10, true);
-    EXPECT_EQ(recipe.FieldTotals()[prot], "30.0");
+    recipe.calcValues(10, true);
+    EXPECT_EQ(recipe.fieldTotals()[prot], "30.0");
 }
 
 }  // namespace

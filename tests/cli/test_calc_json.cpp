@@ -95,7 +95,7 @@ TEST(CliCalcJson, OverflowIsOneWarningAndTheSameTextInEveryFigure) {
         }
         ASSERT_EQ(doc["warnings"].size(), 1U) << what << ": " << doc["warnings"];
         const auto& warning = doc["warnings"][0];
-        EXPECT_EQ(warning["message"], std::string(calc::RECIPE_NUMBERTOOLARGE)) << what;
+        EXPECT_EQ(warning["message"], std::string(calc::kRecipeNumberTooLarge)) << what;
         const auto& fields = warning["fields"];
         for (const char* field : {"quan", "weight", "prot"}) {
             EXPECT_NE(std::find(fields.begin(), fields.end(), field), fields.end())

@@ -39,7 +39,7 @@ TEST(CliInit, CreatesAnEncryptedDirectoryWithReferenceRows) {
     EXPECT_FALSE(data::isPlainDatabaseFile(target / data::kDatabaseFileName));
     EXPECT_EQ(count(target, "allergens"), 14);
     EXPECT_EQ(count(target, "nutridat"), 0);
-    EXPECT_EQ(count(target, "nlookup"), data::NUTRIDATFIELDCOUNT);
+    EXPECT_EQ(count(target, "nlookup"), data::kNutridatFieldCount);
     EXPECT_EQ(count(target, "repparams"), 1);
     EXPECT_FALSE(std::filesystem::exists(target / cli::kSampleMarkerFile));
 
@@ -174,7 +174,7 @@ TEST(CliCalc, PrintsTheRecipeAsTheEditorWouldShowIt) {
     EXPECT_EQ(doc["totals"]["prot"], "30.0");
     EXPECT_EQ(doc["totals"]["cho"], "(325.0)");
     EXPECT_EQ(doc["per100"]["prot"], "7.5");
-    EXPECT_EQ(doc["totals"].size(), static_cast<std::size_t>(data::NUTRIDATFIELDCOUNT));
+    EXPECT_EQ(doc["totals"].size(), static_cast<std::size_t>(data::kNutridatFieldCount));
     ASSERT_EQ(doc["percentages"].size(), 2U);
     EXPECT_EQ(doc["percentages"][0]["name"], "Flour");
     EXPECT_EQ(doc["percentages"][0]["percent"], 75);

@@ -640,7 +640,7 @@ TEST_F(Archive, EveryWayOfOpeningCompletesAKilledRestore) {
          }},
         {"structure verification",
          [](const fs::path& d) -> Status {
-             auto report = VerifyStructures(d, testCipher());
+             auto report = verifyStructures(d, testCipher());
              return report ? Status{} : Status{report.error()};
          }},
         {"cleanup",

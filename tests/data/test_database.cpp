@@ -35,14 +35,14 @@ TEST(Database, CreatesEveryTableWithCatalogAndVersion) {
     }
     auto comment = (*db)->comment();
     ASSERT_TRUE(comment);
-    EXPECT_EQ(*comment, AM_FILESVERSION);
+    EXPECT_EQ(*comment, kFilesVersion);
 
     const TableDef* nutridat = (*db)->table("NUTRIDAT");
     ASSERT_NE(nutridat, nullptr);
     // The summed value fields come first, edible proportion last among them.
-    ASSERT_GT(nutridat->fields.size(), static_cast<std::size_t>(NUTRIDATFIELDCOUNT));
-    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(POS_EDPOR)].name, "edpor");
-    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(POS_PROT)].caption, "Protein");
+    ASSERT_GT(nutridat->fields.size(), static_cast<std::size_t>(kNutridatFieldCount));
+    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(kEdporColumn)].name, "edpor");
+    EXPECT_EQ(nutridat->fields[static_cast<std::size_t>(kProtColumn)].caption, "Protein");
     EXPECT_EQ((*db)->fieldCaption("nutridat", "chol"), "Cholesterol");
     EXPECT_NE((*db)->view("recipeedit"), nullptr);
 }

@@ -57,7 +57,7 @@ std::size_t rows(Workspace& ws, const char* table) {
     }
     if (rows(**ws, "allergens") != mandatedAllergens().size() ||
         rows(**ws, "allergenlookup") != allergenWords().size() ||
-        rows(**ws, "nlookup") != static_cast<std::size_t>(NUTRIDATFIELDCOUNT) ||
+        rows(**ws, "nlookup") != static_cast<std::size_t>(kNutridatFieldCount) ||
         rows(**ws, "repparams") != 1 || rows(**ws, "pfields") != 1) {
         return ::testing::AssertionFailure() << "reference rows missing";
     }

@@ -34,7 +34,7 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
     }
 
     // Not a data directory: its structure is neither verified nor changed.
-    auto verified = VerifyStructures(**db, UpgradeOptions{});
+    auto verified = verifyStructures(**db, UpgradeOptions{});
     ASSERT_FALSE(verified);
     EXPECT_NE(verified.error().message.find("holds reference data"), std::string::npos);
     EXPECT_FALSE((*db)->hasTable("recipegroup"));

@@ -109,7 +109,7 @@ std::string queryText(Database& db, const std::string& sql) {
 
 }  // namespace
 
-TEST(StructureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
+TEST(structureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
     const std::vector<std::pair<std::string, int>> read = {
         {"", 0},     {"4.2", 42},  {" 4.1  ", 41}, {"0.0", 0},   {"10.5", 105},
         {"11", 110}, {"4.25", 43}, {"4.24", 42},   {"abc", 0},   {"3", 30},
@@ -145,7 +145,7 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
                 ran.push_back(e.version);
             }
         };
-        auto report = VerifyStructures(dir.path(), testCipher(), options);
+        auto report = verifyStructures(dir.path(), testCipher(), options);
         ASSERT_TRUE(report) << report.error().describe();
         EXPECT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
         EXPECT_EQ(report->versionBefore, from);
@@ -207,7 +207,7 @@ TEST(Upgrade, QuantityWidenedOnlyFromSevenCharacters) {
     {
         auto tx = Transaction::begin(db->connection());
         ASSERT_TRUE(tx);
-        ASSERT_TRUE(OldVerifyStructures(*db));
+        ASSERT_TRUE(verifyOldStructures(*db));
         ASSERT_TRUE(tx->commit());
     }
     const FieldDef* quan = db->table("recipelist")->field("quan");
@@ -215,7 +215,7 @@ TEST(Upgrade, QuantityWidenedOnlyFromSevenCharacters) {
     EXPECT_EQ(quan->decimals, 2);
     // 99999.99 now fits; checking again leaves the width of 8 alone.
     exec(*db, "UPDATE recipelist SET quan = 99999.99 WHERE id = 1");
-    ASSERT_TRUE(OldVerifyStructures(*db));
+    ASSERT_TRUE(verifyOldStructures(*db));
     EXPECT_EQ(db->table("recipelist")->field("quan")->width, 8);
     EXPECT_EQ(queryText(*db, "SELECT quan FROM recipelist WHERE id = 1"), "99999.99");
 }
@@ -237,7 +237,7 @@ TEST(Upgrade, StructureChecksAddEachMissingFieldOnItsOwn) {
     ASSERT_TRUE(created);
     Database& db = **created;
     ASSERT_EQ(db.table("recipegroup")->field("prefs") != nullptr, true);
-    ASSERT_TRUE(OldVerifyStructures(db));
+    ASSERT_TRUE(verifyOldStructures(db));
     EXPECT_NE(db.table("nutridat")->field("fulldec"), nullptr);
     EXPECT_NE(db.table("recipegroup")->field("shortdec"), nullptr);
     EXPECT_EQ(layout(storedTables(db)), layout(currentSchema().tables));
@@ -255,7 +255,7 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     };
     UpgradeOptions options;
     options.steps = &steps;
-    auto report = VerifyStructures(dir.path(), std::nullopt, options);
+    auto report = verifyStructures(dir.path(), std::nullopt, options);
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->ok);
     EXPECT_EQ(report->failedVersion, 42);
@@ -272,7 +272,7 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     db->reset();
 
     // The next verification resumes after 4.1 with the shipped steps.
-    auto again = VerifyStructures(dir.path(), std::nullopt);
+    auto again = verifyStructures(dir.path(), std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->ok);
     ASSERT_EQ(again->events.size(), 2u);  // the utility and step 4.2
@@ -284,7 +284,7 @@ TEST(Upgrade, CurrentDatabaseRunsOnlyTheUtilities) {
     TempDir dir;
     auto db = makeFixture(dir.path(), 42);
     ASSERT_TRUE(db);
-    auto report = VerifyStructures(*db);
+    auto report = verifyStructures(*db);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->ok);
     ASSERT_FALSE(report->events.empty());
@@ -309,7 +309,7 @@ TEST(Upgrade, NewerDatabaseIsNeitherChangedNorDowngraded) {
                                       }}};
     UpgradeOptions options;
     options.steps = &steps;  // the shipped utilities
-    auto report = VerifyStructures(*db, options);
+    auto report = verifyStructures(*db, options);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->ok);
     EXPECT_TRUE(report->newer);
@@ -341,17 +341,17 @@ TEST(Upgrade, VersionsOfTenAndMoreAreComparedInTenths) {
     options.steps = &steps;
     options.utilities = &none;
     options.expectedVersion = 105;
-    ASSERT_TRUE(VerifyStructures(*db, options));
+    ASSERT_TRUE(verifyStructures(*db, options));
     EXPECT_EQ(comment(*db), "10.5");
     EXPECT_EQ(ran, (std::vector<int>{100, 105}));
     options.expectedVersion = 110;
-    ASSERT_TRUE(VerifyStructures(*db, options));
+    ASSERT_TRUE(verifyStructures(*db, options));
     EXPECT_EQ(comment(*db), "11.0");
     EXPECT_EQ(ran, (std::vector<int>{100, 105, 110}));
 
     ASSERT_TRUE(db->setComment("1.0"));
     options.expectedVersion = 0;
-    auto off = VerifyStructures(*db, options);
+    auto off = verifyStructures(*db, options);
     ASSERT_TRUE(off);
     EXPECT_TRUE(off->ok);
     EXPECT_EQ(comment(*db), "1.0");
@@ -363,7 +363,7 @@ TEST(Upgrade, StepsNeedTheDatabaseToThemselves) {
     ASSERT_TRUE(makeFixture(dir.path(), 40));
     auto other = UseLock::acquire(dir.path(), "recipelist", UseMode::Shared);
     ASSERT_TRUE(other);
-    auto report = VerifyStructures(dir.path(), std::nullopt);
+    auto report = verifyStructures(dir.path(), std::nullopt);
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->ok);
     ASSERT_TRUE(report->failure);
@@ -371,7 +371,7 @@ TEST(Upgrade, StepsNeedTheDatabaseToThemselves) {
     EXPECT_EQ(report->failedVersion, 41);
     EXPECT_EQ(report->versionAfter, 40);
     other->release();
-    auto again = VerifyStructures(dir.path(), std::nullopt);
+    auto again = verifyStructures(dir.path(), std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->ok);
 }
@@ -383,7 +383,7 @@ TEST(Upgrade, WithoutStepsAnOlderDatabaseIsAcceptedUnchanged) {
     std::vector<UpdateStep> none;
     UpgradeOptions options;
     options.steps = &none;
-    auto report = VerifyStructures(*db, options);
+    auto report = verifyStructures(*db, options);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->ok);
     EXPECT_EQ(comment(*db), "3.0");
@@ -402,7 +402,7 @@ TEST(Upgrade, FailingUtilityStopsTheUtilitiesButNotTheSteps) {
          }}};
     UpgradeOptions options;
     options.utilities = &utilities;
-    auto report = VerifyStructures(*db, options);
+    auto report = verifyStructures(*db, options);
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->utilitiesFailed);
     EXPECT_TRUE(report->ok);
@@ -429,7 +429,7 @@ TEST(UpgradeKilled, DatabaseStaysAtTheLastCompletedStep) {
                     ::kill(::getpid(), SIGKILL);
                 }
             };
-            (void)VerifyStructures(dir.path(), testCipher(), options);
+            (void)verifyStructures(dir.path(), testCipher(), options);
             ::_exit(3);  // the point was never reached
         }
         int status = 0;
@@ -445,7 +445,7 @@ TEST(UpgradeKilled, DatabaseStaysAtTheLastCompletedStep) {
             EXPECT_EQ(layout(storedTables(**db)), layout(structureAtVersion(expected).tables));
             EXPECT_EQ((*db)->hasRecordedView("recipeedit"), expected >= 41);
         }
-        auto again = VerifyStructures(dir.path(), testCipher());
+        auto again = verifyStructures(dir.path(), testCipher());
         ASSERT_TRUE(again) << again.error().describe();
         EXPECT_TRUE(again->ok);
         EXPECT_EQ(again->versionAfter, 42);

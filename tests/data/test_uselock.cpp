@@ -148,7 +148,7 @@ TEST_P(UseLockPair, TwoHoldersInOneProcess) {
     } else {
         expectInUse(second);
     }
-    // Released holders and refused attempts leave nothing behind: exclusive
+    // isReleased holders and refused attempts leave nothing behind: exclusive
     // use of the database conflicts with every other use.
     first->release();
     EXPECT_FALSE(first->held());

@@ -390,9 +390,9 @@ TEST_F(WorkspaceTest, GetAliasAndSetId) {
     auto ws = openWorkspace();
     ASSERT_TRUE(ws->use("recipegroup", "rgroups"));
     ASSERT_TRUE(ws->use("nutridat", "NutriSource"));
-    EXPECT_EQ(ws->GetAlias("nutri"), "NutriSource");
-    EXPECT_EQ(ws->GetAlias("recipeg"), "rgroups");
-    EXPECT_EQ(ws->GetAlias("foodgroups"), "foodgroups");
+    EXPECT_EQ(ws->alias("nutri"), "NutriSource");
+    EXPECT_EQ(ws->alias("recipeg"), "rgroups");
+    EXPECT_EQ(ws->alias("foodgroups"), "foodgroups");
 
     Cursor* ingredients = ws->cursor("NutriSource");
     ASSERT_TRUE(ingredients->append());

@@ -29,7 +29,7 @@ using namespace almanor;
 namespace {
 
 bool grab(const QString& file) {
-    QWidget* window = app::oApp->MainForm();
+    QWidget* window = app::runningApplication->mainWindow();
     const QRect area = window->frameGeometry();
     const QPixmap shot =
         window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
@@ -50,18 +50,18 @@ int main(int argc, char** argv) {
     const settings::SettingsLocation where{
         QString::fromLocal8Bit(argv[3]), QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath()};
     app::StoreGateway gateway;
-    app::ReadVersion();
-    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+    app::readVersion();
+    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
         return 1;
     }
     int status = 1;
-    app::CVNApplication program(gateway, where);
-    ingredients::RegisterScreens(program);
+    app::Application program(gateway, where);
+    ingredients::registerScreens(program);
     QTimer::singleShot(1500, &program, [&] {
-        auto* tree = program.MainForm()->findChild<ingredients::ndatatree*>();
+        auto* tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
         // The first ingredient, with values, of the first group that has any.
@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
         };
         if (!open(nodes.root())) {
             std::fprintf(stderr, "no ingredient to open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
-        ingredients::ndataedit* editor = tree->contentform();
+        ingredients::IngredientEditorWindow* editor = tree->contentform();
         // The tree on the left, the editor beside it.
         if (QWidget* frame = tree->frame()) {
             frame->setGeometry(0, 0, 330, 600);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(500, &program, [&, editor, pages, shoot, page] {
                     if (!grab(folder + QStringLiteral("/ingredient-editor-") + pages[page] +
                               QStringLiteral(".png"))) {
-                        program.ClearEvents();
+                        program.stopEventLoop();
                         return;
                     }
                     (*shoot)(page + 1);
@@ -117,14 +117,14 @@ int main(int argc, char** argv) {
             QTimer::singleShot(600, &program, [&] {
                 status =
                     grab(folder + QStringLiteral("/ingredient-editor-phytosterols.png")) ? 0 : 1;
-                program.ClearEvents();
+                program.stopEventLoop();
             });
         };
         QTimer::singleShot(500, &program, [shoot] { (*shoot)(0); });
     });
-    program.Do();
-    if (program.CleanupDue() && program.Cleanup()) {
-        program.Cleanup2();
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
     }
     return status;
 }

@@ -31,18 +31,18 @@ int main(int argc, char** argv) {
     const settings::SettingsLocation where{
         QString::fromLocal8Bit(argv[3]), QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath()};
     app::StoreGateway gateway;
-    app::ReadVersion();
-    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+    app::readVersion();
+    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
         return 1;
     }
     int status = 1;
-    app::CVNApplication program(gateway, where);
-    ingredients::RegisterScreens(program);
+    app::Application program(gateway, where);
+    ingredients::registerScreens(program);
     QTimer::singleShot(1500, &program, [&] {
-        auto* tree = program.MainForm()->findChild<ingredients::ndatatree*>();
+        auto* tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
         // The group with the most ingredients of the top level's first branch.
@@ -57,18 +57,18 @@ int main(int argc, char** argv) {
             }
         }
         QTimer::singleShot(700, &program, [&] {
-            QWidget* window = program.MainForm();
+            QWidget* window = program.mainWindow();
             const QRect area = window->frameGeometry();
             const QPixmap shot =
                 window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
             QDir().mkpath(QFileInfo(picture).absolutePath());
             status = shot.save(picture) ? 0 : 1;
-            program.ClearEvents();
+            program.stopEventLoop();
         });
     });
-    program.Do();
-    if (program.CleanupDue() && program.Cleanup()) {
-        program.Cleanup2();
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
     }
     return status;
 }

@@ -36,10 +36,10 @@ struct Tree {
     }
     std::unique_ptr<data::Workspace> workspace;
     TreeNodes nodes;
-    IngredientTree logic;
+    IngredientTreeRules logic;
 };
 
-void typeAndAdd(treeadd& dialog, const QString& name) {
+void typeAndAdd(AddItemDialog& dialog, const QString& name) {
     dialog.nameBox()->clear();
     QTest::keyClicks(dialog.nameBox(), name);
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
@@ -56,11 +56,11 @@ class AddDialogsTest : public QObject {
         ScriptedInteraction script;
         TreeData data = addData();
         Tree tree(data);
-        treeaddnutri dialog(tree.logic, nullptr, nullptr);
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Nutrional Information"));
-        QVERIFY(dialog.optionButton(treeadd::Option::Heading)->isChecked());
-        QVERIFY(!dialog.optionButton(treeadd::Option::SubHeading)->isEnabled());
-        QVERIFY(!dialog.optionButton(treeadd::Option::Item)->isEnabled());
+        QVERIFY(dialog.optionButton(AddItemDialog::Option::Heading)->isChecked());
+        QVERIFY(!dialog.optionButton(AddItemDialog::Option::SubHeading)->isEnabled());
+        QVERIFY(!dialog.optionButton(AddItemDialog::Option::Item)->isEnabled());
         QVERIFY(!dialog.addButton()->isEnabled());
         typeAndAdd(dialog, QStringLiteral("  Fruit  "));
         QVERIFY(!dialog.lastAdded().isEmpty());
@@ -72,14 +72,14 @@ class AddDialogsTest : public QObject {
         QVERIFY(!dialog.addButton()->isEnabled());
         QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
         QCOMPARE(tree.nodes.selected()->key, key);
-        QVERIFY(tree.logic.findGroup(IngredientTree::keyId(key)));
+        QVERIFY(tree.logic.findGroup(IngredientTreeRules::keyId(key)));
         QCOMPARE(tree.logic.groups().text("name"), std::string("Fruit"));
         QCOMPARE(tree.logic.groups().integer("parentid"), std::int64_t{0});
         // Pending for the tree until it saves.
-        QCOMPARE(data.stored("foodgroups", IngredientTree::keyId(key), "name"),
+        QCOMPARE(data.stored("foodgroups", IngredientTreeRules::keyId(key), "name"),
                  std::string("<none>"));
         QVERIFY(tree.logic.commitchanges(false, true));
-        QCOMPARE(data.stored("foodgroups", IngredientTree::keyId(key), "name"),
+        QCOMPARE(data.stored("foodgroups", IngredientTreeRules::keyId(key), "name"),
                  std::string("Fruit"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -91,23 +91,23 @@ class AddDialogsTest : public QObject {
         Tree tree(data);
         tree.logic.expand(QStringLiteral("A2"));
         tree.nodes.setSelected(QStringLiteral("I10"));
-        treeaddnutri dialog(tree.logic, nullptr, nullptr);
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
         QCOMPARE(tree.nodes.selected()->key, QStringLiteral("A2"));
         QVERIFY(dialog.windowTitle().endsWith(QStringLiteral(":Cheese")));
         for (auto option :
-             {treeadd::Option::Heading, treeadd::Option::SubHeading, treeadd::Option::Item}) {
+             {AddItemDialog::Option::Heading, AddItemDialog::Option::SubHeading, AddItemDialog::Option::Item}) {
             QVERIFY(dialog.optionButton(option)->isEnabled());
         }
-        QVERIFY(dialog.optionButton(treeadd::Option::Heading)->isChecked());
+        QVERIFY(dialog.optionButton(AddItemDialog::Option::Heading)->isChecked());
         QVERIFY(dialog.allergenBox()->isHidden());
         typeAndAdd(dialog, QStringLiteral("Milk"));
         QCOMPARE(tree.nodes.node(dialog.lastAdded())->parent->key, QStringLiteral("A1"));
-        dialog.setOption(treeadd::Option::SubHeading);
+        dialog.setOption(AddItemDialog::Option::SubHeading);
         typeAndAdd(dialog, QStringLiteral("Soft cheese"));
         QCOMPARE(tree.nodes.node(dialog.lastAdded())->parent->key, QStringLiteral("A2"));
         // Two ingredients in a row; the second stays selected.
-        QTest::mouseClick(dialog.optionButton(treeadd::Option::Item), Qt::LeftButton);
-        QVERIFY(dialog.optionButton(treeadd::Option::Item)->isChecked());
+        QTest::mouseClick(dialog.optionButton(AddItemDialog::Option::Item), Qt::LeftButton);
+        QVERIFY(dialog.optionButton(AddItemDialog::Option::Item)->isChecked());
         QVERIFY(!dialog.allergenBox()->isHidden());
         typeAndAdd(dialog, QStringLiteral("Gouda"));
         const QString first = dialog.lastAdded();
@@ -119,7 +119,7 @@ class AddDialogsTest : public QObject {
         QCOMPARE(tree.nodes.node(second)->image, int{kImageUserIngredient});
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
         QCOMPARE(tree.nodes.selected()->key, second);
-        QVERIFY(tree.logic.findIngredient(IngredientTree::keyId(second)));
+        QVERIFY(tree.logic.findIngredient(IngredientTreeRules::keyId(second)));
         QCOMPARE(tree.logic.ingredients().integer("parentid"), std::int64_t{2});
         QCOMPARE(tree.logic.ingredients().integer("image"), std::int64_t{kImageUserIngredient});
         ALMANOR_VERIFY_SCRIPT(script);
@@ -130,18 +130,18 @@ class AddDialogsTest : public QObject {
         TreeData data = addData();
         Tree tree(data);
         tree.nodes.setSelected(QStringLiteral("A3"));
-        treeaddnutri dialog(tree.logic, nullptr, nullptr);
-        dialog.setOption(treeadd::Option::Item);
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
+        dialog.setOption(AddItemDialog::Option::Item);
         QTest::mouseClick(dialog.allergenBox(), Qt::LeftButton);
         QVERIFY(dialog.allergenBox()->isChecked());
         typeAndAdd(dialog, QStringLiteral(" Celery "));
         QCOMPARE(tree.nodes.node(dialog.lastAdded())->text, QStringLiteral("^Celery^"));
-        QVERIFY(tree.logic.findIngredient(IngredientTree::keyId(dialog.lastAdded())));
+        QVERIFY(tree.logic.findIngredient(IngredientTreeRules::keyId(dialog.lastAdded())));
         QCOMPARE(QString::fromStdString(tree.logic.ingredients().text("name")).trimmed(),
                  QStringLiteral("^Celery^"));
         // Switching to a group drops the tick and every caret.
         QTest::keyClicks(dialog.nameBox(), QStringLiteral("^Nuts^"));
-        dialog.setOption(treeadd::Option::SubHeading);
+        dialog.setOption(AddItemDialog::Option::SubHeading);
         QVERIFY(!dialog.allergenBox()->isChecked());
         QVERIFY(dialog.allergenBox()->isHidden());
         QCOMPARE(dialog.nameBox()->text(), QStringLiteral("Nuts"));
@@ -154,14 +154,14 @@ class AddDialogsTest : public QObject {
         Tree tree(data);
         tree.logic.expand(QStringLiteral("A3"));
         tree.nodes.setSelected(QStringLiteral("A3"));
-        treeaddnutri dialog(tree.logic, nullptr, nullptr);
-        dialog.setOption(treeadd::Option::Item);
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
+        dialog.setOption(AddItemDialog::Option::Item);
         script.setNextAnswer(Answer::Ok, QStringLiteral("already used at this level"));
         typeAndAdd(dialog, QStringLiteral("carrot"));
         QVERIFY(dialog.lastAdded().isEmpty());
         QCOMPARE(dialog.nameBox()->text(), QStringLiteral("carrot"));
         // In another group it asks; No refuses.
-        dialog.setOption(treeadd::Option::Heading);
+        dialog.setOption(AddItemDialog::Option::Heading);
         script.setNextAnswer(Answer::No, QStringLiteral("another level"));
         typeAndAdd(dialog, QStringLiteral("Cheese"));
         script.expectMessage(QStringLiteral("too long"));
@@ -189,10 +189,10 @@ class AddDialogsTest : public QObject {
             return c->visibleCount();
         }();
         tree.nodes.setSelected(QStringLiteral("A2"));
-        treeaddnutri dialog(tree.logic, nullptr, nullptr);
-        dialog.setOption(treeadd::Option::Item);
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
+        dialog.setOption(AddItemDialog::Option::Item);
         typeAndAdd(dialog, QStringLiteral("Stilton"));
-        const std::int64_t id = IngredientTree::keyId(dialog.lastAdded());
+        const std::int64_t id = IngredientTreeRules::keyId(dialog.lastAdded());
         QVERIFY(id != 10);
         QVERIFY(id > 0);
         QVERIFY(tree.logic.commitchanges(false, true));
@@ -211,7 +211,7 @@ class AddDialogsTest : public QObject {
         Tree tree(data);
         QList<qlonglong> loaded;
         bool editorOpen = false;
-        ingreduse window(tree.workspace->database(), [&](std::int64_t id) {
+        UsageWindow window(tree.workspace->database(), [&](std::int64_t id) {
             if (!editorOpen) {
                 return false;
             }
@@ -249,16 +249,16 @@ class AddDialogsTest : public QObject {
         QVERIFY(recipes->locate([](const data::Cursor& c) { return c.integer("id") == 101; }));
         QVERIFY(recipes->replace("prefs", data::Value(std::string("TF "))));
         {
-            ingredoptions dialog(*recipes, QStringLiteral(" Soup "));
+            IngredientOptionsDialog dialog(*recipes, QStringLiteral(" Soup "));
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Print options for Soup"));
-            QCOMPARE(dialog.choice(ingredoptions::Percentages), ingredoptions::Show);
-            QCOMPARE(dialog.choice(ingredoptions::Weights), ingredoptions::Hide);
-            QCOMPARE(dialog.choice(ingredoptions::Declarations), ingredoptions::Default);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Percentages), IngredientOptionsDialog::Show);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Weights), IngredientOptionsDialog::Hide);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Declarations), IngredientOptionsDialog::Default);
             QTest::mouseClick(
-                dialog.group(ingredoptions::Percentages)->button(ingredoptions::Default),
+                dialog.group(IngredientOptionsDialog::Percentages)->button(IngredientOptionsDialog::Default),
                 Qt::LeftButton);
             QTest::mouseClick(
-                dialog.group(ingredoptions::Declarations)->button(ingredoptions::Hide),
+                dialog.group(IngredientOptionsDialog::Declarations)->button(IngredientOptionsDialog::Hide),
                 Qt::LeftButton);
             // Another window moved the pointer meanwhile.
             recipes->goTop();

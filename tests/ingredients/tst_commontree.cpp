@@ -14,9 +14,9 @@ using namespace almanor::ingredients;
 
 namespace {
 
-class TestTree : public commontree {
+class TestTree : public TreeView {
   public:
-    explicit TestTree(TreeNodes& nodes) : commontree(QStringLiteral("AMNT"), nodes, {}) {}
+    explicit TestTree(TreeNodes& nodes) : TreeView(QStringLiteral("AMNT"), nodes, {}) {}
     QStringList renamed;
     QList<TreeDragPayload> drops;
     void changename(TreeNode* node) override { renamed << node->key; }
@@ -63,7 +63,7 @@ struct Fixture {
     // A drag a test left open (entered, never dropped or left) would leave Qt's
     // drag target pointing at this tree after it is gone; a leave ends it.
     ~Fixture() {
-        commontree::setDragRunner({});
+        TreeView::setDragRunner({});
         QDragLeaveEvent leave;
         QApplication::sendEvent(tree.viewport(), &leave);
     }
@@ -97,7 +97,7 @@ class CommonTreeTest : public QObject {
         QFETCH(bool, starts);
         Fixture f;
         QList<TreeDragPayload> started;
-        commontree::setDragRunner([&started](commontree&, const QMimeData& data) {
+        TreeView::setDragRunner([&started](TreeView&, const QMimeData& data) {
             started << *readTreeDragData(&data);
         });
         f.nodes.setSelected(QStringLiteral("A1"));
@@ -120,7 +120,7 @@ class CommonTreeTest : public QObject {
         Fixture f(true);
         f.tree.collapseAll();
         int started = 0;
-        commontree::setDragRunner([&started](commontree&, const QMimeData&) { ++started; });
+        TreeView::setDragRunner([&started](TreeView&, const QMimeData&) { ++started; });
         f.nodes.setSelected({});
         QTest::mousePress(f.viewport(), Qt::LeftButton, {}, f.empty());
         QTest::mouseMove(f.viewport(), f.empty() - QPoint(0, 200));
@@ -161,7 +161,7 @@ class CommonTreeTest : public QObject {
     void dropHighlightStaysOverEmptySpaceAndDropsReachTheHook() {
         Fixture f(true);
         f.tree.collapseAll();
-        commontree::setDragRunner([&f](commontree&, const QMimeData& data) {
+        TreeView::setDragRunner([&f](TreeView&, const QMimeData& data) {
             enterDrag(f.viewport(), f.centre(QStringLiteral("A2")), data);
             sendDrag(f.viewport(), f.centre(QStringLiteral("A2")), data);
             QCOMPARE(f.nodes.dropHighlight()->key, QStringLiteral("A2"));
@@ -188,7 +188,7 @@ class CommonTreeTest : public QObject {
         QScrollBar* bar = f.tree.verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
         bar->setValue(5);
-        scrolltimer* timer = f.tree.otimer();
+        ScrollTimer* timer = f.tree.otimer();
         QCOMPARE(timer->Interval(), 75);
         const auto data = makeTreeDragData({QStringLiteral("AMNT"), QStringLiteral("I10")});
         const int height = f.viewport()->height();
@@ -221,7 +221,7 @@ class CommonTreeTest : public QObject {
         QVERIFY(!timer->isEnabled());
         QVERIFY(f.nodes.dropHighlight() == nullptr);
         // A drag that the source ends (a cancel) stops the source's timer.
-        commontree::setDragRunner([&](commontree& source, const QMimeData& dragged) {
+        TreeView::setDragRunner([&](TreeView& source, const QMimeData& dragged) {
             enterDrag(source.viewport(), QPoint(40, 10), dragged);
             sendDrag(source.viewport(), QPoint(40, 10), dragged);
             QVERIFY(source.otimer()->isEnabled());

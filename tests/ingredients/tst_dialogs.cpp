@@ -36,7 +36,7 @@ class DialogsTest : public QObject {
         QFETCH(QString, shown);
         QFETCH(bool, allergen);
         QFETCH(int, maxLength);
-        namechange dialog(name, 70);
+        RenameDialog dialog(name, 70);
         QCOMPARE(dialog.nameBox()->text(), shown);
         QCOMPARE(dialog.allergenBox()->isChecked(), allergen);
         // The carets need two characters of the field.
@@ -77,7 +77,7 @@ class DialogsTest : public QObject {
         QFETCH(QString, button);
         QFETCH(QString, result);
         ScriptedInteraction script;
-        namechange dialog(name, 70);
+        RenameDialog dialog(name, 70);
         dialog.show();
         if (!typed.isEmpty()) {
             dialog.nameBox()->selectAll();
@@ -95,7 +95,7 @@ class DialogsTest : public QObject {
 
     void renameRefusesABlankName() {
         ScriptedInteraction script;
-        namechange dialog(QStringLiteral("Carrot"), 70);
+        RenameDialog dialog(QStringLiteral("Carrot"), 70);
         dialog.show();
         dialog.nameBox()->setText(QStringLiteral("   "));
         script.expectMessage(QStringLiteral("enter a name"));
@@ -109,13 +109,13 @@ class DialogsTest : public QObject {
         ScriptedInteraction script;
         {
             // Unchanged: no question, the name given.
-            namechange dialog(QStringLiteral("^Milk^"), 70);
+            RenameDialog dialog(QStringLiteral("^Milk^"), 70);
             dialog.show();
             dialog.close();
             QCOMPARE(dialog.result(), QStringLiteral("^Milk^"));
         }
         {
-            namechange dialog(QStringLiteral("^Milk^"), 70);
+            RenameDialog dialog(QStringLiteral("^Milk^"), 70);
             dialog.show();
             dialog.nameBox()->setText(QStringLiteral("Cream"));
             script.setNextAnswer(Answer::Yes, QStringLiteral("new name"));
@@ -123,7 +123,7 @@ class DialogsTest : public QObject {
             QCOMPARE(dialog.result(), QStringLiteral("^Cream^"));  // built as OK builds it
         }
         {
-            namechange dialog(QStringLiteral("Milk"), 70);
+            RenameDialog dialog(QStringLiteral("Milk"), 70);
             dialog.show();
             dialog.nameBox()->setText(QStringLiteral("Cream"));
             script.setNextAnswer(Answer::No, QStringLiteral("new name"));
@@ -173,7 +173,7 @@ class DialogsTest : public QObject {
         const int doubleClick = QApplication::doubleClickInterval();
         const int keyboard = QApplication::keyboardInputInterval();
         {
-            nutrifind dialog(QStringLiteral("IN"), {{10, "Apple"}, {11, "Banana"}, {12, "Cherry"}});
+            FindDialog dialog(QStringLiteral("IN"), {{10, "Apple"}, {11, "Banana"}, {12, "Cherry"}});
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Find Ingredient"));
             QCOMPARE(QApplication::doubleClickInterval(), 2000);
             QCOMPARE(QApplication::keyboardInputInterval(), 2000);
@@ -204,7 +204,7 @@ class DialogsTest : public QObject {
         }
         QCOMPARE(QApplication::doubleClickInterval(), doubleClick);
         QCOMPARE(QApplication::keyboardInputInterval(), keyboard);
-        nutrifind recipes(QStringLiteral("R"), {});
+        FindDialog recipes(QStringLiteral("R"), {});
         QCOMPARE(recipes.windowTitle(), QStringLiteral("Find Recipe"));
     }
 };

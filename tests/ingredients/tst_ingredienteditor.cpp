@@ -47,15 +47,15 @@ struct Editing {
         tree.load();
         tree.expand(QStringLiteral("A2"));
         tree.expand(QStringLiteral("A3"));
-        IngredientEditor::Neighbours neighbours;
+        IngredientEditorRules::Neighbours neighbours;
         neighbours.suggestUpdate = [this](std::int64_t id) { suggested.push_back(id); };
         neighbours.hadFatalError = [this] { return fatal; };
-        editor = std::make_unique<IngredientEditor>(*workspace, mode, &nodes, neighbours);
+        editor = std::make_unique<IngredientEditorRules>(*workspace, mode, &nodes, neighbours);
     }
     // As the tree does: position the row, then load.
     bool load(std::int64_t id, const QString& name) {
         tree.findIngredient(id);
-        return editor->loadrecord(IngredientTree::ingredientKey(id), name);
+        return editor->loadrecord(IngredientTreeRules::ingredientKey(id), name);
     }
     data::Cursor& rows() const { return tree.ingredients(); }
     // The field as the workspace has it (pending changes included).
@@ -71,8 +71,8 @@ struct Editing {
 
     std::unique_ptr<data::Workspace> workspace;
     TreeNodes nodes;
-    IngredientTree tree;
-    std::unique_ptr<IngredientEditor> editor;
+    IngredientTreeRules tree;
+    std::unique_ptr<IngredientEditorRules> editor;
     std::vector<std::int64_t> suggested;
     bool fatal = false;
 };
@@ -139,7 +139,7 @@ class IngredientEditorTest : public QObject {
         TreeData data = editorData();
         Editing e(data);
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
-        const IngredientEditor::Entry entry = e.editor->enter("prot", typed);
+        const IngredientEditorRules::Entry entry = e.editor->enter("prot", typed);
         QCOMPARE(entry.accepted, accepted);
         if (accepted) {
             QCOMPARE(e.editor->value("prot"), kept);
@@ -313,7 +313,7 @@ class IngredientEditorTest : public QObject {
         // The close check refuses as well.
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to"));
         script.expectMessage(QStringLiteral("Couldn't write changes"));
-        QVERIFY(!e.editor->QueryUnload());
+        QVERIFY(!e.editor->mayClose());
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -421,8 +421,8 @@ class IngredientEditorTest : public QObject {
         source.setEditorLines({{1, 100, 24000, false, 1, false, false, "Flour", false},
                                {2, 100, 1000, false, 2, false, false, "Salt", false}});
         calc::Recipe recipe(source);
-        recipe.CalcValues(100, true);
-        QVERIFY(!recipe.UnQuanList().empty());
+        recipe.calcValues(100, true);
+        QVERIFY(!recipe.unquantifiedList().empty());
         TreeData data = editorData();
         Editing e(data, EditorMode::Recipe);
         // The recipe editor's totals row.
@@ -430,7 +430,7 @@ class IngredientEditorTest : public QObject {
         e.editor->updaterecipe(recipe, QStringLiteral(" Bread "));
         QCOMPARE(e.editor->caption(), QStringLiteral("Recipe: Total values for 250g of Bread"));
         QCOMPARE(e.editor->unquantifiedCaption(), QStringLiteral("Unquantified for: Bread"));
-        QCOMPARE(e.editor->unQuanList(), QString::fromStdString(recipe.UnQuanList()));
+        QCOMPARE(e.editor->unQuanList(), QString::fromStdString(recipe.unquantifiedList()));
         QCOMPARE(e.editor->kj(), QStringLiteral("675"));
         // The calculation's allergens, not those of the row's ingredient.
         QVERIFY(e.editor->showsAllergens());
@@ -506,7 +506,7 @@ class IngredientEditorTest : public QObject {
             source.addRecipe(100, "Omelette");
             source.setEditorLines({{1, 100, 10000, false, 1, false, false, "Egg", false}});
             calc::Recipe recipe(source);
-            recipe.CalcValues(100, true);
+            recipe.calcValues(100, true);
             Editing e(data, EditorMode::Recipe);
             QVERIFY(e.tree.findIngredient(10));  // the totals row stands where ingredient 10 is
             e.editor->updaterecipe(recipe, QStringLiteral("Omelette"));

@@ -35,18 +35,18 @@ TreeData standardData() {
 }
 
 struct Tree {
-    explicit Tree(const TreeData& data, IngredientTree::Neighbours neighbours = {})
+    explicit Tree(const TreeData& data, IngredientTreeRules::Neighbours neighbours = {})
         : workspace(data.treeWorkspace()), logic(*workspace, nodes, std::move(neighbours)) {
         logic.load();
     }
     std::unique_ptr<data::Workspace> workspace;
     TreeNodes nodes;
-    IngredientTree logic;
+    IngredientTreeRules logic;
 };
 
 // A rename dialog that answers with the given name.
-IngredientTree::Neighbours renamingTo(const QString& name) {
-    IngredientTree::Neighbours neighbours;
+IngredientTreeRules::Neighbours renamingTo(const QString& name) {
+    IngredientTreeRules::Neighbours neighbours;
     neighbours.rename = [name](const QString&, int) { return name; };
     return neighbours;
 }
@@ -189,7 +189,7 @@ class IngredientTreeTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         // Nothing is written before a save.
         const bool ingredient = key.startsWith('I');
-        const std::int64_t id = IngredientTree::keyId(key);
+        const std::int64_t id = IngredientTreeRules::keyId(key);
         const std::string before = ingredient ? (id == 10 ? "Parmesan" : "Onion") : "Vegetables";
         QCOMPARE(data.stored(ingredient ? "nutridat" : "foodgroups", id, "name"), before);
     }
@@ -370,7 +370,7 @@ class IngredientTreeTest : public QObject {
         ScriptedInteraction script;
         const TreeData data = standardData();
         bool fatal = false;
-        IngredientTree::Neighbours neighbours = renamingTo("Gruyere");
+        IngredientTreeRules::Neighbours neighbours = renamingTo("Gruyere");
         neighbours.hadFatalError = [&fatal] { return fatal; };
         Tree tree(data, neighbours);
         tree.logic.expand("A3");
@@ -410,8 +410,8 @@ class IngredientTreeTest : public QObject {
         Tree tree(data);
         const std::int64_t id = tree.logic.copytree({"Dairy", "Cheese", "Soft cheese"});
         QVERIFY(id > 0);
-        QCOMPARE(tree.nodes.node(IngredientTree::groupKey(id))->parent->key, QStringLiteral("A2"));
-        QCOMPARE(tree.nodes.node(IngredientTree::groupKey(id))->image, int(kImageReferenceGroup));
+        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->parent->key, QStringLiteral("A2"));
+        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->image, int(kImageReferenceGroup));
         QCOMPARE(tree.logic.copytree({"Dairy", "Cheese", "Soft cheese"}), id);
         ALMANOR_VERIFY_SCRIPT(script);
     }

@@ -39,8 +39,8 @@ class FakeRecipeEditor : public QObject {
     Q_OBJECT
   public:
     QList<qlonglong> suggested;
-    Q_INVOKABLE void SuggestUpdate() { suggested << -1; }
-    Q_INVOKABLE void SuggestUpdate(qlonglong id) { suggested << id; }
+    Q_INVOKABLE void suggestUpdate() { suggested << -1; }
+    Q_INVOKABLE void suggestUpdate(qlonglong id) { suggested << id; }
 };
 
 namespace {
@@ -67,21 +67,21 @@ struct Shell {
     }
     ~Shell() { stop(); }
     void start() {
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
-        RegisterScreens(*app);
-        app->OpenMainForm();
-        app->MainForm()->Activate();
-        app->MainForm()->activateWindow();
-        QApplication::setActiveWindow(app->MainForm());
+        app = std::make_unique<app::Application>(gateway, place.location());
+        registerScreens(*app);
+        app->openMainWindow();
+        app->mainWindow()->activate();
+        app->mainWindow()->activateWindow();
+        QApplication::setActiveWindow(app->mainWindow());
     }
     void stop() {
-        if (app && app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        if (app && app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
         app.reset();
     }
-    ndatatree* tree() const { return app->MainForm()->findChild<ndatatree*>(); }
-    ndataedit* editor() const { return tree() != nullptr ? tree()->contentform() : nullptr; }
+    IngredientTreeWindow* tree() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
+    IngredientEditorWindow* editor() const { return tree() != nullptr ? tree()->contentform() : nullptr; }
     QWidget* viewport() const { return tree()->tree()->viewport(); }
     QPoint centre(const QString& key) const { return tree()->tree()->nodeRect(key).center(); }
     // Opens the group and every group above it.
@@ -104,7 +104,7 @@ struct Shell {
         QTest::mouseDClick(viewport(), Qt::LeftButton, {}, centre(key));
     }
     // Types into a value box as a user does and leaves it with Tab.
-    static void type(nutrivalue* box, const QString& text) {
+    static void type(ValueBox* box, const QString& text) {
         QApplication::setActiveWindow(box->window());
         box->setFocus(Qt::MouseFocusReason);
         box->selectAll();
@@ -123,7 +123,7 @@ struct Shell {
     TestPlace place;
     FakeGateway gateway;
     QString folder;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace
@@ -138,11 +138,11 @@ class NdataEditTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         FakeRecipeEditor recipeEditor;
-        shell.app->oRecipeEdit = &recipeEditor;
-        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        shell.app->recipeEditor = &recipeEditor;
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->objectName(), QStringLiteral("NDTAMDATATREE"));
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Parmesan (Per 100g)"));
@@ -166,7 +166,7 @@ class NdataEditTest : public QObject {
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Cheddar (Per 100g)"));
         // The window list follows the caption: one entry, the new one.
         QStringList entries;
-        for (QAction* action : shell.app->MainForm()->findChildren<QAction*>(
+        for (QAction* action : shell.app->mainWindow()->findChildren<QAction*>(
                  QStringLiteral("window_NDTAMDATATREE"))) {
             if (!action->associatedObjects().isEmpty()) {
                 entries << action->text();
@@ -179,13 +179,13 @@ class NdataEditTest : public QObject {
         shell.click(QStringLiteral("I10"));
         QCOMPARE(editor->box("prot")->text(), QStringLiteral("12.5"));
         // A double click with the editor behind the tree brings it forward.
-        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        QMdiArea* area = shell.app->mainWindow()->mdiArea();
         area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
         shell.doubleClick(QStringLiteral("I11"));
         QCOMPARE(area->activeSubWindow(), editor->frame());
         QCOMPARE(editor->theNode(), QStringLiteral("I11"));
         QCOMPARE(shell.editor(), editor);
-        shell.app->oRecipeEdit = nullptr;
+        shell.app->recipeEditor = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -202,7 +202,7 @@ class NdataEditTest : public QObject {
         Shell shell;
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         script.expectMessage(QStringLiteral("Invalid Value for Protein"));
         Shell::type(editor->box("prot"), typed);
@@ -226,7 +226,7 @@ class NdataEditTest : public QObject {
         Shell shell;
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QTabWidget* pages = editor->pages();
         QCOMPARE(pages->count(), 3);
@@ -290,7 +290,7 @@ class NdataEditTest : public QObject {
             {"edpor", "Edible proportion", "", 2},
         };
         for (const auto& [field, caption, unit, page] : fields) {
-            nutrivalue* box = editor->box(field);
+            ValueBox* box = editor->box(field);
             QVERIFY2(box != nullptr, field.c_str());
             QVERIFY2(pages->widget(page)->isAncestorOf(box), field.c_str());
             QLabel* label = nullptr;
@@ -310,7 +310,7 @@ class NdataEditTest : public QObject {
             QVERIFY(!box->isReadOnly());
         }
         // Every box of the pages is one of those.
-        QCOMPARE(static_cast<std::size_t>(pages->findChildren<nutrivalue*>().size()),
+        QCOMPARE(static_cast<std::size_t>(pages->findChildren<ValueBox*>().size()),
                  fields.size());
         QVERIFY(editor->kjBox()->isReadOnly());
         // "Print" is always there; the declarations open a screen for the
@@ -320,8 +320,8 @@ class NdataEditTest : public QObject {
         for (int opened = 1; opened <= 2; ++opened) {
             QTest::mouseClick(editor->button(QStringLiteral("cmddeclarations")), Qt::LeftButton);
             int live = 0;
-            for (auto* decs : shell.app->MainForm()->findChildren<allergens::declarations*>()) {
-                if (!decs->Released()) {
+            for (auto* decs : shell.app->mainWindow()->findChildren<allergens::DeclarationsWindow*>()) {
+                if (!decs->isReleased()) {
                     ++live;
                     QCOMPARE(decs->rules()->itemId(), editor->logic()->currentId());
                 }
@@ -339,10 +339,10 @@ class NdataEditTest : public QObject {
         Shell shell;
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QTest::mouseClick(editor->button(QStringLiteral("cmdphytos")), Qt::LeftButton);
-        ndatadetail* phytos = editor->ophytos();
+        DetailWindow* phytos = editor->ophytos();
         QVERIFY(phytos != nullptr && phytos->isVisible());
         QCOMPARE(phytos->windowTitle(), QStringLiteral("Phytosterols"));
         QCOMPARE(phytos->totalBox()->text(), QStringLiteral("10"));
@@ -352,7 +352,7 @@ class NdataEditTest : public QObject {
 
         editor->pages()->setCurrentIndex(0);
         QTest::mouseClick(editor->button(QStringLiteral("cmdsugars")), Qt::LeftButton);
-        ndatadetail* sugars = editor->oSugars();
+        DetailWindow* sugars = editor->oSugars();
         QVERIFY(sugars != nullptr);
         QCOMPARE(sugars->windowTitle(), QStringLiteral("Individual Sugars"));
         QCOMPARE(sugars->box("gluc")->text(), QStringLiteral("1.5"));
@@ -392,7 +392,7 @@ class NdataEditTest : public QObject {
         // Its own Close closes one; the editor's closing takes the others.
         QTest::mouseClick(sugars->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(editor->oSugars() == nullptr);
-        QPointer<ndatadetail> carotenoids = editor->oCarotenoid();
+        QPointer<DetailWindow> carotenoids = editor->oCarotenoid();
         QTest::mouseClick(editor->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
         QTRY_VERIFY(carotenoids == nullptr);
@@ -405,13 +405,13 @@ class NdataEditTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         FakeRecipeEditor recipeEditor;
-        shell.app->oRecipeEdit = &recipeEditor;
+        shell.app->recipeEditor = &recipeEditor;
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
-        ndatadetail* sugars = editor->openSugars();
-        QMdiArea* area = shell.app->MainForm()->mdiArea();
+        DetailWindow* sugars = editor->openSugars();
+        QMdiArea* area = shell.app->mainWindow()->mdiArea();
         auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->frame());
         auto* sugarsFrame = qobject_cast<QMdiSubWindow*>(sugars->parentWidget());
         QVERIFY(sugarsFrame != nullptr);
@@ -430,7 +430,7 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.stored(10, "sucr"), std::string("4"));
         QCOMPARE(editor->theNode(), QStringLiteral("I10"));
         QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10, 0}));
-        shell.app->oRecipeEdit = nullptr;
+        shell.app->recipeEditor = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -447,8 +447,8 @@ class NdataEditTest : public QObject {
         QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmddelete")),
                           Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
-        QVERIFY(shell.app->MainForm()->findChild<ndataedit*>() == nullptr ||
-                shell.app->MainForm()->findChild<ndataedit*>()->Released());
+        QVERIFY(shell.app->mainWindow()->findChild<IngredientEditorWindow*>() == nullptr ||
+                shell.app->mainWindow()->findChild<IngredientEditorWindow*>()->isReleased());
         QCOMPARE(shell.stored(11, "fat"), std::string(""));
         QVERIFY(shell.tree()->logic()->hasTreeChanges());  // the deletion, for the tree
         shell.tree()->logic()->revertAll();
@@ -524,11 +524,11 @@ class NdataEditTest : public QObject {
     void referenceAndRecipeModesAreReadOnly() {
         ScriptedInteraction script;
         Shell shell;
-        ndatatree* tree = shell.tree();
+        IngredientTreeWindow* tree = shell.tree();
         QVERIFY(tree->logic()->findIngredient(10));
-        auto* reference = new ndataedit(shell.app->screenContext(), tree, EditorMode::Reference);
-        QVERIFY(shell.app->DoForm(reference));
-        reference->Start(QStringLiteral("I10"), QStringLiteral("Parmesan"));
+        auto* reference = new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Reference);
+        QVERIFY(shell.app->showForm(reference));
+        reference->start(QStringLiteral("I10"), QStringLiteral("Parmesan"));
         QCOMPARE(reference->objectName(), QStringLiteral("NDTMWDATATREE"));
         QCOMPARE(reference->windowTitle(), QStringLiteral("M&W: Parmesan (Per 100g)"));
         QVERIFY(reference->box("prot")->isReadOnly());
@@ -542,8 +542,8 @@ class NdataEditTest : public QObject {
         QCOMPARE(reference->box("prot")->text(), QStringLiteral("10"));
         QTest::mouseClick(reference->button(QStringLiteral("cmdclose")), Qt::LeftButton);
 
-        auto* totals = new ndataedit(shell.app->screenContext(), tree, EditorMode::Recipe);
-        QVERIFY(shell.app->DoForm(totals));
+        auto* totals = new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Recipe);
+        QVERIFY(shell.app->showForm(totals));
         totals->updaterecipe(QStringLiteral("Salt:\r\n\t\tEst: Sodium\r\n"), 250.0,
                              QStringLiteral("Bread"), QStringLiteral("Cereals containing gluten"));
         QCOMPARE(totals->windowTitle(), QStringLiteral("Recipe: Total values for 250g of Bread"));
@@ -552,7 +552,7 @@ class NdataEditTest : public QObject {
         QVERIFY(!totals->button(QStringLiteral("cmdunquantified"))->isHidden());
         QVERIFY(totals->button(QStringLiteral("cmddeclarations"))->isHidden());
         QTest::mouseClick(totals->button(QStringLiteral("cmdunquantified")), Qt::LeftButton);
-        unquantified* list = totals->UQ();
+        UnquantifiedWindow* list = totals->UQ();
         QVERIFY(list != nullptr);
         QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Bread"));
         QTest::keyClicks(list->list(), QStringLiteral("xyz"));
@@ -584,8 +584,8 @@ class NdataEditTest : public QObject {
         shell.click(QStringLiteral("I10"));
         QString added;
         script.setNextDialog([&added](QDialog& dialog) {
-            auto& add = dynamic_cast<treeadd&>(dialog);
-            add.setOption(treeadd::Option::Item);
+            auto& add = dynamic_cast<AddItemDialog&>(dialog);
+            add.setOption(AddItemDialog::Option::Item);
             QTest::keyClicks(add.nameBox(), QStringLiteral("Brie"));
             QTest::mouseClick(add.addButton(), Qt::LeftButton);
             added = add.lastAdded();
@@ -605,7 +605,7 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.editor()->theNode(), added);
         QCOMPARE(shell.editor()->frame()->windowTitle(),
                  QStringLiteral("Ingredient: Brie (Per 100g)"));
-        QCOMPARE(shell.stored(IngredientTree::keyId(added), "name"), std::string("Brie"));
+        QCOMPARE(shell.stored(IngredientTreeRules::keyId(added), "name"), std::string("Brie"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -629,7 +629,7 @@ class NdataEditTest : public QObject {
         shell.click(QStringLiteral("I11"));
         QVERIFY(usage->isEnabled());
         QTest::mouseClick(usage, Qt::LeftButton);
-        ingreduse* window = shell.tree()->usageWindow();
+        UsageWindow* window = shell.tree()->usageWindow();
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QCOMPARE(window->label()->text(), QStringLiteral("Cheddar is used in:"));
@@ -656,12 +656,12 @@ class NdataEditTest : public QObject {
     void aUsersWalkAcrossARestart() {
         ScriptedInteraction script;
         Shell shell;
-        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
         shell.expand(QStringLiteral("A3"));
         shell.click(QStringLiteral("I20"));
         QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdedit")),
                           Qt::LeftButton);
-        ndataedit* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->kjBox()->text(), QStringLiteral("0"));
         Shell::type(editor->box("prot"), QStringLiteral("4.2"));
@@ -671,8 +671,8 @@ class NdataEditTest : public QObject {
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to :Ingredient: Carrot"));
         shell.click(QStringLiteral("I11"));
         QCOMPARE(editor->theNode(), QStringLiteral("I11"));
-        shell.app->MainForm()->close();
-        QTRY_VERIFY(shell.app->EventsCleared());
+        shell.app->mainWindow()->close();
+        QTRY_VERIFY(shell.app->eventLoopStopped());
         shell.stop();
 
         shell.start();

@@ -45,24 +45,24 @@ struct Shell {
                         {30, 4, "Apple"}},
                        {{100, "Soup", 20}});
         place.storeDataDirectory(folder);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
-        RegisterScreens(*app);
+        app = std::make_unique<app::Application>(gateway, place.location());
+        registerScreens(*app);
     }
     ~Shell() {
-        commontree::setDragRunner({});
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        TreeView::setDragRunner({});
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     // Opens the main window and runs its first activation.
     void open() {
-        app->OpenMainForm();
-        app->MainForm()->Activate();
+        app->openMainWindow();
+        app->mainWindow()->activate();
     }
-    ndatatree* window() const { return app->MainForm()->findChild<ndatatree*>(); }
+    IngredientTreeWindow* window() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
     template <typename T>
     T* find(const QString& name) const {
-        return app->MainForm()->findChild<T*>(name);
+        return app->mainWindow()->findChild<T*>(name);
     }
     QAction* action(const QString& name) const {
         emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
@@ -85,7 +85,7 @@ struct Shell {
     // Renames through the tree's right click and the dialog's OK.
     void renameByRightClick(ScriptedInteraction& script, const QString& key, const QString& name) {
         script.setNextDialog([name](QDialog& dialog) {
-            auto& rename = dynamic_cast<namechange&>(dialog);
+            auto& rename = dynamic_cast<RenameDialog&>(dialog);
             rename.nameBox()->setText(name);
             QTest::mouseClick(rename.okButton(), Qt::LeftButton);
             return dialog.result();
@@ -96,7 +96,7 @@ struct Shell {
     // go to the tree as the platform would send them.
     void drag(const QString& key, const QString& onto) {
         QWidget* port = viewport();
-        commontree::setDragRunner([this, port, onto](commontree&, const QMimeData& data) {
+        TreeView::setDragRunner([this, port, onto](TreeView&, const QMimeData& data) {
             const QPoint target = centre(onto);
             QDragEnterEvent enter(target, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(port, &enter);
@@ -109,7 +109,7 @@ struct Shell {
         QTest::mousePress(port, Qt::LeftButton, {}, from);
         QTest::mouseMove(port, from + QPoint(0, 12));
         QTest::mouseRelease(port, Qt::LeftButton, {}, from + QPoint(0, 12));
-        commontree::setDragRunner({});
+        TreeView::setDragRunner({});
     }
     void expandByKeyboard(const QString& key) {
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(key));
@@ -119,7 +119,7 @@ struct Shell {
     TestPlace place;
     FakeGateway gateway;
     QString folder;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace
@@ -135,19 +135,19 @@ class NdataTreeTest : public QObject {
         shell.open();
         // The first activation opened the window; its toolbar button and
         // menu entry wait until it closes.
-        ndatatree* window = shell.window();
+        IngredientTreeWindow* window = shell.window();
         QVERIFY(window != nullptr);
-        QCOMPARE(window->cFormType, QStringLiteral("NdataTree"));
-        QCOMPARE(window->HelpContextID, 20000);
-        QVERIFY(shell.app->ClassIsUp(QStringLiteral("ndatatree")));
-        QVERIFY(std::any_of(shell.app->aFormTypes.begin(), shell.app->aFormTypes.end(),
+        QCOMPARE(window->formType, QStringLiteral("NdataTree"));
+        QCOMPARE(window->helpContextId, 20000);
+        QVERIFY(shell.app->isClassOpen(QStringLiteral("ndatatree")));
+        QVERIFY(std::any_of(shell.app->formTypes.begin(), shell.app->formTypes.end(),
                             [](const app::FormTypeRow& row) {
                                 return row.type == QStringLiteral("NdataTree") &&
                                        !row.objects.isEmpty();
                             }));
         QVERIFY(!shell.find<QToolButton>(QStringLiteral("N"))->isEnabled());
         QVERIFY(!shell.action(QStringLiteral("action_opennutrition"))->isEnabled());
-        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
         QCOMPARE(childTexts(window->nodes()), (QStringList{"Dairy", "Fruit", "Vegetables"}));
 
         shell.expandByKeyboard(QStringLiteral("A3"));
@@ -197,8 +197,8 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        ndatatree* window = shell.window();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        IngredientTreeWindow* window = shell.window();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
         shell.expandByKeyboard(QStringLiteral("A1"));
         // A group onto its own subgroup: a beep, and nothing moves.
         shell.drag(QStringLiteral("A1"), QStringLiteral("A2"));
@@ -213,7 +213,7 @@ class NdataTreeTest : public QObject {
         QString shown;
         int room = 0;
         script.setNextDialog([&shown, &room](QDialog& dialog) {
-            auto& rename = dynamic_cast<namechange&>(dialog);
+            auto& rename = dynamic_cast<RenameDialog&>(dialog);
             shown = rename.nameBox()->text();
             room = rename.nameBox()->maxLength();
             rename.nameBox()->setText(QStringLiteral("Greens"));
@@ -262,7 +262,7 @@ class NdataTreeTest : public QObject {
         QVERIFY(shell.button("cmddecs")->isEnabled());
         QVERIFY(shell.button("cmdallergens")->isEnabled());
         // The help button opens the tree's topic.
-        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+        shell.app->mainWindow()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(shell.window()->frame()));
         shell.find<QToolButton>(QStringLiteral("H"))->click();
         QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic20099"));
@@ -278,7 +278,7 @@ class NdataTreeTest : public QObject {
         // Cancel in the save question stops the quit too.
         script.setNextAnswer(Answer::Cancel, QStringLiteral("save the changes"));
         shell.action(QStringLiteral("action_quit"))->trigger();
-        QVERIFY(!shell.app->EventsCleared());
+        QVERIFY(!shell.app->eventLoopStopped());
         QVERIFY(shell.window() != nullptr);
         QCOMPARE(script.messages.last().buttons, app::MessageButtons::YesNoCancel);
         // A save that fails keeps the window, and the program, running.
@@ -297,7 +297,7 @@ class NdataTreeTest : public QObject {
         // No discards and closes.
         script.setNextAnswer(Answer::No, QStringLiteral("save the changes"));
         shell.action(QStringLiteral("action_quit"))->trigger();
-        QVERIFY(shell.app->EventsCleared());
+        QVERIFY(shell.app->eventLoopStopped());
         QCOMPARE(shell.stored("nutridat", 30, "name"), std::string("Quince"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -327,12 +327,12 @@ class NdataTreeTest : public QObject {
         Shell shell;
         shell.open();
         QObject editor;
-        shell.app->oRecipeEdit = &editor;
+        shell.app->recipeEditor = &editor;
         shell.window()->nodes().setSelected(QStringLiteral("A4"));
         script.expectMessage(QStringLiteral("recipe editor is open"));
         QTest::mouseClick(shell.button(QStringLiteral("cmddelete")), Qt::LeftButton);
         QVERIFY(shell.window()->nodes().contains(QStringLiteral("A4")));
-        shell.app->oRecipeEdit = nullptr;
+        shell.app->recipeEditor = nullptr;
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -341,7 +341,7 @@ class NdataTreeTest : public QObject {
         Shell shell;
         shell.open();
         script.setNextDialog([](QDialog& dialog) {
-            auto& find = dynamic_cast<nutrifind&>(dialog);
+            auto& find = dynamic_cast<FindDialog&>(dialog);
             const QList<QListWidgetItem*> items =
                 find.list()->findItems(QStringLiteral("Cheddar"), Qt::MatchExactly);
             find.list()->setCurrentItem(items.value(0));
@@ -349,7 +349,7 @@ class NdataTreeTest : public QObject {
             return dialog.result();
         });
         QTest::mouseClick(shell.button(QStringLiteral("cmdfind")), Qt::LeftButton);
-        ndatatree* window = shell.window();
+        IngredientTreeWindow* window = shell.window();
         QCOMPARE(window->nodes().selected()->key, QStringLiteral("I11"));
         QVERIFY(
             window->tree()->isExpanded(window->tree()->treeModel()->indexOf(QStringLiteral("A2"))));

@@ -37,7 +37,7 @@ bool grab(QWidget* window, const QString& picture) {
     return shot.save(picture);
 }
 
-void place(app::cvbaseform* form, int x, int y, int width, int height) {
+void place(app::BaseForm* form, int x, int y, int width, int height) {
     if (form != nullptr && form->frame() != nullptr) {
         form->frame()->setGeometry(x, y, width, height);
         form->frame()->raise();
@@ -45,13 +45,13 @@ void place(app::cvbaseform* form, int x, int y, int width, int height) {
 }
 
 // The first recipe below `node` that has a sub-recipe line, by depth.
-recipes::TreeNode* recipeWithSubRecipes(recipes::recipetree& tree, recipes::TreeNode* node) {
+recipes::TreeNode* recipeWithSubRecipes(recipes::RecipeTreeWindow& tree, recipes::TreeNode* node) {
     for (recipes::TreeNode* child : node->children) {
         if (child->isRecipe()) {
             auto statement = tree.logic()->workspace().database().connection().prepare(
                 "SELECT 1 FROM recipelist WHERE _deleted = 0 AND itemisrecipe <> 0 AND "
                 "recipeid = ?1");
-            if (statement && statement->bind(1, recipes::RecipeTree::keyId(child->key))) {
+            if (statement && statement->bind(1, recipes::RecipeTreeRules::keyId(child->key))) {
                 if (auto row = statement->step(); row && *row) {
                     return child;
                 }
@@ -76,24 +76,24 @@ int main(int argc, char** argv) {
     const settings::SettingsLocation where{
         QString::fromLocal8Bit(argv[3]), QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath()};
     app::StoreGateway gateway;
-    app::ReadVersion();
-    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+    app::readVersion();
+    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
         return 1;
     }
     int status = 1;
-    app::CVNApplication program(gateway, where);
-    ingredients::RegisterScreens(program);
-    recipes::RegisterScreens(program);
+    app::Application program(gateway, where);
+    ingredients::registerScreens(program);
+    recipes::registerScreens(program);
     QTimer::singleShot(1500, &program, [&] {
-        auto* tree = program.MainForm()->findChild<recipes::recipetree*>();
+        auto* tree = program.mainWindow()->findChild<recipes::RecipeTreeWindow*>();
         recipes::TreeNode* recipe =
             tree != nullptr ? recipeWithSubRecipes(*tree, tree->nodes().root()) : nullptr;
         if (recipe == nullptr) {
             std::fprintf(stderr, "no recipe tree, or no recipe with sub-recipes\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
-        if (auto* ingredientTree = program.MainForm()->findChild<ingredients::ndatatree*>()) {
+        if (auto* ingredientTree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
             place(ingredientTree, 640, 0, 360, 400);
         }
         for (recipes::TreeNode* n = recipe->parent; n != tree->nodes().root(); n = n->parent) {
@@ -103,43 +103,43 @@ int main(int argc, char** argv) {
         place(tree, 0, 0, 300, 600);
         const QString key = recipe->key;
         QTimer::singleShot(700, &program, [&, tree, key] {
-            status = grab(program.MainForm(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
+            status = grab(program.mainWindow(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
             tree->nodeDoubleClicked(key);
-            recipes::recipeedit* editor = tree->contentform();
+            recipes::RecipeEditorWindow* editor = tree->contentform();
             if (editor == nullptr) {
                 std::fprintf(stderr, "the recipe editor did not open\n");
                 status = 1;
-                program.ClearEvents();
+                program.stopEventLoop();
                 return;
             }
             editor->showValueClicked();
             editor->showPercentClicked();
-            if (auto* ingredientTree = program.MainForm()->findChild<ingredients::ndatatree*>()) {
+            if (auto* ingredientTree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
                 ingredientTree->frame()->hide();
             }
             place(tree, 0, 0, 300, 640);
-            place(editor, 305, 0, recipes::recipeedit::kWidth + 20, 300);
-            place(editor->percents(), 305, 305, recipes::recipeedit::kWidth + 20, 230);
+            place(editor, 305, 0, recipes::RecipeEditorWindow::kWidth + 20, 300);
+            place(editor->percents(), 305, 305, recipes::RecipeEditorWindow::kWidth + 20, 230);
             editor->totals()->frame()->hide();
             QTimer::singleShot(700, &program, [&, editor] {
-                if (!grab(program.MainForm(), folder + QStringLiteral("/recipe-editor.png"))) {
+                if (!grab(program.mainWindow(), folder + QStringLiteral("/recipe-editor.png"))) {
                     status = 1;
                 }
                 editor->percents()->frame()->hide();
                 editor->totals()->frame()->show();
                 place(editor->totals(), 305, 305, 700, 335);
                 QTimer::singleShot(700, &program, [&] {
-                    if (!grab(program.MainForm(), folder + QStringLiteral("/recipe-totals.png"))) {
+                    if (!grab(program.mainWindow(), folder + QStringLiteral("/recipe-totals.png"))) {
                         status = 1;
                     }
-                    program.ClearEvents();
+                    program.stopEventLoop();
                 });
             });
         });
     });
-    program.Do();
-    if (program.CleanupDue() && program.Cleanup()) {
-        program.Cleanup2();
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
     }
     return status;
 }

@@ -69,36 +69,36 @@ struct Shell {
                          {"codetail", data::Value(std::string("Pie Makers Ltd"))},
                          {"disclaimer", data::Value(std::string("Made in a kitchen"))}});
         place.storeDataDirectory(folder);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
-        app->cvregistry.PutValueForKey(QStringLiteral("ReportDirectory"),
+        app = std::make_unique<app::Application>(gateway, place.location());
+        app->settings.PutValueForKey(QStringLiteral("ReportDirectory"),
                                        QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
-        ingredients::RegisterScreens(*app);
-        recipes::RegisterScreens(*app);
-        app->OpenMainForm();
-        app->MainForm()->Activate();
+        ingredients::registerScreens(*app);
+        recipes::registerScreens(*app);
+        app->openMainWindow();
+        app->mainWindow()->activate();
         for (const char* key : {"A1", "A3"}) {
             tree()->nodes().setExpanded(QLatin1String(key), true);
         }
     }
     ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
-    recipetree* tree() const { return app->MainForm()->findChild<recipetree*>(); }
-    recipeedit* editor() const { return app->MainForm()->findChild<recipeedit*>(); }
+    RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
+    RecipeEditorWindow* editor() const { return app->mainWindow()->findChild<RecipeEditorWindow*>(); }
     QPushButton* editorButton(const char* name) const {
         return editor()->findChild<QPushButton*>(QLatin1String(name));
     }
     void openRecipe(const QString& key) {
-        recipetreeview* view = tree()->tree();
+        RecipeTreeView* view = tree()->tree();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->nodeRect(key).center());
     }
 
     TestPlace place;
     FakeGateway gateway;
     QString folder;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace
@@ -114,7 +114,7 @@ class PrintingTest : public QObject {
         script.printers = {QStringLiteral("Kitchen printer")};
         Shell shell;
         shell.openRecipe(QStringLiteral("R14"));  // Pie
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QPushButton* print = shell.editorButton("cmdprint");
         QVERIFY(print->isVisible());
@@ -123,7 +123,7 @@ class PrintingTest : public QObject {
 
         // Cancelling the report choice prints nothing.
         script.setNextDialog([](QDialog& d) {
-            click(static_cast<reports::selectreport&>(d).cancelButton());
+            click(static_cast<reports::SelectReportDialog&>(d).cancelButton());
             return 0;
         });
         click(print);
@@ -134,17 +134,17 @@ class PrintingTest : public QObject {
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("pie.pdf"));
         script.setNextDialog([](QDialog& d) {
-            auto& choice = static_cast<reports::selectreport&>(d);
+            auto& choice = static_cast<reports::SelectReportDialog&>(d);
             QTest::mouseClick(choice.fullOption(), Qt::LeftButton);
             click(choice.okButton());
             return choice.result();
         });
         script.setNextDialog([](QDialog& d) {
-            click(static_cast<reports::printerchoice&>(d).printButton());
+            click(static_cast<reports::PrinterChoiceDialog&>(d).printButton());
             return d.result();
         });
         script.setNextDialog([&script, pdf](QDialog& d) {
-            auto& preview = static_cast<reports::reportpreview&>(d);
+            auto& preview = static_cast<reports::ReportPreviewDialog&>(d);
             script.setNextSaveFile(pdf);
             click(preview.pdfButton());
             click(preview.closeButton());
@@ -169,9 +169,9 @@ class PrintingTest : public QObject {
         shell.openRecipe(QStringLiteral("R14"));
         // "..." opens the footer texts over the choice; Save stores them.
         script.setNextDialog([&script](QDialog& d) {
-            auto& choice = static_cast<reports::selectreport&>(d);
+            auto& choice = static_cast<reports::SelectReportDialog&>(d);
             script.setNextDialog([](QDialog& footer) {
-                auto& screen = static_cast<reports::repparams&>(footer);
+                auto& screen = static_cast<reports::ReportFooterDialog&>(footer);
                 screen.sectionA()->selectAll();
                 QTest::keyClicks(screen.sectionA(), QStringLiteral("Tart & Co"));
                 click(screen.saveButton());
@@ -199,7 +199,7 @@ class PrintingTest : public QObject {
         Shell shell;
         shell.openRecipe(QStringLiteral("R14"));
         click(shell.editorButton("cmdshowvalue"));
-        ingredients::ndataedit* totals = shell.editor()->totals();
+        ingredients::IngredientEditorWindow* totals = shell.editor()->totals();
         QVERIFY(totals != nullptr);
         auto* print = totals->findChild<QPushButton*>(QStringLiteral("cmdprint"));
         QVERIFY(print != nullptr && print->isVisible());
@@ -207,7 +207,7 @@ class PrintingTest : public QObject {
         const QString pdf = out.filePath(QStringLiteral("totals.pdf"));
         script.expectMessage(QStringLiteral("No Printers found"));
         script.setNextDialog([](QDialog& d) {
-            click(static_cast<reports::printerchoice&>(d).pdfButton());
+            click(static_cast<reports::PrinterChoiceDialog&>(d).pdfButton());
             return d.result();
         });
         script.setNextSaveFile(pdf);

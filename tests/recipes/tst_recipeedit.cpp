@@ -20,9 +20,9 @@ using almanor::app::testing::ScriptedInteraction;
 namespace {
 
 struct Editor {
-    explicit Editor(const BookData& data, RecipeEditor::Neighbours neighbours = {})
+    explicit Editor(const BookData& data, RecipeEditorRules::Neighbours neighbours = {})
         : workspace(data.editorWorkspace()) {
-        auto opened = RecipeEditor::open(*workspace, std::move(neighbours));
+        auto opened = RecipeEditorRules::open(*workspace, std::move(neighbours));
         if (!opened) {
             qFatal("editor did not open: %s", opened.error().describe().c_str());
         }
@@ -42,15 +42,15 @@ struct Editor {
     }
     int lineCount() const { return static_cast<int>(logic->lines().visibleRecords().size()); }
     QString weight() const {
-        return QString::fromStdString(logic->Recipe().TotalWeight().toString());
+        return QString::fromStdString(logic->Recipe().totalWeight().toString());
     }
     QString per100(int position) const {
         return QString::fromStdString(
-                   logic->Recipe().Per100Totals()[static_cast<std::size_t>(position)])
+                   logic->Recipe().per100Totals()[static_cast<std::size_t>(position)])
             .trimmed();
     }
     std::unique_ptr<data::Workspace> workspace;
-    std::unique_ptr<RecipeEditor> logic;
+    std::unique_ptr<RecipeEditorRules> logic;
 };
 
 void run(data::Workspace& ws, const std::string& sql) {
@@ -71,23 +71,23 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Editor e(data);
-        QVERIFY(e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge")));
+        QVERIFY(e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge")));
         QCOMPARE(e.logic->theid(), 10);
         QCOMPARE(e.logic->RecipeName(), QStringLiteral("Sponge"));
         QCOMPARE(e.lineCount(), 2);
         QVERIFY(!e.logic->CalcIsValid);  // nothing shown: nothing worked out
-        e.logic->CalcValues();
+        e.logic->calcValues();
         QCOMPARE(e.weight(), QStringLiteral("400"));
-        QCOMPARE(e.per100(data::POS_PROT), QStringLiteral("7.5"));
+        QCOMPARE(e.per100(data::kProtColumn), QStringLiteral("7.5"));
         // The totals row, where the ingredient editor reads them.
         QVERIFY(e.logic->positionTotals());
         data::Cursor& totals = *e.workspace->cursor("nutridat");
-        QCOMPARE(totals.text("prot"), e.logic->Recipe().FieldTotals()[data::POS_PROT]);
+        QCOMPARE(totals.text("prot"), e.logic->Recipe().fieldTotals()[data::kProtColumn]);
         QCOMPARE(totals.text("name"), std::string("Sponge"));
         QVERIFY(e.logic->RecipesUsingThisRecipe().empty());
         QVERIFY(!e.logic->hasPendingChanges());
         // The tree's text names the recipe (a rename there may not be saved yet).
-        e.logic->LoadRecord(QStringLiteral("R11"), QStringLiteral("Glaze"));
+        e.logic->loadRecord(QStringLiteral("R11"), QStringLiteral("Glaze"));
         QCOMPARE(e.logic->RecipeName(), QStringLiteral("Glaze"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -96,9 +96,9 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R14"), QStringLiteral("Pie"));
+        e.logic->loadRecord(QStringLiteral("R14"), QStringLiteral("Pie"));
         e.logic->setResultsShown(true, true);
-        QSignalSpy results(e.logic.get(), &RecipeEditor::resultsChanged);
+        QSignalSpy results(e.logic.get(), &RecipeEditorRules::resultsChanged);
         // Pie: Base 200 g (of a 100 g recipe), Egg 50 g, Filling 1 portion (100 g).
         QVERIFY(e.logic->setAmount(e.line(102), QStringLiteral("250")));
         QCOMPARE(results.count(), 1);
@@ -111,7 +111,7 @@ class RecipeEditTest : public QObject {
         QCOMPARE(results.count(), 2);
         e.logic->setExpand(e.line(13, true), true);
         QCOMPARE(results.count(), 3);
-        const auto& weights = e.logic->Recipe().TempWeights();
+        const auto& weights = e.logic->Recipe().tempWeights();
         QVERIFY(std::any_of(weights.begin(), weights.end(),
                             [](const calc::TempWeightRow& r) { return r.id == 100; }));
         e.logic->deleteLine(e.line(102));
@@ -155,7 +155,7 @@ class RecipeEditTest : public QObject {
         // Nothing is saved here: the rows share one book.
         static BookData data;
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
+        e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
         const std::int64_t flour = e.line(100);
         if (hundredths < 0) {
             script.setNextAnswer(Answer::Ok, message);
@@ -172,13 +172,13 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         QStringList asked;
-        RecipeEditor::Neighbours neighbours;
+        RecipeEditorRules::Neighbours neighbours;
         neighbours.isOkToEdit = [&asked](const QString& tree, const QString& key) {
             asked << tree + key;
             return true;
         };
         Editor e(data, neighbours);
-        e.logic->LoadRecord(QStringLiteral("R13"), QStringLiteral("Base"));  // used by Pie, Tart
+        e.logic->loadRecord(QStringLiteral("R13"), QStringLiteral("Base"));  // used by Pie, Tart
         QCOMPARE(e.logic->RecipesUsingThisRecipe(), (std::vector<std::int64_t>{14, 15}));
         // Not from a tree, a heading: beeps only.
         QVERIFY(!e.logic->drop(QStringLiteral("MWNT"), QStringLiteral("I100"), "Flour"));
@@ -220,7 +220,7 @@ class RecipeEditTest : public QObject {
         // A refused question of the source tree refuses the drop.
         neighbours.isOkToEdit = [](const QString&, const QString&) { return false; };
         Editor refusing(data, neighbours);
-        refusing.logic->LoadRecord(QStringLiteral("R13"), QStringLiteral("Base"));
+        refusing.logic->loadRecord(QStringLiteral("R13"), QStringLiteral("Base"));
         QVERIFY(!refusing.logic->drop(QStringLiteral("AMNT"), QStringLiteral("I102"), "Egg"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -229,10 +229,10 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         std::vector<std::int64_t> shown;
-        RecipeEditor::Neighbours neighbours;
+        RecipeEditorRules::Neighbours neighbours;
         neighbours.showIngredient = [&shown](std::int64_t id) { shown.push_back(id); };
         Editor e(data, neighbours);
-        e.logic->LoadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
+        e.logic->loadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
         e.logic->walkInto(e.line(14, true));
         QCOMPARE(e.logic->theid(), 14);
         e.logic->walkInto(e.line(13, true));
@@ -271,7 +271,7 @@ class RecipeEditTest : public QObject {
         BookData data;
         {
             Editor e(data);
-            e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
+            e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
             QCOMPARE(e.logic->servings(), 0.0);
             e.logic->setServings(0);  // as stored: no change
             QVERIFY(!e.logic->hasPendingChanges());
@@ -293,7 +293,7 @@ class RecipeEditTest : public QObject {
         {
             // No abandons both halves.
             Editor e(data);
-            e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
+            e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
             QCOMPARE(e.logic->servings(), 8.0);
             e.logic->setAmount(e.line(100), QStringLiteral("1"));
             e.logic->setServings(3);
@@ -306,7 +306,7 @@ class RecipeEditTest : public QObject {
         {
             // A refused line store leaves the serving data unwritten too.
             Editor e(data);
-            e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
+            e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
             e.logic->setAmount(e.line(102), QStringLiteral("2"));
             e.logic->setServings(5);
             auto other = data.otherUser();
@@ -325,7 +325,7 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R16"), QStringLiteral("Filling"));
+        e.logic->loadRecord(QStringLiteral("R16"), QStringLiteral("Filling"));
         QVERIFY(e.logic->drop(QStringLiteral("AMRT"), QStringLiteral("R13"), "Base"));
         // Another user makes Base use Filling before this save.
         auto other = data.otherUser();
@@ -351,11 +351,11 @@ class RecipeEditTest : public QObject {
                                               {"quan", data::Value(10.0)}});
         Editor e(data);
         e.logic->setResultsShown(true, false);
-        script.setNextAnswer(Answer::Ok, QString::fromUtf8(calc::RECIPE_CONTAINSITSELF.data()));
-        e.logic->LoadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
+        script.setNextAnswer(Answer::Ok, QString::fromUtf8(calc::kRecipeContainsItself.data()));
+        e.logic->loadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
         QVERIFY(script.messages.last().text.contains(QStringLiteral("\n\nTart")));
         QVERIFY(e.logic->CalcIsValid);
-        QVERIFY(!e.logic->Recipe().FieldTotals().empty());
+        QVERIFY(!e.logic->Recipe().fieldTotals().empty());
         // The warning is not repeated on every change of the same recipe.
         e.logic->setAmount(e.line(14, true), QStringLiteral("2"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -368,12 +368,12 @@ class RecipeEditTest : public QObject {
         run(*other, "UPDATE recipegroup SET _deleted = 1 WHERE id = 12");
         run(*other, "UPDATE nutridat SET _deleted = 1 WHERE id = 103");
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R11"), QStringLiteral("Icing"));
+        e.logic->loadRecord(QStringLiteral("R11"), QStringLiteral("Icing"));
         QCOMPARE(e.lineCount(), 1);  // Milk is gone from the lines
-        e.logic->CalcValues();
+        e.logic->calcValues();
         QCOMPARE(e.weight(), QStringLiteral("200"));
         script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
-        QVERIFY(!e.logic->InternalLoadRecord(12));
+        QVERIFY(!e.logic->loadRecipe(12));
         QCOMPARE(e.logic->theid(), 11);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -382,21 +382,21 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R14"), QStringLiteral("Pie"));
+        e.logic->loadRecord(QStringLiteral("R14"), QStringLiteral("Pie"));
         e.logic->setResultsShown(true, false);
-        e.logic->CalcValues();
-        const QString before = e.per100(data::POS_PROT);
-        QSignalSpy results(e.logic.get(), &RecipeEditor::resultsChanged);
+        e.logic->calcValues();
+        const QString before = e.per100(data::kProtColumn);
+        QSignalSpy results(e.logic.get(), &RecipeEditorRules::resultsChanged);
         auto other = data.otherUser();
         // Flour is used only inside Base: it still refreshes.
         run(*other, "UPDATE nutridat SET prot = '40' WHERE id = 100");
-        e.logic->SuggestUpdate(100);
+        e.logic->suggestUpdate(100);
         QCOMPARE(results.count(), 1);
-        QVERIFY(e.per100(data::POS_PROT) != before);
-        e.logic->SuggestUpdate(104);  // Salt is used nowhere in Pie
-        e.logic->SuggestUpdate(101);  // nor is Sugar
+        QVERIFY(e.per100(data::kProtColumn) != before);
+        e.logic->suggestUpdate(104);  // Salt is used nowhere in Pie
+        e.logic->suggestUpdate(101);  // nor is Sugar
         QCOMPARE(results.count(), 1);
-        e.logic->SuggestUpdate(102);  // Egg is a line of Pie
+        e.logic->suggestUpdate(102);  // Egg is a line of Pie
         QCOMPARE(results.count(), 2);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -405,18 +405,18 @@ class RecipeEditTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Editor e(data);
-        e.logic->LoadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
+        e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge"));
         auto other = data.otherUser();
         run(*other, "UPDATE nutridat SET name = 'Plain flour' WHERE id = 100");
         // Without changes the lines are read again.
-        e.logic->SuggestUpdate();
+        e.logic->suggestUpdate();
         QCOMPARE(data::valueText(e.logic->lines().row(e.line(100))->value("name")),
                  std::string("Plain flour"));
         QVERIFY(!e.logic->hasPendingChanges());
         // With changes only the names are refreshed, and that is no change.
         e.logic->setAmount(e.line(101), QStringLiteral("90"));
         run(*other, "UPDATE nutridat SET name = 'Fine flour' WHERE id = 100");
-        e.logic->SuggestUpdate();
+        e.logic->suggestUpdate();
         QCOMPARE(data::valueText(e.logic->lines().row(e.line(100))->value("name")),
                  std::string("Fine flour"));
         QCOMPARE(e.logic->lines().pendingCount(), std::size_t{1});

@@ -15,7 +15,7 @@ using almanor::app::testing::ScriptedInteraction;
 namespace {
 
 struct Tree {
-    explicit Tree(const BookData& data, RecipeTree::Neighbours neighbours = {})
+    explicit Tree(const BookData& data, RecipeTreeRules::Neighbours neighbours = {})
         : workspace(data.treeWorkspace()), logic(*workspace, nodes, std::move(neighbours)) {
         logic.load();
     }
@@ -29,11 +29,11 @@ struct Tree {
     }
     std::unique_ptr<data::Workspace> workspace;
     TreeNodes nodes;
-    RecipeTree logic;
+    RecipeTreeRules logic;
 };
 
-RecipeTree::Neighbours renamingTo(const QString& name) {
-    RecipeTree::Neighbours neighbours;
+RecipeTreeRules::Neighbours renamingTo(const QString& name) {
+    RecipeTreeRules::Neighbours neighbours;
     neighbours.rename = [name](const QString&, int) { return name; };
     return neighbours;
 }
@@ -78,14 +78,14 @@ class RecipeTreeTest : public QObject {
         QCOMPARE(t.nodes.node(sub)->parent->key, pastry);
         QCOMPARE(t.children(pastry).first(), sub + QStringLiteral("= Tarts"));
         QVERIFY(t.logic.commitchanges(false, true));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(pastry), "name"),
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(pastry), "name"),
                  std::string(" Pastry"));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(victoria), "name"),
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(victoria), "name"),
                  std::string("Victoria sponge"));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(victoria), "image"),
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(victoria), "image"),
                  std::string("2"));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(sub), "parentid"),
-                 std::to_string(RecipeTree::keyId(pastry)));
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(sub), "parentid"),
+                 std::to_string(RecipeTreeRules::keyId(pastry)));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -249,10 +249,10 @@ class RecipeTreeTest : public QObject {
         const QString key = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), "A1");
         script.setNextAnswer(Answer::Cancel, CVBASETREE_SAVERECIPENOW);
         QVERIFY(!t.logic.isoktoedit(key));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(key), "name"), std::string("<none>"));
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("<none>"));
         script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
         QVERIFY(t.logic.isoktoedit(key));
-        QCOMPARE(data.stored("recipegroup", RecipeTree::keyId(key), "name"), std::string("Scones"));
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("Scones"));
         // A new name alone needs no save.
         QVERIFY(t.logic.writechange(QStringLiteral("R11"), QStringLiteral("Glaze")));
         QVERIFY(t.logic.isoktoedit(QStringLiteral("R11")));
@@ -263,7 +263,7 @@ class RecipeTreeTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         int suggested = 0;
-        RecipeTree::Neighbours neighbours;
+        RecipeTreeRules::Neighbours neighbours;
         neighbours.suggestUpdate = [&suggested] { ++suggested; };
         Tree t(data, neighbours);
         QVERIFY(t.logic.commitchanges(true, false));  // nothing pending: no question

@@ -40,7 +40,7 @@ using almanor::app::Answer;
 using almanor::app::testing::FakeGateway;
 using almanor::app::testing::ScriptedInteraction;
 using almanor::app::testing::TestPlace;
-using almanor::ingredients::commontree;
+using almanor::ingredients::TreeView;
 
 namespace {
 
@@ -58,52 +58,52 @@ struct Shell {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         fillBook(std::filesystem::path(folder.toStdString()));
         place.storeDataDirectory(folder);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
-        ingredients::RegisterScreens(*app);
-        recipes::RegisterScreens(*app);
+        app = std::make_unique<app::Application>(gateway, place.location());
+        ingredients::registerScreens(*app);
+        recipes::registerScreens(*app);
     }
     ~Shell() {
-        commontree::setDragRunner({});
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        TreeView::setDragRunner({});
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     void open() {
-        app->OpenMainForm();
-        app->MainForm()->Activate();
-        if (recipetree* window = tree()) {
+        app->openMainWindow();
+        app->mainWindow()->activate();
+        if (RecipeTreeWindow* window = tree()) {
             for (const char* key : {"A1", "A2", "A3"}) {
                 window->nodes().setExpanded(QLatin1String(key), true);
             }
         }
     }
-    recipetree* tree() const { return app->MainForm()->findChild<recipetree*>(); }
-    ingredients::ndatatree* ingredientTree() const {
-        return app->MainForm()->findChild<ingredients::ndatatree*>();
+    RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
+    ingredients::IngredientTreeWindow* ingredientTree() const {
+        return app->mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
     }
-    recipeedit* editor() const { return app->MainForm()->findChild<recipeedit*>(); }
+    RecipeEditorWindow* editor() const { return app->mainWindow()->findChild<RecipeEditorWindow*>(); }
     QPushButton* treeButton(const char* name) const {
         return tree()->findChild<QPushButton*>(QLatin1String(name));
     }
     QPushButton* editorButton(const char* name) const {
         return editor()->findChild<QPushButton*>(QLatin1String(name));
     }
-    QPoint centre(commontree* view, const QString& key) const {
+    QPoint centre(TreeView* view, const QString& key) const {
         return view->nodeRect(key).center();
     }
     void doubleClickNode(const QString& key) {
-        recipetreeview* view = tree()->tree();
+        RecipeTreeView* view = tree()->tree();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(view, key));
     }
     void clickNode(const QString& key) {
-        recipetreeview* view = tree()->tree();
+        RecipeTreeView* view = tree()->tree();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(view, key));
     }
     // Drags a node of a tree onto the editor's grid with the mouse; the
     // drag's enter, move and drop go to the grid as the platform sends them.
-    void dragToGrid(commontree* view, const QString& key) {
+    void dragToGrid(TreeView* view, const QString& key) {
         QWidget* port = editor()->grid()->viewport();
-        commontree::setDragRunner([port](commontree&, const QMimeData& data) {
+        TreeView::setDragRunner([port](TreeView&, const QMimeData& data) {
             const QPoint target(40, 10);
             QDragEnterEvent enter(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(port, &enter);
@@ -116,7 +116,7 @@ struct Shell {
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(view->viewport(), from + QPoint(0, 12));
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from + QPoint(0, 12));
-        commontree::setDragRunner({});
+        TreeView::setDragRunner({});
     }
     // The grid cell of a line's item.
     QModelIndex cell(std::int64_t item, int column) const {
@@ -169,40 +169,40 @@ struct Shell {
     TestPlace place;
     FakeGateway gateway;
     QString folder;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 // A total as the ingredient editor (recipe mode) shows it.
-QString shownTotal(recipeedit* editor, int position) {
-    ingredients::nutrivalue* box = editor->totals()->box(
+QString shownTotal(RecipeEditorWindow* editor, int position) {
+    ingredients::ValueBox* box = editor->totals()->box(
         std::string(data::kNutrientFields[static_cast<std::size_t>(position)].name));
     return box != nullptr ? box->text().trimmed() : QStringLiteral("<no box>");
 }
 
 // What the totals window shows against what the calculation gives.
-void compareTotals(recipeedit* editor) {
-    ingredients::ndataedit* totals = editor->totals();
+void compareTotals(RecipeEditorWindow* editor) {
+    ingredients::IngredientEditorWindow* totals = editor->totals();
     QVERIFY(totals != nullptr);
-    QVERIFY(totals->JustRead());
+    QVERIFY(totals->justRead());
     const calc::Recipe& recipe = editor->logic()->Recipe();
-    for (int position : {data::POS_PROT, data::POS_FAT, data::POS_CHO, data::POS_EDPOR}) {
+    for (int position : {data::kProtColumn, data::kFatColumn, data::kChoColumn, data::kEdporColumn}) {
         const auto index = static_cast<std::size_t>(position);
         QCOMPARE(shownTotal(editor, position),
-                 QString::fromStdString(recipe.FieldTotals()[index]).trimmed());
+                 QString::fromStdString(recipe.fieldTotals()[index]).trimmed());
     }
     const QString grams =
-        QString::number(static_cast<long long>(recipe.TotalWeight().roundedInteger()));
+        QString::number(static_cast<long long>(recipe.totalWeight().roundedInteger()));
     QVERIFY2(totals->windowTitle().contains(QLatin1Char(' ') + grams + QLatin1Char('g')),
              qPrintable(totals->windowTitle()));
     QVERIFY(totals->windowTitle().contains(editor->logic()->RecipeName()));
 }
 
-void comparePercents(recipeedit* editor) {
-    percentform* percents = editor->percents();
+void comparePercents(RecipeEditorWindow* editor) {
+    PercentagesWindow* percents = editor->percents();
     QVERIFY(percents != nullptr);
     QCOMPARE(
         percents->view()->display()->text(),
-        QString::fromStdString(calc::percentDisplayText(editor->logic()->Recipe().TempWeights())));
+        QString::fromStdString(calc::percentDisplayText(editor->logic()->Recipe().tempWeights())));
 }
 
 }  // namespace
@@ -216,17 +216,17 @@ class RecipeWindowsTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        recipetree* tree = shell.tree();
+        RecipeTreeWindow* tree = shell.tree();
         QVERIFY(tree != nullptr);
         QCOMPARE(tree->windowTitle(), QStringLiteral("Recipe List"));
-        QCOMPARE(tree->HelpContextID, 20100);
-        QVERIFY(!shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("R"))->isEnabled());
-        QVERIFY(QTest::qWaitForWindowExposed(shell.app->MainForm()));
+        QCOMPARE(tree->helpContextId, 20100);
+        QVERIFY(!shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("R"))->isEnabled());
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
 
         // A new recipe under Cakes through the add dialog.
         shell.clickNode(QStringLiteral("A1"));
         script.setNextDialog([](QDialog& dialog) {
-            auto& add = dynamic_cast<treeaddrecipe&>(dialog);
+            auto& add = dynamic_cast<AddRecipeDialog&>(dialog);
             QTest::mouseClick(add.recipeOption(), Qt::LeftButton);
             QTest::keyClicks(add.nameBox(), QStringLiteral("Trifle"));
             QTest::mouseClick(add.addButton(), Qt::LeftButton);
@@ -237,19 +237,19 @@ class RecipeWindowsTest : public QObject {
         const TreeNode* trifle = tree->nodes().selected();
         QVERIFY(trifle != nullptr && trifle->isRecipe());
         const QString trifleKey = trifle->key;
-        const std::int64_t trifleId = RecipeTree::keyId(trifleKey);
+        const std::int64_t trifleId = RecipeTreeRules::keyId(trifleKey);
 
         // Opening it saves the tree first.
         script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
         shell.doubleClickNode(trifleKey);
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
-        QVERIFY(shell.app->oRecipeEdit == editor);
+        QVERIFY(shell.app->recipeEditor == editor);
         QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Trifle"));
         QCOMPARE(shell.stored("recipegroup", trifleId, "name"), std::string("Trifle"));
 
         // Two ingredients and a sub-recipe by drag and drop.
-        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        ingredients::IngredientTreeWindow* ingredientTree = shell.ingredientTree();
         QVERIFY(ingredientTree != nullptr);
         ingredientTree->logic()->expand(QStringLiteral("A1"));
         shell.dragToGrid(ingredientTree->tree(), QStringLiteral("I100"));
@@ -278,20 +278,20 @@ class RecipeWindowsTest : public QObject {
         // Both result windows, following every change.
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
         QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
                  QStringLiteral("470.5"));
         compareTotals(editor);
         comparePercents(editor);
         QCOMPARE(editor->percents()->windowTitle(),
                  QStringLiteral("Ingredient Percentages: Trifle"));
         shell.typeAmount(13, QStringLiteral("2"));
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
                  QStringLiteral("570.5"));
         compareTotals(editor);
         comparePercents(editor);
         QVERIFY(editor->percents()->view()->display()->shownText().startsWith(
             QStringLiteral("Flour (44%) (250g)")));
-        const QString totalsBefore = shownTotal(editor, data::POS_PROT);
+        const QString totalsBefore = shownTotal(editor, data::kProtColumn);
 
         // Into the sub-recipe by its icon and back.
         const QModelIndex icon = shell.cell(13, RecipeGridModel::kIcon);
@@ -305,21 +305,21 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(shell.editorButton("cmdback"), Qt::LeftButton);
         QCOMPARE(editor->logic()->theid(), trifleId);
         QVERIFY(!shell.editorButton("cmdback")->isEnabled());
-        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
+        QCOMPARE(shownTotal(editor, data::kProtColumn), totalsBefore);
 
         // Close (nothing left to save); the windows go with the editor.
         QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
-        QVERIFY(shell.app->oRecipeEdit.isNull());
-        QTRY_VERIFY(shell.app->MainForm()->findChild<ingredients::ndataedit*>() == nullptr);
+        QVERIFY(shell.app->recipeEditor.isNull());
+        QTRY_VERIFY(shell.app->mainWindow()->findChild<ingredients::IngredientEditorWindow*>() == nullptr);
 
         // Opened again: the same results.
         shell.doubleClickNode(trifleKey);
         editor = shell.editor();
         QCOMPARE(editor->model()->rowCount(), 3);
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
-        QCOMPARE(shownTotal(editor, data::POS_PROT), totalsBefore);
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().TotalWeight().toString()),
+        QCOMPARE(shownTotal(editor, data::kProtColumn), totalsBefore);
+        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
                  QStringLiteral("570.5"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -328,7 +328,7 @@ class RecipeWindowsTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        auto* button = shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("R"));
+        auto* button = shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("R"));
         QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.tree() == nullptr);
         QVERIFY(button->isEnabled());
@@ -337,9 +337,9 @@ class RecipeWindowsTest : public QObject {
         QVERIFY(!button->isEnabled());
         QTest::mouseClick(shell.treeButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.tree() == nullptr);
-        emit shell.app->MainForm()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
+        emit shell.app->mainWindow()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
         auto* entry =
-            shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_openrecipes"));
+            shell.app->mainWindow()->findChild<QAction*>(QStringLiteral("action_openrecipes"));
         QVERIFY(entry != nullptr && entry->isEnabled());
         entry->trigger();
         QVERIFY(shell.tree() != nullptr);
@@ -352,7 +352,7 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R14"));  // Pie
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         shell.typeAmount(102, QStringLiteral("60"));
         // Double click on the name walks in after the save question.
         script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Pie?"));
@@ -390,7 +390,7 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(shell.treeButton("cmddelete"), Qt::LeftButton);
         QVERIFY(shell.tree()->nodes().contains(QStringLiteral("R11")));
         // The ingredient tree refuses too.
-        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        ingredients::IngredientTreeWindow* ingredientTree = shell.ingredientTree();
         ingredientTree->logic()->expand(QStringLiteral("A1"));
         ingredientTree->nodes().setSelected(QStringLiteral("I104"));
         script.setNextAnswer(Answer::Ok);
@@ -447,13 +447,13 @@ class RecipeWindowsTest : public QObject {
         shell.typeAmount(100, QStringLiteral("310"));
         // The editor's own question comes first; Cancel stops the quit.
         script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Sponge?"));
-        emit shell.app->MainForm()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
-        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
-        QVERIFY(!shell.app->EventsCleared());
+        emit shell.app->mainWindow()->findChild<QMenu*>(QStringLiteral("menu_file"))->aboutToShow();
+        shell.app->mainWindow()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(!shell.app->eventLoopStopped());
         QVERIFY(shell.editor() != nullptr);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
-        shell.app->MainForm()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
-        QVERIFY(shell.app->EventsCleared());
+        shell.app->mainWindow()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+        QVERIFY(shell.app->eventLoopStopped());
         QCOMPARE(shell.stored("recipelist", 1, "quan"), std::string("310"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -463,7 +463,7 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R10"));
-        QObject* editor = shell.app->oRecipeEdit;
+        QObject* editor = shell.app->recipeEditor;
         bool loaded = false;
         // As the ingredient usage list loads a recipe.
         QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
@@ -487,7 +487,7 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R10"));
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         // Stored 0s show blank and are no change.
         auto* servings = editor->findChild<QSpinBox*>(QStringLiteral("spnservings"));
         auto* type = editor->findChild<QComboBox*>(QStringLiteral("cboprodtype"));
@@ -526,7 +526,7 @@ class RecipeWindowsTest : public QObject {
             Qt::LeftButton);
         QTRY_VERIFY(shell.ingredientTree() == nullptr);
         shell.doubleClickNode(QStringLiteral("R10"));
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         const QModelIndex icon = shell.cell(101, RecipeGridModel::kIcon);
         QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {}, shell.cellCentre(icon));
         QVERIFY(shell.ingredientTree() != nullptr);
@@ -540,13 +540,13 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R10"));  // Sponge: Flour 300 g, Sugar 100 g
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
-        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("30.0"));
+        QCOMPARE(shownTotal(editor, data::kProtColumn), QStringLiteral("30.0"));
         // The ingredient editor on Flour: 20 g protein, then Update.
-        ingredients::ndataedit* flour = nullptr;
+        ingredients::IngredientEditorWindow* flour = nullptr;
         {
-            ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+            ingredients::IngredientTreeWindow* ingredientTree = shell.ingredientTree();
             ingredientTree->logic()->expand(QStringLiteral("A1"));
             ingredientTree->nodes().setSelected(QStringLiteral("I100"));
             QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
@@ -554,14 +554,14 @@ class RecipeWindowsTest : public QObject {
             flour = ingredientTree->contentform();
         }
         QVERIFY(flour != nullptr && flour != editor->totals());
-        ingredients::nutrivalue* prot = flour->box("prot");
+        ingredients::ValueBox* prot = flour->box("prot");
         prot->setFocus();
         prot->selectAll();
         QTest::keyClicks(prot, QStringLiteral("20"));
         QVERIFY(prot->leave());
         QTest::mouseClick(flour->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
         QCOMPARE(shell.stored("nutridat", 100, "prot"), std::string("20"));
-        QCOMPARE(shownTotal(editor, data::POS_PROT), QStringLiteral("60.0"));
+        QCOMPARE(shownTotal(editor, data::kProtColumn), QStringLiteral("60.0"));
         compareTotals(editor);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -583,14 +583,14 @@ class RecipeWindowsTest : public QObject {
         }
         shell.open();
         shell.doubleClickNode(QStringLiteral("R14"));  // Pie: Base, Egg, Filling (Milk)
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
-        ingredients::ndataedit* totals = editor->totals();
+        ingredients::IngredientEditorWindow* totals = editor->totals();
         QVERIFY(totals != nullptr);
         QVERIFY(totals->allergensBox()->isVisibleTo(totals));
         QCOMPARE(totals->allergensBox()->text(), QString());
 
-        ingredients::ndatatree* ingredientTree = shell.ingredientTree();
+        ingredients::IngredientTreeWindow* ingredientTree = shell.ingredientTree();
         ingredientTree->logic()->expand(QStringLiteral("A1"));
         auto clickIngredient = [&](const QString& key) {
             QTest::mouseClick(ingredientTree->tree()->viewport(), Qt::LeftButton, {},
@@ -599,7 +599,7 @@ class RecipeWindowsTest : public QObject {
         };
         // A click swaps the row's picture.
         auto click = [&](const QString& name, bool ticked) {
-            allergens::allergens* choice = ingredientTree->oallergenswindow();
+            allergens::AllergenChoiceWindow* choice = ingredientTree->oallergenswindow();
             QVERIFY(choice != nullptr);
             QListWidget* list = choice->list();
             QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
@@ -618,7 +618,7 @@ class RecipeWindowsTest : public QObject {
         clickIngredient(QStringLiteral("I102"));
         QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
                           Qt::LeftButton);
-        ingredients::ndataedit* food = ingredientTree->contentform();
+        ingredients::IngredientEditorWindow* food = ingredientTree->contentform();
         QVERIFY(food != nullptr && food != totals);
         QVERIFY(food->allergensBox()->isVisibleTo(food));
         QCOMPARE(food->allergensBox()->text(), QString());
@@ -627,7 +627,7 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(ingredientTree->oallergenswindow()->okButton(), Qt::LeftButton);
         QCOMPARE(food->allergensBox()->text(), QStringLiteral("Eggs"));
         // Pending in the tree: the calculation reads what is saved.
-        editor->SuggestUpdate();
+        editor->suggestUpdate();
         QCOMPARE(totals->allergensBox()->text(), QString());
 
         // Milk: ticked and left unapplied; the tree's save applies it.
@@ -663,7 +663,7 @@ class RecipeWindowsTest : public QObject {
         shell.open();
         auto choose = [](const QString& name) {
             return [name](QDialog& dialog) {
-                auto& find = dynamic_cast<ingredients::nutrifind&>(dialog);
+                auto& find = dynamic_cast<ingredients::FindDialog&>(dialog);
                 find.list()->setCurrentItem(
                     find.list()->findItems(name, Qt::MatchExactly).value(0));
                 QTest::mouseClick(find.okButton(), Qt::LeftButton);
@@ -690,7 +690,7 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R14"));  // Pie
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
         QVERIFY(
@@ -737,7 +737,7 @@ class RecipeWindowsTest : public QObject {
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R14"));  // Pie uses Filling
-        recipeedit* editor = shell.editor();
+        RecipeEditorWindow* editor = shell.editor();
         QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("R16"),
                                                    QStringLiteral("Cream filling")));
         QTest::mouseClick(shell.treeButton("cmdupdate"), Qt::LeftButton);
@@ -747,12 +747,12 @@ class RecipeWindowsTest : public QObject {
         // Renaming the loaded recipe (right click, the rename dialog) tells
         // the editor at once.
         script.setNextDialog([](QDialog& dialog) {
-            auto& rename = dynamic_cast<ingredients::namechange&>(dialog);
+            auto& rename = dynamic_cast<ingredients::RenameDialog&>(dialog);
             rename.nameBox()->setText(QStringLiteral("Pasty"));
             QTest::mouseClick(rename.okButton(), Qt::LeftButton);
             return dialog.result();
         });
-        recipetreeview* view = shell.tree()->tree();
+        RecipeTreeView* view = shell.tree()->tree();
         QTest::mouseClick(view->viewport(), Qt::RightButton, {},
                           shell.centre(view, QStringLiteral("R14")));
         QCOMPARE(shell.tree()->nodes().node(QStringLiteral("R14"))->text, QStringLiteral("Pasty"));

@@ -33,36 +33,36 @@ int main(int argc, char** argv) {
     }
     const QString directory = QString::fromLocal8Bit(argv[1]);
     const QString reference =
-        app::WithTrailingSeparator(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+        app::withTrailingSeparator(QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
     const QString picture = QString::fromLocal8Bit(argv[3]);
     const settings::SettingsLocation where{
         QString::fromLocal8Bit(argv[4]), QFileInfo(QString::fromLocal8Bit(argv[4])).absolutePath()};
     {
-        settings::cvregistry store(where);
+        settings::Settings store(where);
         store.cAppKey = settings::kAlmanorAppKey;
         store.PutValueForKey(QStringLiteral("MWDirectory"), reference);
     }
     app::StoreGateway gateway;
-    app::ReadVersion();
-    if (!app::TakeDataDirectoryArgument(directory, where, gateway)) {
+    app::readVersion();
+    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
         return 1;
     }
     int status = 1;
-    app::CVNApplication program(gateway, where);
-    ingredients::RegisterScreens(program);
-    reference::RegisterScreens(program);
+    app::Application program(gateway, where);
+    ingredients::registerScreens(program);
+    reference::registerScreens(program);
     QTimer::singleShot(1500, &program, [&] {
-        auto* tree = program.MainForm()->findChild<ingredients::ndatatree*>();
+        auto* tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
         tree->mwClicked();
-        auto* mw = program.MainForm()->findChild<reference::mwdatatree*>();
+        auto* mw = program.mainWindow()->findChild<reference::ReferenceTreeWindow*>();
         if (mw == nullptr) {
             std::fprintf(stderr, "the reference tree did not open\n");
-            program.ClearEvents();
+            program.stopEventLoop();
             return;
         }
         // The first group with foods: open, its first food selected and
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
                 mw->logic()->tree().expand(group->key);
                 if (!group->children.empty()) {
                     const ingredients::TreeNode* food = group->children.front();
-                    mw->jumptoitem(ingredients::IngredientTree::keyId(food->key));
+                    mw->jumptoitem(ingredients::IngredientTreeRules::keyId(food->key));
                     mw->descClicked();
                     break;
                 }
@@ -85,20 +85,20 @@ int main(int argc, char** argv) {
                 groups.push_back(child);
             }
         }
-        program.MainForm()->mdiArea()->tileSubWindows();
+        program.mainWindow()->mdiArea()->tileSubWindows();
         QTimer::singleShot(700, &program, [&] {
-            QWidget* window = program.MainForm();
+            QWidget* window = program.mainWindow();
             const QRect area = window->frameGeometry();
             const QPixmap shot =
                 window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
             QDir().mkpath(QFileInfo(picture).absolutePath());
             status = shot.save(picture) ? 0 : 1;
-            program.ClearEvents();
+            program.stopEventLoop();
         });
     });
-    program.Do();
-    if (program.CleanupDue() && program.Cleanup()) {
-        program.Cleanup2();
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
     }
     return status;
 }

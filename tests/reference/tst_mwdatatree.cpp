@@ -37,8 +37,8 @@ using almanor::app::testing::FakeDatabase;
 using almanor::app::testing::FakeGateway;
 using almanor::app::testing::ScriptedInteraction;
 using almanor::app::testing::TestPlace;
-using almanor::ingredients::commontree;
-using almanor::ingredients::ndatatree;
+using almanor::ingredients::TreeView;
+using almanor::ingredients::IngredientTreeWindow;
 using almanor::ingredients::testing::childTexts;
 using almanor::ingredients::testing::TreeData;
 
@@ -62,43 +62,43 @@ struct Shell {
             qFatal("no reference folder");
         }
         gateway.databases.insert(reference, referenceScript);
-        app = std::make_unique<app::CVNApplication>(
+        app = std::make_unique<app::Application>(
             realStore ? static_cast<app::DataGateway&>(store) : gateway, place.location());
-        ingredients::RegisterScreens(*app);
-        RegisterScreens(*app);
+        ingredients::registerScreens(*app);
+        registerScreens(*app);
     }
     ~Shell() {
-        commontree::setDragRunner({});
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        TreeView::setDragRunner({});
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     void open() {
-        app->OpenMainForm();
-        app->MainForm()->Activate();
-        QVERIFY(QTest::qWaitForWindowExposed(app->MainForm()));
+        app->openMainWindow();
+        app->mainWindow()->activate();
+        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
     }
-    ndatatree* window() const { return app->MainForm()->findChild<ndatatree*>(); }
-    mwdatatree* mw() const { return app->MainForm()->findChild<mwdatatree*>(); }
+    IngredientTreeWindow* window() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
+    ReferenceTreeWindow* mw() const { return app->mainWindow()->findChild<ReferenceTreeWindow*>(); }
     template <typename T>
     T* find() const {
-        return app->MainForm()->findChild<T*>();
+        return app->mainWindow()->findChild<T*>();
     }
     QPushButton* button(const QString& name) const {
         return window()->findChild<QPushButton*>(name);
     }
     QPushButton* mwButton(const QString& name) const { return mw()->findChild<QPushButton*>(name); }
     // "M&W", choosing the reference folder when asked.
-    mwdatatree* openReference(ScriptedInteraction& script) {
+    ReferenceTreeWindow* openReference(ScriptedInteraction& script) {
         script.setNextFolder(reference);
         QTest::mouseClick(button(QStringLiteral("cmdmw")), Qt::LeftButton);
         // Side by side, so that the mouse reaches the window it is sent to.
-        app->MainForm()->mdiArea()->tileSubWindows();
+        app->mainWindow()->mdiArea()->tileSubWindows();
         return mw();
     }
     QString setting() const {
         QString value;
-        return app->cvregistry.GetValueForKey(QStringLiteral("MWDirectory"), value)
+        return app->settings.GetValueForKey(QStringLiteral("MWDirectory"), value)
                    ? value
                    : QStringLiteral("<none>");
     }
@@ -106,7 +106,7 @@ struct Shell {
     QPoint mwCentre(const QString& key) const { return mw()->tree()->nodeRect(key).center(); }
     void clickFood(const QString& key) {
         // Its groups open, then the click.
-        QVERIFY(mw()->logic()->tree().jumptoitem(ingredients::IngredientTree::keyId(key)));
+        QVERIFY(mw()->logic()->tree().jumptoitem(ingredients::IngredientTreeRules::keyId(key)));
         QTest::mouseClick(mwViewport(), Qt::LeftButton, {}, mwCentre(key));
     }
     std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
@@ -123,8 +123,8 @@ struct Shell {
     bool dragOnto(const QString& key, const QString& onto) {
         bool started = false;
         QWidget* target = window()->tree()->viewport();
-        commontree::setDragRunner([&, target](commontree& source, const QMimeData& data) {
-            started = source.id() == ReferenceTree::kTreeId;
+        TreeView::setDragRunner([&, target](TreeView& source, const QMimeData& data) {
+            started = source.id() == ReferenceTreeRules::kTreeId;
             const QPoint point = window()->tree()->nodeRect(onto).center();
             QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                                   Qt::NoModifier);
@@ -140,13 +140,13 @@ struct Shell {
         QTest::mousePress(mwViewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(mwViewport(), from + QPoint(0, 12));
         QTest::mouseRelease(mwViewport(), Qt::LeftButton, {}, from + QPoint(0, 12));
-        commontree::setDragRunner({});
+        TreeView::setDragRunner({});
         return started;
     }
     // The import dialog's answer, given with real clicks.
     static void answerImport(ScriptedInteraction& script, const QString& name, bool preserve) {
         script.setNextDialog([name, preserve](QDialog& d) {
-            auto& dialog = dynamic_cast<namechangemw&>(d);
+            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
             dialog.nameBox()->setText(name);
             if (dialog.preserveBox()->isChecked() != preserve) {
                 QTest::mouseClick(dialog.preserveBox(), Qt::LeftButton);
@@ -161,7 +161,7 @@ struct Shell {
     app::StoreGateway store;  // the program's own, with the encryption registry
     QString folder;
     QString reference;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace
@@ -176,28 +176,28 @@ class MwDataTreeTest : public QObject {
         Shell shell;
         shell.open();
         QVERIFY(shell.button(QStringLiteral("cmdmw"))->isVisible());
-        mwdatatree* mw = shell.openReference(script);
+        ReferenceTreeWindow* mw = shell.openReference(script);
         QVERIFY(mw != nullptr);
         QCOMPARE(mw->windowTitle(), QStringLiteral("McCance & Widdowson's V6"));
-        QCOMPARE(mw->cFormType, QStringLiteral("MWDataTree"));
+        QCOMPARE(mw->formType, QStringLiteral("MWDataTree"));
         QCOMPARE(shell.window()->omwdatatree(), mw);
         QCOMPARE(childTexts(mw->nodes()), (QStringList{"Cereals", "Vegetables"}));
         QCOMPARE(mw->nodes().fullPath(QStringLiteral("A3")),
                  QStringLiteral("Cereals\\Flours\\Wheat flours"));
         QVERIFY(mw->nodes().node(QStringLiteral("A3"))->unloaded);
         // Its own database, by its path; the user's data directory stays.
-        QCOMPARE(mw->DataFolder, shell.reference);
-        QCOMPARE(shell.app->DataDirectory, shell.folder);
+        QCOMPARE(mw->dataFolder, shell.reference);
+        QCOMPARE(shell.app->dataDirectory, shell.folder);
         QCOMPARE(shell.setting(), shell.reference);
         QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
         QCOMPARE(mw->logic()->tree().ingredients().order(), std::string("id"));
         // The button again: the same window, nothing asked.
         QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
-        QCOMPARE(shell.app->MainForm()->findChildren<mwdatatree*>().size(), 1);
+        QCOMPARE(shell.app->mainWindow()->findChildren<ReferenceTreeWindow*>().size(), 1);
         // Help opens the screen's topic.
-        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+        shell.app->mainWindow()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(mw->frame()));
-        shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
+        shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("H"))->click();
         QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21299"));
         QFile help(QStringLiteral(ALMANOR_HELP_INDEX));
         QVERIFY(help.open(QIODevice::ReadOnly));
@@ -233,7 +233,7 @@ class MwDataTreeTest : public QObject {
             QCOMPARE(script.messages.value(0).title, app::CS_FILEOPENFAILURE);
             QCOMPARE(script.messages.value(0).icon, app::MessageIcon::Information);
             QCOMPARE(shell.setting(), QStringLiteral("<none>"));
-            QCOMPARE(shell.app->DataDirectory, shell.folder);
+            QCOMPARE(shell.app->dataDirectory, shell.folder);
             QCOMPARE(shell.gateway.openWorkspaces(), 1);  // the ingredient tree's
             ALMANOR_VERIFY_SCRIPT(script);
         }
@@ -253,7 +253,7 @@ class MwDataTreeTest : public QObject {
             Shell shell({}, true);
             const QString encrypted = shell.place.dir.filePath(QStringLiteral("mwcipher/"));
             data::CipherSettings cipher;
-            cipher.passPhrase = ownPhrase ? shell.app->cvregistry.PassPhrase().toStdString()
+            cipher.passPhrase = ownPhrase ? shell.app->settings.PassPhrase().toStdString()
                                           : std::string("another pass phrase");
             QVERIFY(testing::makeReferenceFolder(encrypted, testing::standardGroups(),
                                                  testing::standardFoods(), {}, cipher));
@@ -276,7 +276,7 @@ class MwDataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        mwdatatree* mw = shell.openReference(script);
+        ReferenceTreeWindow* mw = shell.openReference(script);
         QVERIFY(!shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
         QVERIFY(!shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
         QVERIFY(shell.mwButton(QStringLiteral("cmdfind"))->isEnabled());
@@ -294,7 +294,7 @@ class MwDataTreeTest : public QObject {
         QCOMPARE(mw->nodes().selected()->key, QStringLiteral("A3"));
         QVERIFY(!shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
         // Nothing can be dropped onto it.
-        const auto data = ingredients::makeTreeDragData({ReferenceTree::kTreeId, "I101"});
+        const auto data = ingredients::makeTreeDragData({ReferenceTreeRules::kTreeId, "I101"});
         QDragEnterEvent enter(shell.mwCentre(QStringLiteral("A1")), Qt::CopyAction, data.get(),
                               Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(shell.mwViewport(), &enter);
@@ -307,22 +307,22 @@ class MwDataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        mwdatatree* mw = shell.openReference(script);
+        ReferenceTreeWindow* mw = shell.openReference(script);
         shell.clickFood(QStringLiteral("I101"));
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmddesc")), Qt::LeftButton);
-        mwdesc* desc = mw->odescform();
+        ReferenceDescriptionWindow* desc = mw->odescform();
         QVERIFY(desc != nullptr);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:Wholemeal flour"));
-        QCOMPARE(desc->pageText(mwdesc::kDescriptionPage)->toPlainText(),
+        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::kDescriptionPage)->toPlainText(),
                  QStringLiteral("Stoneground, 100% extraction"));
-        QCOMPARE(desc->pageText(mwdesc::kCommentsPage)->toPlainText(),
+        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::kCommentsPage)->toPlainText(),
                  QStringLiteral("Average of 4 samples"));
         QCOMPARE(desc->notes().elementNotes,
                  QStringLiteral("PROTEIN:Kjeldahl nitrogen x 5.7\r\nTOTAL FAT:Soxhlet\r\n"
                                 ":A code without a name\r\n"));
-        QCOMPARE(desc->pageCaption(mwdesc::kNotesPage)->text(), QStringLiteral("Element Notes"));
+        QCOMPARE(desc->pageCaption(ReferenceDescriptionWindow::kNotesPage)->text(), QStringLiteral("Element Notes"));
         for (const auto page :
-             {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
+             {ReferenceDescriptionWindow::kDescriptionPage, ReferenceDescriptionWindow::kCommentsPage, ReferenceDescriptionWindow::kNotesPage}) {
             QVERIFY(desc->pageCaption(page)->font().bold());
             QVERIFY(desc->pageCaption(page)->isVisible());
         }
@@ -332,23 +332,23 @@ class MwDataTreeTest : public QObject {
         QCOMPARE(mw->odescform(), desc);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:White flour"));
         for (const auto page :
-             {mwdesc::kDescriptionPage, mwdesc::kCommentsPage, mwdesc::kNotesPage}) {
+             {ReferenceDescriptionWindow::kDescriptionPage, ReferenceDescriptionWindow::kCommentsPage, ReferenceDescriptionWindow::kNotesPage}) {
             QVERIFY(desc->pageText(page)->toPlainText().isEmpty());
             QVERIFY(!desc->pageCaption(page)->font().bold());
             QVERIFY(desc->pageCaption(page)->isVisible());
         }
         shell.clickFood(QStringLiteral("I201"));
-        QVERIFY(!desc->pageCaption(mwdesc::kDescriptionPage)->font().bold());
-        QVERIFY(desc->pageCaption(mwdesc::kCommentsPage)->font().bold());
-        QVERIFY(!desc->pageCaption(mwdesc::kNotesPage)->font().bold());
-        shell.app->MainForm()->mdiArea()->setActiveSubWindow(
+        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::kDescriptionPage)->font().bold());
+        QVERIFY(desc->pageCaption(ReferenceDescriptionWindow::kCommentsPage)->font().bold());
+        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::kNotesPage)->font().bold());
+        shell.app->mainWindow()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(desc->frame()));
-        shell.app->MainForm()->findChild<QToolButton*>(QStringLiteral("H"))->click();
+        shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("H"))->click();
         QCOMPARE(script.openedUrls.value(0).fragment(), QStringLiteral("topic21399"));
         // It closes with the reference tree.
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.mw() == nullptr);
-        QTRY_VERIFY(shell.find<mwdesc>() == nullptr);
+        QTRY_VERIFY(shell.find<ReferenceDescriptionWindow>() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -356,14 +356,14 @@ class MwDataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        mwdatatree* mw = shell.openReference(script);
+        ReferenceTreeWindow* mw = shell.openReference(script);
         shell.clickFood(QStringLiteral("I101"));
         QTest::mouseDClick(shell.mwViewport(), Qt::LeftButton, {},
                            shell.mwCentre(QStringLiteral("I101")));
-        ingredients::ndataedit* detail = mw->detailform();
+        ingredients::IngredientEditorWindow* detail = mw->detailform();
         QVERIFY(detail != nullptr);
         QCOMPARE(detail->objectName(), QStringLiteral("NDTMWDATATREE"));
-        QVERIFY(detail->JustRead());
+        QVERIFY(detail->justRead());
         QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Wholemeal flour (Per 100g)"));
         QCOMPARE(detail->box("prot")->text(), QStringLiteral("12.7"));
         shell.clickFood(QStringLiteral("I201"));
@@ -372,12 +372,12 @@ class MwDataTreeTest : public QObject {
         QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Carrots, raw (Per 100g)"));
         // "Detail" again shows the same screen.
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmddetail")), Qt::LeftButton);
-        QCOMPARE(shell.app->MainForm()->findChildren<ingredients::ndataedit*>().size(), 1);
+        QCOMPARE(shell.app->mainWindow()->findChildren<ingredients::IngredientEditorWindow*>().size(), 1);
         // Closing the ingredient tree closes the reference tree and its detail.
         QTest::mouseClick(shell.button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.window() == nullptr);
         QTRY_VERIFY(shell.mw() == nullptr);
-        QTRY_VERIFY(shell.find<ingredients::ndataedit>() == nullptr);
+        QTRY_VERIFY(shell.find<ingredients::IngredientEditorWindow>() == nullptr);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -385,10 +385,10 @@ class MwDataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        mwdatatree* mw = shell.openReference(script);
+        ReferenceTreeWindow* mw = shell.openReference(script);
         QStringList listed;
         script.setNextDialog([&listed](QDialog& d) {
-            auto& dialog = dynamic_cast<ingredients::nutrifind&>(d);
+            auto& dialog = dynamic_cast<ingredients::FindDialog&>(d);
             for (int i = 0; i < dialog.list()->count(); ++i) {
                 listed << dialog.list()->item(i)->text();
             }
@@ -411,8 +411,8 @@ class MwDataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        ndatatree* window = shell.window();
-        mwdatatree* mw = shell.openReference(script);
+        IngredientTreeWindow* window = shell.window();
+        ReferenceTreeWindow* mw = shell.openReference(script);
         // Every group above the foods open.
         QVERIFY(mw->logic()->tree().jumptoitem(101));
         QVERIFY(mw->logic()->tree().jumptoitem(201));
@@ -427,7 +427,7 @@ class MwDataTreeTest : public QObject {
         QVERIFY(window->nodes().dropHighlight() == nullptr);
         QVERIFY(window->logic()->hasPendingChanges());
         QVERIFY(window->findChild<QPushButton*>(QStringLiteral("cmdedit"))->isEnabled());
-        const std::int64_t carrots = ingredients::IngredientTree::keyId(added->key);
+        const std::int64_t carrots = ingredients::IngredientTreeRules::keyId(added->key);
         QCOMPARE(shell.stored("nutridat", carrots, "name"), std::string("<none>"));
         // Onto the ingredient Apple, with the preserve choice: the reference
         // groups come along and the choice is offered next time.
@@ -438,7 +438,7 @@ class MwDataTreeTest : public QObject {
                  QStringLiteral("Cereals\\Flours\\Wheat flours\\Wholemeal flour"));
         bool offered = false;
         script.setNextDialog([&offered](QDialog& d) {
-            auto& dialog = dynamic_cast<namechangemw&>(d);
+            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
             offered = dialog.preserveBox()->isChecked();
             QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
             return d.result();
@@ -453,7 +453,7 @@ class MwDataTreeTest : public QObject {
         QCOMPARE(script.beeps, 0);
         // A group of the reference tree arriving at the ingredient tree (no
         // drag of the reference tree starts on one): refused with a beep.
-        const auto group = ingredients::makeTreeDragData({ReferenceTree::kTreeId, "A3"});
+        const auto group = ingredients::makeTreeDragData({ReferenceTreeRules::kTreeId, "A3"});
         QWidget* port = window->tree()->viewport();
         const QPoint point = window->tree()->nodeRect(QStringLiteral("A4")).center();
         QDragEnterEvent enter(point, Qt::CopyAction, group.get(), Qt::LeftButton, Qt::NoModifier);

@@ -15,7 +15,7 @@ using namespace almanor::reference;
 using namespace almanor::reference::testing;
 using almanor::app::Answer;
 using almanor::app::testing::ScriptedInteraction;
-using almanor::ingredients::IngredientTree;
+using almanor::ingredients::IngredientTreeRules;
 using almanor::ingredients::TreeNode;
 using almanor::ingredients::TreeNodes;
 using almanor::ingredients::testing::childTexts;
@@ -40,19 +40,19 @@ struct Import {
             qFatal("no reference folder");
         }
         referenceData = referenceWorkspace(folder);
-        source = std::make_unique<ReferenceTree>(*referenceData, referenceNodes);
+        source = std::make_unique<ReferenceTreeRules>(*referenceData, referenceNodes);
         source->load();
         source->tree().expand(QStringLiteral("A3"));
         source->tree().expand(QStringLiteral("A4"));
         userData = user.treeWorkspace();
-        tree = std::make_unique<IngredientTree>(*userData, userNodes);
+        tree = std::make_unique<IngredientTreeRules>(*userData, userNodes);
         tree->load();
     }
 
     // Drops the reference node `key` onto the user's node `onto` ("" none)
     // and answers the import dialog with `answer`.
     bool drop(const QString& onto, const QString& key, ImportAnswer answer,
-              const QString& sourceTree = ReferenceTree::kTreeId) {
+              const QString& sourceTree = ReferenceTreeRules::kTreeId) {
         userNodes.setDropHighlight(onto);
         ReferenceImport import(*tree, *source, [&](const QString& name, int width, bool preserve) {
             asked.push_back({name, width, preserve});
@@ -63,7 +63,7 @@ struct Import {
         return taken;
     }
 
-    std::int64_t addedId() const { return IngredientTree::keyId(added); }
+    std::int64_t addedId() const { return IngredientTreeRules::keyId(added); }
     const TreeNode* node(const QString& key) const { return userNodes.node(key); }
     // The user's groups named `name`, as the tree's cursor has them.
     int groupsNamed(const std::string& name) const {
@@ -96,10 +96,10 @@ struct Import {
     TreeData user;
     TreeNodes referenceNodes;
     std::unique_ptr<data::Workspace> referenceData;
-    std::unique_ptr<ReferenceTree> source;
+    std::unique_ptr<ReferenceTreeRules> source;
     TreeNodes userNodes;
     std::unique_ptr<data::Workspace> userData;
-    std::unique_ptr<IngredientTree> tree;
+    std::unique_ptr<IngredientTreeRules> tree;
 };
 
 }  // namespace
@@ -228,7 +228,7 @@ class MwImportTest : public QObject {
         QVERIFY(cereals != 0 && flours != 0 && wheat != 0);
         QCOMPARE(f.userNodes.fullPath(f.added),
                  QStringLiteral("Cereals\\Flours\\Wheat flours\\Wholemeal flour"));
-        QCOMPARE(f.node(IngredientTree::groupKey(cereals))->image,
+        QCOMPARE(f.node(IngredientTreeRules::groupKey(cereals))->image,
                  int{ingredients::kImageReferenceGroup});
         QVERIFY(f.tree->findGroup(wheat));
         QCOMPARE(f.tree->groups().integer("image"), std::int64_t{4});
@@ -242,7 +242,7 @@ class MwImportTest : public QObject {
         for (const char* name : {"Cereals", "Flours", "Wheat flours"}) {
             QCOMPARE(f.groupsNamed(name), 1);
         }
-        QCOMPARE(childTexts(f.userNodes, IngredientTree::groupKey(wheat)),
+        QCOMPARE(childTexts(f.userNodes, IngredientTreeRules::groupKey(wheat)),
                  (QStringList{"White flour", "Wholemeal flour", "Wholemeal flour"}));
         // Saved with the tree's other changes, groups and foods together.
         QVERIFY(f.tree->commitchanges(false, true));
@@ -263,7 +263,7 @@ class MwImportTest : public QObject {
         QCOMPARE(f.groupsNamed("Flours"), 0);
         const std::int64_t wheat = f.groupId("Wheat flours", 3);
         QVERIFY(wheat != 0);
-        QCOMPARE(f.node(f.added)->parent->key, IngredientTree::groupKey(wheat));
+        QCOMPARE(f.node(f.added)->parent->key, IngredientTreeRules::groupKey(wheat));
 
         Import g({{1, 0, "cereals"}}, {});
         QVERIFY(g.drop(QStringLiteral("A1"), QStringLiteral("I102"),

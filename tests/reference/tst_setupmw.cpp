@@ -1,4 +1,4 @@
-// Locating the reference folder (SetupMW of the application object): the
+// Locating the reference folder (locateReferenceFolder of the application object): the
 // stored folder, the chooser with its refusals, the registration with the
 // encryption library and the setting; and forgetting the setting again.
 #include <QTest>
@@ -25,10 +25,10 @@ struct Place {
         empty = place.dir.filePath(QStringLiteral("empty")) + QLatin1Char('/');
         QDir().mkpath(empty);
     }
-    void start() { app = std::make_unique<app::CVNApplication>(gateway, place.location()); }
+    void start() { app = std::make_unique<app::Application>(gateway, place.location()); }
     QString setting() const {
         QString value;
-        return app->cvregistry.GetValueForKey(QStringLiteral("MWDirectory"), value)
+        return app->settings.GetValueForKey(QStringLiteral("MWDirectory"), value)
                    ? value
                    : QStringLiteral("<none>");
     }
@@ -42,7 +42,7 @@ struct Place {
     QString data;
     QString reference;
     QString empty;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace
@@ -64,9 +64,9 @@ class SetupMwTest : public QObject {
         script.expectMessage(app::CS_MWNOVALIDDATA);
         script.setNextFolder(p.reference.chopped(1));
         QString folder;
-        QVERIFY(p.app->SetupMW(folder));
+        QVERIFY(p.app->locateReferenceFolder(folder));
         QCOMPARE(folder, p.reference);
-        QCOMPARE(p.app->MWDirectory, p.reference);
+        QCOMPARE(p.app->referenceFolder, p.reference);
         QCOMPARE(p.setting(), p.reference);
         QCOMPARE(p.gateway.registered.last(), p.reference + QStringLiteral("*.*"));
         for (const app::Message& message : script.messages) {
@@ -75,7 +75,7 @@ class SetupMwTest : public QObject {
         }
         QCOMPARE(script.beeps, 2);
         // The data directory is the user's own still.
-        QCOMPARE(p.app->DataDirectory, p.data);
+        QCOMPARE(p.app->dataDirectory, p.data);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -84,10 +84,10 @@ class SetupMwTest : public QObject {
         Place p;
         p.store(p.reference);
         p.start();
-        p.app->Encrypt = false;
+        p.app->encrypt = false;
         const int registered = static_cast<int>(p.gateway.registered.size());
         QString folder;
-        QVERIFY(p.app->SetupMW(folder));
+        QVERIFY(p.app->locateReferenceFolder(folder));
         QCOMPARE(folder, p.reference);
         QCOMPARE(p.gateway.registered.size(), registered);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -100,7 +100,7 @@ class SetupMwTest : public QObject {
         p.start();
         script.setNextFolder(p.reference);
         QString folder;
-        QVERIFY(p.app->SetupMW(folder));
+        QVERIFY(p.app->locateReferenceFolder(folder));
         QCOMPARE(p.setting(), p.reference);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -112,9 +112,9 @@ class SetupMwTest : public QObject {
         p.start();
         script.setNextFolder(QString());
         QString folder;
-        QVERIFY(!p.app->SetupMW(folder));
+        QVERIFY(!p.app->locateReferenceFolder(folder));
         QVERIFY(folder.isEmpty());
-        QVERIFY(p.app->MWDirectory.isEmpty());
+        QVERIFY(p.app->referenceFolder.isEmpty());
         QCOMPARE(p.setting(), p.empty);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -125,14 +125,14 @@ class SetupMwTest : public QObject {
         p.store(p.reference);
         p.start();
         QString folder;
-        QVERIFY(p.app->SetupMW(folder));
-        p.app->RemoveMWDirectory();
+        QVERIFY(p.app->locateReferenceFolder(folder));
+        p.app->forgetReferenceFolder();
         QCOMPARE(p.setting(), QStringLiteral("<none>"));
-        QVERIFY(p.app->MWDirectory.isEmpty());
+        QVERIFY(p.app->referenceFolder.isEmpty());
         // Removing what is not there is no failure.
-        p.app->RemoveMWDirectory();
+        p.app->forgetReferenceFolder();
         script.setNextFolder(QString());
-        QVERIFY(!p.app->SetupMW(folder));
+        QVERIFY(!p.app->locateReferenceFolder(folder));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };

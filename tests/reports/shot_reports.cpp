@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     const ReportDocument full(previewHtml, QStringLiteral("Strawberry tart - Full Recipe Report"));
-    reportpreview preview(full, QString(), {}, {});
+    ReportPreviewDialog preview(full, QString(), {}, {});
     preview.resize(900, 760);
     preview.show();
     int status = 1;

@@ -96,9 +96,9 @@ TEST(RecipeReport, StandardReportGivesLinesTotalsAndPer100) {
 TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
     CrumbleBook book;
     calc::Recipe recipe(book.source);
-    recipe.CalcValues(kCrumble, true);
-    recipe.CalcPercents(kCrumble, false);
-    const std::vector<calc::TempWeightRow> before = recipe.TempWeights();
+    recipe.calcValues(kCrumble, true);
+    recipe.calcPercents(kCrumble, false);
+    const std::vector<calc::TempWeightRow> before = recipe.tempWeights();
     ASSERT_EQ(before.size(), 3U);  // flour, mix, sugar: the mix is not expanded
 
     const RecipeReportData data =
@@ -122,15 +122,15 @@ TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
     EXPECT_EQ(findRow(data.groups, "kj")->value, data.energyKj);
 
     // Afterwards the percentages are as every other screen shows them.
-    const std::vector<calc::TempWeightRow>& after = recipe.TempWeights();
+    const std::vector<calc::TempWeightRow>& after = recipe.tempWeights();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].id, before[i].id);
         EXPECT_EQ(after[i].itemIsRecipe, before[i].itemIsRecipe);
         EXPECT_EQ(after[i].weight, before[i].weight);
     }
-    EXPECT_FALSE(recipe.ShowUnits());
-    EXPECT_EQ(recipe.FieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
+    EXPECT_FALSE(recipe.showUnits());
+    EXPECT_EQ(recipe.fieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
 }
 
 TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {

@@ -125,47 +125,47 @@ class ReportScreensTest : public QObject {
 void ReportScreensTest::choiceResults() {
     ScriptedInteraction script;
     script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<selectreport&>(d);
+        auto& s = static_cast<SelectReportDialog&>(d);
         [&] { QVERIFY(s.standardOption()->isChecked()); }();
         [&] { QVERIFY(s.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); }();
         click(s.okButton());
         return s.result();
     });
-    QCOMPARE(selectreport::Choose({}), int(selectreport::Standard));
+    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Standard));
     script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<selectreport&>(d);
+        auto& s = static_cast<SelectReportDialog&>(d);
         QTest::mouseClick(s.fullOption(), Qt::LeftButton);
         click(s.okButton());
         return s.result();
     });
-    QCOMPARE(selectreport::Choose({}), int(selectreport::Full));
+    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Full));
     script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<selectreport&>(d);
+        auto& s = static_cast<SelectReportDialog&>(d);
         QTest::mouseClick(s.fullOption(), Qt::LeftButton);
         click(s.cancelButton());
         return s.result();
     });
-    QCOMPARE(selectreport::Choose({}), int(selectreport::Cancelled));
+    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Cancelled));
     script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<selectreport&>(d);
+        auto& s = static_cast<SelectReportDialog&>(d);
         QTest::mouseClick(s.fullOption(), Qt::LeftButton);
         s.close();  // the close box
         return s.result();
     });
-    QCOMPARE(selectreport::Choose({}), int(selectreport::Cancelled));
+    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Cancelled));
     ALMANOR_VERIFY_SCRIPT(script);
 }
 
 void ReportScreensTest::choiceFooterButtonKeepsItOpen() {
     ScriptedInteraction script;
     int footers = 0;
-    selectreport choice([&footers] { ++footers; });
+    SelectReportDialog choice([&footers] { ++footers; });
     choice.show();
     click(choice.footerButton());
     QCOMPARE(footers, 1);
     QVERIFY(choice.isVisible());
     click(choice.okButton());
-    QCOMPARE(choice.reportChoice(), int(selectreport::Standard));
+    QCOMPARE(choice.reportChoice(), int(SelectReportDialog::Standard));
 }
 
 void ReportScreensTest::footerSaveAndClose() {
@@ -173,7 +173,7 @@ void ReportScreensTest::footerSaveAndClose() {
     db.addRow("Old company", "Old disclaimer");
     ScriptedInteraction script;
     {
-        repparams screen(*db.workspace, script);
+        ReportFooterDialog screen(*db.workspace, script);
         screen.show();
         QCOMPARE(screen.sectionA()->toPlainText(), QStringLiteral("Old company"));
         QCOMPARE(screen.sectionA()->toolTip(), QStringLiteral("Suggested Use: Company Info"));
@@ -183,7 +183,7 @@ void ReportScreensTest::footerSaveAndClose() {
         QVERIFY(!screen.isVisible());
     }
     {
-        repparams screen(*db.workspace, script);
+        ReportFooterDialog screen(*db.workspace, script);
         screen.show();
         screen.sectionA()->selectAll();
         QTest::keyClicks(screen.sectionA(), QStringLiteral("Corvane Foods"));
@@ -194,7 +194,7 @@ void ReportScreensTest::footerSaveAndClose() {
     QCOMPARE(db.stored().disclaimer, std::string("Old disclaimer"));
     {
         // Cancel drops the changes without asking.
-        repparams screen(*db.workspace, script);
+        ReportFooterDialog screen(*db.workspace, script);
         screen.show();
         QTest::keyClicks(screen.sectionB(), QStringLiteral(" more"));
         click(screen.cancelButton());
@@ -208,7 +208,7 @@ void ReportScreensTest::footerCloseAsks() {
     FooterDatabase db;
     db.addRow("A", "B");
     ScriptedInteraction script;
-    repparams screen(*db.workspace, script);
+    ReportFooterDialog screen(*db.workspace, script);
     screen.show();
     QTest::keyClicks(screen.sectionB(), QStringLiteral("2"));
     // Cancel keeps the screen open with its change.
@@ -222,7 +222,7 @@ void ReportScreensTest::footerCloseAsks() {
     QVERIFY(!screen.isVisible());
     QCOMPARE(db.stored().disclaimer, std::string("2B"));  // typed at the start
 
-    repparams again(*db.workspace, script);
+    ReportFooterDialog again(*db.workspace, script);
     again.show();
     QTest::keyClicks(again.sectionA(), QStringLiteral("x"));
     script.setNextAnswer(Answer::No, QStringLiteral("Save Changes"));
@@ -236,7 +236,7 @@ void ReportScreensTest::footerFirstSaveAddsTheRow() {
     FooterDatabase db;
     QCOMPARE(db.rows(), std::int64_t{0});
     ScriptedInteraction script;
-    repparams screen(*db.workspace, script);
+    ReportFooterDialog screen(*db.workspace, script);
     screen.show();
     QVERIFY(screen.sectionA()->isEnabled());
     QTest::keyClicks(screen.sectionA(), QStringLiteral("First company"));
@@ -260,7 +260,7 @@ void ReportScreensTest::footerFailedSaveStaysOpen() {
                     .ok());
     }
     ScriptedInteraction script;
-    repparams screen(*db.workspace, script);
+    ReportFooterDialog screen(*db.workspace, script);
     screen.show();
     QTest::keyClicks(screen.sectionA(), QStringLiteral("x"));
     script.expectMessage(QStringLiteral("Could not update data"));
@@ -291,7 +291,7 @@ void ReportScreensTest::noPrintersStillSavesAPdf() {
     run.setPrinterSink(log.sink());
     script.expectMessage(QStringLiteral("No Printers found"));
     script.setNextDialog([](QDialog& d) {
-        auto& c = static_cast<printerchoice&>(d);
+        auto& c = static_cast<PrinterChoiceDialog&>(d);
         [&] { QVERIFY(!c.printButton()->isEnabled()); }();
         click(c.pdfButton());
         return c.result();
@@ -322,8 +322,8 @@ void ReportScreensTest::cancelledChoicesPrintNothingAndDoNotRecalculate() {
         ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
         run.setPrinterSink(log.sink());
         script.setNextDialog([](QDialog& d) {
-            click(static_cast<printerchoice&>(d).cancelButton());
-            return static_cast<printerchoice&>(d).result();
+            click(static_cast<PrinterChoiceDialog&>(d).cancelButton());
+            return static_cast<PrinterChoiceDialog&>(d).result();
         });
         QVERIFY(
             !run.printRecipe(ReportKind::Full, recipe, source, kCrumble, QStringLiteral("C"), {}));
@@ -332,8 +332,8 @@ void ReportScreensTest::cancelledChoicesPrintNothingAndDoNotRecalculate() {
             script.expectMessage(QStringLiteral("No Printers found"));
         }
         script.setNextDialog([](QDialog& d) {
-            click(static_cast<printerchoice&>(d).pdfButton());
-            return static_cast<printerchoice&>(d).result();
+            click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
+            return static_cast<PrinterChoiceDialog&>(d).result();
         });
         script.setNextSaveFile(QString());
         QVERIFY(!run.printIngredient({}, source, {}));
@@ -352,7 +352,7 @@ void ReportScreensTest::standardReportGoesToTheChosenPrinter() {
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     run.setPrinterSink(log.sink());
     script.setNextDialog([](QDialog& d) {
-        auto& c = static_cast<printerchoice&>(d);
+        auto& c = static_cast<PrinterChoiceDialog&>(d);
         c.printerBox()->setCurrentIndex(1);
         click(c.printButton());
         return c.result();
@@ -369,21 +369,21 @@ void ReportScreensTest::fullReportOpensThePreview() {
     QTemporaryDir out;
     CrumbleBook book;
     calc::Recipe recipe(book.source);
-    recipe.CalcValues(kCrumble, true);
-    recipe.CalcPercents(kCrumble, false);
-    const std::string before = calc::percentDisplayText(recipe.TempWeights());
+    recipe.calcValues(kCrumble, true);
+    recipe.calcPercents(kCrumble, false);
+    const std::string before = calc::percentDisplayText(recipe.tempWeights());
     ScriptedInteraction script;
     script.printers = {QStringLiteral("Office")};
     PrinterLog log;
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     run.setPrinterSink(log.sink());
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).printButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).printButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     const QString pdf = out.filePath(QStringLiteral("full.pdf"));
     script.setNextDialog([&script, pdf](QDialog& d) {
-        auto& preview = static_cast<reportpreview&>(d);
+        auto& preview = static_cast<ReportPreviewDialog&>(d);
         preview.show();
         [&] { QVERIFY(preview.pageCount() >= 1); }();
         script.setNextSaveFile(pdf);
@@ -400,7 +400,7 @@ void ReportScreensTest::fullReportOpensThePreview() {
         log.htmls.first().contains(QStringLiteral("Allergens: Cereals containing gluten, Milk")));
     QVERIFY(pdfText(pdf).contains(QStringLiteral("Full Recipe Report")));
     // The percentage window shows what it showed before.
-    QCOMPARE(calc::percentDisplayText(recipe.TempWeights()), before);
+    QCOMPARE(calc::percentDisplayText(recipe.tempWeights()), before);
 }
 
 void ReportScreensTest::brokenLayoutPrintsNothing() {
@@ -417,8 +417,8 @@ void ReportScreensTest::brokenLayoutPrintsNothing() {
     ReportRun run(script, {own.path().toStdString()});
     run.setPrinterSink(log.sink());
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).printButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).printButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     script.expectMessage(QStringLiteral("RECIPEEDIT.html, line 2"));
     QVERIFY(!run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
@@ -429,8 +429,8 @@ void ReportScreensTest::brokenLayoutPrintsNothing() {
     // A missing layout likewise.
     ReportRun missing(script, {own.filePath(QStringLiteral("none")).toStdString()});
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).printButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).printButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     script.expectMessage(QStringLiteral("FULLREPORT.html"));
     QVERIFY(!missing.printRecipe(ReportKind::Full, recipe, book.source, kCrumble,
@@ -450,8 +450,8 @@ void ReportScreensTest::ingredientReportToPdf() {
     input.name = "^Egg^ noodles";
     input.allergens = "Eggs";
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).pdfButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     const QString pdf = out.filePath(QStringLiteral("egg.pdf"));
     script.setNextSaveFile(pdf);
@@ -472,8 +472,8 @@ void ReportScreensTest::unwritablePdfSaysSo() {
     script.printers = {QStringLiteral("Office")};
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).pdfButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     const QString pdf = out.filePath(QStringLiteral("missing/folder/x.pdf"));
     script.setNextSaveFile(pdf);
@@ -503,12 +503,12 @@ void ReportScreensTest::editorsCalls() {
     input.allergens = "Milk";
     script.expectMessage(QStringLiteral("No Printers found"));
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).pdfButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     const QString ingredientPdf = out.filePath(QStringLiteral("milk.pdf"));
     script.setNextSaveFile(ingredientPdf);
-    QVERIFY(PrintIngredientReport(context, nullptr, input, *db.workspace));
+    QVERIFY(printIngredientReport(context, nullptr, input, *db.workspace));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(pdfText(ingredientPdf).contains(QStringLiteral("Acme Foods, Hexham")));
 
@@ -517,27 +517,27 @@ void ReportScreensTest::editorsCalls() {
     calc::Recipe recipe(source);
     // Cancelling the report choice calculates nothing.
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<selectreport&>(d).cancelButton());
+        click(static_cast<SelectReportDialog&>(d).cancelButton());
         return 0;
     });
-    QCOMPARE(PrintRecipeReport(context, nullptr, recipe, source, kCrumble, QStringLiteral("C"),
+    QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble, QStringLiteral("C"),
                                *db.workspace),
              0);
     QCOMPARE(source.editorReads, 0);
     script.setNextDialog([](QDialog& d) {
-        auto& choice = static_cast<selectreport&>(d);
+        auto& choice = static_cast<SelectReportDialog&>(d);
         QTest::mouseClick(choice.fullOption(), Qt::LeftButton);
         click(choice.okButton());
         return choice.result();
     });
     script.expectMessage(QStringLiteral("No Printers found"));
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).pdfButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     const QString recipePdf = out.filePath(QStringLiteral("crumble.pdf"));
     script.setNextSaveFile(recipePdf);
-    QCOMPARE(PrintRecipeReport(context, nullptr, recipe, source, kCrumble,
+    QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble,
                                QString::fromStdString(kCrumbleName), *db.workspace),
              2);
     ALMANOR_VERIFY_SCRIPT(script);
@@ -554,8 +554,8 @@ void ReportScreensTest::removedPrinterSaysSo() {
     script.printers = {QStringLiteral("Almanor test printer that was removed")};
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).printButton());
-        return static_cast<printerchoice&>(d).result();
+        click(static_cast<PrinterChoiceDialog&>(d).printButton());
+        return static_cast<PrinterChoiceDialog&>(d).result();
     });
     script.expectMessage(QStringLiteral("no longer installed"));
     QVERIFY(!run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
@@ -573,7 +573,7 @@ void ReportScreensTest::printerSetupOpensTheSystemsDialog() {
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     run.setPrinterSink(log.sink());
     script.setNextDialog([&script](QDialog& d) {
-        auto& c = static_cast<printerchoice&>(d);
+        auto& c = static_cast<PrinterChoiceDialog&>(d);
         c.printerBox()->setCurrentIndex(1);
         [&] { QVERIFY(c.setupButton()->isEnabled()); }();
         script.setNextPrinterChoice(false);  // the system's dialog, cancelled
@@ -599,12 +599,12 @@ void ReportScreensTest::unreadableFooterSaysSoAndPrints() {
     script.expectMessage(QStringLiteral("footer texts could not be read"));
     script.expectMessage(QStringLiteral("No Printers found"));
     script.setNextDialog([](QDialog& d) {
-        click(static_cast<printerchoice&>(d).pdfButton());
+        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
         return d.result();
     });
     const QString pdf = out.filePath(QStringLiteral("salt.pdf"));
     script.setNextSaveFile(pdf);
-    QVERIFY(PrintIngredientReport(app::ScreenContext{}, nullptr, input, *db.workspace));
+    QVERIFY(printIngredientReport(app::ScreenContext{}, nullptr, input, *db.workspace));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(pdfText(pdf).contains(QStringLiteral("Salt")));
 }

@@ -30,8 +30,8 @@ class SettingsTest : public ::testing::Test {
     }
 
     // A settings object of this program on the private location.
-    cvregistry almanor() const {
-        cvregistry reg(location());
+    Settings almanor() const {
+        Settings reg(location());
         reg.cAppKey = kAlmanorAppKey;
         return reg;
     }

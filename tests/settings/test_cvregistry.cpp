@@ -15,7 +15,7 @@ using almanor::settings::testing::SettingsTest;
 
 namespace {
 
-bool keyExists(cvregistry& reg, const QString& keyName) {
+bool keyExists(Settings& reg, const QString& keyName) {
     const long key = reg.RegOpenKey(keyName, false);
     if (key == kInvalidKey) {
         return false;
@@ -43,7 +43,7 @@ TEST_F(CvRegistryTest, DataDirectoryIsStoredTrimmed) {
         {QString(), QString()},
         {QStringLiteral("   "), QString()},
     };
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     for (const Case& c : cases) {
         ASSERT_EQ(reg.SetDataDirectory(c.stored), kRegSuccess) << c.stored.toStdString();
         QString value = QStringLiteral("stale");
@@ -55,7 +55,7 @@ TEST_F(CvRegistryTest, DataDirectoryIsStoredTrimmed) {
 TEST_F(CvRegistryTest, LongValuesReadBackIntact) {
     // Longer than the 256-byte buffer of the earlier program, which lost such values.
     const QString longPath = QStringLiteral("/srv/") + QString(600, u'd') + QStringLiteral("/");
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     ASSERT_EQ(reg.SetDataDirectory(longPath), kRegSuccess);
     QString value;
     EXPECT_TRUE(reg.GetDataDirectory(value));
@@ -66,7 +66,7 @@ TEST_F(CvRegistryTest, LongValuesReadBackIntact) {
 }
 
 TEST_F(CvRegistryTest, ReadingAMissingSettingCreatesItsKeyAndReportsAbsent) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     EXPECT_FALSE(keyExists(reg, QStringLiteral("DataDirectory")));
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString value = QStringLiteral("stale");
@@ -80,7 +80,7 @@ TEST_F(CvRegistryTest, ReadingAMissingSettingCreatesItsKeyAndReportsAbsent) {
 }
 
 TEST_F(CvRegistryTest, GetValueForKeyNeverCreatesItsKey) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     const QString key = QStringLiteral("MWDirectory");
     QString value;
     EXPECT_FALSE(reg.GetValueForKey(key, value));
@@ -112,10 +112,10 @@ TEST_P(WindowPosTest, StoresNonNegativePositionsUnderTheTrimmedName) {
         {-5, -30, 300, 400, "0,0,300,400"},  // moved partly off the top and left edges
         {0, 1920, -1, 0, "0,1920,0,0"},
     };
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     reg.UseInis = GetParam();
     for (const WindowPosCase& c : cases) {
-        ASSERT_EQ(reg.SaveWindowPos(c.top, c.left, c.height, c.width, QStringLiteral(" CVNMAIN ")),
+        ASSERT_EQ(reg.saveWindowPosition(c.top, c.left, c.height, c.width, QStringLiteral(" CVNMAIN ")),
                   kRegSuccess);
         QString value;
         EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
@@ -129,9 +129,9 @@ TEST_P(WindowPosTest, StoresNonNegativePositionsUnderTheTrimmedName) {
 }
 
 TEST_P(WindowPosTest, KeepsPositionsOnlyInTheChosenStore) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     reg.UseInis = GetParam();
-    ASSERT_EQ(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("ndatatree")), kRegSuccess);
+    ASSERT_EQ(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("ndatatree")), kRegSuccess);
     reg.UseInis = !GetParam();
     QString value;
     EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("ndatatree"), value));
@@ -148,14 +148,14 @@ TEST_F(CvRegistryTest, WindowPosReadsAHandWrittenIniFile) {
     writeFile(path(QStringLiteral("ini/corvane.ini")),
               "; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
               "  cvnmain = \"1,2,300,400\"  \r\nrecipeedit=5,6,7,8\r\n\r\n[Last]\r\nx=1\r\n");
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     reg.UseInis = true;
     QString value;
     EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
     EXPECT_EQ(value, QStringLiteral("1,2,300,400"));
 
-    ASSERT_EQ(reg.SaveWindowPos(10, 20, 30, 40, QStringLiteral("CVNMAIN")), kRegSuccess);
-    ASSERT_EQ(reg.SaveWindowPos(1, 1, 1, 1, QStringLiteral("RDecs")), kRegSuccess);
+    ASSERT_EQ(reg.saveWindowPosition(10, 20, 30, 40, QStringLiteral("CVNMAIN")), kRegSuccess);
+    ASSERT_EQ(reg.saveWindowPosition(1, 1, 1, 1, QStringLiteral("RDecs")), kRegSuccess);
     EXPECT_EQ(readFile(path(QStringLiteral("ini/corvane.ini"))),
               QByteArray("; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
                          "CVNMAIN=10,20,30,40\r\nrecipeedit=5,6,7,8\r\nRDecs=1,1,1,1\r\n\r\n"
@@ -163,7 +163,7 @@ TEST_F(CvRegistryTest, WindowPosReadsAHandWrittenIniFile) {
 }
 
 TEST_F(CvRegistryTest, DefaultIdsAreNumbersPerFileName) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     const QString file = QStringLiteral("C:\\Tessalin\\Data\\labels.dbf");
     long id = -1;
     EXPECT_FALSE(reg.GetDefaultId(file, id));
@@ -181,7 +181,7 @@ TEST_F(CvRegistryTest, DefaultIdsAreNumbersPerFileName) {
 }
 
 TEST_F(CvRegistryTest, PercentagesFallBackWithoutCreatingKeys) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     EXPECT_EQ(reg.Percents(), QStringLiteral("TFT"));
     EXPECT_EQ(reg.PreferencePercents(), QStringLiteral("TFT"));
     EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("TFT"));
@@ -205,22 +205,22 @@ TEST_F(CvRegistryTest, PercentagesFallBackWithoutCreatingKeys) {
 }
 
 TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
-    using Reader = bool (cvregistry::*)(QString&);
-    using Writer = long (cvregistry::*)(const QString&);
+    using Reader = bool (Settings::*)(QString&);
+    using Writer = long (Settings::*)(const QString&);
     struct Setting {
         const char* name;
         Reader read;
         Writer write;
     };
     const Setting settings[] = {
-        {"TutorialDirectory", &cvregistry::GetTutorDirectory, &cvregistry::SetTutorialDirectory},
-        {"DefaultImport", &cvregistry::ReadDefaultImport, &cvregistry::WriteDefaultImport},
-        {"PlistP", &cvregistry::ReadPlistPrinter, &cvregistry::WritePlistPrinter},
-        {"ProdP", &cvregistry::ReadProdPrinter, &cvregistry::WriteProdPrinter},
-        {"BFileLoc", &cvregistry::ReadBackupFileLocation, &cvregistry::WriteBackupFileLocation},
-        {"SARoute", &cvregistry::GetSaRoute, &cvregistry::SetSaRoute},
+        {"TutorialDirectory", &Settings::GetTutorDirectory, &Settings::SetTutorialDirectory},
+        {"DefaultImport", &Settings::ReadDefaultImport, &Settings::WriteDefaultImport},
+        {"PlistP", &Settings::ReadPlistPrinter, &Settings::WritePlistPrinter},
+        {"ProdP", &Settings::ReadProdPrinter, &Settings::WriteProdPrinter},
+        {"BFileLoc", &Settings::ReadBackupFileLocation, &Settings::WriteBackupFileLocation},
+        {"SARoute", &Settings::GetSaRoute, &Settings::SetSaRoute},
     };
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     for (const Setting& s : settings) {
         ASSERT_EQ((reg.*s.write)(QStringLiteral("value of ") + QLatin1String(s.name)), kRegSuccess);
     }
@@ -240,7 +240,7 @@ TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
 }
 
 TEST_F(CvRegistryTest, SortOrdersAndImportDefaultsPerFile) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     EXPECT_TRUE(reg.ReadProdFileSortOrder(QStringLiteral("prod.dbf")).isNull());
     ASSERT_EQ(reg.WriteProdFileSortOrder(QStringLiteral("prod.dbf"), QStringLiteral("descrip")),
               kRegSuccess);
@@ -258,7 +258,7 @@ TEST_F(CvRegistryTest, SortOrdersAndImportDefaultsPerFile) {
 }
 
 TEST_F(CvRegistryTest, PassPhraseDefaultsUnlessOneWasPutThere) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     EXPECT_EQ(reg.PassPhrase(), QStringLiteral("quentorbaskemilund"));
     EXPECT_FALSE(keyExists(reg, QStringLiteral("PassPhrase")));
 
@@ -269,19 +269,19 @@ TEST_F(CvRegistryTest, PassPhraseDefaultsUnlessOneWasPutThere) {
     reg.RegCloseKey(key);
     EXPECT_EQ(reg.PassPhrase(), QStringLiteral("site phrase"));
 
-    cvregistry sibling(location());  // the sibling's key has none
+    Settings sibling(location());  // the sibling's key has none
     EXPECT_EQ(sibling.PassPhrase(), QStringLiteral("quentorbaskemilund"));
 }
 
 TEST_F(CvRegistryTest, ApplicationKeysAreSeparateAndSharedBetweenInstances) {
-    cvregistry tessaprint(location());
+    Settings tessaprint(location());
     EXPECT_EQ(tessaprint.cAppKey, kTessaprintAppKey);
     EXPECT_FALSE(tessaprint.UseInis);
     ASSERT_EQ(tessaprint.SetDataDirectory(QStringLiteral("T:\\")), kRegSuccess);
 
-    cvregistry first = almanor();
+    Settings first = almanor();
     ASSERT_EQ(first.SetDataDirectory(QStringLiteral("A:\\")), kRegSuccess);
-    cvregistry second = almanor();
+    Settings second = almanor();
     second.cAppKey = QStringLiteral("Software\\Corvane\\Almabase\\1.0");  // no trailing separator
     QString value;
     EXPECT_TRUE(second.GetDataDirectory(value));
@@ -296,7 +296,7 @@ TEST_F(CvRegistryTest, ApplicationKeysAreSeparateAndSharedBetweenInstances) {
 }
 
 TEST_F(CvRegistryTest, MachineKeyLiesBelowTheSiblingsFixedPath) {
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     const long key = reg.OpenMachineKey(QStringLiteral("Licence"), true);
     ASSERT_NE(key, kInvalidKey);
     ASSERT_EQ(reg.RegSetValueEx(key, QStringLiteral("Seats"), QStringLiteral("5")), kRegSuccess);
@@ -313,23 +313,23 @@ TEST_F(CvRegistryTest, MachineKeyLiesBelowTheSiblingsFixedPath) {
 
 TEST_F(CvRegistryTest, UnwritableStoreFailsWithoutPretending) {
     QDir().mkpath(path(QStringLiteral("settings.ini")));  // a folder where the file should be
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     EXPECT_NE(reg.SetDataDirectory(QStringLiteral("C:\\Data\\")), kRegSuccess);
     QString value;
     EXPECT_FALSE(reg.GetDataDirectory(value));
-    EXPECT_NE(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+    EXPECT_NE(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
 }
 
 #ifndef Q_OS_WIN
 TEST_F(CvRegistryTest, NativeStoreIsTheApplicationsSettingsFile) {
-    cvregistry reg;
+    Settings reg;
     reg.cAppKey = kAlmanorAppKey;
     ASSERT_EQ(reg.SetDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
     const QByteArray file = readFile(path(QStringLiteral("user/Corvane/Almabase.conf")));
     EXPECT_TRUE(file.contains("1.0")) << file.toStdString();
     EXPECT_TRUE(file.contains("/srv/almanor/")) << file.toStdString();
     QString value;
-    cvregistry sibling;  // the sibling's file is apart
+    Settings sibling;  // the sibling's file is apart
     EXPECT_FALSE(sibling.GetDataDirectory(value));
     EXPECT_TRUE(reg.GetDataDirectory(value));
     EXPECT_EQ(value, QStringLiteral("/srv/almanor/"));
@@ -351,7 +351,7 @@ TEST_F(CvRegistryTest, SettingsFileHoldingThePassPhraseIsOwnerOnly) {
     };
     for (bool native : {false, true}) {
         SCOPED_TRACE(native ? "native store" : "settings file");
-        cvregistry reg = native ? cvregistry() : almanor();
+        Settings reg = native ? Settings() : almanor();
         reg.cAppKey = kAlmanorAppKey;
         const QString file =
             native ? path(QStringLiteral("user/Corvane/Almabase.conf")) : location().settingsFile;
@@ -367,7 +367,7 @@ TEST_F(CvRegistryTest, SettingsFileHoldingThePassPhraseIsOwnerOnly) {
         EXPECT_TRUE(settingsFileIsPrivate(file));
 
         // Later writes by any path keep it so.
-        ASSERT_EQ(reg.SaveWindowPos(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+        ASSERT_EQ(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
         ASSERT_EQ(reg.PutValueForKey(QStringLiteral("PassPhrase"), QStringLiteral("other")),
                   kRegSuccess);
         EXPECT_EQ(mode(file), 0600U);

@@ -17,7 +17,7 @@ class IniTest : public SettingsTest {
         writeFile(path(QStringLiteral("ini/tessa.ini")),
                   "[Paths]\nData = C:\\Tessalin\\Data\\\nEmpty=\nQuoted='a b'\n[Empty]\n");
     }
-    cvregistry reg = almanor();
+    Settings reg = almanor();
     const QString file = QStringLiteral("tessa.ini");
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 const QString kApp = QStringLiteral("Software\\Corvane\\Almabase\\1.0");
 
-QStringList enumKeys(registry& reg, long key) {
+QStringList enumKeys(SettingsStore& reg, long key) {
     QStringList names;
     QString name;
     long index = 0;
@@ -25,7 +25,7 @@ QStringList enumKeys(registry& reg, long key) {
     return names;
 }
 
-QStringList enumValues(registry& reg, long key) {
+QStringList enumValues(SettingsStore& reg, long key) {
     QStringList entries;
     QString name;
     QString data;
@@ -43,7 +43,7 @@ QStringList enumValues(registry& reg, long key) {
 
 class RegistryTest : public SettingsTest {
   protected:
-    registry reg{location()};
+    SettingsStore reg{location()};
 };
 
 TEST_F(RegistryTest, HandlesAreOpenedAndClosedOnce) {

@@ -142,23 +142,23 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.footer = std::move(footer);
     data.lcRecipeName = std::string(data::trimBlanksRight(recipeName));
 
-    const bool hadUnits = recipe.ShowUnits();
+    const bool hadUnits = recipe.showUnits();
     if (!hadUnits) {
-        recipe.SetShowUnits(true);
+        recipe.setShowUnits(true);
     }
-    recipe.CalcValues(recipeId, true);
+    recipe.calcValues(recipeId, true);
     const bool full = kind == ReportKind::Full;
     if (full) {
-        recipe.CalcPercents(recipeId, true);
+        recipe.calcPercents(recipeId, true);
     }
 
-    std::vector<std::string> totals = recipe.FieldTotals();
-    const std::vector<std::string>& per100 = recipe.Per100Totals();
-    const std::vector<std::string>& units = recipe.UnitStrings();
+    std::vector<std::string> totals = recipe.fieldTotals();
+    const std::vector<std::string>& per100 = recipe.per100Totals();
+    const std::vector<std::string>& units = recipe.unitStrings();
     const std::size_t kj = position("kj");
     const std::size_t kcals = position("kcals");
     if (full) {
-        const calc::EnergyTexts adjusted = calc::Recipe::AdjustCals(totals);
+        const calc::EnergyTexts adjusted = calc::Recipe::adjustCalories(totals);
         totals[kj] = withUnit(adjusted.kj, units[kj]);
         totals[kcals] = withUnit(adjusted.kcal, units[kcals]);
     }
@@ -167,12 +167,12 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.per100Kj = per100[kj];
     data.per100Kcal = per100[kcals];
 
-    data.lcTotalWeight = (recipe.WeightOverflow() ? std::string(calc::kOverflowText)
-                                                  : wholeText(recipe.TotalWeight())) +
+    data.lcTotalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
+                                                  : wholeText(recipe.totalWeight())) +
                          "g";
     data.allergens = recipe.Allergens();
     data.lcAllergens = "Allergens: " + data.allergens;
-    data.unquantified = recipe.UnQuanList();
+    data.unquantified = recipe.unquantifiedList();
 
     std::vector<calc::RecipeLine> lines;
     source.editorLines(lines);
@@ -211,7 +211,7 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     }
 
     if (full) {
-        for (const calc::TempWeightRow& share : recipe.TempWeights()) {
+        for (const calc::TempWeightRow& share : recipe.tempWeights()) {
             ShareRow row;
             row.name = std::string(data::trimBlanksRight(share.name));
             if (share.overflow) {
@@ -228,11 +228,11 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     // The recipe's results as every other screen reads them: without units
     // where they had none, the percentages with each line's own expand choice.
     if (!hadUnits) {
-        recipe.SetShowUnits(false);
-        recipe.CalcValues(recipeId, true);
+        recipe.setShowUnits(false);
+        recipe.calcValues(recipeId, true);
     }
     if (full) {
-        recipe.CalcPercents(recipeId, false);
+        recipe.calcPercents(recipeId, false);
     }
     return data;
 }
@@ -250,10 +250,10 @@ IngredientReportData buildIngredientReport(const IngredientInput& input, FieldCa
     const calc::EnergyTexts energy = calc::energyTexts(values);
     data.tempkj = energy.kj;
     data.tempkcals = energy.kcal;
-    const calc::EnergyTexts labelling = calc::CalcLValues(values);
+    const calc::EnergyTexts labelling = calc::calcLabelValues(values);
     data.templkj = labelling.kj;
     data.templkcals = labelling.kcal;
-    data.tempTotPhytos = calc::CalcTotPhytos(values);
+    data.tempTotPhytos = calc::calcTotalPhytosterols(values);
     // The derived values print as the editor computes them.
     values[position("kj")] = data.tempkj;
     values[position("kcals")] = data.tempkcals;

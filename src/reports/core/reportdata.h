@@ -76,7 +76,7 @@ struct RecipeReportData {
 };
 
 // Runs the calculation as the report needs it and gathers the report's data.
-// Standard: CalcValues. Full: CalcValues, the percentages with every
+// Standard: calcValues. Full: calcValues, the percentages with every
 // sub-recipe expanded, the adjusted energy in the totals; afterwards the
 // percentages are computed again with each line's own expand choice, so the
 // recipe's percentage results are as before. Values carry their units; when

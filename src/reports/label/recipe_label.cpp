@@ -819,14 +819,14 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         return refuse(kNoLines);
     }
 
-    const std::vector<calc::CalcWarning>& calcWarnings = recipe.CalcValues(row.id, true);
+    const std::vector<calc::CalcWarning>& calcWarnings = recipe.calcValues(row.id, true);
     if (!calcWarnings.empty()) {
         // A cut cycle, a number too large or a weight below zero leaves figures
         // that are not the recipe's: no label rests on them.
         return refuse(calcWarnings.front().message);
     }
-    if (recipe.WeightOverflow()) {
-        return refuse(calc::RECIPE_NUMBERTOOLARGE);
+    if (recipe.weightOverflow()) {
+        return refuse(calc::kRecipeNumberTooLarge);
     }
 
     IngredientBook book(source);
@@ -842,7 +842,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         exactAmounts(exact, lines, row, request, badServings || badGrams, amounts);
     }
     if (book.tooLarge()) {
-        return refuse(calc::RECIPE_NUMBERTOOLARGE);
+        return refuse(calc::kRecipeNumberTooLarge);
     }
     if (sgn(amounts.weight) == 0) {
         return refuse(kNoWeight);
@@ -917,11 +917,11 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         label.frontOfPack.push_back(std::move(e));
     }
 
-    const std::vector<calc::CalcWarning>& percentWarnings = recipe.CalcPercents(row.id, false);
+    const std::vector<calc::CalcWarning>& percentWarnings = recipe.calcPercents(row.id, false);
     if (!percentWarnings.empty()) {
         return refuse(percentWarnings.front().message);
     }
-    label.ingredients = ingredientList(recipe.TempWeights());
+    label.ingredients = ingredientList(recipe.tempWeights());
     if (!recipe.Allergens().empty()) {
         label.allergens = "Contains: " + recipe.Allergens();
     }
@@ -939,10 +939,10 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
                  "); they add nothing.";
         label.warnings.push_back(std::move(w));
     }
-    if (!recipe.UnQuanList().empty()) {
+    if (!recipe.unquantifiedList().empty()) {
         LabelWarning w;
         w.kind = WarningKind::Unquantified;
-        w.text = "Values not determined or estimated:\r\n" + recipe.UnQuanList();
+        w.text = "Values not determined or estimated:\r\n" + recipe.unquantifiedList();
         label.warnings.push_back(std::move(w));
     }
     outcome.label = std::move(label);

@@ -54,13 +54,13 @@ QString printTo(const ReportDocument& document, const QString& printerName) {
 
 LabelWindow::LabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
                          LabelSourceFactory sourceFactory)
-    : cvbaseform(context), recipeId_(recipeId), sourceFactory_(std::move(sourceFactory)) {
+    : BaseForm(context), recipeId_(recipeId), sourceFactory_(std::move(sourceFactory)) {
     setObjectName(QStringLiteral("labelwindow"));
     setWindowTitle(kCaption);
-    cFormType = kFormType;
-    HelpContextID = kHelpTopic;
-    lTrackInstance = false;
-    DataEnv = {{QStringLiteral("labelgroups"), QStringLiteral("recipegroup"), QStringLiteral("id"),
+    formType = kFormType;
+    helpContextId = kHelpTopic;
+    trackInstance = false;
+    dataEnvironment = {{QStringLiteral("labelgroups"), QStringLiteral("recipegroup"), QStringLiteral("id"),
                 app::Buffering::None}};
     resize(640, 720);
 }
@@ -69,12 +69,12 @@ LabelWindow::~LabelWindow() {
     logic_.reset();
 }
 
-void LabelWindow::Unload() {
+void LabelWindow::unload() {
     logic_.reset();
-    cvbaseform::Unload();
+    BaseForm::unload();
 }
 
-bool LabelWindow::Init() {
+bool LabelWindow::init() {
     data::Workspace* workspace = dataWorkspace();
     if (workspace == nullptr) {
         return false;
@@ -91,7 +91,7 @@ bool LabelWindow::Init() {
     } else {
         source = std::move(*stored);
     }
-    logic_ = std::make_unique<label::LabelScreen>(std::move(source),
+    logic_ = std::make_unique<label::LabelWindowRules>(std::move(source),
                                                   programTemplateFolders(context().application));
     setWindowTitle(kCaption + QStringLiteral(": ") + fromStd(logic_->recipe().name).remove('^'));
 
@@ -251,7 +251,7 @@ void LabelWindow::printClicked() {
     }
     ReportRun run(context().ui(), programTemplateFolders(context().application), this);
     if (context().application != nullptr) {
-        run.setProgramPrinter(&context().application->Printer());
+        run.setProgramPrinter(&context().application->printer());
     }
     const std::optional<PrintTarget> target = run.chooseTarget(kCaption);
     if (!target) {
@@ -266,13 +266,13 @@ void LabelWindow::printClicked() {
     }
 }
 
-bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+bool openLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
                      LabelSourceFactory sourceFactory) {
-    app::CVNApplication* application = context.application;
+    app::Application* application = context.application;
     if (application == nullptr) {
         return false;
     }
-    return application->DoForm(new LabelWindow(context, recipeId, std::move(sourceFactory)));
+    return application->showForm(new LabelWindow(context, recipeId, std::move(sourceFactory)));
 }
 
 }  // namespace almanor::reports

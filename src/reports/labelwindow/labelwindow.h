@@ -3,7 +3,7 @@
 // figures rest on. Opened on a recipe's id in a workspace of its own over the
 // stored recipe; the recipe editor's "Label..." puts the lines it holds (saved
 // or not) in front of that, so the label shows what the editor's totals show. It reads as the table
-// of its events; the rules are in LabelScreen.
+// of its events; the rules are in LabelWindowRules.
 #pragma once
 
 #include <QString>
@@ -31,7 +31,7 @@ class LabelWindow;
 using LabelSourceFactory = std::function<std::unique_ptr<label::LabelSource>(
     std::unique_ptr<label::StoredLabel> stored, LabelWindow& window)>;
 
-class LabelWindow : public app::cvbaseform {
+class LabelWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21300;
@@ -41,11 +41,11 @@ class LabelWindow : public app::cvbaseform {
                 LabelSourceFactory sourceFactory = {});
     ~LabelWindow() override;
 
-    bool Init() override;
+    bool init() override;
     // The label's cursors go before the workspace they live in.
-    void Unload() override;
+    void unload() override;
 
-    label::LabelScreen* logic() const { return logic_.get(); }
+    label::LabelWindowRules* logic() const { return logic_.get(); }
     QRadioButton* per100Only() const { return per100Only_; }
     QRadioButton* withPortion() const { return withPortion_; }
     QRadioButton* fromServings() const { return fromServings_; }
@@ -71,7 +71,7 @@ class LabelWindow : public app::cvbaseform {
 
     std::int64_t recipeId_ = 0;
     LabelSourceFactory sourceFactory_;
-    std::unique_ptr<label::LabelScreen> logic_;
+    std::unique_ptr<label::LabelWindowRules> logic_;
     QRadioButton* per100Only_ = nullptr;
     QRadioButton* withPortion_ = nullptr;
     QRadioButton* fromServings_ = nullptr;
@@ -87,7 +87,7 @@ class LabelWindow : public app::cvbaseform {
 
 // Opens the label window of a recipe inside the main window (or brings the
 // one already open on it to the front); false when it could not open.
-bool OpenLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
+bool openLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
                      LabelSourceFactory sourceFactory = {});
 
 }  // namespace almanor::reports

@@ -9,11 +9,11 @@ constexpr std::string_view kTypeAPortion =
     "Type the portion's weight in grams (a number such as 30 or 42.5).";
 }
 
-LabelScreen::LabelScreen(std::unique_ptr<LabelSource> source,
+LabelWindowRules::LabelWindowRules(std::unique_ptr<LabelSource> source,
                          std::vector<std::filesystem::path> folders)
     : source_(std::move(source)), folders_(std::move(folders)) {}
 
-void LabelScreen::choose(const LabelChoices& choices) {
+void LabelWindowRules::choose(const LabelChoices& choices) {
     choices_ = choices;
     label_.reset();
     html_.clear();
@@ -52,7 +52,7 @@ void LabelScreen::choose(const LabelChoices& choices) {
     label_ = std::move(outcome.label);
 }
 
-std::string LabelScreen::title() const {
+std::string LabelWindowRules::title() const {
     if (label_) {
         return labelTitle(*label_);
     }

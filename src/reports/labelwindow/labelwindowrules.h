@@ -22,9 +22,9 @@ struct LabelChoices {
     bool riPer100 = false;
 };
 
-class LabelScreen {
+class LabelWindowRules {
   public:
-    LabelScreen(std::unique_ptr<LabelSource> source, std::vector<std::filesystem::path> folders);
+    LabelWindowRules(std::unique_ptr<LabelSource> source, std::vector<std::filesystem::path> folders);
 
     const LabelRecipe& recipe() const { return source_->recipe(); }
     // What the label rests on, when the source has something to say.

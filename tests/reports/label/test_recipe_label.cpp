@@ -207,8 +207,8 @@ TEST_F(LabelFixture, RoundsOnceFromExactValuesNotFromTheCalculationsTexts) {
     add(10, 1000);
     source.setEditorLines(lines);
     Recipe recipe(source);
-    static_cast<void>(recipe.CalcValues(kTop, true));
-    EXPECT_EQ(recipe.Per100Totals()[almanor::data::POS_FAT], "0.5");
+    static_cast<void>(recipe.calcValues(kTop, true));
+    EXPECT_EQ(recipe.per100Totals()[almanor::data::kFatColumn], "0.5");
     const LabelOutcome o = make({PortionChoice::Grams, Exact(250)});
     ASSERT_TRUE(o.label) << o.refusal;
     EXPECT_EQ(o.label->line(Nutrient::Fat)->per100.exact, Exact(63, 125));
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"portion 0", true, 100, PortionChoice::Grams, "0", "4", kBadPortion},
         RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4", kBadPortion},
         RefusalCase{"weight below 0", true, -100, PortionChoice::None, "0", "4",
-                    almanor::calc::RECIPE_NEGATIVEWEIGHT}));
+                    almanor::calc::kRecipeNegativeWeight}));
 
 TEST_F(LabelFixture, ServingsZeroStillGivesA100gLabel) {
     source.addIngredient(10, "Flour", {{"cho", "70"}});
@@ -383,7 +383,7 @@ TEST_F(LabelFixture, ACycleInTheDataGivesTheCalculationsWarning) {
     add(20, 1, true);
     const LabelOutcome o = make();
     EXPECT_FALSE(o.label.has_value());
-    EXPECT_EQ(o.refusal, almanor::calc::RECIPE_CONTAINSITSELF);
+    EXPECT_EQ(o.refusal, almanor::calc::kRecipeContainsItself);
 }
 
 TEST_F(LabelFixture, PortionsOfSubRecipesAndDeletedLines) {

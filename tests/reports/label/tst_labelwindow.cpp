@@ -56,24 +56,24 @@ struct Shell {
         }
         gateway.databases.insert(folder, {});
         place.storeDataDirectory(folder);
-        app = std::make_unique<app::CVNApplication>(gateway, place.location());
+        app = std::make_unique<app::Application>(gateway, place.location());
         // The shipped layouts, as the business's own folder.
-        app->cvregistry.PutValueForKey(QStringLiteral("ReportDirectory"),
+        app->settings.PutValueForKey(QStringLiteral("ReportDirectory"),
                                        QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
-        app->OpenMainForm();
-        app->MainForm()->FirstActivate = false;
+        app->openMainWindow();
+        app->mainWindow()->FirstActivate = false;
     }
     ~Shell() {
-        if (app->CleanupDue() && app->Cleanup()) {
-            app->Cleanup2();
+        if (app->cleanupDue() && app->closeAllScreens()) {
+            app->releaseRemaining();
         }
     }
     app::ScreenContext context() { return {app.get(), &script, &gateway}; }
     LabelWindow* open(std::int64_t recipe) {
-        if (!reports::OpenLabelWindow(context(), recipe)) {
+        if (!reports::openLabelWindow(context(), recipe)) {
             return nullptr;
         }
-        const auto windows = app->MainForm()->findChildren<LabelWindow*>();
+        const auto windows = app->mainWindow()->findChildren<LabelWindow*>();
         return windows.isEmpty() ? nullptr : windows.back();
     }
 
@@ -81,7 +81,7 @@ struct Shell {
     FakeGateway gateway;
     ScriptedInteraction script;
     QString folder;
-    std::unique_ptr<app::CVNApplication> app;
+    std::unique_ptr<app::Application> app;
 };
 
 void click(QAbstractButton* button) {
@@ -183,21 +183,21 @@ void LabelWindowTest::aDrinkAndAMissingRecipe() {
     QVERIFY(window->view()->toPlainText().contains(QStringLiteral("limits for drinks")));
     shell.script.expectMessage(QStringLiteral("there is no recipe with id 99999"));
     QVERIFY(shell.open(99999) == nullptr ||
-            shell.app->MainForm()->findChildren<LabelWindow*>().size() == 1);
+            shell.app->mainWindow()->findChildren<LabelWindow*>().size() == 1);
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
 void LabelWindowTest::openedFromTheRecipeEditor() {
     Shell shell;
-    auto* editor = new recipes::recipeedit(shell.context());
-    QVERIFY(shell.app->DoForm(editor));
-    QVERIFY(editor->LoadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+    auto* editor = new recipes::RecipeEditorWindow(shell.context());
+    QVERIFY(shell.app->showForm(editor));
+    QVERIFY(editor->loadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
                                QStringLiteral("Strawberry tart")));
     auto* button = editor->findChild<QPushButton*>(QStringLiteral("cmdlabel"));
     QVERIFY(button != nullptr);
     QCOMPARE(button->text(), QStringLiteral("Label..."));
     click(button);
-    const auto windows = shell.app->MainForm()->findChildren<LabelWindow*>();
+    const auto windows = shell.app->mainWindow()->findChildren<LabelWindow*>();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows.front()->windowTitle(), QStringLiteral("Label: Strawberry tart"));
     QVERIFY(windows.front()->view()->toPlainText().contains(QStringLiteral("Per portion")));
@@ -210,9 +210,9 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     QVERIFY(stored != nullptr && stored->logic()->label().has_value());
     const reports::label::Exact storedWeight = stored->logic()->label()->weight;
 
-    auto* editor = new recipes::recipeedit(shell.context());
-    QVERIFY(shell.app->DoForm(editor));
-    QVERIFY(editor->LoadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+    auto* editor = new recipes::RecipeEditorWindow(shell.context());
+    QVERIFY(shell.app->showForm(editor));
+    QVERIFY(editor->loadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
                                QStringLiteral("Strawberry tart")));
     editor->showValueClicked();
     QVERIFY(editor->totals() != nullptr);
@@ -220,7 +220,7 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     QVERIFY(editor->logic()->setAmount(first, QStringLiteral("1000")));
     QVERIFY(editor->logic()->hasPendingChanges());
     click(editor->findChild<QPushButton*>(QStringLiteral("cmdlabel")));
-    const auto windows = shell.app->MainForm()->findChildren<LabelWindow*>();
+    const auto windows = shell.app->mainWindow()->findChildren<LabelWindow*>();
     QCOMPARE(windows.size(), 2);
     LabelWindow* window = windows.back();
     QVERIFY(window != stored);
@@ -234,7 +234,7 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
                    QString::fromStdString(window->logic()->message());
         }
         const calc::Recipe& recipe = editor->logic()->Recipe();
-        const long long grams = static_cast<long long>(recipe.TotalWeight().roundedInteger());
+        const long long grams = static_cast<long long>(recipe.totalWeight().roundedInteger());
         if (std::llround(label->weight.get_d()) != grams ||
             !editor->totals()->windowTitle().contains(QStringLiteral(" %1g").arg(grams))) {
             return QStringLiteral("weight %1 against %2 (%3)")
@@ -246,7 +246,7 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
         const double fat =
             editor->totals()
                 ->box(std::string(
-                    data::kNutrientFields[static_cast<std::size_t>(data::POS_FAT)].name))
+                    data::kNutrientFields[static_cast<std::size_t>(data::kFatColumn)].name))
                 ->text()
                 .trimmed()
                 .toDouble();
