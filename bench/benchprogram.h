@@ -43,7 +43,7 @@ class BenchProgram {
             std::exit(1);
         }
         application = std::make_unique<app::Application>(gateway, where);
-        registerScreens(*application);
+        registerScreens(application->screenRegister());
         application->openMainWindow();
         application->mainWindow()->activate();
     }

@@ -161,7 +161,7 @@ void BM_BareLoop(benchmark::State& state) {
             const auto* ingredient = source.ingredient(line.itemid);
             for (std::size_t x = 0; x < kFieldCount; ++x) {
                 std::uint64_t nano = 0;
-                almanor::calc::detail::exValNano(ingredient->values[x], nano);
+                almanor::calc::detail::valueAmountNano(ingredient->values[x], nano);
                 sums[x] += static_cast<Int128>(nano) * line.quan;
             }
         }

@@ -77,7 +77,7 @@ std::filesystem::path makeDirectory(const QString& folder) {
 // group's ingredients loaded.
 struct Program : almanor::bench::BenchProgram {
     Program()
-        : BenchProgram(makeDirectory, [](app::Application& shell) { registerScreens(shell); }) {
+        : BenchProgram(makeDirectory, [](app::ScreenRegister& screens) { registerScreens(screens); }) {
         tree = application->mainWindow()->findChild<IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");

@@ -106,7 +106,7 @@ struct Program : almanor::bench::BenchProgram {
     Program()
         : BenchProgram(
               [](const QString& folder) { return makeDirectory(folder, kRecipes, kHeadings); },
-              [](app::Application& shell) {
+              [](app::ScreenRegister& shell) {
                   ingredients::registerScreens(shell);
                   registerScreens(shell);
               }) {

@@ -11,7 +11,9 @@
 #include "allergens/core/wordstore.h"
 #include "allergens/screenhelp.h"
 #include "allergens/texts.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 
 namespace almanor::allergens {
@@ -236,7 +238,7 @@ bool AllergenFormattingWindow::mayClose() {
     if (closingWithoutQuestion_ || rules_ == nullptr || !rules_->hasPendingChanges()) {
         return true;
     }
-    if (context().application != nullptr && context().application->hadFatalError) {
+    if (context().workplace != nullptr && context().workplace->hadFatalError()) {
         rules_->discard();
         return true;
     }

@@ -5,7 +5,9 @@
 
 #include "allergens/screenhelp.h"
 #include "allergens/texts.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 
 namespace almanor::allergens {
@@ -142,7 +144,7 @@ bool AllergenListWindow::mayClose() {
         return true;
     }
     app::Answer answer = app::Answer::No;
-    if (context().application == nullptr || !context().application->hadFatalError) {
+    if (context().workplace == nullptr || !context().workplace->hadFatalError()) {
         answer = context().ui().questionYesNoCancel(CS_SAVECHANGES, CS_SAVEALLERGENCHANGES);
     }
     switch (answer) {

@@ -2,16 +2,18 @@
 
 #include "allergens/allergenlistwindow.h"
 #include "allergens/allergenformattingwindow.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 
 namespace almanor::allergens {
 
-void registerScreens(app::Application& application) {
-    application.registerScreen(app::screens::kAllergensList,
+void registerScreens(app::ScreenRegister& screens) {
+    screens.registerScreen(app::screens::kAllergensList,
                                [](const app::ScreenContext& context) -> app::BaseForm* {
                                    return new AllergenListWindow(context);
                                });
-    application.registerScreen(app::screens::kAllergenFormatting,
+    screens.registerScreen(app::screens::kAllergenFormatting,
                                [](const app::ScreenContext& context) -> app::BaseForm* {
                                    return new AllergenFormattingWindow(context);
                                });

@@ -3,11 +3,11 @@
 #pragma once
 
 namespace almanor::app {
-class Application;
+class ScreenRegister;
 }
 
 namespace almanor::allergens {
 
-void registerScreens(app::Application& application);
+void registerScreens(app::ScreenRegister& screens);
 
 }  // namespace almanor::allergens

@@ -97,7 +97,7 @@ const std::vector<CalcWarning>& Recipe::calcPercents(std::int64_t recipeId, bool
     percentWarnings_.clear();
     shares_.clear();
     exactShares_.clear();
-    iTotalWeight_ = Decimal();
+    roundedTotalWeight_ = Decimal();
     percentOverflow_ = false;
     forceExpansion_ = forceExpansion;
     buildTempListIndex();
@@ -142,7 +142,7 @@ const std::vector<CalcWarning>& Recipe::calcPercents(std::int64_t recipeId, bool
     return percentWarnings_;
 }
 
-void Recipe::ExpandRecipe(std::int64_t subRecipeId, Decimal factor) {
+void Recipe::expandSubRecipe(std::int64_t subRecipeId, Decimal factor) {
     buildTempListIndex();
     // Shares worked out before may stem from other lines or another expansion.
     shares_.clear();
@@ -255,7 +255,7 @@ const std::vector<Recipe::Share>* Recipe::sharesOf(std::int64_t subRecipeId,
     return out;
 }
 
-void Recipe::AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe) {
+void Recipe::addToTempWeights(Decimal weight, std::int64_t id, bool isRecipe) {
     addWeight(weight, id, isRecipe, 0);
 }
 
@@ -315,7 +315,7 @@ void Recipe::finishPercents() {
     if (percentOverflow_) {
         // Not one weight or share is known: each row shows the overflow text
         // (no plausible number), with its name and full declaration.
-        iTotalWeight_ = Decimal();
+        roundedTotalWeight_ = Decimal();
         for (TempWeightRow& row : tempWeights_) {
             row.overflow = true;
             row.weight = Decimal();
@@ -387,7 +387,7 @@ void Recipe::finishPercents() {
         total += row.weight.raw();
         percentSum += row.percent.raw();
     }
-    iTotalWeight_ = Decimal::fromRaw(total);
+    roundedTotalWeight_ = Decimal::fromRaw(total);
 
     // The whole percents add up to 100; the first of the largest takes the difference.
     const Int128 percentDifference = wholeNumber(100).raw() - percentSum;
@@ -412,7 +412,7 @@ void Recipe::finishPercents() {
             shortdec = i->shortdec;
             fulldec = i->fulldec;
         }
-        row.declare = std::string(row.percent < shortDecPercent_ ? shortdec : fulldec);
+        row.declare = std::string(row.percent < shortDeclarationPercent_ ? shortdec : fulldec);
     }
 }
 
@@ -527,7 +527,7 @@ void Recipe::addExact(std::vector<Rational>& weights, const Rational& weight, st
     }
 }
 
-void Recipe::GiveWeights(std::vector<GivenWeight>& out) const {
+void Recipe::givenWeights(std::vector<GivenWeight>& out) const {
     out.clear();
     out.reserve(tempWeights_.size());
     for (const TempWeightRow& row : tempWeights_) {

@@ -80,105 +80,6 @@ LineFactor lineFactor(const RecipeLine& line, Decimal subWeight) {
 
 }  // namespace
 
-void VisitRecord::clear() {
-    rows_.clear();
-    segments_.assign(1, Segment());
-}
-
-std::size_t VisitRecord::newSegment() {
-    segments_.emplace_back();
-    return segments_.size() - 1;
-}
-
-std::size_t VisitRecord::append(std::size_t segment, TempListRow row, std::size_t child) {
-    rows_.push_back(std::move(row));
-    Count added = 1;
-    if (child != kNoSegment && __builtin_add_overflow(added, segments_[child].count, &added)) {
-        added = std::numeric_limits<Count>::max();
-    }
-    Segment& s = segments_[segment];
-    s.entries.push_back(Entry{rows_.size() - 1, child});
-    if (__builtin_add_overflow(s.count, added, &s.count)) {
-        s.count = std::numeric_limits<Count>::max();
-    }
-    return rows_.size() - 1;
-}
-
-std::size_t VisitRecord::size() const {
-    if (segments_.empty()) {
-        return 0;
-    }
-    const Count count = segments_.front().count;
-    return count > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
-                                                           : static_cast<std::size_t>(count);
-}
-
-const TempListRow& VisitRecord::operator[](std::size_t index) const {
-    Count i = index;
-    std::size_t segment = 0;
-    for (;;) {
-        const Segment& s = segments_[segment];
-        std::size_t next = kNoSegment;
-        for (const Entry& e : s.entries) {
-            if (e.child != kNoSegment) {
-                const Count inside = segments_[e.child].count;
-                if (i < inside) {
-                    next = e.child;
-                    break;
-                }
-                i -= inside;
-            }
-            if (i == 0) {
-                return rows_[e.row];
-            }
-            --i;
-        }
-        if (next == kNoSegment) {
-            throw std::out_of_range("TempList row beyond its rows");
-        }
-        segment = next;
-    }
-}
-
-VisitRecord::const_iterator VisitRecord::begin() const {
-    const_iterator it;
-    it.record_ = this;
-    if (!empty()) {
-        it.stack_.push_back({0, 0});
-        it.descend();
-    }
-    return it;
-}
-
-const TempListRow& VisitRecord::const_iterator::operator*() const {
-    const Frame& top = stack_.back();
-    return record_->rows_[record_->segments_[top.segment].entries[top.entry].row];
-}
-
-// Goes down to the first row of the current entry: its sub-recipe's first
-// row, if it has rows.
-void VisitRecord::const_iterator::descend() {
-    for (;;) {
-        const Frame& top = stack_.back();
-        const Entry& e = record_->segments_[top.segment].entries[top.entry];
-        if (e.child == kNoSegment || record_->segments_[e.child].count == 0) {
-            return;
-        }
-        stack_.push_back({e.child, 0});
-    }
-}
-
-VisitRecord::const_iterator& VisitRecord::const_iterator::operator++() {
-    Frame& top = stack_.back();
-    ++top.entry;
-    if (top.entry == record_->segments_[top.segment].entries.size()) {
-        stack_.pop_back();  // the entry that used this segment is the next row
-        return *this;
-    }
-    descend();
-    return *this;
-}
-
 Recipe::Recipe(CalcDataSource& source) : source_(source) {
     tempList_.clear();
 }
@@ -246,22 +147,12 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
     v.name = std::string(data::trimBlanks(ingredient->name));
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
-        v.readable.set(x, detail::exValNano(text, v.nano[x]));
+        v.readable.set(x, detail::valueAmountNano(text, v.nano[x]));
         v.first[x] = firstChar(text);
         v.notDetermined.set(x, !text.empty() && text.front() == 'N');
         v.estimated.set(x, text.find('(') != std::string_view::npos);
     }
     return v;
-}
-
-const std::string& Recipe::caption(std::size_t position) {
-    if (captions_.empty()) {
-        captions_.reserve(kFieldCount);
-        for (const auto& field : data::kNutrientFields) {
-            captions_.push_back(source_.fieldCaption(field.name));
-        }
-    }
-    return captions_[position];
 }
 
 void Recipe::addWarning(std::vector<CalcWarning>& list, CalcWarning warning) {
@@ -275,30 +166,15 @@ void Recipe::overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::st
                                  std::move(field)});
 }
 
-void Recipe::noteUnquantified(const IngredientValues& v) {
-    std::string note;
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        if (v.notDetermined.test(x)) {
-            note.append("\t\t").append(kUnQuanHead).append(caption(x)).append("\r\n");
-        }
-        if (v.estimated.test(x)) {
-            note.append("\t\t").append(kEstimateHead).append(caption(x)).append("\r\n");
-        }
-    }
-    if (!note.empty()) {
-        unQuanList_.append(v.name).append(":\r\n").append(note);
-    }
-}
-
-const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool checkUnQuan) {
-    checkUnQuan_ = checkUnQuan;
+const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool checkUnquantified) {
+    checkUnquantified_ = checkUnquantified;
     if (unitStrings_.empty()) {
         unitStrings_.assign(kFieldCount, std::string());
     }
     tempList_.clear();
-    allergenics_.clear();
+    allergenIds_.clear();
     valueWarnings_.clear();
-    unQuanList_.clear();
+    unquantifiedList_.clear();
     topRows_.clear();
     captions_.clear();
     tempListIndexBuilt_ = false;
@@ -307,7 +183,7 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
     const WalkScope walk(*this, true);
     segment_ = 0;
 
-    source_.allergenLinks(recipeId, true, allergenics_);
+    source_.allergenLinks(recipeId, true, allergenIds_);
 
     Totals totals;
     Decimal weight;
@@ -320,12 +196,12 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
         }
         const std::size_t rowsBefore = tempList_.rowsIn(0);
         if (line.itemisrecipe) {
-            const Decimal added = AddFactoredRecipe(totals, line);
+            const Decimal added = addSubRecipeLine(totals, line);
             if (!checkedAdd(weight, added, weight)) {
                 weightOverflow_ = true;
             }
         } else {
-            AddFactoredIngredient(totals, line, weight);
+            addIngredientLine(totals, line, weight);
         }
         // By position: lines added since loading may not have their ids yet.
         if (tempList_.rowsIn(0) > rowsBefore) {
@@ -342,10 +218,10 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
     return valueWarnings_;
 }
 
-bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight) {
+bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& weight) {
     const WalkScope walk(*this, false);
     IngredientValues& v = ingredientValues(line.itemid);
-    allergenics_.insert(allergenics_.end(), v.allergens.begin(), v.allergens.end());
+    allergenIds_.insert(allergenIds_.end(), v.allergens.begin(), v.allergens.end());
     if (!v.exists) {
         return false;
     }
@@ -355,13 +231,13 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
         overflowed(valueWarnings_, line.itemid, "quan");
     }
     // An ingredient's texts do not change during a calculation: look at them once.
-    if (checkUnQuan_ && !v.noted) {
+    if (checkUnquantified_ && !v.noted) {
         v.noted = true;
         noteUnquantified(v);
     }
 
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        // ExVal(v) / 100 * q, exact: v at 9 places times q in hundredths is the
+        // valueAmount(v) / 100 * q, exact: v at 9 places times q in hundredths is the
         // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
         // in range cannot overflow 128 bits; only the range needs checking.
         if (quantityFits && v.readable.test(x)) {
@@ -374,7 +250,7 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
         } else {
             totals.overflow.set(x);
         }
-        totals.type[x] = SetType(totals.type[x], v.first[x], totals.amount[x].isZero());
+        totals.type[x] = nextValueType(totals.type[x], v.first[x], totals.amount[x].isZero());
     }
 
     // Edible proportion: a weighted mean, kept as edible weight over weight.
@@ -398,25 +274,25 @@ bool Recipe::AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decim
 
 // Walks a sub-recipe's stored lines into `result`, its rows into a segment of its own.
 void Recipe::walkSubRecipe(std::int64_t subRecipeId, SubRecipe& result) {
-    source_.allergenLinks(subRecipeId, true, allergenics_);
+    source_.allergenLinks(subRecipeId, true, allergenIds_);
     path_.push_back(subRecipeId);
     const std::size_t outer = segment_;
     result.segment = tempList_.newSegment();
     segment_ = result.segment;
     for (const RecipeLine& l : linesOf(subRecipeId)) {
         if (l.itemisrecipe) {
-            if (!checkedAdd(result.weight, AddFactoredRecipe(result.totals, l), result.weight)) {
+            if (!checkedAdd(result.weight, addSubRecipeLine(result.totals, l), result.weight)) {
                 weightOverflow_ = true;
             }
         } else {
-            AddFactoredIngredient(result.totals, l, result.weight);
+            addIngredientLine(result.totals, l, result.weight);
         }
     }
     segment_ = outer;
     path_.pop_back();
 }
 
-Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
+Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     const std::int64_t s = line.itemid;
     if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
         addWarning(
@@ -463,7 +339,7 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
     totals.overflow |= sub.overflow;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         addScaled(totals, x, sub, f.mul, f.div, ratio);
-        totals.type[x] = SetType(totals.type[x], sub.type[x], totals.amount[x].isZero());
+        totals.type[x] = nextValueType(totals.type[x], sub.type[x], totals.amount[x].isZero());
     }
     // The sub-recipe's edible proportion, weighted by the weight this line adds.
     if (!f.added.isZero()) {
@@ -480,256 +356,6 @@ Decimal Recipe::AddFactoredRecipe(Totals& totals, const RecipeLine& line) {
         }
     }
     return f.added;
-}
-
-void Recipe::finishTotals(Totals& totals, Decimal weight) {
-    using data::kAlcoColumn;
-    using data::kAoacfibColumn;
-    using data::kChoColumn;
-    using data::kFatColumn;
-    using data::kKcalsColumn;
-    using data::kKjColumn;
-    using data::kLchoColumn;
-    using data::kLkcalsColumn;
-    using data::kLkjColumn;
-    using data::kLprotColumn;
-    using data::kProtColumn;
-
-    // Edible weight over weight, as a proportion; 0 for a recipe of no weight.
-    Decimal edible;
-    double edibleError = 0;
-    if (!weight.isZero()) {
-        Int128 raw = 0;
-        bool exact = true;
-        if (!mulDivRaw(totals.edibleWeight.raw(), 100 * Decimal::kScale, weight.raw(), raw,
-                       exact) ||
-            !inRange(raw)) {
-            totals.overflow.set(kEdiblePosition);
-        } else {
-            edible = Decimal::fromRaw(raw);
-            edibleError = totals.error[kEdiblePosition] * 100.0 *
-                              static_cast<double>(Decimal::kScale) /
-                              std::fabs(static_cast<double>(weight.raw())) +
-                          (exact ? 0.0 : 0.5);
-        }
-    }
-    totals.amount[kEdiblePosition] = edible;
-    totals.error[kEdiblePosition] = edibleError;
-
-    // A sum that went through divisions is close to, not at, its exact value.
-    // Where that leaves its rounding open, the field is worked out exactly.
-    // (The energy fields are worked out from the other totals below.)
-    std::vector<std::size_t> uncertain;
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        const auto p = static_cast<int>(x);
-        const bool energy = p == kKjColumn || p == kKcalsColumn || p == kLkjColumn || p == kLkcalsColumn;
-        if (!energy && !totals.overflow.test(x) &&
-            !roundingIsCertain(totals.amount[x].raw(), totals.error[x], 1)) {
-            uncertain.push_back(x);
-        }
-    }
-    const bool edibleUncertain =
-        !totals.overflow.test(kEdiblePosition) && !roundingIsCertain(edible.raw(), edibleError, 1);
-
-    for (Decimal& amount : totals.amount) {
-        amount = amount.rounded(1);
-    }
-    if ((!uncertain.empty() || edibleUncertain) && !weightOverflow_) {
-        exactValues(totals, weight, uncertain, edibleUncertain);
-    }
-
-    const auto a = [&](int position) { return totals.amount[static_cast<std::size_t>(position)]; };
-    const auto over = [&](std::initializer_list<int> positions) {
-        return std::any_of(positions.begin(), positions.end(), [&](int p) {
-            return totals.overflow.test(static_cast<std::size_t>(p));
-        });
-    };
-    const auto put = [&](int position, Decimal value, bool overflow) {
-        totals.amount[static_cast<std::size_t>(position)] = value;
-        totals.overflow.set(static_cast<std::size_t>(position), overflow);
-    };
-    const bool energyOver = over({kProtColumn, kFatColumn, kChoColumn, kAlcoColumn});
-    const Decimal kj = energyKj(a(kProtColumn), a(kFatColumn), a(kChoColumn), a(kAlcoColumn));
-    put(kKjColumn, kj, energyOver);
-    put(kKcalsColumn, energyKcal(kj), energyOver);
-    const bool labelOver = over({kLprotColumn, kFatColumn, kLchoColumn, kAlcoColumn, kAoacfibColumn});
-    put(kLkjColumn, labellingKj(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
-        labelOver);
-    put(kLkcalsColumn,
-        labellingKcal(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
-        labelOver);
-
-    if (weightOverflow_) {
-        overflowed(valueWarnings_, 0, "weight");
-    }
-    fieldTotals_.assign(kFieldCount, std::string());
-    per100Totals_.assign(kFieldCount, std::string());
-    for (std::size_t x = 0; x < kFieldCount; ++x) {
-        const std::string_view field = data::kNutrientFields[x].name;
-        const std::string& unit = unitStrings_[x];
-        const char type = totals.type[x];
-        const Decimal amount = totals.amount[x];
-        if (totals.overflow.test(x)) {
-            fieldTotals_[x] = std::string(kOverflowText);
-            per100Totals_[x] = fieldTotals_[x];
-            overflowed(valueWarnings_, 0, std::string(field));
-            continue;
-        }
-        bool fits = true;
-        fieldTotals_[x] = writeAmount(amount, type, unit, &fits);
-        if (!fits) {
-            overflowed(valueWarnings_, 0, std::string(field));
-        }
-        // The edible proportion is a share of the weight, not an amount: per
-        // 100 g it is the same proportion.
-        if (amount.isZero() || weight.isZero() || x == kEdiblePosition) {
-            per100Totals_[x] = fieldTotals_[x];
-            continue;
-        }
-        // amount * 100 / weight, rounded once at the precision it is shown with.
-        const int places = isWholeNumberUnit(unit) ? 0 : 1;
-        const Int128 unitsPerOne = places == 0 ? 1 : 10;
-        const Int128 step = Decimal::kScale / unitsPerOne;
-        Int128 shown = 0;
-        if (weightOverflow_ || !mulDivRaw(amount.raw(), 100 * unitsPerOne, weight.raw(), shown) ||
-            shown > Decimal::kMaxRaw / step || shown < -Decimal::kMaxRaw / step) {
-            per100Totals_[x] = std::string(kOverflowText);
-            overflowed(valueWarnings_, 0, std::string(field));
-            continue;
-        }
-        per100Totals_[x] = writeAmount(Decimal::fromRaw(shown * step), type, unit, &fits);
-        if (!fits) {
-            overflowed(valueWarnings_, 0, std::string(field));
-        }
-    }
-}
-
-void Recipe::exactValues(Totals& totals, Decimal weight, const std::vector<std::size_t>& positions,
-                         bool edible) {
-    exactPositions_ = positions;
-    exactSubRecipes_.clear();
-    exactSubWeights_.clear();
-    ExactTotals sums;
-    sums.amount.assign(positions.size(), Rational());
-    Decimal exactWeight;
-    for (const RecipeLine& line : editorLines_) {
-        if (line.deleted) {
-            continue;
-        }
-        if (line.itemisrecipe) {
-            static_cast<void>(checkedAdd(exactWeight, exactRecipe(sums, line), exactWeight));
-        } else {
-            exactIngredient(sums, line, exactWeight);
-        }
-    }
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const std::optional<Int128> tenths = sums.amount[i].roundedQuotient(kTenth);
-        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
-            totals.amount[positions[i]] = Decimal::fromRaw(*tenths * kTenth);
-        } else {
-            totals.overflow.set(positions[i]);
-        }
-    }
-    if (edible && !weight.isZero()) {
-        const std::optional<Int128> tenths =
-            sums.edible.scaled(100 * Decimal::kScale, weight.raw()).roundedQuotient(kTenth);
-        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
-            totals.amount[kEdiblePosition] = Decimal::fromRaw(*tenths * kTenth);
-        } else {
-            totals.overflow.set(kEdiblePosition);
-        }
-    }
-}
-
-// The walk of AddFactoredRecipe and AddFactoredIngredient again, for the
-// fields of exactPositions_ only, in exact fractions and without side effects.
-Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
-    const std::int64_t s = line.itemid;
-    if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
-        return Decimal();
-    }
-    const auto walk = [&](ExactTotals& sub, Decimal& subWeight) {
-        sub.amount.assign(exactPositions_.size(), Rational());
-        path_.push_back(s);
-        for (const RecipeLine& l : linesOf(s)) {
-            if (l.itemisrecipe) {
-                static_cast<void>(checkedAdd(subWeight, exactRecipe(sub, l), subWeight));
-            } else {
-                exactIngredient(sub, l, subWeight);
-            }
-        }
-        path_.pop_back();
-    };
-    ExactTotals walked;
-    Decimal walkedWeight;
-    const ExactTotals* result = &walked;
-    Decimal subWeight;
-    if (sharable(s)) {
-        const auto [it, added] = exactSubRecipes_.try_emplace(s);
-        Decimal& weight = exactSubWeights_[s];
-        if (added) {
-            walk(it->second, weight);
-        }
-        result = &it->second;
-        subWeight = weight;
-    } else {
-        walk(walked, walkedWeight);
-        subWeight = walkedWeight;
-    }
-    const ExactTotals& sub = *result;
-
-    if (line.quan > kMaxQuantity || line.quan < -kMaxQuantity) {
-        return Decimal();
-    }
-    const LineFactor f = lineFactor(line, subWeight);
-    for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
-        totals.amount[i] += sub.amount[i].scaled(f.mul, f.div);
-    }
-    if (!f.added.isZero()) {
-        totals.edible += sub.edible.scaled(f.mul, f.div);
-    }
-    return f.added;
-}
-
-void Recipe::exactIngredient(ExactTotals& totals, const RecipeLine& line, Decimal& weight) {
-    const IngredientValues& v = ingredientValues(line.itemid);
-    const std::int64_t q = line.quan;
-    if (!v.exists || q > kMaxQuantity || q < -kMaxQuantity) {
-        return;
-    }
-    for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
-        const std::size_t x = exactPositions_[i];
-        if (v.readable.test(x) && v.nano[x] != 0) {
-            totals.amount[i] += Rational(static_cast<Int128>(v.nano[x]) * q);
-        }
-    }
-    if (v.readable.test(kEdiblePosition) && v.nano[kEdiblePosition] != 0) {
-        totals.edible += Rational(static_cast<Int128>(v.nano[kEdiblePosition]) * q);
-    }
-    static_cast<void>(checkedAdd(weight, Decimal::fromHundredths(q), weight));
-}
-
-void Recipe::buildAllergens() {
-    std::vector<std::int64_t> ids = allergenics_;
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    std::vector<std::string> names;
-    names.reserve(ids.size());
-    for (std::int64_t id : ids) {
-        if (std::optional<std::string> name = source_.allergenName(id)) {
-            names.emplace_back(data::trimBlanks(*name));
-        }
-    }
-    // Character-code order (std::string compares as unsigned char).
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    allergens_.clear();
-    for (const std::string& name : names) {
-        if (!allergens_.empty()) {
-            allergens_.append(", ");
-        }
-        allergens_.append(name);
-    }
 }
 
 }  // namespace almanor::calc

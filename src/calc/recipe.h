@@ -12,7 +12,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include "calc/energy.h"
 #include "calc/rational.h"
 #include "calc/value_text.h"
+#include "calc/visitrecord.h"
 
 namespace almanor::calc {
 
@@ -47,107 +47,6 @@ struct Totals {
     Totals() { type.fill(kTypePlain); }
 };
 
-// A line visited by the last calcValues.
-struct TempListRow {
-    RecipeLine line;
-    // The line's quantity in grams for an ingredient; for a sub-recipe line the
-    // sub-recipe's own weight, before the line's factor.
-    Decimal compWeight;
-};
-
-// The lines visited by the last calcValues, one row per visit in the order
-// visited (a sub-recipe's lines, then the line that used it). Kept compact: a
-// sub-recipe that every path walks alike is kept once, as a segment of rows,
-// and each use refers to it, so memory follows the distinct lines, not the
-// paths. Reading it gives every row of every visit, in order.
-class VisitRecord {
-  public:
-    using Count = std::uint64_t;  // rows; saturates at its largest value
-
-    class const_iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = TempListRow;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const TempListRow*;
-        using reference = const TempListRow&;
-
-        const_iterator() = default;
-        reference operator*() const;
-        pointer operator->() const { return &**this; }
-        const_iterator& operator++();
-        const_iterator operator++(int) {
-            const_iterator before = *this;
-            ++*this;
-            return before;
-        }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.stack_ == b.stack_;
-        }
-
-      private:
-        friend class VisitRecord;
-        struct Frame {
-            std::size_t segment = 0;
-            std::size_t entry = 0;
-            friend bool operator==(const Frame&, const Frame&) = default;
-        };
-        void descend();
-        const VisitRecord* record_ = nullptr;
-        std::vector<Frame> stack_;  // empty at the end
-    };
-
-    std::size_t size() const;
-    bool empty() const { return size() == 0; }
-    // The row at a position, found by counting through the segments.
-    const TempListRow& operator[](std::size_t index) const;
-    const TempListRow& front() const { return (*this)[0]; }
-    const TempListRow& back() const { return (*this)[size() - 1]; }
-    const_iterator begin() const;
-    const_iterator end() const { return {}; }
-
-    // Building, for the calculation.
-    static constexpr std::size_t kNoSegment = static_cast<std::size_t>(-1);
-    void clear();
-    std::size_t newSegment();
-    // Appends a row to a segment, after the rows of `child` (a sub-recipe's
-    // segment, or kNoSegment); returns the row's index in rows().
-    std::size_t append(std::size_t segment, TempListRow row, std::size_t child);
-    std::size_t rowsIn(std::size_t segment) const { return segments_[segment].entries.size(); }
-    // The distinct rows, each kept once.
-    const std::vector<TempListRow>& rows() const { return rows_; }
-    // Calls visit(row index) for each kept row in the order of its first visit,
-    // walking each segment once.
-    template <class Visit>
-    void forEachFirstVisit(Visit&& visit) const {
-        std::vector<bool> seen(segments_.size(), false);
-        firstVisits(0, seen, visit);
-    }
-
-  private:
-    struct Entry {
-        std::size_t row = 0;
-        std::size_t child = kNoSegment;
-    };
-    struct Segment {
-        std::vector<Entry> entries;
-        Count count = 0;
-    };
-    template <class Visit>
-    void firstVisits(std::size_t segment, std::vector<bool>& seen, Visit& visit) const {
-        seen[segment] = true;
-        for (const Entry& e : segments_[segment].entries) {
-            if (e.child != kNoSegment && !seen[e.child]) {
-                firstVisits(e.child, seen, visit);
-            }
-            visit(e.row);
-        }
-    }
-
-    std::vector<TempListRow> rows_;
-    std::vector<Segment> segments_;  // segment 0 holds the loaded recipe's lines
-};
-
 // A component of the ingredient percentages.
 struct TempWeightRow {
     std::int64_t id = 0;
@@ -164,7 +63,7 @@ struct TempWeightRow {
     bool overflow = false;
 };
 
-// A row handed out by GiveWeights.
+// A row handed out by givenWeights.
 struct GivenWeight {
     std::string name;
     Decimal weight;
@@ -198,13 +97,13 @@ class Recipe {
     // Computes every result from the source's editor lines. The recipe id only
     // finds the allergens assigned to the recipe itself and roots the guard
     // against sub-recipe cycles. Returns the warnings of this calculation.
-    const std::vector<CalcWarning>& calcValues(std::int64_t recipeId, bool checkUnQuan);
+    const std::vector<CalcWarning>& calcValues(std::int64_t recipeId, bool checkUnquantified);
 
     // Adds a sub-recipe line to `totals`; returns the weight in grams it adds.
-    Decimal AddFactoredRecipe(Totals& totals, const RecipeLine& line);
+    Decimal addSubRecipeLine(Totals& totals, const RecipeLine& line);
     // Adds an ingredient line to `totals` and `weight`; false when the
     // ingredient does not exist (nothing is added but its allergens).
-    bool AddFactoredIngredient(Totals& totals, const RecipeLine& line, Decimal& weight);
+    bool addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& weight);
 
     bool showUnits() const { return showUnits_; }
     // Rebuilds unitStrings: the fields' unit texts when on, empty texts when off.
@@ -212,19 +111,19 @@ class Recipe {
     // Empty until built by setShowUnits or the first calcValues.
     const std::vector<std::string>& unitStrings() const { return unitStrings_; }
 
-    int ElementCount() const { return data::kNutridatFieldCount; }
+    int fieldCount() const { return data::kNutridatFieldCount; }
     const std::vector<std::string>& fieldTotals() const { return fieldTotals_; }
     const std::vector<std::string>& per100Totals() const { return per100Totals_; }
     Decimal totalWeight() const { return totalWeight_; }
     // The weight could not be held: totalWeight is not the recipe's weight and
     // is shown as kOverflowText.
     bool weightOverflow() const { return weightOverflow_; }
-    const std::string& Allergens() const { return allergens_; }
-    bool CheckUnQuan() const { return checkUnQuan_; }
-    const std::string& unquantifiedList() const { return unQuanList_; }
+    const std::string& allergenText() const { return allergens_; }
+    bool checksUnquantified() const { return checkUnquantified_; }
+    const std::string& unquantifiedList() const { return unquantifiedList_; }
     const VisitRecord& tempList() const { return tempList_; }
-    const std::vector<std::int64_t>& Allergenics() const { return allergenics_; }
-    const std::vector<CalcWarning>& ValueWarnings() const { return valueWarnings_; }
+    const std::vector<std::int64_t>& allergenIds() const { return allergenIds_; }
+    const std::vector<CalcWarning>& valueWarnings() const { return valueWarnings_; }
 
     // Energy texts by the energy rule from a row's value texts (the caller's
     // current `nutridat` record, e.g. the totals row).
@@ -240,33 +139,33 @@ class Recipe {
     const std::vector<CalcWarning>& calcPercents(std::int64_t recipeId, bool forceExpansion);
     // Adds the components of a sub-recipe, as the last calcValues visited it,
     // scaled by `factor`.
-    void ExpandRecipe(std::int64_t subRecipeId, Decimal factor);
+    void expandSubRecipe(std::int64_t subRecipeId, Decimal factor);
     // Adds grams to a component; an ingredient and a sub-recipe of the same id
     // are different components.
-    void AddToTempWeights(Decimal weight, std::int64_t id, bool isRecipe);
+    void addToTempWeights(Decimal weight, std::int64_t id, bool isRecipe);
     // tempWeights as (name, weight, percent, declaration) rows in table order;
     // empty when there are none.
-    void GiveWeights(std::vector<GivenWeight>& out) const;
+    void givenWeights(std::vector<GivenWeight>& out) const;
 
-    Decimal ShortDecPercent() const { return shortDecPercent_; }
-    void SetShortDecPercent(Decimal percent) { shortDecPercent_ = percent; }
-    Decimal ITotalWeight() const { return iTotalWeight_; }
+    Decimal shortDeclarationPercent() const { return shortDeclarationPercent_; }
+    void setShortDeclarationPercent(Decimal percent) { shortDeclarationPercent_ = percent; }
+    Decimal roundedTotalWeight() const { return roundedTotalWeight_; }
     // The percentage weights could not be held (every row has `overflow`).
     bool percentOverflow() const { return percentOverflow_; }
     // In descending weight order, equal weights in the order they were added.
     const std::vector<TempWeightRow>& tempWeights() const { return tempWeights_; }
-    const std::vector<CalcWarning>& PercentWarnings() const { return percentWarnings_; }
+    const std::vector<CalcWarning>& percentWarnings() const { return percentWarnings_; }
 
   private:
     // An ingredient as one calculation reads it: its value texts read once.
     struct IngredientValues {
         bool exists = false;
         bool noted = false;                             // looked at for unquantifiedList
-        std::array<std::uint64_t, kFieldCount> nano{};  // ExVal at 9 places
+        std::array<std::uint64_t, kFieldCount> nano{};  // valueAmount at 9 places
         std::bitset<kFieldCount> readable;              // nano holds the amount
         std::bitset<kFieldCount> notDetermined;         // the text begins with "N"
         std::bitset<kFieldCount> estimated;             // the text holds "("
-        std::array<char, kFieldCount> first{};          // first character, for SetType
+        std::array<char, kFieldCount> first{};          // first character, for nextValueType
         std::string name;
         std::vector<std::int64_t> allergens;
     };
@@ -391,9 +290,9 @@ class Recipe {
     std::vector<std::string> fieldTotals_;
     std::vector<std::string> per100Totals_;
     std::string allergens_;
-    std::string unQuanList_;
+    std::string unquantifiedList_;
     VisitRecord tempList_;
-    std::vector<std::int64_t> allergenics_;
+    std::vector<std::int64_t> allergenIds_;
     std::vector<CalcWarning> valueWarnings_;
 
     std::vector<std::int64_t> path_;  // recipes being walked, outermost first
@@ -415,8 +314,8 @@ class Recipe {
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 
     // Results of calcPercents.
-    Decimal shortDecPercent_ = Decimal::fromInteger(25);
-    Decimal iTotalWeight_;
+    Decimal shortDeclarationPercent_ = Decimal::fromInteger(25);
+    Decimal roundedTotalWeight_;
     std::vector<TempWeightRow> tempWeights_;
     std::unordered_map<std::int64_t, std::size_t> weightRows_;  // component key -> row
     std::vector<std::int64_t> expandPath_;
@@ -426,7 +325,7 @@ class Recipe {
     std::vector<CalcWarning> percentWarnings_;
 
     bool showUnits_ = false;
-    bool checkUnQuan_ = false;
+    bool checkUnquantified_ = false;
     bool weightOverflow_ = false;
     bool percentOverflow_ = false;
     bool tempListIndexBuilt_ = false;

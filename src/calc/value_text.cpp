@@ -53,7 +53,7 @@ std::optional<Decimal> leadingNumber(std::string_view text) {
     return Decimal::parse(number);
 }
 
-std::optional<Decimal> ExVal(std::string_view text) {
+std::optional<Decimal> valueAmount(std::string_view text) {
     const std::optional<Decimal> lead = leadingNumber(text);
     if (!lead || lead->sign() > 0 || text.empty() || text.front() == '0') {
         return lead;

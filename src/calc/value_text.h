@@ -33,7 +33,7 @@ inline constexpr std::string_view kOverflowText = "************";
 std::optional<Decimal> leadingNumber(std::string_view text);
 
 // The amount of a value text: "N", "Tr" and "" give 0, "(2.5)" gives 2.5.
-std::optional<Decimal> ExVal(std::string_view text);
+std::optional<Decimal> valueAmount(std::string_view text);
 
 // The first character of a value text; an empty text counts as the blank that
 // the fixed-width field stores.
@@ -44,7 +44,7 @@ constexpr char firstChar(std::string_view text) {
 // New value type of a running total after `added` (a value text, or the
 // one-character type of a sub-recipe's total) was summed into it.
 // `totalIsZero`: the total's amount after the addition is 0.
-constexpr char SetType(char current, std::string_view added, bool totalIsZero) {
+constexpr char nextValueType(char current, std::string_view added, bool totalIsZero) {
     const char first = firstChar(added);
     if (first == '0' || first == current) {
         return current;
@@ -61,8 +61,8 @@ constexpr char SetType(char current, std::string_view added, bool totalIsZero) {
     return current;
 }
 
-constexpr char SetType(char current, char addedType, bool totalIsZero) {
-    return SetType(current, std::string_view(&addedType, 1), totalIsZero);
+constexpr char nextValueType(char current, char addedType, bool totalIsZero) {
+    return nextValueType(current, std::string_view(&addedType, 1), totalIsZero);
 }
 
 // The writing rule of a computed amount: a whole number when the unit text
@@ -146,8 +146,8 @@ inline bool leadingNano(std::string_view text, std::uint64_t& out) {
     return true;
 }
 
-// ExVal at 9 decimal places, as the calculation's inner loop reads it.
-inline bool exValNano(std::string_view text, std::uint64_t& out) {
+// valueAmount at 9 decimal places, as the calculation's inner loop reads it.
+inline bool valueAmountNano(std::string_view text, std::uint64_t& out) {
     if (!leadingNano(text, out)) {
         return false;
     }

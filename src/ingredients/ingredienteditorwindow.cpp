@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 
 #include "allergens/declarationswindow.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
 #include "calc/recipe.h"
@@ -331,7 +333,7 @@ bool IngredientEditorWindow::init() {
     }
     IngredientEditorRules::Neighbours neighbours;
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->hadFatalError;
+        return context().workplace != nullptr && context().workplace->hadFatalError();
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
     neighbours.interaction = context().interaction;  // null: the one in use
@@ -411,8 +413,8 @@ bool IngredientEditorWindow::init() {
     connect(print_, &QPushButton::clicked, this, &IngredientEditorWindow::printClicked);
     // A new declarations screen for the ingredient shown, each time.
     connect(declarations_, &QPushButton::clicked, this, [this] {
-        if (logic_->currentId() != 0 && context().application != nullptr) {
-            context().application->showForm(new allergens::DeclarationsWindow(
+        if (logic_->currentId() != 0 && context().screens != nullptr) {
+            context().screens->showForm(new allergens::DeclarationsWindow(
                 context(), this, QStringLiteral("NutriDat"), logic_->currentId()));
         }
     });
@@ -653,12 +655,11 @@ void IngredientEditorWindow::updaterecipe(const QString& unQuanList, double tota
 }
 
 void IngredientEditorWindow::suggestUpdate(std::int64_t id) {
-    app::Application* application = context().application;
-    if (application == nullptr || application->recipeEditor.isNull()) {
-        return;
+    if (app::RecipeEditorPort* editor =
+            context().screens != nullptr ? context().screens->find<app::RecipeEditorPort>()
+                                         : nullptr) {
+        editor->suggestUpdate(id);
     }
-    QMetaObject::invokeMethod(application->recipeEditor, "SuggestUpdate",
-                              Q_ARG(qlonglong, static_cast<qlonglong>(id)));
 }
 
 namespace {

@@ -4,7 +4,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
 #include "shell/mainwindow.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
@@ -121,9 +122,8 @@ bool IngredientTreeWindow::init() {
     layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
                {cancel_, close_, mw_, update_, allergens_, usage_});
     // The reference data shows where its screen is part of the program.
-    const app::Application* application = context().application;
-    mw_->setVisible(application != nullptr &&
-                    application->screenAvailable(app::screens::kReferenceTree));
+    const app::ScreenRegister* screens = context().screens;
+    mw_->setVisible(screens != nullptr && screens->screenAvailable(app::screens::kReferenceTree));
     connect(mw_, &QPushButton::clicked, this, &IngredientTreeWindow::mwClicked);
     connect(this, &BaseForm::released, this, &IngredientTreeWindow::closeReference);
 
@@ -186,7 +186,7 @@ void IngredientTreeWindow::editClicked() {
         return;
     }
     if (contentform_ == nullptr) {
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -243,15 +243,11 @@ void IngredientTreeWindow::usageClicked() {
         usageWindow_ = new UsageWindow(
             logic_->workspace().database(),
             [this](std::int64_t recipeId) {
-                app::Application* application = context().application;
-                if (application == nullptr || application->recipeEditor.isNull()) {
-                    return false;
-                }
-                bool loaded = false;
-                QMetaObject::invokeMethod(application->recipeEditor, "InternalLoadRecord",
-                                          Q_RETURN_ARG(bool, loaded),
-                                          Q_ARG(qlonglong, static_cast<qlonglong>(recipeId)));
-                return loaded;
+                app::RecipeEditorPort* editor =
+                    context().screens != nullptr
+                        ? context().screens->find<app::RecipeEditorPort>()
+                        : nullptr;
+                return editor != nullptr && editor->loadRecipe(recipeId);
             },
             this);
     }
@@ -367,8 +363,8 @@ void IngredientTreeWindow::mwClicked() {
         }
         return;
     }
-    if (app::Application* application = context().application) {
-        omwdatatree_ = application->openScreen(app::screens::kReferenceTree);
+    if (app::ScreenRegister* screens = context().screens) {
+        omwdatatree_ = screens->openScreen(app::screens::kReferenceTree);
     }
     refreshButtons();
 }
@@ -425,11 +421,27 @@ bool IngredientTreeWindow::mayClose() {
     return logic_->commitchanges(true, false);
 }
 
-void registerScreens(app::Application& application) {
-    application.registerScreen(app::screens::kIngredientTree,
+void registerScreens(app::ScreenRegister& screens) {
+    screens.registerScreen(app::screens::kIngredientTree,
                                [](const app::ScreenContext& context) -> app::BaseForm* {
                                    return new IngredientTreeWindow(context);
                                });
+}
+
+QString IngredientTreeWindow::nodeText(const QString& key) const {
+    const TreeNode* node = nodes_.node(key);
+    return node != nullptr ? node->text : QString();
+}
+
+bool IngredientTreeWindow::isOkToEdit(const QString& key) {
+    return logic_->isoktoedit(key);
+}
+
+void IngredientTreeWindow::jumpToItem(std::int64_t id) {
+    jumptoitem(id);
+    if (QWidget* window = frame()) {
+        window->raise();
+    }
 }
 
 }  // namespace almanor::ingredients

@@ -16,7 +16,7 @@
 #include <QPushButton>
 
 namespace almanor::app {
-class Application;
+class ScreenRegister;
 }
 
 namespace almanor::allergens {
@@ -62,7 +62,7 @@ class ReferenceSource {
     virtual bool importDrop(IngredientTreeWindow& target, const QString& sourceTreeId, const QString& key) = 0;
 };
 
-class IngredientTreeWindow : public TreeWindow {
+class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20000;
@@ -77,6 +77,12 @@ class IngredientTreeWindow : public TreeWindow {
     QSize sizeHint() const override { return {440, 580}; }
 
     IngredientTreeRules* logic() const { return logic_.get(); }
+
+    // What the recipe editor takes items from (see ui/screenports.h).
+    QString treeId() const override { return kTreeId; }
+    QString nodeText(const QString& key) const override;
+    bool isOkToEdit(const QString& key) override;
+    void jumpToItem(std::int64_t id) override;
     IngredientTreeView* tree() const { return tree_; }
     TreeNodes& nodes() { return nodes_; }
 
@@ -146,6 +152,6 @@ class IngredientTreeWindow : public TreeWindow {
 };
 
 // Makes the ingredient screens known to the application object.
-void registerScreens(app::Application& application);
+void registerScreens(app::ScreenRegister& screens);
 
 }  // namespace almanor::ingredients

@@ -17,8 +17,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
+#include "settings/settings.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
+#include "ui/interaction.h"
+#include "ui/folders.h"
 #include "maintenance/texts.h"
 #include "ui/texts.h"
 #include "data/backuplocator.h"
@@ -41,8 +44,8 @@ QString fromPath(const fs::path& path) {
 }
 
 std::string passPhraseOf(const ScreenContext& context) {
-    return context.application != nullptr
-               ? context.application->settings.PassPhrase().toStdString()
+    return context.workplace != nullptr
+               ? context.workplace->settings().PassPhrase().toStdString()
                : std::string();
 }
 
@@ -53,7 +56,7 @@ data::CipherSettings cipherOf(const ScreenContext& context) {
 }
 
 QString topFolder(const ScreenContext& context) {
-    return context.application != nullptr ? context.application->topFolder() : QString();
+    return context.workplace != nullptr ? context.workplace->topFolder() : QString();
 }
 
 // Unregisters a data directory's files for an archive run and registers them
@@ -71,8 +74,8 @@ class RegistrationPause {
     RegistrationPause& operator=(const RegistrationPause&) = delete;
     ~RegistrationPause() { end(); }
     void end() {
-        if (active_ && context_.application != nullptr) {
-            context_.application->registerDataDirectoryFiles();
+        if (active_ && context_.workplace != nullptr) {
+            context_.workplace->registerDataDirectoryFiles();
         }
         active_ = false;
     }
@@ -105,7 +108,9 @@ ClipLabel* pathLabel(const QString& name, QWidget* parent) {
 QPushButton* helpButton(BaseForm* form, int helpContextId) {
     auto* help = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), form);
     QObject::connect(help, &QPushButton::clicked, form, [form, helpContextId] {
-        const QUrl url = MainWindow::helpUrl(MainWindow::helpTopic(helpContextId));
+        const QUrl url = form->context().workplace != nullptr
+                             ? form->context().workplace->helpUrl(helpContextId)
+                             : QUrl();
         if (!form->context().ui().openUrl(url)) {
             form->context().ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
         }
@@ -287,12 +292,12 @@ BackupScreen::~BackupScreen() = default;
 
 bool BackupScreen::load() {
     // The screen opens no tables: a backup runs with the data closed.
-    Application* app = context().application;
+    Workplace* app = context().workplace;
     if (app == nullptr) {
         return false;
     }
-    mainDatabase = app->databaseFileName;
-    setSource(app->dataDirectory);
+    mainDatabase = app->databaseFileName();
+    setSource(app->dataDirectory());
     return true;
 }
 
@@ -347,13 +352,13 @@ void BackupScreen::selectDestination() {
 }
 
 data::ArchiveReport BackupScreen::runBackup() {
-    Application* app = context().application;
+    Workplace* app = context().workplace;
     data::ArchiveReport report;
     if (app == nullptr || source().isEmpty() || destination().isEmpty()) {
         return report;
     }
-    const bool current = !app->dataDirectory.isEmpty() &&
-                         data::samePath(toPath(source()), toPath(app->dataDirectory)) &&
+    const bool current = !app->dataDirectory().isEmpty() &&
+                         data::samePath(toPath(source()), toPath(app->dataDirectory())) &&
                          !app->isBadData();
     if (!OverwriteOK && QFileInfo::exists(destination())) {
         if (!context().ui().okCancel(BACKUP_FILEEXISTS, BACKUP_FILEEXISTS + QLatin1Char('.') +
@@ -434,15 +439,15 @@ RestoreScreen::RestoreScreen(const ScreenContext& context) : BaseForm(context) {
 RestoreScreen::~RestoreScreen() = default;
 
 bool RestoreScreen::load() {
-    Application* app = context().application;
+    Workplace* app = context().workplace;
     if (app == nullptr) {
         return false;
     }
-    mainDatabase = app->databaseFileName;
-    Label8->setCaption(app->dataDirectory);
-    if (!app->dataDirectory.isEmpty()) {
+    mainDatabase = app->databaseFileName();
+    Label8->setCaption(app->dataDirectory());
+    if (!app->dataDirectory().isEmpty()) {
         auto proposed = data::getdefaultrestorefile(
-            toPath(app->dataDirectory), toPath(topFolder(context())), passPhraseOf(context()));
+            toPath(app->dataDirectory()), toPath(topFolder(context())), passPhraseOf(context()));
         if (proposed) {
             setfile(fromPath(*proposed));
         }
@@ -517,7 +522,7 @@ void RestoreScreen::selectDestination() {
     if (folder.isEmpty()) {
         return;
     }
-    if (data::samePath(toPath(folder), toPath(Application::programFolder()))) {
+    if (data::samePath(toPath(folder), toPath(programFolder()))) {
         context().ui().beep();
         context().ui().ask(
             {MessageIcon::Warning, MessageButtons::Ok, RESTORE_INVALIDDEST, RESTORE_PROGFOLDER});
@@ -530,7 +535,7 @@ void RestoreScreen::selectDestination() {
 }
 
 data::RestoreReport RestoreScreen::runRestore() {
-    Application* app = context().application;
+    Workplace* app = context().workplace;
     data::RestoreReport report;
     if (app == nullptr || archive().isEmpty() || destination().isEmpty()) {
         return report;
@@ -547,8 +552,8 @@ data::RestoreReport RestoreScreen::runRestore() {
                                  MessageIcon::Question)) {
         return report;
     }
-    const bool current = !app->dataDirectory.isEmpty() &&
-                         data::samePath(toPath(destination()), toPath(app->dataDirectory));
+    const bool current = !app->dataDirectory().isEmpty() &&
+                         data::samePath(toPath(destination()), toPath(app->dataDirectory()));
     RegistrationPause pause(context(), destination(), current);
     log_->start(RESTORE_COMMENCE, RESTORE_COMMENCE);
     data::RestoreOptions options;
@@ -578,14 +583,11 @@ data::RestoreReport RestoreScreen::runRestore() {
     log_->setLabel(RESTORE_COMPLETE, false);
     log_->line(RESTORE_COMPLETE);
     if (current && context().gateway != nullptr) {
-        const StructureCheck check = context().gateway->verifyStructures(app->dataDirectory);
+        const StructureCheck check = context().gateway->verifyStructures(app->dataDirectory());
         const bool valid = check.opened && check.ok;
         report.structureValid = valid;
-        app->setIsBadData(!valid);
+        app->setBadData(!valid);
         log_->line(valid ? RESTORE_DBCVALID : RESTORE_DBCINVALID);
-        if (app->liveMainWindow != nullptr) {
-            app->liveMainWindow->RefreshMenu();
-        }
     }
     return report;
 }
@@ -614,12 +616,12 @@ CleanupScreen::CleanupScreen(const ScreenContext& context) : BaseForm(context) {
 CleanupScreen::~CleanupScreen() = default;
 
 bool CleanupScreen::load() {
-    Application* app = context().application;
-    if (app == nullptr || app->dataDirectory.isEmpty()) {
+    Workplace* app = context().workplace;
+    if (app == nullptr || app->dataDirectory().isEmpty()) {
         return false;
     }
-    mainDatabase = app->databaseFileName;
-    const fs::path directory = toPath(app->dataDirectory);
+    mainDatabase = app->databaseFileName();
+    const fs::path directory = toPath(app->dataDirectory());
     auto cipher = data::registeredCipher(directory, data::EncryptionRegistry::global());
     auto opened = data::Cleanup::open(directory, cipher);
     if (!opened) {
@@ -672,7 +674,7 @@ void CleanupScreen::close() {
     closeScreen(this);
 }
 
-void registerMaintenanceScreens(Application& application) {
+void registerMaintenanceScreens(ScreenRegister& application) {
     application.registerScreen(screens::kBackup,
                                [](const ScreenContext& context) { return new BackupScreen(context); });
     application.registerScreen(screens::kRestore,

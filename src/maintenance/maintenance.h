@@ -23,7 +23,7 @@ class Cleanup;
 
 namespace almanor::app {
 
-class Application;
+class ScreenRegister;
 
 // A label that shows a long path shortened and keeps the full path.
 class ClipLabel : public QWidget {
@@ -146,6 +146,6 @@ class CleanupScreen : public BaseForm {
 };
 
 // Registers the three screens with the application's menu keys.
-void registerMaintenanceScreens(Application& application);
+void registerMaintenanceScreens(ScreenRegister& screens);
 
 }  // namespace almanor::app

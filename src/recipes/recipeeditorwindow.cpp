@@ -13,8 +13,9 @@
 
 #include <cmath>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipegrid.h"
@@ -162,12 +163,7 @@ RecipeEditorWindow::RecipeEditorWindow(const app::ScreenContext& context) : Base
     resize(kWidth, 360);
 }
 
-RecipeEditorWindow::~RecipeEditorWindow() {
-    if (app::Application* application = context().application;
-        application != nullptr && application->recipeEditor == this) {
-        application->recipeEditor = nullptr;
-    }
-}
+RecipeEditorWindow::~RecipeEditorWindow() = default;
 
 // A result window that has closed is gone, even before Qt deletes it.
 ingredients::IngredientEditorWindow* RecipeEditorWindow::totals() const {
@@ -185,7 +181,7 @@ bool RecipeEditorWindow::init() {
     }
     RecipeEditorRules::Neighbours neighbours;
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->hadFatalError;
+        return context().workplace != nullptr && context().workplace->hadFatalError();
     };
     neighbours.isOkToEdit = [this](const QString& treeId, const QString& key) {
         return isOkToEdit(treeId, key);
@@ -276,9 +272,6 @@ bool RecipeEditorWindow::init() {
     connect(logic_.get(), &RecipeEditorRules::usersChanged, this, &RecipeEditorWindow::refreshButtons);
     connect(logic_.get(), &RecipeEditorRules::recipeLoaded, this, &RecipeEditorWindow::readServingPanel);
 
-    if (app::Application* application = context().application) {
-        application->recipeEditor = this;
-    }
     refreshButtons();
     readServingPanel();
     return true;
@@ -381,7 +374,7 @@ bool RecipeEditorWindow::loadRecord(const QString& key, const QString& text) {
     return logic_->loadRecord(key, text);
 }
 
-bool RecipeEditorWindow::loadRecipe(qint64 id) {
+bool RecipeEditorWindow::loadRecipe(std::int64_t id) {
     return logic_->loadRecipe(id);
 }
 
@@ -389,7 +382,7 @@ void RecipeEditorWindow::suggestUpdate() {
     logic_->suggestUpdate();
 }
 
-void RecipeEditorWindow::suggestUpdate(qint64 ingredientId) {
+void RecipeEditorWindow::suggestUpdate(std::int64_t ingredientId) {
     // 0 stands for "without an id" (the ingredient editor's Update button).
     if (ingredientId == 0) {
         logic_->suggestUpdate();
@@ -409,7 +402,7 @@ void RecipeEditorWindow::showValueClicked() {
         logic_->calcValues();
     }
     if (totals() == nullptr) {
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -441,7 +434,7 @@ void RecipeEditorWindow::showPercentClicked() {
             logic_->calcValues();
         }
         logic_->calcPercents();
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -556,44 +549,22 @@ void RecipeEditorWindow::cellDoubleClicked(const QModelIndex& index) {
     refreshButtons();
 }
 
-app::BaseForm* RecipeEditorWindow::openForm(const QString& className) const {
-    const app::Application* application = context().application;
-    if (application == nullptr) {
+app::TreePort* RecipeEditorWindow::tree(const QString& treeId) const {
+    if (context().screens == nullptr) {
         return nullptr;
     }
-    for (app::BaseForm* form : application->openForms()) {
-        if (form != nullptr && form->className().compare(className, Qt::CaseInsensitive) == 0) {
-            return form;
-        }
-    }
-    return nullptr;
+    return context().screens->find<app::TreePort>(
+        [&treeId](const app::TreePort& tree) { return tree.treeId() == treeId; });
 }
 
 QString RecipeEditorWindow::nodeText(const QString& treeId, const QString& key) const {
-    const TreeNode* node = nullptr;
-    if (treeId == RecipeEditorRules::kRecipeTreeId) {
-        if (auto* tree = qobject_cast<RecipeTreeWindow*>(openForm(QStringLiteral("recipetree")))) {
-            node = tree->nodes().node(key);
-        }
-    } else if (treeId == RecipeEditorRules::kIngredientTreeId) {
-        if (auto* tree =
-                qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")))) {
-            node = tree->nodes().node(key);
-        }
-    }
-    return node != nullptr ? node->text : QString();
+    const app::TreePort* source = tree(treeId);
+    return source != nullptr ? source->nodeText(key) : QString();
 }
 
 bool RecipeEditorWindow::isOkToEdit(const QString& treeId, const QString& key) {
-    if (treeId == RecipeEditorRules::kRecipeTreeId) {
-        if (auto* tree = qobject_cast<RecipeTreeWindow*>(openForm(QStringLiteral("recipetree")))) {
-            return tree->logic()->isoktoedit(key);
-        }
-    } else if (auto* tree =
-                   qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")))) {
-        return tree->logic()->isoktoedit(key);
-    }
-    return true;
+    app::TreePort* source = tree(treeId);
+    return source == nullptr || source->isOkToEdit(key);
 }
 
 void RecipeEditorWindow::nodeDropped(const ingredients::TreeDragPayload& payload) {
@@ -607,25 +578,16 @@ void RecipeEditorWindow::nodeDropped(const ingredients::TreeDragPayload& payload
 }
 
 void RecipeEditorWindow::showIngredient(std::int64_t id) {
-    auto* tree = qobject_cast<ingredients::IngredientTreeWindow*>(openForm(QStringLiteral("ndatatree")));
-    app::Application* application = context().application;
-    if (tree == nullptr && application != nullptr) {
-        QStatusBar* status =
-            application->mainWindow() != nullptr ? application->mainWindow()->statusBar() : nullptr;
-        if (status != nullptr) {
-            status->showMessage(RECIPEEDIT_LOADINGDATA);
-        }
-        tree = qobject_cast<ingredients::IngredientTreeWindow*>(
-            application->openScreen(app::screens::kIngredientTree));
-        if (status != nullptr) {
-            status->clearMessage();
-        }
+    app::TreePort* ingredients = tree(RecipeEditorRules::kIngredientTreeId);
+    app::ScreenRegister* screens = context().screens;
+    if (ingredients == nullptr && screens != nullptr) {
+        screens->showStatus(RECIPEEDIT_LOADINGDATA);
+        screens->openScreen(app::screens::kIngredientTree);
+        screens->showStatus(QString());
+        ingredients = tree(RecipeEditorRules::kIngredientTreeId);
     }
-    if (tree != nullptr) {
-        tree->jumptoitem(id);
-        if (QWidget* window = tree->frame()) {
-            window->raise();
-        }
+    if (ingredients != nullptr) {
+        ingredients->jumpToItem(id);
     }
 }
 
@@ -655,10 +617,6 @@ bool RecipeEditorWindow::mayClose() {
 
 void RecipeEditorWindow::unload() {
     closeResultWindows();
-    if (app::Application* application = context().application;
-        application != nullptr && application->recipeEditor == this) {
-        application->recipeEditor = nullptr;
-    }
     // The grid reads the rules' cursors, the rules the workspace: both go
     // before the workspace does.
     delete grid_;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ui/baseform.h"
+#include "ui/screenports.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "tree/treedrag.h"
 #include "tree/treenodes.h"
@@ -46,7 +47,7 @@ class ChildRecipes : public QDialog {
     std::int64_t chosen_ = 0;
 };
 
-class RecipeEditorWindow : public app::BaseForm {
+class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20200;
@@ -69,9 +70,9 @@ class RecipeEditorWindow : public app::BaseForm {
 
     // What other windows call.
     bool loadRecord(const QString& key, const QString& text);
-    Q_INVOKABLE bool loadRecipe(qint64 id);
-    Q_INVOKABLE void suggestUpdate();
-    Q_INVOKABLE void suggestUpdate(qint64 ingredientId);
+    bool loadRecipe(std::int64_t id) override;
+    void suggestUpdate() override;
+    void suggestUpdate(std::int64_t ingredientId) override;
     void ChangeName(const QString& name);
     // Closes without the save question, abandoning unsaved changes.
     void closeDiscarding();
@@ -101,7 +102,8 @@ class RecipeEditorWindow : public app::BaseForm {
     bool isOkToEdit(const QString& treeId, const QString& key);
     QString nodeText(const QString& treeId, const QString& key) const;
     void showIngredient(std::int64_t id);
-    app::BaseForm* openForm(const QString& className) const;
+    // The open tree with that id (see RecipeEditorRules::kRecipeTreeId), or null.
+    app::TreePort* tree(const QString& treeId) const;
 
     std::unique_ptr<RecipeEditorRules> logic_;
     RecipeGrid* grid_ = nullptr;

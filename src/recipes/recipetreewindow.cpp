@@ -1,7 +1,9 @@
 #include "recipes/recipetreewindow.h"
 
 #include "allergens/declarationswindow.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ingredients/ingredientoptionsdialog.h"
@@ -244,7 +246,7 @@ void RecipeTreeWindow::openSelected(const QString& key) {
         return;
     }
     if (contentform() == nullptr) {
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -308,8 +310,7 @@ bool RecipeTreeWindow::mayClose() {
     if (discarding() || logic_ == nullptr) {
         return true;
     }
-    const app::Application* application = context().application;
-    const bool quitting = application != nullptr && application->quitting;
+    const bool quitting = context().workplace != nullptr && context().workplace->quitting();
     if (contentform() != nullptr && !quitting) {
         QWidget* window = contentform()->frame();
         if (window != nullptr && !window->close()) {
@@ -333,11 +334,27 @@ void RecipeTreeWindow::unload() {
     TreeWindow::unload();
 }
 
-void registerScreens(app::Application& application) {
-    application.registerScreen(app::screens::kRecipeTree,
+void registerScreens(app::ScreenRegister& screens) {
+    screens.registerScreen(app::screens::kRecipeTree,
                                [](const app::ScreenContext& context) -> app::BaseForm* {
                                    return new RecipeTreeWindow(context);
                                });
+}
+
+QString RecipeTreeWindow::nodeText(const QString& key) const {
+    const TreeNode* node = nodes_.node(key);
+    return node != nullptr ? node->text : QString();
+}
+
+bool RecipeTreeWindow::isOkToEdit(const QString& key) {
+    return logic_->isoktoedit(key);
+}
+
+void RecipeTreeWindow::jumpToItem(std::int64_t id) {
+    jumptoitem(id);
+    if (QWidget* window = frame()) {
+        window->raise();
+    }
 }
 
 }  // namespace almanor::recipes

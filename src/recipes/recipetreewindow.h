@@ -16,7 +16,7 @@
 #include "recipes/recipetreerules.h"
 
 namespace almanor::app {
-class Application;
+class ScreenRegister;
 }
 
 namespace almanor::recipes {
@@ -38,7 +38,7 @@ class RecipeTreeView : public ingredients::TreeView {
     RecipeTreeRules& logic_;
 };
 
-class RecipeTreeWindow : public ingredients::TreeWindow {
+class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20100;
@@ -53,6 +53,12 @@ class RecipeTreeWindow : public ingredients::TreeWindow {
     void unload() override;
 
     RecipeTreeRules* logic() const { return logic_.get(); }
+
+    // What the recipe editor takes items from (see ui/screenports.h).
+    QString treeId() const override { return kTreeId; }
+    QString nodeText(const QString& key) const override;
+    bool isOkToEdit(const QString& key) override;
+    void jumpToItem(std::int64_t id) override;
     RecipeTreeView* tree() const { return tree_; }
     TreeNodes& nodes() { return nodes_; }
     // The recipe editor opened from this window, or null.
@@ -95,6 +101,6 @@ class RecipeTreeWindow : public ingredients::TreeWindow {
 };
 
 // Makes the recipe screens known to the application object.
-void registerScreens(app::Application& application);
+void registerScreens(app::ScreenRegister& screens);
 
 }  // namespace almanor::recipes

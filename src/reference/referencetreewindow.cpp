@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
 #include "data/workspace.h"
@@ -62,13 +64,13 @@ ReferenceTreeWindow::~ReferenceTreeWindow() {
 }
 
 bool ReferenceTreeWindow::setupmw(QString& folder) {
-    app::Application* application = context().application;
-    return application != nullptr && application->locateReferenceFolder(folder);
+    app::Workplace* place = context().workplace;
+    return place != nullptr && place->locateReferenceFolder(folder);
 }
 
 void ReferenceTreeWindow::removemwdirkey(const QString& /*folder*/) {
-    if (app::Application* application = context().application) {
-        application->forgetReferenceFolder();
+    if (app::Workplace* place = context().workplace) {
+        place->forgetReferenceFolder();
     }
 }
 
@@ -194,7 +196,7 @@ void ReferenceTreeWindow::descClicked() {
     const std::int64_t id = logic_->selectedFood();
     const QString name = logic_->selectedName();
     if (desc_ == nullptr) {
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -220,7 +222,7 @@ void ReferenceTreeWindow::detailClicked() {
         return;
     }
     if (detail_ == nullptr) {
-        app::Application* application = context().application;
+        app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
         }
@@ -279,8 +281,8 @@ bool ReferenceTreeWindow::importDrop(ingredients::IngredientTreeWindow& target, 
     return taken;
 }
 
-void registerScreens(app::Application& application) {
-    application.registerScreen(
+void registerScreens(app::ScreenRegister& screens) {
+    screens.registerScreen(
         app::screens::kReferenceTree,
         [](const app::ScreenContext& context) -> app::BaseForm* {
             return new ReferenceTreeWindow(context);

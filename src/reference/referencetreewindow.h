@@ -21,7 +21,7 @@
 #include "reference/referencedescriptionwindow.h"
 
 namespace almanor::app {
-class Application;
+class ScreenRegister;
 }
 
 namespace almanor::reference {
@@ -104,6 +104,6 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
 };
 
 // Makes the reference data's screens known to the application object.
-void registerScreens(app::Application& application);
+void registerScreens(app::ScreenRegister& screens);
 
 }  // namespace almanor::reference

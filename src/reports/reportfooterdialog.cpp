@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/datagateway.h"
 #include "ui/screencontext.h"
 #include "reports/texts.h"
@@ -110,11 +112,11 @@ void ReportFooterDialog::closeEvent(QCloseEvent* event) {
 
 bool ReportFooterDialog::Edit(const app::ScreenContext& context, QWidget* parent) {
     app::Interaction& ui = context.ui();
-    if (context.gateway == nullptr || context.application == nullptr) {
+    if (context.gateway == nullptr || context.workplace == nullptr) {
         return false;
     }
     app::DataError error;
-    auto database = context.gateway->openDatabase(context.application->dataDirectory, error);
+    auto database = context.gateway->openDatabase(context.workplace->dataDirectory(), error);
     if (!database) {
         ui.warning(CS_AMPROBLEM, error.text);
         return false;

@@ -11,7 +11,11 @@
 #include <utility>
 #include <variant>
 
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
+#include "settings/settings.h"
+#include "ui/folders.h"
 #include "ui/datagateway.h"
 #include "ui/screencontext.h"
 #include "reports/core/reportinputs.h"
@@ -76,11 +80,10 @@ QString realPrint(const ReportDocument& document, const QString& printerName,
 // caller's workspace. A failure is said, and the report prints without them.
 FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fallback) {
     data::Result<FooterTexts> texts = FooterTexts{};
-    const app::Application* application = context.application;
-    if (context.gateway != nullptr && application != nullptr &&
-        !application->dataDirectory.isEmpty()) {
+    const app::Workplace* place = context.workplace;
+    if (context.gateway != nullptr && place != nullptr && !place->dataDirectory().isEmpty()) {
         app::DataError error;
-        auto database = context.gateway->openDatabase(application->dataDirectory, error);
+        auto database = context.gateway->openDatabase(place->dataDirectory(), error);
         auto handle = database ? database->openWorkspace({}, error) : nullptr;
         texts = handle ? readFooterTexts(handle->workspace())
                        : data::Result<FooterTexts>(
@@ -98,13 +101,13 @@ FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fall
 
 }  // namespace
 
-std::vector<std::filesystem::path> programTemplateFolders(app::Application* application) {
+std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place) {
     QString folder;
-    if (application != nullptr) {
-        application->settings.GetValueForKey(QStringLiteral("ReportDirectory"), folder);
+    if (place != nullptr) {
+        place->settings().GetValueForKey(QStringLiteral("ReportDirectory"), folder);
     }
     return templateFolders(folder.trimmed().toStdString(),
-                           app::Application::programFolder().toStdString());
+                           app::programFolder().toStdString());
 }
 
 ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
@@ -301,9 +304,9 @@ int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
         return choice;
     }
     const FooterTexts footer = footerTexts(context, workspace);
-    ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
-    if (context.application != nullptr) {
-        run.setProgramPrinter(&context.application->printer());
+    ReportRun run(context.ui(), programTemplateFolders(context.workplace), parent);
+    if (context.workplace != nullptr) {
+        run.setProgramPrinter(&context.workplace->printer());
     }
     run.setBeforeCalculation(std::move(calcValues));
     run.printRecipe(choice == SelectReportDialog::Full ? ReportKind::Full : ReportKind::Standard, recipe,
@@ -315,9 +318,9 @@ bool printIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace) {
     const FooterTexts footer = footerTexts(context, workspace);
     WorkspaceCatalogue catalogue(workspace);
-    ReportRun run(context.ui(), programTemplateFolders(context.application), parent);
-    if (context.application != nullptr) {
-        run.setProgramPrinter(&context.application->printer());
+    ReportRun run(context.ui(), programTemplateFolders(context.workplace), parent);
+    if (context.workplace != nullptr) {
+        run.setProgramPrinter(&context.workplace->printer());
     }
     return run.printIngredient(input, catalogue, footer);
 }

@@ -29,7 +29,7 @@ class QPrinter;
 class QWidget;
 
 namespace almanor::app {
-class Application;
+class Workplace;
 struct ScreenContext;
 }  // namespace almanor::app
 
@@ -45,7 +45,7 @@ struct PrintTarget {
 
 // The folders the program looks for its report layouts in: the folder of the
 // setting "ReportDirectory" when set, else "reports" beside the program.
-std::vector<std::filesystem::path> programTemplateFolders(app::Application* application);
+std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place);
 
 class ReportRun {
   public:

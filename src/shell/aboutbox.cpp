@@ -22,8 +22,8 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
 
 }  // namespace
 
-AboutBox::AboutBox(const ScreenContext& context, QWidget* parent)
-    : BaseForm(context, nullptr, parent) {
+AboutBox::AboutBox(const Application& application, const ScreenContext& context, QWidget* parent)
+    : BaseForm(context, nullptr, parent), application_(application) {
     setObjectName(QStringLiteral("aboutbox"));
     setWindowTitle(QStringLiteral("About Almanor"));
     helpContextId = 20700;
@@ -32,7 +32,7 @@ AboutBox::AboutBox(const ScreenContext& context, QWidget* parent)
 }
 
 bool AboutBox::init() {
-    const Application& app = *context().application;  // there once load succeeded
+    const Application& app = application_;
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("imgicon"));
     icon->setPixmap(QIcon(QStringLiteral(":/icons/almanor.svg")).pixmap(64, 64));

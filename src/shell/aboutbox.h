@@ -5,11 +5,17 @@
 
 namespace almanor::app {
 
+class Application;
+
 class AboutBox : public BaseForm {
     Q_OBJECT
   public:
-    explicit AboutBox(const ScreenContext& context, QWidget* parent = nullptr);
+    AboutBox(const Application& application, const ScreenContext& context,
+             QWidget* parent = nullptr);
     bool init() override;
+
+  private:
+    const Application& application_;
 };
 
 }  // namespace almanor::app

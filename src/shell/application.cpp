@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -16,6 +17,8 @@
 #include "shell/mainwindow.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
+#include "ui/screenports.h"
+#include "ui/folders.h"
 #include "shell/singleinstance.h"
 #include "ui/texts.h"
 #include "data/schema.h"
@@ -63,10 +66,87 @@ QString screenTitle(const QString& key) {
 
 }  // namespace
 
+// The run's workplace: the application's data directory, settings, printer
+// and folders, as screens see them.
+class Application::RunWorkplace final : public Workplace {
+  public:
+    explicit RunWorkplace(Application& application) : app_(application) {}
+    QString dataDirectory() const override { return app_.dataDirectory; }
+    QString databaseFileName() const override { return app_.databaseFileName; }
+    bool encrypts() const override { return app_.encrypt; }
+    settings::Settings& settings() override { return app_.settings; }
+    QPrinter& printer() override { return app_.printer(); }
+    QString topFolder() const override { return app_.topFolder(); }
+    QString tempFolder() const override { return app_.tempFolder(); }
+    void registerDataDirectoryFiles() override { app_.registerDataDirectoryFiles(); }
+    bool locateReferenceFolder(QString& folder) override {
+        return app_.locateReferenceFolder(folder);
+    }
+    void forgetReferenceFolder() override { app_.forgetReferenceFolder(); }
+    bool isBadData() const override { return app_.isBadData(); }
+    void setBadData(bool bad) override {
+        app_.setIsBadData(bad);
+        if (app_.liveMainWindow != nullptr) {
+            app_.liveMainWindow->RefreshMenu();
+        }
+    }
+    QUrl helpUrl(int helpContextId) const override {
+        return MainWindow::helpUrl(MainWindow::helpTopic(helpContextId));
+    }
+    bool quitting() const override { return app_.quitting; }
+    void markFatalError() override { app_.hadFatalError = true; }
+    bool hadFatalError() const override { return app_.hadFatalError; }
+    QString dumpState() const override { return app_.dumpState(); }
+    QString dumpEnvironment() const override { return app_.dumpEnvironment(); }
+    void endRun() override { app_.stopEventLoop(); }
+
+  private:
+    Application& app_;
+};
+
+// The run's register of screens: the application's factories and open
+// screens, and the main window's window menu and status bar.
+class Application::RunScreens final : public ScreenRegister {
+  public:
+    explicit RunScreens(Application& application) : app_(application) {}
+    void registerScreen(const QString& key, ScreenFactory factory, const QString& title) override {
+        app_.registerScreen(key, std::move(factory), title);
+    }
+    bool screenAvailable(const QString& key) const override { return app_.screenAvailable(key); }
+    BaseForm* openScreen(const QString& key) override { return app_.openScreen(key); }
+    bool showForm(BaseForm* form) override { return app_.showForm(form); }
+    int showModalForm(BaseForm* form) override { return app_.showModalForm(form); }
+    QList<BaseForm*> openForms() const override { return app_.openForms(); }
+    void registerForm(BaseForm* form, const QString& type) override {
+        app_.registerForm(form, type);
+    }
+    void unregisterForm(BaseForm* form) override { app_.unregisterForm(form); }
+    void addWindowEntry(BaseForm* form) override {
+        if (app_.liveMainWindow != nullptr) {
+            app_.liveMainWindow->addWindowEntry(form);
+        }
+    }
+    void removeWindowEntry(const QString& title) override {
+        if (app_.liveMainWindow != nullptr) {
+            app_.liveMainWindow->removeWindowEntry(title);
+        }
+    }
+    void showStatus(const QString& text) override {
+        if (app_.liveMainWindow != nullptr) {
+            if (text.isEmpty()) {
+                app_.liveMainWindow->statusBar()->clearMessage();
+            } else {
+                app_.liveMainWindow->statusBar()->showMessage(text);
+            }
+        }
+    }
+
+  private:
+    Application& app_;
+};
+
 void Application::discard(BaseForm* form) {
-    form->released_ = true;
-    form->unload();
-    delete form;
+    form->discardUnshown();
 }
 
 QString expectedStructureVersion() {
@@ -83,12 +163,6 @@ bool structureVersionAccepted(const QString& version) {
     return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
-QString withTrailingSeparator(const QString& path) {
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) {
-        return path;
-    }
-    return path + QLatin1Char('/');
-}
 
 QString mainCaption(const QString& version) {
     return version.isEmpty() ? CS_MAINCAPTION
@@ -133,18 +207,15 @@ QString openFailureMessage(const DataError& error, int width) {
                            : CS_NOOPENDB + number + QLatin1Char('\n') + cause;
 }
 
-Answer askSaveChanges(const QString& title, const QString& text) {
-    if (runningApplication != nullptr && runningApplication->hadFatalError) {
-        return Answer::No;  // nothing of a possibly damaged state is written
-    }
-    return ui().questionYesNoCancel(title, text);
-}
 
 Application::Application(DataGateway& gateway, settings::SettingsLocation settingsLocation)
-    : settings(std::move(settingsLocation)) {
+    : settings(std::move(settingsLocation)),
+      workplace_(std::make_unique<RunWorkplace>(*this)),
+      register_(std::make_unique<RunScreens>(*this)) {
     runningApplication = this;
     initResources();
     setGateway(&gateway);
+    ScreenContext::setRunning(screenContext());
     pathList = QStringLiteral("libs;forms;progs;include");
     formTypes = {FormTypeRow{}, FormTypeRow{}};
     measureTwipsPerPixel();
@@ -186,6 +257,7 @@ Application::~Application() {
     delete std::exchange(mainForm_, nullptr);
     if (runningApplication == this) {
         runningApplication = nullptr;
+        ScreenContext::setRunning({});
     }
 }
 
@@ -334,8 +406,8 @@ bool Application::verifyStructures() {
     return structuresAreOk;
 }
 
-void Application::reportError(int number, const QString& method, int line) {
-    if (method.contains(QStringLiteral("verifystructures"), Qt::CaseInsensitive)) {
+void Application::reportError(ErrorKind kind, int number, const QString& where, int line) {
+    if (kind == ErrorKind::StructureUpdate) {
         ui().beep();
         ui().warning(CS_AMPROBLEM,
                      CS_NOSTRUCTUREUPDATE + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
@@ -343,11 +415,11 @@ void Application::reportError(int number, const QString& method, int line) {
         structuresAreOk = false;
         return;
     }
-    if (number == 1426 && method.startsWith(QStringLiteral("cleanup"), Qt::CaseInsensitive)) {
+    if (kind == ErrorKind::Cleanup && number == 1426) {
         ui().beep();
         return;
     }
-    fatalError(number, QString(), line, method);
+    fatalError(kind, number, QString(), line, where);
 }
 
 bool Application::openMainWindow() {
@@ -403,7 +475,8 @@ BaseForm* Application::openScreen(const QString& key) {
 
 ScreenContext Application::screenContext() {
     ScreenContext context;
-    context.application = this;
+    context.workplace = workplace_.get();
+    context.screens = register_.get();
     context.gateway = &gateway();
     return context;
 }
@@ -419,7 +492,7 @@ bool Application::showForm(BaseForm* form) {
     }
     if (form->trackInstance) {
         registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
-        form->registered_ = true;
+        form->markRegistered();
     }
     form->addToWindowMenu();
     window->show();
@@ -442,7 +515,7 @@ int Application::showModalForm(BaseForm* form) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (form->trackInstance) {
         registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
-        form->registered_ = true;
+        form->markRegistered();
     }
     const int result = ui().execDialog(dialog);
     form->release();
@@ -465,8 +538,9 @@ QString Application::dumpState() const {
     line(QStringLiteral("DataDirectory"), dataDirectory);
     line(QStringLiteral("Encrypt"), flag(encrypt));
     line(QStringLiteral("MWDirectory"), referenceFolder);
+    const auto* editor = dynamic_cast<const BaseForm*>(register_->find<RecipeEditorPort>());
     line(QStringLiteral("oRecipeEdit"),
-         recipeEditor.isNull() ? QStringLiteral("null") : recipeEditor->objectName());
+         editor == nullptr ? QStringLiteral("null") : editor->objectName());
     line(QStringLiteral("cVersion"), version);
     line(QStringLiteral("cVersionDescription"), versionDescription);
     line(QStringLiteral("StdDatabaseName"), databaseFileName);
@@ -505,8 +579,5 @@ void Application::releaseRemaining() {
     ApplicationBase::releaseRemaining();
 }
 
-QString Application::programFolder() {
-    return withTrailingSeparator(QCoreApplication::applicationDirPath());
-}
 
 }  // namespace almanor::app

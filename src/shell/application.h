@@ -11,6 +11,11 @@
 #include "shell/applicationbase.h"
 #include "ui/interaction.h"
 #include "ui/screencontext.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
+#include "ui/pictures.h"
+#include "ui/errorreport.h"
+#include "ui/folders.h"
 #include "settings/settings.h"
 
 class QPrinter;
@@ -33,19 +38,6 @@ bool structureVersionAccepted(const QString& version);
 extern QString programVersion;
 extern QString programDescription;
 
-// Keys of the screens that the menu and toolbar open.
-namespace screens {
-inline const QString kIngredientTree = QStringLiteral("NdataTree");
-inline const QString kRecipeTree = QStringLiteral("RecipeTree");
-inline const QString kDataDirectory = QStringLiteral("DataDirectory");
-inline const QString kBackup = QStringLiteral("Backup");
-inline const QString kRestore = QStringLiteral("Restore");
-inline const QString kCleanup = QStringLiteral("Cleanup");
-inline const QString kAllergensList = QStringLiteral("AllergensList");
-inline const QString kAllergenFormatting = QStringLiteral("AllergenFormatting");
-inline const QString kReferenceTree = QStringLiteral("MWDataTree");
-}  // namespace screens
-
 class Application : public ApplicationBase {
     Q_OBJECT
   public:
@@ -56,7 +48,6 @@ class Application : public ApplicationBase {
 
     bool encrypt = true;
     QString referenceFolder;
-    QPointer<QObject> recipeEditor;
     QString version;
     QString versionDescription;
     QString databaseFileName = QStringLiteral("nutri.dbc");
@@ -84,8 +75,11 @@ class Application : public ApplicationBase {
 
     bool verifyStructures();
     void measureTwipsPerPixel();
-    // The error handler of the application object.
-    void reportError(int number, const QString& method, int line);
+    // The error handler of the application object: a failed structure
+    // update is told and remembered, a busy engine during the clean-up only
+    // beeps, anything else goes to the fatal-error routine (`where` is written
+    // to the log).
+    void reportError(ErrorKind kind, int number, const QString& where, int line);
 
     // Registers the data directory's files with the encryption library.
     void registerDataDirectoryFiles();
@@ -103,15 +97,17 @@ class Application : public ApplicationBase {
     // Screens that later parts of the program provide register a factory;
     // opening one without a factory says that it is not available yet. The
     // factory passes the context on to the screen's constructor.
-    using ScreenFactory = std::function<BaseForm*(const ScreenContext& context)>;
+    using ScreenFactory = ScreenRegister::ScreenFactory;
     void registerScreen(const QString& key, ScreenFactory factory, const QString& title = {});
     bool screenAvailable(const QString& key) const;
     // Loads the screen and shows it in the main window; nullptr when it did
     // not open (its own messages were shown).
     BaseForm* openScreen(const QString& key);
-    // What a screen opened now is given: this application, its gateway and
-    // the interaction in use.
+    // What a screen opened now is given: the run's workplace, the register
+    // of screens, the gateway and the interaction in use.
     ScreenContext screenContext();
+    Workplace& workplace() { return *workplace_; }
+    ScreenRegister& screenRegister() { return *register_; }
     // Loads `form` (taking ownership) and shows it inside the main window.
     bool showForm(BaseForm* form);
     // Loads `form` (taking ownership) and runs it as a modal window.
@@ -137,11 +133,13 @@ class Application : public ApplicationBase {
     bool closeAllScreens() override;
     void releaseRemaining() override;
 
-    // The program's folder (help pages, tutorial defaults), with separator.
-    static QString programFolder();
 
   private:
+    class RunWorkplace;
+    class RunScreens;
     static void discard(BaseForm* form);
+    std::unique_ptr<Workplace> workplace_;
+    std::unique_ptr<ScreenRegister> register_;
     bool checkDataDirectory(const QString& directory);
 
     bool isBadData_ = false;
@@ -157,22 +155,15 @@ class Application : public ApplicationBase {
     MainWindow* mainForm_ = nullptr;  // owned
 };
 
-// Makes the program's pictures available (once).
-void initResources();
 
 // The application object of the run, or nullptr.
 extern Application* runningApplication;
 
-// Save questions go through this: after a fatal error it answers No without
-// asking. Returns the answer of a Yes/No/Cancel question.
-Answer askSaveChanges(const QString& title, const QString& text);
 
 // The caption of the main window for a version ("" = none).
 QString mainCaption(const QString& version);
 // "Repair Mode Only" added or removed.
 QString captionWithRepairMode(const QString& caption, bool repair);
-// The path with a trailing separator ("" stays "").
-QString withTrailingSeparator(const QString& path);
 
 // "Could not open database. Error: " with the number (right-aligned in
 // `width` characters) and, on the next line, why: the store's own words

@@ -105,9 +105,9 @@ QList<BaseForm*> ApplicationBase::openForms() const {
     return forms;
 }
 
-bool ApplicationBase::isClassOpen(const QString& className) const {
+bool ApplicationBase::isScreenOpen(const QString& formName) const {
     for (BaseForm* form : openForms()) {
-        if (form->className().compare(className, Qt::CaseInsensitive) == 0) {
+        if (form->objectName().compare(formName, Qt::CaseInsensitive) == 0) {
             return true;
         }
     }

@@ -49,8 +49,8 @@ class ApplicationBase : public QObject {
     void unregisterForm(QObject* form);
     // Whether cell (2,2) holds something: a second screen type is open.
     bool secondFormTypeRegistered() const;
-    // True while a screen of that class (case-insensitive) is open.
-    bool isClassOpen(const QString& className) const;
+    // True while a screen of that form name (its objectName, case-insensitive) is open.
+    bool isScreenOpen(const QString& formName) const;
     // True while a screen with that tag (case-insensitive) is open.
     bool isTagOpen(const QString& tag) const;
     // Every registered open screen, in the order they were opened.

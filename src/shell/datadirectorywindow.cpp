@@ -12,9 +12,9 @@
 
 namespace almanor::app {
 
-DataDirectoryWindow::DataDirectoryWindow(const ScreenContext& context, QWidget* parent)
-    : BaseForm(context, nullptr, parent),
-      logic_(*context.application, *context.gateway, context.ui()) {
+DataDirectoryWindow::DataDirectoryWindow(Application& application, const ScreenContext& context,
+                                         QWidget* parent)
+    : BaseForm(context, nullptr, parent), logic_(application, *context.gateway, context.ui()) {
     setObjectName(QStringLiteral("datadirectory"));
     setWindowTitle(CS_SETDATADIR);
     helpContextId = 11200;
@@ -25,7 +25,7 @@ DataDirectoryWindow::DataDirectoryWindow(const ScreenContext& context, QWidget* 
 DataDirectoryWindow::~DataDirectoryWindow() = default;
 
 bool DataDirectoryWindow::load() {
-    return context().application != nullptr && context().gateway != nullptr;
+    return context().gateway != nullptr;
 }
 
 bool DataDirectoryWindow::init() {
@@ -105,13 +105,14 @@ void DataDirectoryWindow::createClicked(bool sample) {
     refresh();
 }
 
-DataDirectoryDialog::DataDirectoryDialog(const ScreenContext& context, QWidget* parent)
+DataDirectoryDialog::DataDirectoryDialog(Application& application, const ScreenContext& context,
+                                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("datadirectory_dialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);
-    form_ = new DataDirectoryWindow(context, this);
+    form_ = new DataDirectoryWindow(application, context, this);
     form_->load();
     form_->init();
     setWindowTitle(form_->windowTitle());
@@ -131,13 +132,13 @@ void DataDirectoryDialog::reject() {
     }
 }
 
-void RunDataDirectoryScreen(const ScreenContext& context) {
-    Application* app = context.application;
-    if (app == nullptr || context.gateway == nullptr) {
+void runDataDirectoryScreen(Application& application, const ScreenContext& context) {
+    Application* app = &application;
+    if (context.gateway == nullptr) {
         return;
     }
     const QString before = app->dataDirectory;
-    DataDirectoryDialog dialog(context, app->mainWindow());
+    DataDirectoryDialog dialog(application, context, app->mainWindow());
     context.ui().execDialog(dialog);
     if (app->dataDirectory != before && app->mainWindow() != nullptr) {
         app->mainWindow()->RefreshMenu();

@@ -14,11 +14,14 @@ class QPushButton;
 
 namespace almanor::app {
 
+class Application;
+
 // The window over the logic.
 class DataDirectoryWindow : public BaseForm {
     Q_OBJECT
   public:
-    explicit DataDirectoryWindow(const ScreenContext& context, QWidget* parent = nullptr);
+    DataDirectoryWindow(Application& application, const ScreenContext& context,
+                        QWidget* parent = nullptr);
     ~DataDirectoryWindow() override;
 
     // Needs no database of its own: it opens without a data directory too.
@@ -50,7 +53,8 @@ class DataDirectoryWindow : public BaseForm {
 class DataDirectoryDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit DataDirectoryDialog(const ScreenContext& context, QWidget* parent = nullptr);
+    DataDirectoryDialog(Application& application, const ScreenContext& context,
+                        QWidget* parent = nullptr);
     DataDirectoryWindow* form() const { return form_; }
     void reject() override;
 
@@ -60,6 +64,6 @@ class DataDirectoryDialog : public QDialog {
 
 // Opens the screen modally (File > Change Data Directory...) and refreshes
 // the main window's menu when the directory changed.
-void RunDataDirectoryScreen(const ScreenContext& context);
+void runDataDirectoryScreen(Application& application, const ScreenContext& context);
 
 }  // namespace almanor::app

@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     options.settings.settingsFile = parser.value(settingsFile);
     options.screenshotFile = parser.value(screenshot);
     options.screenshotScreen = parser.value(screenshotScreen);
-    almanor::app::AddScreenProvider(&almanor::ingredients::registerScreens);
-    almanor::app::AddScreenProvider(&almanor::allergens::registerScreens);
-    almanor::app::AddScreenProvider(&almanor::recipes::registerScreens);
-    almanor::app::AddScreenProvider(&almanor::reference::registerScreens);
+    almanor::app::addScreenProvider(&almanor::ingredients::registerScreens);
+    almanor::app::addScreenProvider(&almanor::allergens::registerScreens);
+    almanor::app::addScreenProvider(&almanor::recipes::registerScreens);
+    almanor::app::addScreenProvider(&almanor::reference::registerScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::RunProgram(gateway, options);
 }

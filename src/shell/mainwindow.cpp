@@ -209,14 +209,14 @@ void MainWindow::BuildMenu() {
     backupAction_->setObjectName(QStringLiteral("action_backup"));
     backupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(backupAction_, &QAction::triggered, this, [this] {
-        if (!app_.isClassOpen(screens::kBackup)) {
+        if (!app_.isScreenOpen(screens::kBackup)) {
             OpenFromMenu(screens::kBackup);
         }
     });
     restoreAction_ = fileMenu_->addAction(QStringLiteral("&Restore Data..."));
     restoreAction_->setObjectName(QStringLiteral("action_restore"));
     connect(restoreAction_, &QAction::triggered, this, [this] {
-        if (!app_.isClassOpen(screens::kRestore)) {
+        if (!app_.isScreenOpen(screens::kRestore)) {
             OpenFromMenu(screens::kRestore);
         }
     });
@@ -259,8 +259,8 @@ void MainWindow::RefreshMenu() {
         return;
     }
     dataDirectoryAction_->setEnabled(!app_.secondFormTypeRegistered());
-    backupAction_->setEnabled(!app_.isClassOpen(screens::kBackup));
-    restoreAction_->setEnabled(!app_.isClassOpen(screens::kRestore));
+    backupAction_->setEnabled(!app_.isScreenOpen(screens::kBackup));
+    restoreAction_->setEnabled(!app_.isScreenOpen(screens::kRestore));
     cleanupAction_->setEnabled(!app_.dataDirectory.isEmpty());
     openNutritionAction_->setEnabled(nButton_ != nullptr && nButton_->isEnabled());
     openRecipesAction_->setEnabled(rButton_ != nullptr && rButton_->isEnabled());
@@ -485,7 +485,7 @@ void MainWindow::ChoosePrinter() {
 }
 
 QUrl MainWindow::helpUrl(int topic) {
-    QUrl url = QUrl::fromLocalFile(Application::programFolder() + runningApplication->helpFile);
+    QUrl url = QUrl::fromLocalFile(programFolder() + runningApplication->helpFile);
     if (topic > 0) {
         url.setFragment(QStringLiteral("topic%1").arg(topic));
     }
@@ -538,7 +538,7 @@ void MainWindow::EndRun() {
 }
 
 void MainWindow::ShowAbout() {
-    app_.showModalForm(new AboutBox(app_.screenContext()));
+    app_.showModalForm(new AboutBox(app_, app_.screenContext()));
 }
 
 bool MainWindow::IsTutorialFolder(const QString& folder) const {
@@ -604,14 +604,13 @@ void MainWindow::RunTutorial() {
     }
 }
 
-void MainWindow::reportError(int number, const QString& method, int line) {
-    if ((number == 1 || number == 1552) &&
-        method.contains(QStringLiteral("init"), Qt::CaseInsensitive)) {
+void MainWindow::reportError(ErrorKind kind, int number, const QString& where, int line) {
+    if (kind == ErrorKind::DataDirectoryAccess && (number == 1 || number == 1552)) {
         ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + app_.dataDirectory);
         app_.dataDirectory.clear();
         return;
     }
-    fatalError(number, QStringLiteral("CVNMain Error"), line, method);
+    fatalError(number, QStringLiteral("CVNMain Error"), line, where);
 }
 
 }  // namespace almanor::app

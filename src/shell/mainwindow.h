@@ -109,7 +109,9 @@ class MainWindow : public QMainWindow {
     static QUrl helpUrl(int topic);
 
     // The error handler of the main window.
-    void reportError(int number, const QString& method, int line);
+    // The main window's error handler: the data directory out of reach is
+    // told and forgotten; anything else goes to the fatal-error routine.
+    void reportError(ErrorKind kind, int number, const QString& where, int line);
 
   protected:
     void showEvent(QShowEvent* event) override;

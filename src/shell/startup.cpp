@@ -118,14 +118,14 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
 
 namespace {
 
-std::vector<std::function<void(Application&)>>& screenProviders() {
-    static std::vector<std::function<void(Application&)>> providers;
+std::vector<std::function<void(ScreenRegister&)>>& screenProviders() {
+    static std::vector<std::function<void(ScreenRegister&)>> providers;
     return providers;
 }
 
 }  // namespace
 
-void AddScreenProvider(std::function<void(Application&)> provider) {
+void addScreenProvider(std::function<void(ScreenRegister&)> provider) {
     screenProviders().push_back(std::move(provider));
 }
 
@@ -133,15 +133,15 @@ void registerProgramScreens(Application& application) {
     // The shell's own screens. The data directory screen is modal: it runs to
     // its end here.
     application.registerScreen(screens::kDataDirectory,
-                               [](const ScreenContext& context) -> BaseForm* {
-                                   RunDataDirectoryScreen(context);
+                               [&application](const ScreenContext& context) -> BaseForm* {
+                                   runDataDirectoryScreen(application, context);
                                    return nullptr;
                                });
-    registerMaintenanceScreens(application);
+    registerMaintenanceScreens(application.screenRegister());
     // Screens whose subsystem is not linked in are left out; their menu
     // entries say that they are not available yet.
     for (const auto& provider : screenProviders()) {
-        provider(application);
+        provider(application.screenRegister());
     }
 }
 

@@ -1,6 +1,7 @@
 // The entry program's start-up order, from the cipher check to the clean-up.
 #pragma once
 
+#include "ui/screenregister.h"
 #include <QString>
 
 #include <functional>
@@ -41,7 +42,7 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where);
 void registerProgramScreens(Application& application);
 // A screen subsystem's registration (its registerScreen calls); the entry
 // program adds one per subsystem it links, before RunProgram.
-void AddScreenProvider(std::function<void(Application&)> provider);
+void addScreenProvider(std::function<void(ScreenRegister&)> provider);
 
 // Runs the program; needs a GuiApplication. Returns the exit status.
 int RunProgram(DataGateway& gateway, const StartOptions& options);

@@ -7,7 +7,9 @@
 
 #include "allergens/allergenchoicewindow.h"
 #include "allergens/declarationswindow.h"
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "tree/renamedialog.h"
 
 namespace almanor::ingredients {
@@ -30,12 +32,11 @@ TreeWindow::TreeWindow(const app::ScreenContext& context) : BaseForm(context) {}
 
 void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
     neighbours.hadFatalError = [this] {
-        return context().application != nullptr && context().application->hadFatalError;
+        return context().workplace != nullptr && context().workplace->hadFatalError();
     };
     neighbours.suggestUpdate = [this] {
-        if (app::Application* application = context().application;
-            application != nullptr && !application->recipeEditor.isNull()) {
-            QMetaObject::invokeMethod(application->recipeEditor, "SuggestUpdate");
+        if (app::RecipeEditorPort* editor = recipeEditor()) {
+            editor->suggestUpdate();
         }
     };
     neighbours.rename = [this](const QString& name, int maxLength) {
@@ -43,9 +44,13 @@ void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
     };
 }
 
+app::RecipeEditorPort* TreeWindow::recipeEditor() const {
+    return context().screens != nullptr ? context().screens->find<app::RecipeEditorPort>()
+                                        : nullptr;
+}
+
 bool TreeWindow::recipeEditorOpen() const {
-    const app::Application* application = context().application;
-    return application != nullptr && !application->recipeEditor.isNull();
+    return recipeEditor() != nullptr;
 }
 
 void TreeWindow::layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,
@@ -110,7 +115,7 @@ void TreeWindow::showDeclarations(std::int64_t itemId, const QString& table,
             prepare(*window);
         }
         odecwindow_ = window;
-        if (context().application == nullptr || !context().application->showForm(window)) {
+        if (context().screens == nullptr || !context().screens->showForm(window)) {
             return;
         }
     }
@@ -124,7 +129,7 @@ void TreeWindow::showAllergens(std::int64_t itemId, bool recipe) {
     if (oallergenswindow_ == nullptr || oallergenswindow_->isReleased()) {
         auto* window = new allergens::AllergenChoiceWindow(context(), this, itemId, recipe);
         oallergenswindow_ = window;
-        if (context().application == nullptr || !context().application->showForm(window)) {
+        if (context().screens == nullptr || !context().screens->showForm(window)) {
             return;
         }
     }

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "ui/baseform.h"
+#include "ui/screenports.h"
 #include "tree/treerules.h"
 
 namespace almanor::allergens {
@@ -48,6 +49,8 @@ class TreeWindow : public app::BaseForm {
     // dialog, as every tree asks for them.
     void fillNeighbours(TreeNeighbours& neighbours);
     bool recipeEditorOpen() const;
+    // The open recipe editor, or nullptr.
+    app::RecipeEditorPort* recipeEditor() const;
 
     // The tree over its two rows of buttons.
     void layOutTree(QWidget* tree, std::initializer_list<QPushButton*> upper,

@@ -5,19 +5,28 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
+#include "settings/settings.h"
 #include "ui/texts.h"
 
 namespace almanor::app {
 
-ScreenContext ScreenContext::ofApplication() {
-    ScreenContext context;
-    context.application = runningApplication;
-    context.gateway = runningApplication != nullptr ? &runningApplication->gateway() : nullptr;
+namespace {
+ScreenContext& runningContext() {
+    static ScreenContext context;
     return context;
+}
+}  // namespace
+
+ScreenContext ScreenContext::running() {
+    return runningContext();
+}
+
+void ScreenContext::setRunning(const ScreenContext& context) {
+    runningContext() = context;
 }
 
 Interaction& ScreenContext::ui() const {
@@ -28,22 +37,22 @@ BaseForm::BaseForm(const ScreenContext& context, BaseForm* owner, QWidget* paren
     : QWidget(parent), context_(context), owner_(owner) {}
 
 BaseForm::BaseForm(BaseForm* owner, QWidget* parent)
-    : BaseForm(ScreenContext::ofApplication(), owner, parent) {}
+    : BaseForm(ScreenContext::running(), owner, parent) {}
 
 BaseForm::~BaseForm() {
     release();
 }
 
 bool BaseForm::load() {
-    Application* app = context_.application;
-    if (app == nullptr || context_.gateway == nullptr) {
+    Workplace* place = context_.workplace;
+    if (place == nullptr || context_.gateway == nullptr) {
         return false;
     }
-    mainDatabase = app->databaseFileName;
+    mainDatabase = place->databaseFileName();
     if (!hasPrivateDataSession()) {
         return true;  // works on what the owner has opened
     }
-    const QString folder = dataFolder.isEmpty() ? app->dataDirectory : dataFolder;
+    const QString folder = dataFolder.isEmpty() ? place->dataDirectory() : dataFolder;
     if (folder.isEmpty()) {
         context_.ui().ask(
             {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
@@ -128,34 +137,32 @@ void BaseForm::unload() {
 }
 
 void BaseForm::addToWindowMenu() {
-    Application* app = context_.application;
-    if (app != nullptr && app->liveMainWindow != nullptr) {
-        app->liveMainWindow->addWindowEntry(this);
+    if (context_.screens != nullptr) {
+        context_.screens->addWindowEntry(this);
     }
 }
 
 void BaseForm::removeFromWindowMenu() {
-    Application* app = context_.application;
-    if (app != nullptr && app->liveMainWindow != nullptr) {
-        app->liveMainWindow->removeWindowEntry(windowTitle());
+    if (context_.screens != nullptr) {
+        context_.screens->removeWindowEntry(windowTitle());
     }
 }
 
 void BaseForm::saveWindowPosition(const QString& name) {
     QWidget* window = frame();
-    Application* app = context_.application;
-    if (app == nullptr || window == nullptr) {
+    Workplace* place = context_.workplace;
+    if (place == nullptr || window == nullptr) {
         return;
     }
     const QRect g = window->geometry();
-    app->settings.saveWindowPosition(g.top(), g.left(), g.height(), g.width(), name);
+    place->settings().saveWindowPosition(g.top(), g.left(), g.height(), g.width(), name);
 }
 
 void BaseForm::restoreWindowPosition(const QString& name) {
     QWidget* window = frame();
     QString stored;
-    Application* app = context_.application;
-    if (app == nullptr || window == nullptr || !app->settings.GetWindowPos(name, stored) ||
+    Workplace* place = context_.workplace;
+    if (place == nullptr || window == nullptr || !place->settings().GetWindowPos(name, stored) ||
         stored.isEmpty()) {
         return;
     }
@@ -227,6 +234,12 @@ QWidget* BaseForm::frame() const {
     return parent;
 }
 
+void BaseForm::discardUnshown() {
+    released_ = true;
+    unload();
+    delete this;
+}
+
 void BaseForm::release() {
     if (released_) {
         return;
@@ -236,9 +249,9 @@ void BaseForm::release() {
         saveWindowPosition(objectName());
     }
     removeFromWindowMenu();
-    if (registered_ && context_.application != nullptr) {
+    if (registered_ && context_.screens != nullptr) {
         registered_ = false;
-        context_.application->unregisterForm(this);
+        context_.screens->unregisterForm(this);
     }
     unload();
     emit released();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/datagateway.h"
+#include "ui/errorkind.h"
 #include "ui/screencontext.h"
 
 namespace almanor::data {
@@ -17,12 +18,6 @@ class Workspace;
 }
 
 namespace almanor::app {
-
-// What made opening a screen's tables fail, or where an error arose.
-enum class ErrorKind {
-    Unexpected,    // anything else: goes to fatalError
-    OpeningTables  // the data environment could not open its tables
-};
 
 // The access-failure number shown when a table of the data environment is
 // missing from the database.
@@ -34,7 +29,7 @@ class BaseForm : public QWidget {
     // `owner` non-null: the screen works in the owner's data workspace.
     explicit BaseForm(const ScreenContext& context, BaseForm* owner = nullptr,
                         QWidget* parent = nullptr);
-    // In the context of the running application (ScreenContext::ofApplication).
+    // In the context of the running program (ScreenContext::running).
     explicit BaseForm(BaseForm* owner = nullptr, QWidget* parent = nullptr);
     ~BaseForm() override;
 
@@ -87,7 +82,7 @@ class BaseForm : public QWidget {
     // The n-th (1..4) number of a stored window position.
     static int positionWord(const QString& text, int n);
 
-    // The class name that isClassOpen tests (the C++ class without namespace).
+    // The class name that isScreenOpen tests (the C++ class without namespace).
     QString className() const;
 
     const ScreenContext& context() const { return context_; }
@@ -110,6 +105,11 @@ class BaseForm : public QWidget {
     // window list and the register, and unloads.
     void release();
     bool isReleased() const { return released_; }
+    // The register of open screens took this screen in (it leaves it on release).
+    void markRegistered() { registered_ = true; }
+    // Drops a screen that was never shown: unloads and deletes it without
+    // storing its place.
+    void discardUnshown();
 
   signals:
     void released();
@@ -122,7 +122,6 @@ class BaseForm : public QWidget {
     bool rememberPosition_ = true;
     bool released_ = false;
     bool registered_ = false;
-    friend class Application;
 };
 
 }  // namespace almanor::app

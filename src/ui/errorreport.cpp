@@ -16,7 +16,9 @@
 #define ALMANOR_HAVE_BACKTRACE 1
 #endif
 
-#include "shell/application.h"
+#include "ui/folders.h"
+#include "ui/screencontext.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
 
@@ -91,8 +93,9 @@ extern "C" void onCrashSignal(int signalNumber) {
 
 QString GetErrorLogName() {
     QString folder;
-    if (runningApplication != nullptr && !runningApplication->dataDirectory.isEmpty()) {
-        folder = runningApplication->dataDirectory;
+    const Workplace* place = ScreenContext::running().workplace;
+    if (place != nullptr && !place->dataDirectory().isEmpty()) {
+        folder = place->dataDirectory();
     } else {
         folder = withTrailingSeparator(ErrorReporting::fallbackFolder());
     }
@@ -131,19 +134,20 @@ QString composeErrorReport(int number, const QString& message, int line, const Q
     out << "Line No: " << rightAligned(line) << '\n';
     out << "Program: " << program << '\n';
     out << "Congig File: " << configFile << '\n';
+    const Workplace* place = ScreenContext::running().workplace;
     out << "Temporary Files: "
-        << (runningApplication != nullptr ? runningApplication->tempFolder() : withTrailingSeparator(QDir::tempPath()))
+        << (place != nullptr ? place->tempFolder() : withTrailingSeparator(QDir::tempPath()))
         << '\n';
     out << "Memory:\n";
     out << "  FormWhichErrored = " << FormWhichErrored << '\n';
     out << "  ControlWhichErrored = " << ControlWhichErrored << '\n';
-    if (runningApplication != nullptr) {
-        out << runningApplication->dumpState();
+    if (place != nullptr) {
+        out << place->dumpState();
     }
     out << "Call stack:\n" << callStack() << '\n';
     out << "Status:\n";
-    if (runningApplication != nullptr) {
-        out << runningApplication->dumpEnvironment();
+    if (place != nullptr) {
+        out << place->dumpEnvironment();
     } else {
         out << "  no application object\n";
     }
@@ -156,11 +160,11 @@ void fatalError(int number, const QString& message, int line, const QString& pro
     if (writing) {
         return;
     }
-    if (runningApplication != nullptr) {
-        runningApplication->hadFatalError = true;
+    Workplace* place = ScreenContext::running().workplace;
+    if (place != nullptr) {
+        place->markFatalError();
     }
-    if (!suppress && !program.startsWith(QStringLiteral("cleanup"), Qt::CaseInsensitive) &&
-        !messageFlag) {
+    if (!suppress && !messageFlag) {
         messageFlag = true;
         const QString text =
             QStringLiteral("Number: %1 %2 %3 %4").arg(number).arg(message).arg(line).arg(program);
@@ -172,8 +176,8 @@ void fatalError(int number, const QString& message, int line, const QString& pro
     if (crashing) {
         return;
     }
-    if (runningApplication != nullptr) {
-        runningApplication->stopEventLoop();
+    if (place != nullptr) {
+        place->endRun();
         return;
     }
     if (exitHandler) {
@@ -226,6 +230,23 @@ void ErrorReporting::resetForTesting() {
     writing = false;
     FormWhichErrored.clear();
     ControlWhichErrored.clear();
+}
+
+}  // namespace almanor::app
+
+namespace almanor::app {
+
+void fatalError(ErrorKind kind, int number, const QString& message, int line,
+                const QString& where) {
+    fatalError(number, message, line, where, kind == ErrorKind::Cleanup);
+}
+
+Answer askSaveChanges(const QString& title, const QString& text) {
+    const Workplace* place = ScreenContext::running().workplace;
+    if (place != nullptr && place->hadFatalError()) {
+        return Answer::No;  // nothing of a possibly damaged state is written
+    }
+    return ui().questionYesNoCancel(title, text);
 }
 
 }  // namespace almanor::app

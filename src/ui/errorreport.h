@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include "ui/errorkind.h"
+#include "ui/interaction.h"
+
 namespace almanor::app {
 
 inline const QString kErrorLogFileName = QStringLiteral("AMERROR.LOG");
@@ -20,13 +23,21 @@ inline constexpr int kErrorCrashSignalBase = 9100;  // + the signal number
 extern QString FormWhichErrored;
 extern QString ControlWhichErrored;
 
-// Shows the first fatal error of the run (unless `suppress`, or the program
-// name begins with "cleanup"), appends the report to the log and requests
+// Shows the first fatal error of the run (unless `suppress`), appends the
+// report to the log (`where` names the place it arose) and requests
 // the event loop to end. C++ cannot jump over the event loop's frames, so it
 // returns: callers return at once after calling it. Without an application
 // object it ends the process through the exit handler.
-void fatalError(int number, const QString& message, int line, const QString& program,
+void fatalError(int number, const QString& message, int line, const QString& where,
                 bool suppress = false);
+// The same for an error of the given kind: one of the closing clean-up
+// (ErrorKind::Cleanup) is logged without being shown.
+void fatalError(ErrorKind kind, int number, const QString& message, int line,
+                const QString& where);
+
+// Save questions go through this: after a fatal error it answers No without
+// asking. Returns the answer of a Yes/No/Cancel question.
+Answer askSaveChanges(const QString& title, const QString& text);
 
 // The full name of the error log: in dataDirectory, else in the fallback
 // folder (the user's application-data folder).

@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 
-#include "shell/application.h"
 
 namespace almanor::app {
 
@@ -27,7 +26,7 @@ QIcon recipeTreeImage(int image) {
     }
 }
 
-QStringList PictureResources() {
+QStringList pictureResources() {
     initResources();
     QStringList files;
     QDirIterator it(QStringLiteral(":/icons"), QDirIterator::Subdirectories);

@@ -14,6 +14,8 @@ QIcon ingredientTreeImage(int image);
 // `image` of recipegroup: 1 heading, 2 recipe.
 QIcon recipeTreeImage(int image);
 // Every picture in the program's resources (for checks).
-QStringList PictureResources();
+QStringList pictureResources();
+// Makes the program's pictures available (once).
+void initResources();
 
 }  // namespace almanor::app

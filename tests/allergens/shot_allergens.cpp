@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     app::Application program(gateway, where);
-    ingredients::registerScreens(program);
-    allergens::registerScreens(program);
+    ingredients::registerScreens(program.screenRegister());
+    allergens::registerScreens(program.screenRegister());
     ingredients::IngredientTreeWindow* tree = nullptr;
     QTimer::singleShot(1500, &program, [&] {
         tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();

@@ -85,8 +85,8 @@ struct Shell {
                            {"out", data::Value(std::string(" (^milk^)"))}});
         place.storeDataDirectory(folder);
         app = std::make_unique<app::Application>(gateway, place.location());
-        ingredients::registerScreens(*app);
-        allergens::registerScreens(*app);
+        ingredients::registerScreens(app->screenRegister());
+        allergens::registerScreens(app->screenRegister());
     }
     ~Shell() {
         if (app->cleanupDue() && app->closeAllScreens()) {
@@ -637,7 +637,7 @@ class AllergenScreensTest : public QObject {
     void recipeDeclarationsFromTheRecipeTree() {
         ScriptedInteraction script;
         Shell shell;
-        recipes::registerScreens(*shell.app);
+        recipes::registerScreens(shell.app->screenRegister());
         shell.open();
         auto* tree = shell.find<recipes::RecipeTreeWindow>();
         QVERIFY(tree != nullptr);

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "ui/baseform.h"
+#include "ui/screenports.h"
 
 namespace almanor::app::testing {
 
@@ -13,7 +14,7 @@ class TestScreen : public BaseForm {
   public:
     explicit TestScreen(const QString& name, QStringList tables = {QStringLiteral("nutridat")},
                         BaseForm* owner = nullptr)
-        : TestScreen(ScreenContext::ofApplication(), name, std::move(tables), owner) {}
+        : TestScreen(ScreenContext::running(), name, std::move(tables), owner) {}
     TestScreen(const ScreenContext& context, const QString& name,
                QStringList tables = {QStringLiteral("nutridat")}, BaseForm* owner = nullptr)
         : BaseForm(context, owner) {
@@ -31,6 +32,22 @@ class TestScreen : public BaseForm {
         if (QWidget* window = frame()) {
             window->close();
         }
+    }
+};
+
+// Stands for the recipe editor: records what other windows ask of it. Put it
+// in the register of open screens (registerForm) for them to find it.
+class FakeRecipeEditor : public BaseForm, public RecipeEditorPort {
+    Q_OBJECT
+  public:
+    FakeRecipeEditor() : BaseForm(ScreenContext{}) { setObjectName(QStringLiteral("recipeedit")); }
+    QList<qlonglong> suggested;
+    QList<qlonglong> loaded;
+    void suggestUpdate() override { suggested << -1; }
+    void suggestUpdate(std::int64_t id) override { suggested << id; }
+    bool loadRecipe(std::int64_t id) override {
+        loaded << id;
+        return true;
     }
 };
 

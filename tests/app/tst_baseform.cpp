@@ -191,7 +191,8 @@ class BaseFormTest : public QObject {
         });
         BaseForm* screen = shell.app->openScreen(screens::kBackup);
         QVERIFY(screen != nullptr);
-        QVERIFY(given.application == shell.app.get());
+        QVERIFY(given.workplace == &shell.app->workplace());
+        QVERIFY(given.screens == &shell.app->screenRegister());
         QVERIFY(given.gateway == &shell.gateway);
         QVERIFY(screen->context().gateway == &shell.gateway);
         QVERIFY(&screen->context().ui() == &script);

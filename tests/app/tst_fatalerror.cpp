@@ -123,7 +123,7 @@ class FatalErrorTest : public QObject {
     void cleanupErrorsAreNeverShown() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        fatalError(1426, QString(), 3, QStringLiteral("cleanup2"));
+        fatalError(ErrorKind::Cleanup, 1426, QString(), 3, QStringLiteral("cleanup2"));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(shell.log().contains(QStringLiteral("Program: cleanup2")));
         ALMANOR_VERIFY_SCRIPT(script);

@@ -25,7 +25,7 @@ namespace {
 struct Shell : ShellFixture {
     Shell() : ShellFixture(true) {
         openQuietly();
-        registerMaintenanceScreens(*app);
+        registerMaintenanceScreens(app->screenRegister());
     }
     void exec(const char* sql) {
         auto db = almanor::data::Database::open(folder.toStdString(), std::nullopt);
@@ -146,11 +146,11 @@ class MaintenanceTest : public QObject {
         QVERIFY(!QFileInfo::exists(other + QStringLiteral("/nutri.dbc")));
 
         // The program's folder is refused as the destination.
-        script.setNextFolder(Application::programFolder());
+        script.setNextFolder(programFolder());
         script.expectMessage(RESTORE_PROGFOLDER);
         click(screen->findChild<QPushButton*>(QStringLiteral("cmdSelectDestination")));
         QVERIFY(!almanor::data::samePath(screen->destination().toStdString(),
-                                         Application::programFolder().toStdString()));
+                                         programFolder().toStdString()));
         closeScreen(screen);
         ALMANOR_VERIFY_SCRIPT(script);
     }

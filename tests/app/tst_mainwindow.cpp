@@ -103,7 +103,7 @@ class MainWindowTest : public QObject {
         MainWindow* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(shell.app->openForms().size(), 2);
-        QVERIFY(shell.app->isClassOpen(QStringLiteral("TestScreen")));
+        QVERIFY(shell.app->isScreenOpen(QStringLiteral("TestScreen")));
         // Registered at construction and again at the first activation.
         QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
         QVERIFY(shell.app->searchPath().endsWith(QLatin1Char(';') + shell.folder));
@@ -569,7 +569,7 @@ class MainWindowTest : public QObject {
     }
 
     void picturesAreOurOwnAndValid() {
-        const QStringList files = PictureResources();
+        const QStringList files = pictureResources();
         QVERIFY(files.size() >= 12);
         for (const QString& file : files) {
             QSvgRenderer renderer(file);

@@ -505,15 +505,15 @@ class StartupTest : public QObject {
         ScriptedInteraction script;
         Application app(gateway, place.location());
         script.expectMessage(QStringLiteral("Could not update table structures\nError:1705/12"));
-        app.reportError(1705, QStringLiteral("VerifyStructures"), 12);
+        app.reportError(ErrorKind::StructureUpdate, 1705, QStringLiteral("VerifyStructures"), 12);
         QVERIFY(app.hadError);
         QVERIFY(!app.structuresAreOk);
         QVERIFY(!app.hadFatalError);
-        app.reportError(1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
+        app.reportError(ErrorKind::Cleanup, 1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
         QCOMPARE(script.beeps, 2);
         QVERIFY(!app.hadFatalError);
         script.expectMessage(QStringLiteral("Number: 5  9 init"));
-        app.reportError(5, QStringLiteral("init"), 9);
+        app.reportError(ErrorKind::Unexpected, 5, QStringLiteral("init"), 9);
         QVERIFY(app.hadFatalError);
         ALMANOR_VERIFY_SCRIPT(script);
     }

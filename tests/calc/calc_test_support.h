@@ -15,7 +15,7 @@
 
 namespace almanor::calc::testing {
 
-inline Decimal D(std::string_view text) {
+inline Decimal decimal(std::string_view text) {
     const std::optional<Decimal> d = Decimal::parse(text);
     EXPECT_TRUE(d.has_value()) << text;
     return d.value_or(Decimal());

@@ -7,7 +7,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 
 TEST(DecimalTest, ParsesAndPrintsExactly) {
     struct Case {
@@ -27,7 +27,7 @@ TEST(DecimalTest, ParsesAndPrintsExactly) {
         {"12.", "12"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(D(c.text).toString(), c.exact) << c.text;
+        EXPECT_EQ(decimal(c.text).toString(), c.exact) << c.text;
     }
     for (std::string_view bad : {"", ".", "-", "1.2.3", "12g", "1,5", " 1"}) {
         EXPECT_FALSE(Decimal::parse(bad).has_value()) << bad;
@@ -48,32 +48,32 @@ TEST(DecimalTest, RoundsHalvesAwayFromZero) {
         {"3.14159", 3, "3.142"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(D(c.value).toFixed(c.places), c.text) << c.value << " to " << c.places;
+        EXPECT_EQ(decimal(c.value).toFixed(c.places), c.text) << c.value << " to " << c.places;
     }
-    EXPECT_EQ(D("0.35").rounded(1), D("0.4"));
-    EXPECT_EQ(D("-1.5").roundedInteger(), -2);
+    EXPECT_EQ(decimal("0.35").rounded(1), decimal("0.4"));
+    EXPECT_EQ(decimal("-1.5").roundedInteger(), -2);
 }
 
 TEST(DecimalTest, ProductOfTextAndQuantityIsExact) {
     // 0.7 x 0.5 = 0.35 exactly, not the binary 0.34999...
     Decimal product;
-    ASSERT_TRUE(checkedMul(D("0.7"), D("0.5"), product));
-    EXPECT_EQ(product, D("0.35"));
+    ASSERT_TRUE(checkedMul(decimal("0.7"), decimal("0.5"), product));
+    EXPECT_EQ(product, decimal("0.35"));
     EXPECT_EQ(product.toFixed(1), "0.4");
 }
 
 TEST(DecimalTest, MulDivRoundsOnceAfterMultiplying) {
     Decimal r;
     // 1.05 x 100 / 300 is exactly 0.35, though 100 / 300 is not a finite decimal.
-    ASSERT_TRUE(mulDiv(D("1.05"), D("100"), D("300"), r));
-    EXPECT_EQ(r, D("0.35"));
-    ASSERT_TRUE(mulDiv(D("1"), D("1"), D("3"), r));
-    EXPECT_EQ(r, D("0.3333333333333"));
-    ASSERT_TRUE(mulDiv(D("2"), D("1"), D("3"), r));
-    EXPECT_EQ(r, D("0.6666666666667"));
-    ASSERT_TRUE(mulDiv(D("-2"), D("1"), D("3"), r));
-    EXPECT_EQ(r, D("-0.6666666666667"));
-    EXPECT_FALSE(mulDiv(D("1"), D("1"), D("0"), r));
+    ASSERT_TRUE(mulDiv(decimal("1.05"), decimal("100"), decimal("300"), r));
+    EXPECT_EQ(r, decimal("0.35"));
+    ASSERT_TRUE(mulDiv(decimal("1"), decimal("1"), decimal("3"), r));
+    EXPECT_EQ(r, decimal("0.3333333333333"));
+    ASSERT_TRUE(mulDiv(decimal("2"), decimal("1"), decimal("3"), r));
+    EXPECT_EQ(r, decimal("0.6666666666667"));
+    ASSERT_TRUE(mulDiv(decimal("-2"), decimal("1"), decimal("3"), r));
+    EXPECT_EQ(r, decimal("-0.6666666666667"));
+    EXPECT_FALSE(mulDiv(decimal("1"), decimal("1"), decimal("0"), r));
 }
 
 TEST(DecimalTest, MulDivUsesWideProductWhenNeeded) {
@@ -91,17 +91,17 @@ TEST(DecimalTest, MulDivUsesWideProductWhenNeeded) {
 
 TEST(DecimalTest, CheckedArithmeticRefusesOutOfRange) {
     const Decimal max = Decimal::fromRaw(Decimal::kMaxRaw);
-    Decimal r = D("1");
-    EXPECT_FALSE(checkedAdd(max, D("0.0000000000001"), r));
-    EXPECT_EQ(r, D("1"));  // untouched
-    EXPECT_TRUE(checkedSub(max, D("1"), r));
-    EXPECT_FALSE(checkedMul(max, D("2"), r));
+    Decimal r = decimal("1");
+    EXPECT_FALSE(checkedAdd(max, decimal("0.0000000000001"), r));
+    EXPECT_EQ(r, decimal("1"));  // untouched
+    EXPECT_TRUE(checkedSub(max, decimal("1"), r));
+    EXPECT_FALSE(checkedMul(max, decimal("2"), r));
 }
 
 TEST(DecimalTest, ConvertsToNearestDouble) {
-    EXPECT_EQ(D("0.35").toDouble(), 0.35);
-    EXPECT_EQ(D("-49.995").toDouble(), -49.995);
-    EXPECT_EQ(Decimal::fromHundredths(quantityFromStored(0.35)), D("0.35"));
+    EXPECT_EQ(decimal("0.35").toDouble(), 0.35);
+    EXPECT_EQ(decimal("-49.995").toDouble(), -49.995);
+    EXPECT_EQ(Decimal::fromHundredths(quantityFromStored(0.35)), decimal("0.35"));
     EXPECT_EQ(quantityFromStored(99999.99), 9999999);
 }
 

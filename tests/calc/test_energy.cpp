@@ -8,7 +8,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 using testing::pos;
 
 TEST(EnergyTest, EnergyRuleOverTexts) {
@@ -99,11 +99,11 @@ TEST(EnergyTest, RowFunctionsReadTheirFieldsByPosition) {
 }
 
 TEST(EnergyTest, NumericRulesOnRoundedTotals) {
-    EXPECT_EQ(energyKj(D("10.0"), D("5.0"), D("20.0"), D("0")), D("675"));
-    EXPECT_EQ(energyKcal(D("675")), D("161"));
-    EXPECT_EQ(energyKcal(D("2092")), D("500"));
-    EXPECT_EQ(labellingKj(D("1.5"), D("0"), D("0"), D("0"), D("0")), D("26"));     // 25.5
-    EXPECT_EQ(labellingKcal(D("0.125"), D("0"), D("0"), D("0"), D("0")), D("1"));  // 0.5
+    EXPECT_EQ(energyKj(decimal("10.0"), decimal("5.0"), decimal("20.0"), decimal("0")), decimal("675"));
+    EXPECT_EQ(energyKcal(decimal("675")), decimal("161"));
+    EXPECT_EQ(energyKcal(decimal("2092")), decimal("500"));
+    EXPECT_EQ(labellingKj(decimal("1.5"), decimal("0"), decimal("0"), decimal("0"), decimal("0")), decimal("26"));     // 25.5
+    EXPECT_EQ(labellingKcal(decimal("0.125"), decimal("0"), decimal("0"), decimal("0"), decimal("0")), decimal("1"));  // 0.5
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 using testing::expectAllTexts;
 using testing::ingredientLine;
 using testing::subRecipeLine;
@@ -150,7 +150,7 @@ class CakeFixture : public ::testing::Test {
 
 TEST_F(CakeFixture, TotalsAndPer100g) {
     ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
-    EXPECT_EQ(recipe.totalWeight(), D("1000"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("1000"));
     expectAllTexts(
         recipe.fieldTotals(),
         withZeros(
@@ -199,7 +199,7 @@ TEST_F(CakeFixture, TotalsWithUnits) {
 
 TEST_F(CakeFixture, AllergensUnquantifiedAndVisitedLines) {
     ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
-    EXPECT_EQ(recipe.Allergens(), "Cereals containing gluten, Egg, Milk, Mustard, Sulphites");
+    EXPECT_EQ(recipe.allergenText(), "Cereals containing gluten, Egg, Milk, Mustard, Sulphites");
     EXPECT_EQ(recipe.unquantifiedList(),
               "Wheat flour:\r\n"
               "\t\tEst: Fibre (AOAC)\r\n"
@@ -222,14 +222,14 @@ TEST_F(CakeFixture, AllergensUnquantifiedAndVisitedLines) {
     ASSERT_EQ(recipe.tempList().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(recipe.tempList()[i].line.id, expected[i].first) << i;
-        EXPECT_EQ(recipe.tempList()[i].compWeight, D(expected[i].second)) << i;
+        EXPECT_EQ(recipe.tempList()[i].compWeight, decimal(expected[i].second)) << i;
     }
 }
 
 TEST_F(CakeFixture, PercentagesAsTheWindowShowsThem) {
     ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
     ASSERT_TRUE(recipe.calcPercents(kCake, false).empty());
-    EXPECT_EQ(recipe.ITotalWeight(), D("1000"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("1000"));
     // Egg (ingredient 4) and Glaze (recipe 4) are two components.
     EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Filling (35%) (350g)filling (custard, butter)\r\n"
@@ -246,14 +246,14 @@ TEST_F(CakeFixture, PercentagesWithForcedExpansion) {
     // Sugar 150 + 47.5 + 40, Milk 200 + 10, Flour 200, Egg 150 + 50, Butter 100
     // + 52.5: rounded 238 + 210 + 200 + 200 + 153 = 1001, so Sugar gives one back.
     std::vector<GivenWeight> given;
-    recipe.GiveWeights(given);
+    recipe.givenWeights(given);
     const std::vector<GivenWeight> expected = {
-        {"Sugar", D("237"), D("24"), "sugar"},       {"Milk", D("210"), D("21"), "milk"},
-        {"Wheat flour", D("200"), D("20"), "flour"}, {"Egg", D("200"), D("20"), "egg"},
-        {"Butter", D("153"), D("15"), "butter"},
+        {"Sugar", decimal("237"), decimal("24"), "sugar"},       {"Milk", decimal("210"), decimal("21"), "milk"},
+        {"Wheat flour", decimal("200"), decimal("20"), "flour"}, {"Egg", decimal("200"), decimal("20"), "egg"},
+        {"Butter", decimal("153"), decimal("15"), "butter"},
     };
     EXPECT_EQ(given, expected);
-    EXPECT_EQ(recipe.ITotalWeight(), D("1000"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("1000"));
 }
 
 TEST_F(CakeFixture, EditorViewOfTheStoredRecipeGivesTheSameResult) {
@@ -266,7 +266,7 @@ TEST_F(CakeFixture, EditorViewOfTheStoredRecipeGivesTheSameResult) {
     EXPECT_EQ(source.editorLineSet()[1].name, "Filling");
     ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
     EXPECT_EQ(recipe.fieldTotals()[testing::pos("na")], "<1520.2>");
-    EXPECT_EQ(recipe.totalWeight(), D("1000"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("1000"));
 }
 
 }  // namespace

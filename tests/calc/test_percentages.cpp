@@ -8,7 +8,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 using testing::ingredientLine;
 using testing::subRecipeLine;
 
@@ -58,9 +58,9 @@ TEST_F(PercentagesTest, TwoIngredientsAndTheThreshold) {
     // 25 % is not below the threshold of 25: both take their full declaration.
     expectRows({{10, false, "Flour", 300, 75, "wheat flour"},
                 {11, false, "Sugar", 100, 25, "cane sugar"}});
-    EXPECT_EQ(recipe.ITotalWeight(), D("400"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("400"));
 
-    recipe.SetShortDecPercent(D("25.5"));
+    recipe.setShortDeclarationPercent(decimal("25.5"));
     ASSERT_TRUE(recipe.calcPercents(kLoaded, false).empty());
     expectRows(
         {{10, false, "Flour", 300, 75, "wheat flour"}, {11, false, "Sugar", 100, 25, "sugar"}});
@@ -108,7 +108,7 @@ TEST_F(PercentagesTest, RoundedWeightsAndPercentsAddUp) {
         SCOPED_TRACE(c.what);
         run(c.lines);
         expectRows(c.rows);
-        EXPECT_EQ(recipe.ITotalWeight(), Decimal::fromInteger(c.total));
+        EXPECT_EQ(recipe.roundedTotalWeight(), Decimal::fromInteger(c.total));
     }
 }
 
@@ -177,8 +177,8 @@ TEST_F(PercentagesTest, ExpandedWeightsAreDividedOnceAfterMultiplying) {
     // missing gram: 3 and 0. Exactly, 3 and 1 give one back: 2 and 1.
     run({subRecipeLine(100, kLoaded, 2, 1, false, true), ingredientLine(101, kLoaded, 10, 2)});
     ASSERT_EQ(recipe.tempWeights().size(), 2U);
-    EXPECT_EQ(recipe.tempWeights()[0].exactWeight, D("2.5"));
-    EXPECT_EQ(recipe.tempWeights()[1].exactWeight, D("0.5"));
+    EXPECT_EQ(recipe.tempWeights()[0].exactWeight, decimal("2.5"));
+    EXPECT_EQ(recipe.tempWeights()[1].exactWeight, decimal("0.5"));
     expectRows({{10, false, "A", 2, 83, ""}, {11, false, "B", 1, 17, ""}});
 }
 
@@ -194,7 +194,7 @@ TEST_F(PercentagesTest, ExpandedWeightsAddUpExactly) {
     // A third of a gram each and 0.5 g: exactly 1.5 g, so 2 g in whole grams,
     // though the thirds are held as 0.3333333333333 and sum to 1.4999999999999.
     run({subRecipeLine(100, kLoaded, 2, 1, false, true), ingredientLine(101, kLoaded, 13, 0.5)});
-    EXPECT_EQ(recipe.ITotalWeight(), D("2"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("2"));
     expectRows({{13, false, "D", 2, 34, ""},
                 {10, false, "A", 0, 22, ""},
                 {11, false, "B", 0, 22, ""},
@@ -260,10 +260,10 @@ TEST_F(PercentagesTest, LinesWithoutACalculationRowAddNothing) {
 TEST_F(PercentagesTest, RecipeWithoutLines) {
     run({});
     EXPECT_TRUE(recipe.tempWeights().empty());
-    EXPECT_EQ(recipe.ITotalWeight(), Decimal());
+    EXPECT_EQ(recipe.roundedTotalWeight(), Decimal());
     EXPECT_EQ(percentDisplayText(recipe.tempWeights()), "No Ingredients specified");
     std::vector<GivenWeight> given{GivenWeight{}};
-    recipe.GiveWeights(given);
+    recipe.givenWeights(given);
     EXPECT_TRUE(given.empty());
 }
 
@@ -283,21 +283,21 @@ TEST_F(PercentagesTest, ExpansionStopsAtACycleInTheStoredData) {
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0].code, CalcWarningCode::RecipeContainsItself);
     EXPECT_FALSE(recipe.tempWeights().empty());
-    EXPECT_EQ(recipe.ITotalWeight(), D("200"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("200"));
 }
 
 TEST(PercentDisplayTextTest, OneLinePerRow) {
     std::vector<TempWeightRow> rows(3);
     rows[0].name = "Flour  ";
-    rows[0].weight = D("300");
-    rows[0].percent = D("75");
+    rows[0].weight = decimal("300");
+    rows[0].percent = decimal("75");
     rows[0].declare = "  ^wheat^ flour ";
     rows[1].name = "Salt";
-    rows[1].weight = D("1");
-    rows[1].percent = D("0");
+    rows[1].weight = decimal("1");
+    rows[1].percent = decimal("0");
     rows[2].name = " Sauce";
-    rows[2].weight = D("99");
-    rows[2].percent = D("25");
+    rows[2].weight = decimal("99");
+    rows[2].percent = decimal("25");
     rows[2].declare = "sauce";
     EXPECT_EQ(percentDisplayText(rows),
               "Flour (75%) (300g)^wheat^ flour\r\n"
@@ -310,9 +310,9 @@ TEST_F(PercentagesTest, GiveWeightsCopiesTheTableInOrder) {
     source.addIngredient(11, "Salt", {}, " salt ", "sea salt");
     run({ingredientLine(100, kLoaded, 11, 1), ingredientLine(101, kLoaded, 10, 300)});
     std::vector<GivenWeight> given;
-    recipe.GiveWeights(given);
-    const std::vector<GivenWeight> expected = {{"Flour", D("300"), D("100"), "^wheat^ flour"},
-                                               {"Salt", D("1"), D("0"), "salt"}};
+    recipe.givenWeights(given);
+    const std::vector<GivenWeight> expected = {{"Flour", decimal("300"), decimal("100"), "^wheat^ flour"},
+                                               {"Salt", decimal("1"), decimal("0"), "salt"}};
     EXPECT_EQ(given, expected);
     EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Flour (100%) (300g)^wheat^ flour\r\n"

@@ -9,7 +9,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 using testing::expectAllTexts;
 using testing::ingredientLine;
 using testing::pos;
@@ -40,10 +40,10 @@ TEST_F(RecipeTest, RecipeWithoutLines) {
     EXPECT_EQ(recipe.totalWeight(), Decimal());
     expectAllTexts(recipe.fieldTotals(), {}, "0.0", "totals");
     expectAllTexts(recipe.per100Totals(), {}, "0.0", "per 100 g");
-    EXPECT_EQ(recipe.Allergens(), "");
+    EXPECT_EQ(recipe.allergenText(), "");
     EXPECT_EQ(recipe.unquantifiedList(), "");
     EXPECT_TRUE(recipe.tempList().empty());
-    EXPECT_EQ(recipe.ElementCount(), 69);
+    EXPECT_EQ(recipe.fieldCount(), 69);
 
     recipe.setShowUnits(true);
     calc();
@@ -62,7 +62,7 @@ TEST_F(RecipeTest, IngredientLineAddsItsShare) {
     source.addIngredient(10, "Flour", {{"prot", "12.5"}});
     editor({ingredientLine(100, kLoaded, 10, 200)});
     calc();
-    EXPECT_EQ(recipe.totalWeight(), D("200"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("200"));
     // 25 g protein: 425 kJ, 425 / 4.184 = 101.6 kcal.
     expectAllTexts(recipe.fieldTotals(), {{"prot", "25.0"}, {"kj", "425.0"}, {"kcals", "102.0"}},
                    "0.0", "totals");
@@ -70,7 +70,7 @@ TEST_F(RecipeTest, IngredientLineAddsItsShare) {
                    "0.0", "per 100 g");
     ASSERT_EQ(recipe.tempList().size(), 1U);
     EXPECT_EQ(recipe.tempList()[0].line, ingredientLine(100, kLoaded, 10, 200));
-    EXPECT_EQ(recipe.tempList()[0].compWeight, D("200"));
+    EXPECT_EQ(recipe.tempList()[0].compWeight, decimal("200"));
 }
 
 TEST_F(RecipeTest, SubRecipeLinesByWeightAndByPortion) {
@@ -99,13 +99,13 @@ TEST_F(RecipeTest, SubRecipeLinesByWeightAndByPortion) {
     for (const Case& c : cases) {
         editor({c.line});
         calc();
-        EXPECT_EQ(recipe.totalWeight(), D(c.weight)) << c.line.quan;
+        EXPECT_EQ(recipe.totalWeight(), decimal(c.weight)) << c.line.quan;
         EXPECT_EQ(total("prot"), c.prot) << c.line.quan;
         EXPECT_EQ(total("fat"), c.fat) << c.line.quan;
         ASSERT_FALSE(recipe.tempList().empty());
         // The sub-recipe's line comes after its own lines, with the sub-recipe's weight.
         EXPECT_EQ(recipe.tempList().back().line, c.line);
-        EXPECT_EQ(recipe.tempList().back().compWeight, D(c.compWeight));
+        EXPECT_EQ(recipe.tempList().back().compWeight, decimal(c.compWeight));
         EXPECT_EQ(recipe.tempList().front().line.recipeid, c.line.itemid);
     }
 }
@@ -118,7 +118,7 @@ TEST_F(RecipeTest, WeightLineOfASubRecipeThatWeighsNothing) {
     editor({ingredientLine(100, kLoaded, 10, 100), subRecipeLine(101, kLoaded, 2, 50)});
     calc();
     // No weight added; the sub-recipe's type still reaches the total.
-    EXPECT_EQ(recipe.totalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("100"));
     EXPECT_EQ(total("prot"), "10.0*");
     EXPECT_EQ(per100("prot"), "10.0*");
     EXPECT_EQ(recipe.tempList().back().compWeight, Decimal());
@@ -184,9 +184,9 @@ TEST_F(RecipeTest, AllergensAreListedOnceInNameOrder) {
     editor({ingredientLine(100, kLoaded, 10, 50), ingredientLine(101, kLoaded, 11, 50),
             subRecipeLine(102, kLoaded, 2, 10)});
     calc();
-    EXPECT_EQ(recipe.Allergens(), "Celery, Egg, Milk, Sulphites");
+    EXPECT_EQ(recipe.allergenText(), "Celery, Egg, Milk, Sulphites");
     // Every id met, repeats included.
-    EXPECT_EQ(recipe.Allergenics().size(), 9U);
+    EXPECT_EQ(recipe.allergenIds().size(), 9U);
 }
 
 TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
@@ -207,10 +207,10 @@ TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
               "Ham:\r\n"
               "\t\tEst: kJ\r\n"
               "\t\tEst: Sodium\r\n");
-    EXPECT_TRUE(recipe.CheckUnQuan());
+    EXPECT_TRUE(recipe.checksUnquantified());
     calc(false);
     EXPECT_EQ(recipe.unquantifiedList(), "");
-    EXPECT_FALSE(recipe.CheckUnQuan());
+    EXPECT_FALSE(recipe.checksUnquantified());
 }
 
 TEST_F(RecipeTest, LinesAreSummedInLineSetOrderAndDeletedOnesLeftOut) {
@@ -221,7 +221,7 @@ TEST_F(RecipeTest, LinesAreSummedInLineSetOrderAndDeletedOnesLeftOut) {
     editor({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, 100), deleted});
     calc();
     EXPECT_EQ(total("prot"), "(2.0)");
-    EXPECT_EQ(recipe.totalWeight(), D("200"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("200"));
     EXPECT_EQ(recipe.tempList().size(), 2U);
 
     editor({ingredientLine(101, kLoaded, 11, 100), ingredientLine(100, kLoaded, 10, 100)});
@@ -339,7 +339,7 @@ TEST_F(RecipeTest, RoundingThatDivisionsLeaveOpenIsDecidedExactly) {
     // 3 x 0.0833333333333 = 0.2499999999999.
     editor({subRecipeLine(100, kLoaded, 3, 3, true)});
     calc();
-    EXPECT_EQ(recipe.totalWeight(), D("300"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("300"));
     EXPECT_EQ(total("fat"), "0.3");
     EXPECT_EQ(total("prot"), "0.8");  // 0.75
     EXPECT_EQ(per100("fat"), "0.1");
@@ -367,12 +367,12 @@ TEST_F(RecipeTest, MissingIngredientAddsOnlyItsAllergens) {
     source.addAllergen(5, "Milk");
     source.linkAllergen(5, 99, false);
     Totals totals;
-    Decimal weight = D("10");
-    EXPECT_FALSE(recipe.AddFactoredIngredient(totals, ingredientLine(1, 2, 99, 100), weight));
-    EXPECT_EQ(weight, D("10"));
+    Decimal weight = decimal("10");
+    EXPECT_FALSE(recipe.addIngredientLine(totals, ingredientLine(1, 2, 99, 100), weight));
+    EXPECT_EQ(weight, decimal("10"));
     EXPECT_EQ(totals.amount[pos("prot")], Decimal());
     EXPECT_TRUE(recipe.tempList().empty());
-    EXPECT_EQ(recipe.Allergenics(), std::vector<std::int64_t>{5});
+    EXPECT_EQ(recipe.allergenIds(), std::vector<std::int64_t>{5});
 }
 
 TEST_F(RecipeTest, EveryCalculationReadsTheDataAfresh) {
@@ -392,11 +392,11 @@ TEST_F(RecipeTest, EveryCalculationReadsTheDataAfresh) {
     calc();
     EXPECT_EQ(total("prot"), "(5.0)");
     EXPECT_EQ(recipe.tempList().size(), 2U);
-    EXPECT_EQ(recipe.Allergenics().size(), 1U);
+    EXPECT_EQ(recipe.allergenIds().size(), 1U);
 
     editor({});
     calc();
-    EXPECT_EQ(recipe.Allergens(), "");
+    EXPECT_EQ(recipe.allergenText(), "");
     EXPECT_TRUE(recipe.tempList().empty());
 }
 
@@ -419,7 +419,7 @@ TEST_F(RecipeTest, CycleOfSubRecipesIsCutAndReported) {
     EXPECT_EQ(warnings[0].lineId, 31);
     // Three without its line back: 100 g, 10 g fat. Two: 100 g of A and 50 g of
     // Three, 150 g. 100 g of Two: 6.67 g protein, 3.33 g fat.
-    EXPECT_EQ(recipe.totalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("100"));
     EXPECT_EQ(total("prot"), "6.7");
     EXPECT_EQ(total("fat"), "3.3");
     EXPECT_EQ(recipe.tempList().size(), 4U);
@@ -431,7 +431,7 @@ TEST_F(RecipeTest, CycleOfSubRecipesIsCutAndReported) {
     EXPECT_EQ(self[0].recipeId, kLoaded);
     EXPECT_EQ(self[0].lineId, 101);
     EXPECT_EQ(total("prot"), "10.0");
-    EXPECT_EQ(recipe.totalWeight(), D("100"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("100"));
 }
 
 TEST_F(RecipeTest, WeightBelowZeroIsReported) {
@@ -470,7 +470,7 @@ TEST_F(RecipeTest, WeightBelowZeroIsReported) {
     // The totals are still what the lines say: 100 g flour less 120 g water.
     editor({ingredientLine(100, kLoaded, 10, 100), ingredientLine(101, kLoaded, 11, -120)});
     static_cast<void>(recipe.calcValues(kLoaded, true));
-    EXPECT_EQ(recipe.totalWeight(), D("-20"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("-20"));
     EXPECT_EQ(total("prot"), "10.0");
     EXPECT_EQ(per100("prot"), "-50.0");
 }
@@ -485,7 +485,7 @@ TEST_F(RecipeTest, NumberTooLargeForItsFieldIsReported) {
     EXPECT_EQ(total("kj"), kOverflowText);
     const CalcWarning prot{CalcWarningCode::NumberTooLarge, kRecipeNumberTooLarge, 0, 0, "prot"};
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), prot), warnings.end());
-    EXPECT_EQ(recipe.totalWeight(), D("200"));
+    EXPECT_EQ(recipe.totalWeight(), decimal("200"));
 
     // As whole kJ the energy fits.
     recipe.setShowUnits(true);

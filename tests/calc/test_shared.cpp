@@ -13,7 +13,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 using testing::ingredientLine;
 using testing::subRecipeLine;
 
@@ -124,7 +124,7 @@ Outcome calculate(Recipe& recipe) {
     o.totals = recipe.fieldTotals();
     o.per100 = recipe.per100Totals();
     o.weight = recipe.totalWeight();
-    o.allergens = recipe.Allergens();
+    o.allergens = recipe.allergenText();
     o.unquantified = recipe.unquantifiedList();
     const std::vector<CalcWarning>& percentWarnings = recipe.calcPercents(kLoaded, true);
     o.warnings.insert(o.warnings.end(), percentWarnings.begin(), percentWarnings.end());
@@ -170,7 +170,7 @@ TEST(SharedSubRecipeTest, ChainOfTwentyLevelsGivesTheFlatRecipesTexts) {
         expectSame(outcome, flatOutcome(chain, units), units ? "with units" : "without units");
         // 10.3 % of 24,523,839 g flour and 12.6 % of 5,614,697 g egg: 3,233,407.239 g.
         EXPECT_EQ(outcome.totals[testing::pos("prot")], units ? "3233407.2g" : "3233407.2");
-        EXPECT_EQ(outcome.weight, D("47710209.25"));
+        EXPECT_EQ(outcome.weight, decimal("47710209.25"));
 
         // About a million rows are seen, each distinct line kept once.
         const VisitRecord& visits = recipe.tempList();
@@ -188,7 +188,7 @@ TEST(SharedSubRecipeTest, ChainOfTwentyLevelsGivesTheFlatRecipesTexts) {
         EXPECT_EQ(visits.front().line.recipeid, 20);
         EXPECT_EQ(visits.back().line, source.editorLineSet().back());
         EXPECT_EQ(visits[visits.size() - 2].line, source.editorLineSet()[1]);
-        EXPECT_EQ(visits[visits.size() - 2].compWeight, D("23855104"));
+        EXPECT_EQ(visits[visits.size() - 2].compWeight, decimal("23855104"));
     }
 }
 
@@ -199,11 +199,11 @@ TEST(SharedSubRecipeTest, SixtyLevelsOfHalfRecipesFinish) {
     Recipe recipe(source);
     const Outcome outcome = calculate(recipe);
     expectSame(outcome, flatOutcome(chain, false), "60 levels of 50 g lines");
-    EXPECT_EQ(outcome.weight, D("100"));
+    EXPECT_EQ(outcome.weight, decimal("100"));
     EXPECT_EQ(outcome.totals[testing::pos("prot")], "7.4");  // 6.18 + 1.26
     EXPECT_EQ(recipe.tempList().size(), chain.rows);
     EXPECT_EQ(recipe.tempList().rows().size(), 2U * 59U + 3U);
-    EXPECT_EQ(recipe.ITotalWeight(), D("100"));
+    EXPECT_EQ(recipe.roundedTotalWeight(), decimal("100"));
 }
 
 // A sub-recipe inside a stored cycle is cut differently on each path: it must
@@ -246,16 +246,16 @@ TEST(SharedSubRecipeTest, SubRecipeLineAddedOnItsOwn) {
     buildChain(source, 5, false);
     Recipe recipe(source);
     Totals totals;
-    const Decimal added = recipe.AddFactoredRecipe(totals, subRecipeLine(1, kLoaded, 2, 3, true));
+    const Decimal added = recipe.addSubRecipeLine(totals, subRecipeLine(1, kLoaded, 2, 3, true));
     // Level 5 weighs 68.5 g; level 4 two of it and 5 g, 142 g; level 3
     // 287.75 g; level 2 578 g, three of it.
-    EXPECT_EQ(added, D("1734"));
+    EXPECT_EQ(added, decimal("1734"));
     // Rows of level 5: 3; of each level above: its ingredient line and two
     // sub-recipe lines with their rows; and the line itself.
     EXPECT_EQ(recipe.tempList().size(), 46U);
-    EXPECT_EQ(recipe.tempList().back().compWeight, D("578"));
+    EXPECT_EQ(recipe.tempList().back().compWeight, decimal("578"));
     // 3 x (331.5 g flour x 10.3 % + 64.5 g egg x 12.6 %)
-    EXPECT_EQ(totals.amount[testing::pos("prot")], D("126.8145"));
+    EXPECT_EQ(totals.amount[testing::pos("prot")], decimal("126.8145"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace almanor::calc {
 namespace {
 
-using testing::D;
+using testing::decimal;
 
 struct TextAmount {
     std::string_view text;
@@ -22,11 +22,11 @@ TEST(ValueTextTest, LeadingNumber) {
         {".5", "0.5"},    {".", "0"},     {"12.", "12"},   {"(2.5)", "0"},
     };
     for (const TextAmount& c : cases) {
-        EXPECT_EQ(leadingNumber(c.text), D(c.amount)) << '"' << c.text << '"';
+        EXPECT_EQ(leadingNumber(c.text), decimal(c.amount)) << '"' << c.text << '"';
     }
 }
 
-TEST(ValueTextTest, ExVal) {
+TEST(ValueTextTest, ValueAmount) {
     const TextAmount cases[] = {
         {"N", "0"},       {"Tr", "0"},      {"", "0"},        {"()", "0"},
         {"<>", "0"},      {"(0.3)", "0.3"}, {"0", "0"},       {".5", "0.5"},
@@ -34,21 +34,21 @@ TEST(ValueTextTest, ExVal) {
         {"0.0", "0"},     {" 5", "5"},      {"((3))", "0"},   {"x1.5", "1.5"},
     };
     for (const TextAmount& c : cases) {
-        EXPECT_EQ(ExVal(c.text), D(c.amount)) << '"' << c.text << '"';
+        EXPECT_EQ(valueAmount(c.text), decimal(c.amount)) << '"' << c.text << '"';
         // The calculation's fast reader agrees.
         std::uint64_t nano = 0;
-        ASSERT_TRUE(detail::exValNano(c.text, nano)) << c.text;
-        EXPECT_EQ(Decimal::fromRaw(static_cast<Int128>(nano) * 10'000), D(c.amount)) << c.text;
+        ASSERT_TRUE(detail::valueAmountNano(c.text, nano)) << c.text;
+        EXPECT_EQ(Decimal::fromRaw(static_cast<Int128>(nano) * 10'000), decimal(c.amount)) << c.text;
     }
 }
 
 TEST(ValueTextTest, FastReaderLimits) {
     std::uint64_t nano = 0;
-    ASSERT_TRUE(detail::exValNano("9999999999", nano));  // widest text of a 10-character field
+    ASSERT_TRUE(detail::valueAmountNano("9999999999", nano));  // widest text of a 10-character field
     EXPECT_EQ(nano, 9'999'999'999'000'000'000U);
-    ASSERT_TRUE(detail::exValNano(".1234567895", nano));  // tenth decimal rounds
+    ASSERT_TRUE(detail::valueAmountNano(".1234567895", nano));  // tenth decimal rounds
     EXPECT_EQ(nano, 123'456'790U);
-    EXPECT_FALSE(detail::exValNano("99999999999", nano));
+    EXPECT_FALSE(detail::valueAmountNano("99999999999", nano));
 }
 
 TEST(ValueTextTest, SetTypeFollowsTheFirstRuleThatApplies) {
@@ -83,22 +83,22 @@ TEST(ValueTextTest, SetTypeFollowsTheFirstRuleThatApplies) {
         {'(', "<", false, '<'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SetType(c.current, c.added, c.zero), c.expected)
+        EXPECT_EQ(nextValueType(c.current, c.added, c.zero), c.expected)
             << "'" << c.current << "' + \"" << c.added << "\" zero=" << c.zero;
     }
 }
 
 TEST(ValueTextTest, LastOfNEstimateAndBracketWins) {
     char type = kTypePlain;
-    type = SetType(type, "N", false);
-    type = SetType(type, "(2.0)", false);
+    type = nextValueType(type, "N", false);
+    type = nextValueType(type, "(2.0)", false);
     EXPECT_EQ(type, kTypeEstimated);
     type = kTypePlain;
-    type = SetType(type, "(2.0)", false);
-    type = SetType(type, "N", false);
+    type = nextValueType(type, "(2.0)", false);
+    type = nextValueType(type, "N", false);
     EXPECT_EQ(type, kTypeNotDetermined);
     // A plain number never removes them.
-    EXPECT_EQ(SetType(type, "12", false), kTypeNotDetermined);
+    EXPECT_EQ(nextValueType(type, "12", false), kTypeNotDetermined);
 }
 
 TEST(ValueTextTest, WritesComputedAmounts) {
@@ -126,19 +126,19 @@ TEST(ValueTextTest, WritesComputedAmounts) {
     };
     for (const Case& c : cases) {
         bool fits = false;
-        EXPECT_EQ(writeAmount(D(c.amount), c.type, c.unit, &fits), c.text) << c.amount;
+        EXPECT_EQ(writeAmount(decimal(c.amount), c.type, c.unit, &fits), c.text) << c.amount;
         EXPECT_TRUE(fits);
     }
 }
 
 TEST(ValueTextTest, NumberWiderThanTheFieldIsShownAsOverflow) {
     bool fits = true;
-    EXPECT_EQ(writeAmount(D("10000000000"), ' ', "", &fits), kOverflowText);
+    EXPECT_EQ(writeAmount(decimal("10000000000"), ' ', "", &fits), kOverflowText);
     EXPECT_FALSE(fits);
-    EXPECT_EQ(writeAmount(D("1000000000000"), 'N', "kJ", &fits), kOverflowText);
+    EXPECT_EQ(writeAmount(decimal("1000000000000"), 'N', "kJ", &fits), kOverflowText);
     EXPECT_FALSE(fits);
     // A trace shows no number, so it always fits.
-    EXPECT_EQ(writeAmount(D("10000000000"), 'T', "", &fits), "Tr");
+    EXPECT_EQ(writeAmount(decimal("10000000000"), 'T', "", &fits), "Tr");
     EXPECT_TRUE(fits);
 }
 

@@ -81,7 +81,7 @@ TEST_F(WorkspaceSourceTest, ReadsTheEditorsLinesAndTheStoredTables) {
     EXPECT_EQ(recipe.totalWeight(), Decimal::fromInteger(300));
     // 200 g at 12.5 gives 25.0; 100 g of the 50 g roux gives twice its 6.25.
     EXPECT_EQ(recipe.fieldTotals()[prot], "37.5");
-    EXPECT_EQ(recipe.Allergens(), "Cereals containing gluten");
+    EXPECT_EQ(recipe.allergenText(), "Cereals containing gluten");
 
     // An unsaved change of the editor's line set counts at once.
     data::Cursor* lines = ws->cursor("recipeedit");

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     app::Application program(gateway, where);
-    ingredients::registerScreens(program);
+    ingredients::registerScreens(program.screenRegister());
     QTimer::singleShot(1500, &program, [&] {
         auto* tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {

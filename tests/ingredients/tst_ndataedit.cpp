@@ -25,6 +25,7 @@
 #include "ingredients/ingredienttreewindow.h"
 #include "ingredients/additemdialog.h"
 #include "treefixture.h"
+#include "../app/testscreens.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -35,14 +36,6 @@ using almanor::app::testing::ScriptedInteraction;
 using almanor::app::testing::TestPlace;
 
 // Stands in for the recipe editor: records what it is told.
-class FakeRecipeEditor : public QObject {
-    Q_OBJECT
-  public:
-    QList<qlonglong> suggested;
-    Q_INVOKABLE void suggestUpdate() { suggested << -1; }
-    Q_INVOKABLE void suggestUpdate(qlonglong id) { suggested << id; }
-};
-
 namespace {
 
 // Dairy > Cheese (Parmesan with values, Cheddar), Vegetables (Carrot).
@@ -68,7 +61,7 @@ struct Shell {
     ~Shell() { stop(); }
     void start() {
         app = std::make_unique<app::Application>(gateway, place.location());
-        registerScreens(*app);
+        registerScreens(app->screenRegister());
         app->openMainWindow();
         app->mainWindow()->activate();
         app->mainWindow()->activateWindow();
@@ -137,8 +130,8 @@ class NdataEditTest : public QObject {
     void roadOfOneEdit() {
         ScriptedInteraction script;
         Shell shell;
-        FakeRecipeEditor recipeEditor;
-        shell.app->recipeEditor = &recipeEditor;
+        app::testing::FakeRecipeEditor recipeEditor;
+        shell.app->registerForm(&recipeEditor, QStringLiteral("recipeedit"));
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
@@ -185,7 +178,7 @@ class NdataEditTest : public QObject {
         QCOMPARE(area->activeSubWindow(), editor->frame());
         QCOMPARE(editor->theNode(), QStringLiteral("I11"));
         QCOMPARE(shell.editor(), editor);
-        shell.app->recipeEditor = nullptr;
+        shell.app->unregisterForm(&recipeEditor);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -404,8 +397,8 @@ class NdataEditTest : public QObject {
     void activationAndUpdate() {
         ScriptedInteraction script;
         Shell shell;
-        FakeRecipeEditor recipeEditor;
-        shell.app->recipeEditor = &recipeEditor;
+        app::testing::FakeRecipeEditor recipeEditor;
+        shell.app->registerForm(&recipeEditor, QStringLiteral("recipeedit"));
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I10"));
         IngredientEditorWindow* editor = shell.editor();
@@ -430,7 +423,7 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.stored(10, "sucr"), std::string("4"));
         QCOMPARE(editor->theNode(), QStringLiteral("I10"));
         QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10, 0}));
-        shell.app->recipeEditor = nullptr;
+        shell.app->unregisterForm(&recipeEditor);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

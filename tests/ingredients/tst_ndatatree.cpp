@@ -20,6 +20,7 @@
 #include "ingredients/ingredienttreewindow.h"
 #include "tree/finddialog.h"
 #include "treefixture.h"
+#include "../app/testscreens.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -46,7 +47,7 @@ struct Shell {
                        {{100, "Soup", 20}});
         place.storeDataDirectory(folder);
         app = std::make_unique<app::Application>(gateway, place.location());
-        registerScreens(*app);
+        registerScreens(app->screenRegister());
     }
     ~Shell() {
         TreeView::setDragRunner({});
@@ -139,7 +140,7 @@ class NdataTreeTest : public QObject {
         QVERIFY(window != nullptr);
         QCOMPARE(window->formType, QStringLiteral("NdataTree"));
         QCOMPARE(window->helpContextId, 20000);
-        QVERIFY(shell.app->isClassOpen(QStringLiteral("ndatatree")));
+        QVERIFY(shell.app->isScreenOpen(QStringLiteral("ndatatree")));
         QVERIFY(std::any_of(shell.app->formTypes.begin(), shell.app->formTypes.end(),
                             [](const app::FormTypeRow& row) {
                                 return row.type == QStringLiteral("NdataTree") &&
@@ -326,13 +327,13 @@ class NdataTreeTest : public QObject {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
-        QObject editor;
-        shell.app->recipeEditor = &editor;
+        app::testing::FakeRecipeEditor editor;
+        shell.app->registerForm(&editor, QStringLiteral("recipeedit"));
         shell.window()->nodes().setSelected(QStringLiteral("A4"));
         script.expectMessage(QStringLiteral("recipe editor is open"));
         QTest::mouseClick(shell.button(QStringLiteral("cmddelete")), Qt::LeftButton);
         QVERIFY(shell.window()->nodes().contains(QStringLiteral("A4")));
-        shell.app->recipeEditor = nullptr;
+        shell.app->unregisterForm(&editor);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

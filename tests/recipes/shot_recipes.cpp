@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     app::Application program(gateway, where);
-    ingredients::registerScreens(program);
-    recipes::registerScreens(program);
+    ingredients::registerScreens(program.screenRegister());
+    recipes::registerScreens(program.screenRegister());
     QTimer::singleShot(1500, &program, [&] {
         auto* tree = program.mainWindow()->findChild<recipes::RecipeTreeWindow*>();
         recipes::TreeNode* recipe =

@@ -72,8 +72,8 @@ struct Shell {
         app = std::make_unique<app::Application>(gateway, place.location());
         app->settings.PutValueForKey(QStringLiteral("ReportDirectory"),
                                        QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
-        ingredients::registerScreens(*app);
-        recipes::registerScreens(*app);
+        ingredients::registerScreens(app->screenRegister());
+        recipes::registerScreens(app->screenRegister());
         app->openMainWindow();
         app->mainWindow()->activate();
         for (const char* key : {"A1", "A3"}) {

@@ -59,8 +59,8 @@ struct Shell {
         fillBook(std::filesystem::path(folder.toStdString()));
         place.storeDataDirectory(folder);
         app = std::make_unique<app::Application>(gateway, place.location());
-        ingredients::registerScreens(*app);
-        recipes::registerScreens(*app);
+        ingredients::registerScreens(app->screenRegister());
+        recipes::registerScreens(app->screenRegister());
     }
     ~Shell() {
         TreeView::setDragRunner({});
@@ -244,7 +244,7 @@ class RecipeWindowsTest : public QObject {
         shell.doubleClickNode(trifleKey);
         RecipeEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
-        QVERIFY(shell.app->recipeEditor == editor);
+        QVERIFY(shell.app->screenRegister().find<app::RecipeEditorPort>() == editor);
         QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Trifle"));
         QCOMPARE(shell.stored("recipegroup", trifleId, "name"), std::string("Trifle"));
 
@@ -310,7 +310,7 @@ class RecipeWindowsTest : public QObject {
         // Close (nothing left to save); the windows go with the editor.
         QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
-        QVERIFY(shell.app->recipeEditor.isNull());
+        QVERIFY(shell.app->screenRegister().find<app::RecipeEditorPort>() == nullptr);
         QTRY_VERIFY(shell.app->mainWindow()->findChild<ingredients::IngredientEditorWindow*>() == nullptr);
 
         // Opened again: the same results.
@@ -458,27 +458,22 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
-    void otherWindowsReachTheEditorByName() {
+    void otherWindowsReachTheEditorThroughItsPort() {
         ScriptedInteraction script;
         Shell shell;
         shell.open();
         shell.doubleClickNode(QStringLiteral("R10"));
-        QObject* editor = shell.app->recipeEditor;
-        bool loaded = false;
+        app::RecipeEditorPort* editor = shell.app->screenRegister().find<app::RecipeEditorPort>();
+        QVERIFY(editor != nullptr);
         // As the ingredient usage list loads a recipe.
-        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
-                                          Q_ARG(qlonglong, qlonglong{12})));
-        QVERIFY(loaded);
+        QVERIFY(editor->loadRecipe(12));
         QCOMPARE(shell.editor()->logic()->theid(), 12);
         // As the trees and the ingredient editor tell of their saves.
-        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate"));
-        QVERIFY(
-            QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{102})));
-        QVERIFY(QMetaObject::invokeMethod(editor, "SuggestUpdate", Q_ARG(qlonglong, qlonglong{0})));
+        editor->suggestUpdate();
+        editor->suggestUpdate(102);
+        editor->suggestUpdate(0);
         script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
-        QVERIFY(QMetaObject::invokeMethod(editor, "InternalLoadRecord", Q_RETURN_ARG(bool, loaded),
-                                          Q_ARG(qlonglong, qlonglong{999})));
-        QVERIFY(!loaded);
+        QVERIFY(!editor->loadRecipe(999));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     app::Application program(gateway, where);
-    ingredients::registerScreens(program);
-    reference::registerScreens(program);
+    ingredients::registerScreens(program.screenRegister());
+    reference::registerScreens(program.screenRegister());
     QTimer::singleShot(1500, &program, [&] {
         auto* tree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
         if (tree == nullptr) {

@@ -64,8 +64,8 @@ struct Shell {
         gateway.databases.insert(reference, referenceScript);
         app = std::make_unique<app::Application>(
             realStore ? static_cast<app::DataGateway&>(store) : gateway, place.location());
-        ingredients::registerScreens(*app);
-        registerScreens(*app);
+        ingredients::registerScreens(app->screenRegister());
+        registerScreens(app->screenRegister());
     }
     ~Shell() {
         TreeView::setDragRunner({});

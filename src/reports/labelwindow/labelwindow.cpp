@@ -14,7 +14,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "shell/application.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/workplace.h"
 #include "ui/interaction.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
@@ -92,7 +94,7 @@ bool LabelWindow::init() {
         source = std::move(*stored);
     }
     logic_ = std::make_unique<label::LabelWindowRules>(std::move(source),
-                                                  programTemplateFolders(context().application));
+                                                  programTemplateFolders(context().workplace));
     setWindowTitle(kCaption + QStringLiteral(": ") + fromStd(logic_->recipe().name).remove('^'));
 
     auto* layout = new QVBoxLayout(this);
@@ -249,9 +251,9 @@ void LabelWindow::printClicked() {
         context().ui().beep();
         return;
     }
-    ReportRun run(context().ui(), programTemplateFolders(context().application), this);
-    if (context().application != nullptr) {
-        run.setProgramPrinter(&context().application->printer());
+    ReportRun run(context().ui(), programTemplateFolders(context().workplace), this);
+    if (context().workplace != nullptr) {
+        run.setProgramPrinter(&context().workplace->printer());
     }
     const std::optional<PrintTarget> target = run.chooseTarget(kCaption);
     if (!target) {
@@ -268,7 +270,7 @@ void LabelWindow::printClicked() {
 
 bool openLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
                      LabelSourceFactory sourceFactory) {
-    app::Application* application = context.application;
+    app::ScreenRegister* application = context.screens;
     if (application == nullptr) {
         return false;
     }

@@ -68,7 +68,9 @@ struct Shell {
             app->releaseRemaining();
         }
     }
-    app::ScreenContext context() { return {app.get(), &script, &gateway}; }
+    app::ScreenContext context() {
+        return {&app->workplace(), &app->screenRegister(), &script, &gateway};
+    }
     LabelWindow* open(std::int64_t recipe) {
         if (!reports::openLabelWindow(context(), recipe)) {
             return nullptr;

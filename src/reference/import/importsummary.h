@@ -1,0 +1,49 @@
+// What an import found and did: the counts of what it wrote, the fields it
+// mapped, and every column, cell and name it did not take as it stands.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/message.h"
+
+namespace almanor::reference {
+
+// A cell that was not taken as it stands: where (table, row, column), its text, why.
+struct CellReport {
+    std::string where;
+    std::string text;
+    std::string reason;    // the English wording of `wording`
+    data::Message wording; // why, as a translatable text
+};
+
+struct MappedField {
+    std::string field;
+    std::string column;
+    std::string unit;  // the column's unit
+    bool fromHeading;  // mapped by its tagname or field name, not listed in the map
+};
+
+struct ImportSummary {
+    std::size_t foods = 0;
+    std::size_t groups = 0;
+    std::size_t notes = 0;
+    std::vector<MappedField> fields;
+    std::vector<std::string> skippedColumns;  // headings of columns not taken, with why
+    std::vector<CellReport> rejected;         // cells left empty, foods left out
+    std::vector<CellReport> shortened;        // names cut to their field's width
+    std::vector<std::string> unnamedGroupCodes;
+    std::size_t rowsWithoutCode = 0;
+    bool written = false;  // false when nothing could be imported
+};
+
+// A report of a cell, its reason worded in English.
+CellReport cellReport(std::string where, std::string text, data::Message reason);
+
+// The summary as almanor-cli prints it; at most `maxListed` cells are listed
+// one by one per kind.
+void printSummary(std::ostream& out, const ImportSummary& summary, std::size_t maxListed = 50);
+
+}  // namespace almanor::reference
