@@ -119,7 +119,7 @@ struct Program : almanor::bench::BenchProgram {
     // The editor on the big recipe with both result windows open.
     RecipeEditorWindow* openEditor() {
         tree->nodeDoubleClicked(RecipeTreeRules::recipeKey(kBigRecipe));
-        RecipeEditorWindow* editor = tree->contentform();
+        RecipeEditorWindow* editor = tree->ownEditor();
         if (editor == nullptr || editor->model()->rowCount() != kLines) {
             fail("the editor did not open on the recipe");
         }
@@ -165,11 +165,11 @@ void BM_RecipeEditRefresh(benchmark::State& state) {
 BENCHMARK(BM_RecipeEditRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_CalculationAlone(benchmark::State& state) {
-    RecipeEditorWindow* editor = program().tree != nullptr ? program().tree->contentform() : nullptr;
+    RecipeEditorWindow* editor = program().tree != nullptr ? program().tree->ownEditor() : nullptr;
     if (editor == nullptr) {
         editor = program().openEditor();
     }
-    calc::Recipe& recipe = editor->logic()->Recipe();
+    calc::Recipe& recipe = editor->logic()->recipe();
     for (auto _ : state) {
         recipe.calcValues(kBigRecipe, true);
         recipe.calcPercents(kBigRecipe, false);
@@ -186,7 +186,7 @@ void BM_RecipeTreeOpen(benchmark::State& state) {
     // The tree (and editor) opened at the start go first; the benchmark's
     // own runs close theirs.
     if (auto* first = p.application->mainWindow()->findChild<RecipeTreeWindow*>()) {
-        if (RecipeEditorWindow* editor = first->contentform()) {
+        if (RecipeEditorWindow* editor = first->ownEditor()) {
             editor->closeDiscarding();
         }
         first->cancelClicked();

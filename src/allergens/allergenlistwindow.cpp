@@ -15,7 +15,7 @@ namespace almanor::allergens {
 AllergenListWindow::AllergenListWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("allergenslist"));
     setWindowTitle(CS_ALLERGENSLIST);
-    Tag = app::screens::kAllergensList;
+    tag = app::screens::kAllergensList;
     formType = app::screens::kAllergensList;
     using app::Buffering;
     dataEnvironment = {

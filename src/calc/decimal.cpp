@@ -76,6 +76,15 @@ bool fitsRange(Int128 v) {
     return v <= Decimal::kMaxRaw && v >= -Decimal::kMaxRaw;
 }
 
+// Sets `out` to the raw amount when it is in the checked range.
+bool keepInRange(Int128 raw, Decimal& out) {
+    if (!fitsRange(raw)) {
+        return false;
+    }
+    out = Decimal::fromRaw(raw);
+    return true;
+}
+
 }  // namespace
 
 bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out) {
@@ -132,38 +141,22 @@ bool roundingIsCertain(Int128 raw, double error, int places) {
 
 bool checkedAdd(Decimal a, Decimal b, Decimal& out) {
     Int128 r = 0;
-    if (__builtin_add_overflow(a.raw(), b.raw(), &r) || !fitsRange(r)) {
-        return false;
-    }
-    out = Decimal::fromRaw(r);
-    return true;
+    return !__builtin_add_overflow(a.raw(), b.raw(), &r) && keepInRange(r, out);
 }
 
 bool checkedSub(Decimal a, Decimal b, Decimal& out) {
     Int128 r = 0;
-    if (__builtin_sub_overflow(a.raw(), b.raw(), &r) || !fitsRange(r)) {
-        return false;
-    }
-    out = Decimal::fromRaw(r);
-    return true;
+    return !__builtin_sub_overflow(a.raw(), b.raw(), &r) && keepInRange(r, out);
 }
 
 bool checkedMul(Decimal a, Decimal b, Decimal& out) {
     Int128 r = 0;
-    if (!mulDivRaw(a.raw(), b.raw(), Decimal::kScale, r) || !fitsRange(r)) {
-        return false;
-    }
-    out = Decimal::fromRaw(r);
-    return true;
+    return mulDivRaw(a.raw(), b.raw(), Decimal::kScale, r) && keepInRange(r, out);
 }
 
 bool mulDiv(Decimal a, Decimal b, Decimal c, Decimal& out) {
     Int128 r = 0;
-    if (!mulDivRaw(a.raw(), b.raw(), c.raw(), r) || !fitsRange(r)) {
-        return false;
-    }
-    out = Decimal::fromRaw(r);
-    return true;
+    return mulDivRaw(a.raw(), b.raw(), c.raw(), r) && keepInRange(r, out);
 }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {

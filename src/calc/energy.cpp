@@ -1,5 +1,6 @@
 #include "calc/energy.h"
 
+#include <array>
 #include <cstddef>
 
 #include "calc/value_text.h"
@@ -22,6 +23,11 @@ std::optional<Decimal> signedLeadingNumber(std::string_view v) {
     return leadingNumber(v);
 }
 
+struct EnergyAmounts {
+    Decimal kj;
+    Decimal kcal;
+};
+
 // Running state of the reading rule over several inputs.
 struct Reading {
     char qualifier = 0;
@@ -38,6 +44,24 @@ struct Reading {
             return Decimal();
         }
         return *amount;
+    }
+
+    // The texts in order, read one after the other (the last qualifier wins).
+    template <std::size_t N>
+    std::array<Decimal, N> readAll(const std::array<std::string_view, N>& texts) {
+        std::array<Decimal, N> amounts{};
+        for (std::size_t i = 0; i < N; ++i) {
+            amounts[i] = read(texts[i]);
+        }
+        return amounts;
+    }
+
+    // The texts of the energy pair that `amounts` works out from what was
+    // read; the overflow text for both when an input could not be held.
+    template <class Amounts>
+    EnergyTexts energy(const Amounts& amounts) const {
+        const EnergyAmounts e = overflow ? EnergyAmounts{} : amounts();
+        return {write(e.kj, ')'), write(e.kcal, ')')};
     }
 
     std::string write(Decimal whole, char closeForOther) const {
@@ -77,8 +101,8 @@ std::string_view at(std::span<const Text> row, int position) {
 
 template <typename Text>
 EnergyTexts energyOfRow(std::span<const Text> row) {
-    return energyRule(at(row, data::kProtColumn), at(row, data::kFatColumn), at(row, data::kChoColumn),
-                      at(row, data::kAlcoColumn));
+    return energyRule(at(row, data::kProtColumn), at(row, data::kFatColumn),
+                      at(row, data::kChoColumn), at(row, data::kAlcoColumn));
 }
 
 template <typename Text>
@@ -125,29 +149,20 @@ Decimal labellingKcal(Decimal lprot, Decimal fat, Decimal lcho, Decimal alco, De
 EnergyTexts energyRule(std::string_view prot, std::string_view fat, std::string_view cho,
                        std::string_view alco) {
     Reading r;
-    const Decimal p = r.read(prot);
-    const Decimal f = r.read(fat);
-    const Decimal c = r.read(cho);
-    const Decimal a = r.read(alco);
-    if (r.overflow) {
-        return {r.write(Decimal(), ')'), r.write(Decimal(), ')')};
-    }
-    const Decimal kj = energyKj(p, f, c, a);
-    return {r.write(kj, ')'), r.write(energyKcal(kj), ')')};
+    const auto [p, f, c, a] = r.readAll<4>({prot, fat, cho, alco});
+    return r.energy([&] {
+        const Decimal kj = energyKj(p, f, c, a);
+        return EnergyAmounts{kj, energyKcal(kj)};
+    });
 }
 
 EnergyTexts labellingEnergyRule(std::string_view lprot, std::string_view fat, std::string_view lcho,
                                 std::string_view alco, std::string_view fibre) {
     Reading r;
-    const Decimal p = r.read(lprot);
-    const Decimal f = r.read(fat);
-    const Decimal c = r.read(lcho);
-    const Decimal a = r.read(alco);
-    const Decimal b = r.read(fibre);
-    if (r.overflow) {
-        return {r.write(Decimal(), ')'), r.write(Decimal(), ')')};
-    }
-    return {r.write(labellingKj(p, f, c, a, b), ')'), r.write(labellingKcal(p, f, c, a, b), ')')};
+    const auto [p, f, c, a, b] = r.readAll<5>({lprot, fat, lcho, alco, fibre});
+    return r.energy([&] {
+        return EnergyAmounts{labellingKj(p, f, c, a, b), labellingKcal(p, f, c, a, b)};
+    });
 }
 
 std::string phytosterolTotal(const std::array<std::string_view, 6>& phytos) {

@@ -1,28 +1,20 @@
+// The walk of a calculation: a recipe's lines, each sub-recipe's stored lines
+// in turn, summed into running totals, with the record of every line visited.
 #include "calc/recipe.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
 
-#include "calc/messages.h"
+#include "calc/line_factor.h"
 #include "data/text.h"
 
 namespace almanor::calc {
 
+using detail::inRange;
+using detail::lineFactor;
+using detail::quantityFits;
+
 namespace {
-
-// Quantities beyond this many hundredths (10^13 g) cannot be multiplied into
-// the totals without leaving Decimal's range.
-constexpr std::int64_t kMaxQuantity = 1'000'000'000'000'000;
-
-constexpr Int128 kHundredth = Decimal::kScale / 100;
-
-bool inRange(Int128 raw) {
-    return raw <= Decimal::kMaxRaw && raw >= -Decimal::kMaxRaw;
-}
-
-constexpr Int128 kTenth = Decimal::kScale / 10;
 
 // amount(x) += sub-amount(x) * mul / div, for one field; `ratio` is |mul / div|.
 void addScaled(Totals& totals, std::size_t x, const Totals& sub, Int128 mul, Int128 div,
@@ -46,36 +38,6 @@ void addScaled(Totals& totals, std::size_t x, const Totals& sub, Int128 mul, Int
         totals.error[x] += 0.5;
     }
     totals.amount[x] = sum;
-}
-
-// How a sub-recipe line scales its sub-recipe: amounts times mul / div, and
-// the weight it adds. Factor q for portions, q / sub-weight for grams, or 1
-// for a sub-recipe that weighs nothing (or less), which then adds no weight.
-struct LineFactor {
-    Int128 mul = 1;
-    Int128 div = 1;
-    Decimal added;
-    bool weightFits = true;
-};
-
-LineFactor lineFactor(const RecipeLine& line, Decimal subWeight) {
-    LineFactor f;
-    const std::int64_t q = line.quan;
-    if (line.portion) {
-        f.mul = q;
-        f.div = 100;
-        Int128 w = 0;
-        if (!mulDivRaw(subWeight.raw(), q, 100, w) || !inRange(w)) {
-            f.weightFits = false;
-        } else {
-            f.added = Decimal::fromRaw(w);
-        }
-    } else if (subWeight.sign() > 0) {
-        f.mul = Int128{q} * kHundredth;
-        f.div = subWeight.raw();
-        f.added = Decimal::fromHundredths(q);
-    }
-    return f;
 }
 
 }  // namespace
@@ -162,8 +124,7 @@ void Recipe::addWarning(std::vector<CalcWarning>& list, CalcWarning warning) {
 }
 
 void Recipe::overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field) {
-    addWarning(list, CalcWarning{CalcWarningCode::NumberTooLarge, kRecipeNumberTooLarge, id, 0,
-                                 std::move(field)});
+    addWarning(list, makeWarning(CalcWarningCode::NumberTooLarge, id, 0, std::move(field)));
 }
 
 const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool checkUnquantified) {
@@ -209,8 +170,8 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
         }
     }
     if (weight.sign() < 0) {
-        addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
-                                               kRecipeNegativeWeight, recipeId, 0, "weight"});
+        addWarning(valueWarnings_,
+                   makeWarning(CalcWarningCode::NegativeWeight, recipeId, 0, "weight"));
     }
     finishTotals(totals, weight);
     buildAllergens();
@@ -226,8 +187,8 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
         return false;
     }
     const std::int64_t q = line.quan;
-    const bool quantityFits = q <= kMaxQuantity && q >= -kMaxQuantity;
-    if (!quantityFits) {
+    const bool fits = quantityFits(q);
+    if (!fits) {
         overflowed(valueWarnings_, line.itemid, "quan");
     }
     // An ingredient's texts do not change during a calculation: look at them once.
@@ -240,7 +201,7 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
         // valueAmount(v) / 100 * q, exact: v at 9 places times q in hundredths is the
         // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
         // in range cannot overflow 128 bits; only the range needs checking.
-        if (quantityFits && v.readable.test(x)) {
+        if (fits && v.readable.test(x)) {
             const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(v.nano[x]) * q;
             if (inRange(sum)) {
                 totals.amount[x] = Decimal::fromRaw(sum);
@@ -255,7 +216,7 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
 
     // Edible proportion: a weighted mean, kept as edible weight over weight.
     Int128 edibleSum = 0;
-    if (quantityFits && v.readable.test(kEdiblePosition) &&
+    if (fits && v.readable.test(kEdiblePosition) &&
         !__builtin_add_overflow(totals.edibleWeight.raw(),
                                 static_cast<Int128>(v.nano[kEdiblePosition]) * q, &edibleSum) &&
         inRange(edibleSum)) {
@@ -263,11 +224,11 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
     } else {
         totals.overflow.set(kEdiblePosition);
     }
-    if (!quantityFits || !checkedAdd(weight, Decimal::fromHundredths(q), weight)) {
+    if (!fits || !checkedAdd(weight, Decimal::fromHundredths(q), weight)) {
         weightOverflow_ = true;
     }
 
-    tempList_.append(segment_, TempListRow{line, Decimal::fromHundredths(quantityFits ? q : 0)},
+    tempList_.append(segment_, TempListRow{line, Decimal::fromHundredths(fits ? q : 0)},
                      VisitRecord::kNoSegment);
     return true;
 }
@@ -295,10 +256,7 @@ void Recipe::walkSubRecipe(std::int64_t subRecipeId, SubRecipe& result) {
 Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     const std::int64_t s = line.itemid;
     if (std::find(path_.begin(), path_.end(), s) != path_.end()) {
-        addWarning(
-            valueWarnings_,
-            CalcWarning{
-                CalcWarningCode::RecipeContainsItself, kRecipeContainsItself, s, line.id, {}});
+        addWarning(valueWarnings_, makeWarning(CalcWarningCode::RecipeContainsItself, s, line.id));
         return Decimal();
     }
     const WalkScope walk(*this, false);
@@ -320,18 +278,18 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
 
     tempList_.append(segment_, TempListRow{line, subWeight}, result->segment);
     if (subWeight.sign() < 0) {
-        addWarning(valueWarnings_, CalcWarning{CalcWarningCode::NegativeWeight,
-                                               kRecipeNegativeWeight, s, line.id, "weight"});
+        addWarning(valueWarnings_,
+                   makeWarning(CalcWarningCode::NegativeWeight, s, line.id, "weight"));
     }
 
     const std::int64_t q = line.quan;
-    if (q > kMaxQuantity || q < -kMaxQuantity) {
+    if (!quantityFits(q)) {
         overflowed(valueWarnings_, s, "quan");
         weightOverflow_ = true;
         totals.overflow.set();
         return Decimal();
     }
-    const LineFactor f = lineFactor(line, subWeight);
+    const detail::LineFactor f = lineFactor(line, subWeight);
     if (!f.weightFits) {
         weightOverflow_ = true;
     }

@@ -16,11 +16,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "calc/data_source.h"
 #include "calc/decimal.h"
 #include "calc/energy.h"
+#include "calc/messages.h"
 #include "calc/rational.h"
 #include "calc/value_text.h"
 #include "calc/visitrecord.h"
@@ -74,21 +76,43 @@ struct GivenWeight {
 };
 
 enum class CalcWarningCode {
-    NumberTooLarge,        // kRecipeNumberTooLarge
-    RecipeContainsItself,  // kRecipeContainsItself
-    NegativeWeight,        // kRecipeNegativeWeight
+    NumberTooLarge,        // texts::numberTooLarge
+    RecipeContainsItself,  // texts::containsItself
+    NegativeWeight,        // texts::negativeWeight
 };
+
+// The translatable text of a warning code.
+constexpr data::TextSource warningText(CalcWarningCode code) {
+    switch (code) {
+        case CalcWarningCode::RecipeContainsItself:
+            return texts::containsItself();
+        case CalcWarningCode::NegativeWeight:
+            return texts::negativeWeight();
+        case CalcWarningCode::NumberTooLarge:
+            break;
+    }
+    return texts::numberTooLarge();
+}
 
 // Something the caller must tell the user about; the calculation went on.
 struct CalcWarning {
     CalcWarningCode code = CalcWarningCode::NumberTooLarge;
-    std::string_view message;   // the text constant for the code
+    std::string_view message;   // the English text for the code
     std::int64_t recipeId = 0;  // the repeated recipe, the recipe or the component concerned
     std::int64_t lineId = 0;    // the line that refers to the repeated recipe
     std::string field;          // the field or quantity that did not fit
 
+    // The message as a translatable text, for the windows to word.
+    data::Message wording() const { return data::message(warningText(code)); }
+
     friend bool operator==(const CalcWarning&, const CalcWarning&) = default;
 };
+
+// A warning with the text of its code.
+inline CalcWarning makeWarning(CalcWarningCode code, std::int64_t recipeId, std::int64_t lineId = 0,
+                               std::string field = {}) {
+    return CalcWarning{code, warningText(code).text, recipeId, lineId, std::move(field)};
+}
 
 class Recipe {
   public:
@@ -246,6 +270,11 @@ class Recipe {
     const std::vector<Share>* sharesOf(std::int64_t subRecipeId, std::vector<Share>& local);
     const std::vector<ExactShare>* exactSharesOf(std::int64_t subRecipeId,
                                                  std::vector<ExactShare>& local);
+    template <class ShareRow, class AddRow>
+    const std::vector<ShareRow>* expansionOf(
+        std::int64_t subRecipeId, std::unordered_map<std::int64_t, std::vector<ShareRow>>& cache,
+        std::vector<ShareRow>& local, const AddRow& addRow);
+    bool onExpandPath(std::int64_t recipeId) const;
     bool expansionSharable(std::int64_t subRecipeId);
     void percentOverflowed(std::int64_t id);
     void addWeight(Decimal weight, std::int64_t id, bool isRecipe, double error);
@@ -263,6 +292,7 @@ class Recipe {
     void buildAllergens();
     void noteUnquantified(const IngredientValues& v);
     const std::string& caption(std::size_t position);
+    // Adds a warning unless the list has it.
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
     // Marks a walk of the lines; the outermost one starts with empty caches.

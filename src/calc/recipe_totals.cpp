@@ -10,11 +10,6 @@
 
 namespace almanor::calc {
 
-using detail::inRange;
-using detail::lineFactor;
-using detail::LineFactor;
-using detail::quantityFits;
-
 namespace {
 
 constexpr Int128 kTenth = Decimal::kScale / 10;
@@ -42,7 +37,7 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
         bool exact = true;
         if (!mulDivRaw(totals.edibleWeight.raw(), 100 * Decimal::kScale, weight.raw(), raw,
                        exact) ||
-            !inRange(raw)) {
+            !detail::inRange(raw)) {
             totals.overflow.set(kEdiblePosition);
         } else {
             edible = Decimal::fromRaw(raw);
@@ -61,7 +56,8 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
     std::vector<std::size_t> uncertain;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         const auto p = static_cast<int>(x);
-        const bool energy = p == kKjColumn || p == kKcalsColumn || p == kLkjColumn || p == kLkcalsColumn;
+        const bool energy =
+            p == kKjColumn || p == kKcalsColumn || p == kLkjColumn || p == kLkcalsColumn;
         if (!energy && !totals.overflow.test(x) &&
             !roundingIsCertain(totals.amount[x].raw(), totals.error[x], 1)) {
             uncertain.push_back(x);
@@ -91,11 +87,15 @@ void Recipe::finishTotals(Totals& totals, Decimal weight) {
     const Decimal kj = energyKj(a(kProtColumn), a(kFatColumn), a(kChoColumn), a(kAlcoColumn));
     put(kKjColumn, kj, energyOver);
     put(kKcalsColumn, energyKcal(kj), energyOver);
-    const bool labelOver = over({kLprotColumn, kFatColumn, kLchoColumn, kAlcoColumn, kAoacfibColumn});
-    put(kLkjColumn, labellingKj(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
+    const bool labelOver =
+        over({kLprotColumn, kFatColumn, kLchoColumn, kAlcoColumn, kAoacfibColumn});
+    put(kLkjColumn,
+        labellingKj(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn),
+                    a(kAoacfibColumn)),
         labelOver);
     put(kLkcalsColumn,
-        labellingKcal(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn), a(kAoacfibColumn)),
+        labellingKcal(a(kLprotColumn), a(kFatColumn), a(kLchoColumn), a(kAlcoColumn),
+                      a(kAoacfibColumn)),
         labelOver);
 
     if (weightOverflow_) {
@@ -161,22 +161,20 @@ void Recipe::exactValues(Totals& totals, Decimal weight, const std::vector<std::
             exactIngredient(sums, line, exactWeight);
         }
     }
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const std::optional<Int128> tenths = sums.amount[i].roundedQuotient(kTenth);
-        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
-            totals.amount[positions[i]] = Decimal::fromRaw(*tenths * kTenth);
+    // Each exact value rounded once to the tenth it is shown with.
+    const auto put = [&](std::size_t position, const Rational& exact) {
+        const std::optional<Int128> tenths = exact.roundedQuotient(kTenth);
+        if (tenths && detail::inRange(*tenths) && detail::inRange(*tenths * kTenth)) {
+            totals.amount[position] = Decimal::fromRaw(*tenths * kTenth);
         } else {
-            totals.overflow.set(positions[i]);
+            totals.overflow.set(position);
         }
+    };
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        put(positions[i], sums.amount[i]);
     }
     if (edible && !weight.isZero()) {
-        const std::optional<Int128> tenths =
-            sums.edible.scaled(100 * Decimal::kScale, weight.raw()).roundedQuotient(kTenth);
-        if (tenths && inRange(*tenths) && inRange(*tenths * kTenth)) {
-            totals.amount[kEdiblePosition] = Decimal::fromRaw(*tenths * kTenth);
-        } else {
-            totals.overflow.set(kEdiblePosition);
-        }
+        put(kEdiblePosition, sums.edible.scaled(100 * Decimal::kScale, weight.raw()));
     }
 }
 
@@ -217,10 +215,10 @@ Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
     }
     const ExactTotals& sub = *result;
 
-    if (line.quan > kMaxQuantity || line.quan < -kMaxQuantity) {
+    if (!detail::quantityFits(line.quan)) {
         return Decimal();
     }
-    const LineFactor f = lineFactor(line, subWeight);
+    const detail::LineFactor f = detail::lineFactor(line, subWeight);
     for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
         totals.amount[i] += sub.amount[i].scaled(f.mul, f.div);
     }
@@ -233,7 +231,7 @@ Decimal Recipe::exactRecipe(ExactTotals& totals, const RecipeLine& line) {
 void Recipe::exactIngredient(ExactTotals& totals, const RecipeLine& line, Decimal& weight) {
     const IngredientValues& v = ingredientValues(line.itemid);
     const std::int64_t q = line.quan;
-    if (!v.exists || q > kMaxQuantity || q < -kMaxQuantity) {
+    if (!v.exists || !detail::quantityFits(q)) {
         return;
     }
     for (std::size_t i = 0; i < exactPositions_.size(); ++i) {

@@ -117,7 +117,8 @@ NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption
     }
     result.accepted = ok;
     if (!ok) {
-        result.message = std::string(kInvalidValueFor) + std::string(caption);
+        result.wording = data::message(texts::invalidValueFor(), {std::string(caption)});
+        result.message = result.wording.english();
     }
     return result;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "calc/decimal.h"
+#include "data/message.h"
 
 namespace almanor::calc {
 
@@ -89,8 +90,9 @@ inline constexpr std::size_t kNutriEntryWidth = 10;
 // `width` characters: it is refused, never cut to fit.
 struct NutriValueCheck {
     bool accepted = false;
-    std::string text;     // the entry as it is kept: leading blanks removed
-    std::string message;  // when refused: "Invalid Value for " + the field's caption
+    std::string text;       // the entry as it is kept: leading blanks removed
+    std::string message;    // when refused: "Invalid Value for " + the field's caption
+    data::Message wording;  // the same as a translatable text (texts::invalidValueFor)
 };
 NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption,
                                 std::size_t width = kNutriEntryWidth);

@@ -1,5 +1,6 @@
 #include "calc/workspace_data_source.h"
 
+#include "data/cursorguard.h"
 #include "data/schema.h"
 #include "data/text.h"
 
@@ -93,10 +94,9 @@ void WorkspaceDataSource::editorLines(std::vector<RecipeLine>& out) {
         return;
     }
     // The line set in record order (stored lines by ascending id, lines added
-    // since loading after them), deleted lines included with their mark.
-    bool showing = editor->showDeleted();
-    std::string order = editor->order();
-    std::int64_t keep = editor->recno();
+    // since loading after them), deleted lines included with their mark. The
+    // editor's cursor is left as it was.
+    const data::CursorGuard keep(*editor, data::CursorGuard::Restore::PointerOrderAndDeleted);
     editor->setShowDeleted(true);
     (void)editor->setOrder("");
     for (bool more = editor->goTop(); more; more = editor->skip()) {
@@ -111,14 +111,6 @@ void WorkspaceDataSource::editorLines(std::vector<RecipeLine>& out) {
         line.name = editor->text("name");
         line.deleted = editor->deleted();
         out.push_back(std::move(line));
-    }
-    (void)editor->setOrder(order);
-    editor->setShowDeleted(showing);
-    if (keep != 0) {
-        editor->goRecord(keep);
-    } else {
-        editor->goBottom();
-        editor->skip();
     }
 }
 

@@ -91,7 +91,7 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
     }
     doc["totals"] = std::move(totals);
     doc["per100"] = std::move(per100);
-    doc["allergens"] = recipe.Allergens();
+    doc["allergens"] = recipe.allergenText();
     doc["unquantified"] = recipe.unquantifiedList();
     nlohmann::ordered_json percentages = nlohmann::ordered_json::array();
     for (const auto& row : recipe.tempWeights()) {

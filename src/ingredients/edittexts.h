@@ -2,36 +2,70 @@
 // and the add, usage and print options dialogs.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-namespace almanor::ingredients {
+namespace almanor::ingredients::texts {
+
+// Every text is translated when it is asked for (scope "almanor::ingredients").
 
 // Ingredient editor.
-inline const QString NDATAEDIT_INGREDIENT = QStringLiteral("Ingredient");
-inline const QString NDATAEDIT_RECIPE = QStringLiteral("Recipe");
-inline const QString NDATAEDIT_REFERENCE = QStringLiteral("M&W: ");
-inline const QString NDATAEDIT_PER100G = QStringLiteral(" (Per 100g)");
-inline const QString NDATAEDIT_TOTALVALUESFOR = QStringLiteral("Total values for");
-inline const QString NDATAEDIT_GOF = QStringLiteral("g of");
-inline const QString NDATAEDIT_SAVECHANGES = QStringLiteral("Save changes to :");
-inline const QString NDATAEDIT_UPDATETITLE = QStringLiteral("Nutrional Data Update");
-inline const QString NDATAEDIT_WRITEFAILED = QStringLiteral("Couldn't write changes");
-inline const QString NDATAEDIT_NOPRINTERS =
-    QStringLiteral("No printer is installed on this computer, so nothing can be printed.");
-inline const QString NDATAEDIT_UNQUANTIFIEDFOR = QStringLiteral("Unquantified for: ");
-inline const QString NDATAEDIT_UNQUANTIFIEDLABEL = QStringLiteral(
-    "These items of the recipe have no quantity or only an estimated one; the totals leave "
-    "them out or rest on the estimate:");
+inline QString ingredientCaption() {
+    return QCoreApplication::translate("almanor::ingredients", "Ingredient");
+}
+inline QString recipeCaption() {
+    return QCoreApplication::translate("almanor::ingredients", "Recipe");
+}
+inline QString referenceCaption() {
+    return QCoreApplication::translate("almanor::ingredients", "M&W: ");
+}
+inline QString per100g() {
+    return QCoreApplication::translate("almanor::ingredients", " (Per 100g)");
+}
+inline QString totalValuesFor() {
+    return QCoreApplication::translate("almanor::ingredients", "Total values for");
+}
+inline QString gramsOf() {
+    return QCoreApplication::translate("almanor::ingredients", "g of");
+}
+inline QString saveChangesTo() {
+    return QCoreApplication::translate("almanor::ingredients", "Save changes to :");
+}
+inline QString updateTitle() {
+    return QCoreApplication::translate("almanor::ingredients", "Nutrional Data Update");
+}
+inline QString writeFailed() {
+    return QCoreApplication::translate("almanor::ingredients", "Couldn't write changes");
+}
+inline QString noPrinters() {
+    return QCoreApplication::translate("almanor::ingredients", "No printer is installed on this computer, so nothing can be printed.");
+}
+inline QString unquantifiedFor() {
+    return QCoreApplication::translate("almanor::ingredients", "Unquantified for: ");
+}
+inline QString unquantifiedExplanation() {
+    return QCoreApplication::translate("almanor::ingredients", "These items of the recipe have no quantity or only an estimated one; the totals leave them out or rest on the estimate:");
+}
 
 // Add dialog.
-inline const QString TREEADD_CAPTION = QStringLiteral("Add Nutrional Information");
-inline const QString TREEADD_ADDTO = QStringLiteral("Add to");
+inline QString addDialogTitle() {
+    return QCoreApplication::translate("almanor::ingredients", "Add Nutrional Information");
+}
+inline QString addTo() {
+    return QCoreApplication::translate("almanor::ingredients", "Add to");
+}
 
 // Usage window.
-inline const QString INGREDUSE_USEDIN = QStringLiteral("is used in:");
-inline const QString INGREDUSE_NOTUSED = QStringLiteral("is not currently used in any recipe.");
+inline QString isUsedIn() {
+    return QCoreApplication::translate("almanor::ingredients", "is used in:");
+}
+inline QString isNotUsed() {
+    return QCoreApplication::translate("almanor::ingredients", "is not currently used in any recipe.");
+}
 
 // Print options dialog.
-inline const QString INGREDOPTIONS_CAPTION = QStringLiteral("Print options for");
+inline QString printOptionsFor() {
+    return QCoreApplication::translate("almanor::ingredients", "Print options for");
+}
 
-}  // namespace almanor::ingredients
+}  // namespace almanor::ingredients::texts

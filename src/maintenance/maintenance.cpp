@@ -112,7 +112,7 @@ QPushButton* helpButton(BaseForm* form, int helpContextId) {
                              ? form->context().workplace->helpUrl(helpContextId)
                              : QUrl();
         if (!form->context().ui().openUrl(url)) {
-            form->context().ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
+            form->context().ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
         }
     });
     return help;
@@ -626,13 +626,13 @@ bool CleanupScreen::load() {
     auto opened = data::Cleanup::open(directory, cipher);
     if (!opened) {
         context().ui().ask(
-            {MessageIcon::Warning, MessageButtons::Ok, CS_AMPROBLEM, CLEANUP_COULDNTGETEXCL});
+            {MessageIcon::Warning, MessageButtons::Ok, texts::almanorProblem(), CLEANUP_COULDNTGETEXCL});
         return false;
     }
     cleanup_ = std::move(*opened);
     auto found = cleanup_->shiftorphans();
     if (!found) {
-        context().ui().warning(CS_AMPROBLEM, QString::fromStdString(found.error().describe()));
+        context().ui().warning(texts::almanorProblem(), QString::fromStdString(found.error().describe()));
         cleanup_.reset();
         return false;
     }
@@ -660,7 +660,7 @@ void CleanupScreen::cleanUp() {
     }
     auto result = cleanup_->run();
     if (!result) {
-        context().ui().ask({MessageIcon::Warning, MessageButtons::Ok, CS_AMPROBLEM,
+        context().ui().ask({MessageIcon::Warning, MessageButtons::Ok, texts::almanorProblem(),
                             data::kCleanupSaveFailed.data()});
         Edit1->appendPlainText(QString::fromLatin1(data::kCleanupFailed.data()));
         return;

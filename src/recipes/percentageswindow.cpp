@@ -35,7 +35,7 @@ PercentView::PercentView(QWidget* parent) : QWidget(parent) {
     layout->addWidget(display_);
 }
 
-void PercentView::UpdateDisplay(const calc::Recipe& recipe) {
+void PercentView::updateDisplay(const calc::Recipe& recipe) {
     display_->setText(QString::fromStdString(calc::percentDisplayText(recipe.tempWeights())));
 }
 
@@ -60,11 +60,11 @@ bool PercentagesWindow::init() {
     row->addStretch(1);
     row->addWidget(close_);
     layout->addLayout(row);
-    UpdateDisplay(name_);
+    updateDisplay(name_);
     return true;
 }
 
-void PercentagesWindow::SetCaption(const QString& name) {
+void PercentagesWindow::setCaption(const QString& name) {
     name_ = name;
     setWindowTitle(PERCENTFORM_CAPTION + QStringLiteral(": ") + name);
     if (QWidget* window = frame(); window != nullptr && window != this) {
@@ -72,9 +72,9 @@ void PercentagesWindow::SetCaption(const QString& name) {
     }
 }
 
-void PercentagesWindow::UpdateDisplay(const QString& name) {
-    SetCaption(name);
-    view_->UpdateDisplay(recipe_);
+void PercentagesWindow::updateDisplay(const QString& name) {
+    setCaption(name);
+    view_->updateDisplay(recipe_);
 }
 
 }  // namespace almanor::recipes

@@ -24,7 +24,7 @@ class PercentView : public QWidget {
     Q_OBJECT
   public:
     explicit PercentView(QWidget* parent = nullptr);
-    void UpdateDisplay(const calc::Recipe& recipe);
+    void updateDisplay(const calc::Recipe& recipe);
     app::AutoText* display() const { return display_; }
 
   private:
@@ -38,8 +38,8 @@ class PercentagesWindow : public app::BaseForm {
     PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
                 const calc::Recipe& recipe, const QString& name);
     bool init() override;
-    void SetCaption(const QString& name);
-    void UpdateDisplay(const QString& name);
+    void setCaption(const QString& name);
+    void updateDisplay(const QString& name);
     PercentView* view() const { return view_; }
     QPushButton* closeButton() const { return close_; }
 

@@ -121,20 +121,20 @@ std::vector<std::int64_t> RecipeEditorRules::storedChildren(std::int64_t id, boo
     return ids;
 }
 
-void RecipeEditorRules::GetParentRecipes(std::int64_t id) {
+void RecipeEditorRules::collectUsers(std::int64_t id) {
     for (std::int64_t parent : storedParents(id)) {
         if (!contains(users_, parent)) {
             users_.push_back(parent);
-            GetParentRecipes(parent);
+            collectUsers(parent);
         }
     }
 }
 
-void RecipeEditorRules::GetChildRecipes(std::int64_t id) {
+void RecipeEditorRules::collectSubRecipes(std::int64_t id) {
     for (std::int64_t child : storedChildren(id, true)) {
         if (!contains(inNewItem_, child)) {
             inNewItem_.push_back(child);
-            GetChildRecipes(child);
+            collectSubRecipes(child);
         }
     }
 }
@@ -180,14 +180,14 @@ bool RecipeEditorRules::recipeExists(std::int64_t id) const {
     return row && *row;
 }
 
-bool RecipeEditorRules::CheckConflict(std::int64_t recipeId, const QString& name) {
-    if (recipeId == theid_) {
+bool RecipeEditorRules::checkConflict(std::int64_t recipeId, const QString& name) {
+    if (recipeId == loadedId_) {
         app::ui().warning(RECIPEEDIT_INVALIDADD,
                           RECIPEEDIT_CANNOTADD + name + QLatin1Char(' ') + RECIPEEDIT_TOITSELF);
         return true;
     }
     inNewItem_ = {recipeId};
-    GetChildRecipes(recipeId);
+    collectSubRecipes(recipeId);
     bool refused = false;
     const QString trimmedName = name.trimmed();
     for (std::int64_t x : users_) {
@@ -206,7 +206,7 @@ bool RecipeEditorRules::CheckConflict(std::int64_t recipeId, const QString& name
     return refused;
 }
 
-bool RecipeEditorRules::IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text) {
+bool RecipeEditorRules::isAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text) {
     bool here = false;
     {
         KeepPosition keep(*lines_);
@@ -224,8 +224,8 @@ bool RecipeEditorRules::IsAlreadyHere(bool isRecipe, std::int64_t itemId, const 
 
 void RecipeEditorRules::fillUsers() {
     users_.clear();
-    if (theid_ != 0) {
-        GetParentRecipes(theid_);
+    if (loadedId_ != 0) {
+        collectUsers(loadedId_);
     }
     emit usersChanged();
 }
@@ -245,12 +245,12 @@ bool RecipeEditorRules::loadUser(std::int64_t id) {
     if (id == 0 || !loadRecipe(id)) {
         return false;
     }
-    ClearStack();
+    clearStack();
     return true;
 }
 
 void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) {
-    if (theid_ == 0) {
+    if (loadedId_ == 0) {
         return;
     }
     if (ingredientId) {
@@ -285,7 +285,7 @@ void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) 
             }
         }
         if (used) {
-            UpdateThisRecipe();
+            updateThisRecipe();
         }
         return;
     }
@@ -321,16 +321,16 @@ void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) 
         }
         positionRecipe();
     }
-    UpdateThisRecipe();
+    updateThisRecipe();
 }
 
 // ------------------------------------------------------------------ loading
 
 bool RecipeEditorRules::positionRecipe() {
-    return theid_ != 0 && recipes_->seek(data::Value(theid_));
+    return loadedId_ != 0 && recipes_->seek(data::Value(loadedId_));
 }
 
-void RecipeEditorRules::ChangeName(const QString& name) {
+void RecipeEditorRules::changeName(const QString& name) {
     recipeName_ = withoutTrailingBlanks(name);
     emit nameChanged(recipeName_);
 }
@@ -341,21 +341,21 @@ bool RecipeEditorRules::readRecipe(std::int64_t id) {
         app::ui().warning(CS_PROBLEM, RECIPEEDIT_GONE);
         return false;
     }
-    if (theid_ != 0 && !UnloadRecord()) {
+    if (loadedId_ != 0 && !unloadRecord()) {
         return false;
     }
-    CalcIsValid = false;
+    calcIsValid = false;
     if (auto status = recipes_->requery(); !status) {
         fail(status.error(), "InternalLoadRecord");
         return false;
     }
-    theid_ = id;
+    loadedId_ = id;
     if (!positionRecipe()) {
         app::ui().warning(CS_PROBLEM, RECIPEEDIT_GONE);
-        theid_ = 0;
+        loadedId_ = 0;
         return false;
     }
-    ChangeName(QString::fromStdString(recipes_->text("name")));
+    changeName(QString::fromStdString(recipes_->text("name")));
     workspace_.setParameter("theid", data::Value(id));
     if (auto status = lines_->requery(); !status) {
         fail(status.error(), "InternalLoadRecord");
@@ -370,7 +370,7 @@ bool RecipeEditorRules::readRecipe(std::int64_t id) {
 
 bool RecipeEditorRules::loadRecord(const QString& key, const QString& text) {
     const std::int64_t id = key.mid(1).toLongLong();
-    if (id == theid_) {
+    if (id == loadedId_) {
         return true;
     }
     if (!readRecipe(id)) {
@@ -378,9 +378,9 @@ bool RecipeEditorRules::loadRecord(const QString& key, const QString& text) {
     }
     // The tree's text: a rename there not saved yet shows here too.
     if (!text.trimmed().isEmpty()) {
-        ChangeName(text);
+        changeName(text);
     }
-    UpdateThisRecipe();
+    updateThisRecipe();
     return true;
 }
 
@@ -392,15 +392,15 @@ bool RecipeEditorRules::loadRecipe(std::int64_t id) {
     return true;
 }
 
-void RecipeEditorRules::UpdateThisRecipe() {
+void RecipeEditorRules::updateThisRecipe() {
     announceLines();
-    ClearStack();
+    clearStack();
     fillUsers();
-    CalcIsValid = false;
+    calcIsValid = false;
     refreshOpenResults();
 }
 
-void RecipeEditorRules::ClearStack() {
+void RecipeEditorRules::clearStack() {
     drillDown_.clear();
     emit stackChanged();
 }
@@ -409,7 +409,7 @@ void RecipeEditorRules::refreshOpenResults() {
     if (!totalsShown_ && !percentsShown_) {
         return;
     }
-    if (!CalcIsValid) {
+    if (!calcIsValid) {
         calcValues();
     }
     if (percentsShown_) {
@@ -436,8 +436,8 @@ void RecipeEditorRules::calcValues() {
     if (auto status = source_->refresh(); !status) {
         return fail(status.error(), "CalcValues");
     }
-    const std::vector<calc::CalcWarning>& warnings = recipe_->calcValues(theid_, true);
-    CalcIsValid = true;
+    const std::vector<calc::CalcWarning>& warnings = recipe_->calcValues(loadedId_, true);
+    calcIsValid = true;
     copyTotals();
     showWarnings(warnings);
 }
@@ -468,13 +468,13 @@ void RecipeEditorRules::copyTotals() {
 }
 
 void RecipeEditorRules::calcPercents() {
-    if (!CalcIsValid) {
+    if (!calcIsValid) {
         calcValues();
     }
-    showWarnings(recipe_->calcPercents(theid_, false));
+    showWarnings(recipe_->calcPercents(loadedId_, false));
 }
 
-void RecipeEditorRules::AutoUpdateForms() {
+void RecipeEditorRules::updateResultWindows() {
     if (!totalsShown_ && !percentsShown_) {
         return;
     }
@@ -497,12 +497,12 @@ void RecipeEditorRules::discard() {
     lines_->revert(true);
     recipes_->revert(true);
     positionRecipe();
-    CalcIsValid = false;
+    calcIsValid = false;
     announceLines();
     emit recipeLoaded();
 }
 
-bool RecipeEditorRules::UnloadRecord() {
+bool RecipeEditorRules::unloadRecord() {
     if (!hasPendingChanges()) {
         return true;
     }
@@ -537,7 +537,7 @@ bool RecipeEditorRules::save() {
         });
     }
     for (std::int64_t sub : added) {
-        if (sub == theid_ || storedPathExists(sub, theid_)) {
+        if (sub == loadedId_ || storedPathExists(sub, loadedId_)) {
             app::ui().beep();
             app::ui().warning(CS_PROBLEM, RECIPEEDIT_CONFLICTWRITE);
             return false;
@@ -580,8 +580,8 @@ bool RecipeEditorRules::goLine(std::int64_t recno) {
 
 void RecipeEditorRules::lineWasChanged() {
     announceLine();
-    CalcIsValid = false;
-    AutoUpdateForms();
+    calcIsValid = false;
+    updateResultWindows();
 }
 
 QString RecipeEditorRules::amountText(double quan) {
@@ -709,14 +709,14 @@ bool RecipeEditorRules::drop(const QString& treeId, const QString& key, const QS
         app::ui().beep();
         return false;
     }
-    if (key.isEmpty() || key.startsWith(QLatin1Char('A')) || theid_ == 0) {
+    if (key.isEmpty() || key.startsWith(QLatin1Char('A')) || loadedId_ == 0) {
         app::ui().beep();
         return false;
     }
-    CalcIsValid = false;
+    calcIsValid = false;
     const bool isRecipe = key.startsWith(QLatin1Char('R'));
     const std::int64_t itemId = key.mid(1).toLongLong();
-    if (IsAlreadyHere(isRecipe, itemId, text)) {
+    if (isAlreadyHere(isRecipe, itemId, text)) {
         return false;
     }
     if (neighbours_.isOkToEdit && !neighbours_.isOkToEdit(treeId, key)) {
@@ -725,7 +725,7 @@ bool RecipeEditorRules::drop(const QString& treeId, const QString& key, const QS
     if (isRecipe) {
         // The tree may just have saved: the users are read afresh.
         fillUsers();
-        if (CheckConflict(itemId, text)) {
+        if (checkConflict(itemId, text)) {
             return false;
         }
     }
@@ -740,7 +740,7 @@ bool RecipeEditorRules::drop(const QString& treeId, const QString& key, const QS
     }
     for (auto [field, value] : std::initializer_list<std::pair<const char*, data::Value>>{
              {"id", data::Value(*id)},
-             {"recipeid", data::Value(theid_)},
+             {"recipeid", data::Value(loadedId_)},
              {"itemid", data::Value(itemId)},
              {"itemisrecipe", data::Value(isRecipe)},
              {"quan", data::Value(1.0)},
@@ -754,7 +754,7 @@ bool RecipeEditorRules::drop(const QString& treeId, const QString& key, const QS
     }
     emit linesReset();
     announceLine();
-    AutoUpdateForms();
+    updateResultWindows();
     return true;
 }
 
@@ -769,7 +769,7 @@ void RecipeEditorRules::walkInto(std::int64_t recno) {
         }
         return;
     }
-    const std::int64_t from = theid_;
+    const std::int64_t from = loadedId_;
     if (loadRecipe(item)) {
         drillDown_.push_back(from);
         emit stackChanged();
@@ -791,15 +791,15 @@ bool RecipeEditorRules::back() {
 // ------------------------------------------------------------------ serving panel
 
 double RecipeEditorRules::servings() const {
-    return theid_ != 0 && !recipes_->eof() ? recipes_->number("servings") : 0.0;
+    return loadedId_ != 0 && !recipes_->eof() ? recipes_->number("servings") : 0.0;
 }
 
 int RecipeEditorRules::prodType() const {
-    return theid_ != 0 && !recipes_->eof() ? static_cast<int>(recipes_->integer("prodtype")) : 0;
+    return loadedId_ != 0 && !recipes_->eof() ? static_cast<int>(recipes_->integer("prodtype")) : 0;
 }
 
 QString RecipeEditorRules::servText() const {
-    return theid_ != 0 && !recipes_->eof() ? withoutTrailingBlanks(recipes_->text("servtext"))
+    return loadedId_ != 0 && !recipes_->eof() ? withoutTrailingBlanks(recipes_->text("servtext"))
                                            : QString();
 }
 
@@ -818,19 +818,19 @@ void RecipeEditorRules::setServingField(const char* field, V value) {
 }
 
 void RecipeEditorRules::setServings(double value) {
-    if (theid_ != 0 && servings() != value) {
+    if (loadedId_ != 0 && servings() != value) {
         setServingField("servings", value);
     }
 }
 
 void RecipeEditorRules::setProdType(int value) {
-    if (theid_ != 0 && prodType() != value) {
+    if (loadedId_ != 0 && prodType() != value) {
         setServingField("prodtype", static_cast<double>(value));
     }
 }
 
 void RecipeEditorRules::setServText(const QString& value) {
-    if (theid_ != 0 && servText() != withoutTrailingBlanks(value)) {
+    if (loadedId_ != 0 && servText() != withoutTrailingBlanks(value)) {
         setServingField("servtext", value.toStdString());
     }
 }

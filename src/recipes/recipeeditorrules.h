@@ -64,18 +64,18 @@ class RecipeEditorRules : public QObject {
     data::Workspace& workspace() const { return workspace_; }
     void setNotifier(app::WorkspaceNotifier* notifier) { notifier_ = notifier; }
 
-    std::int64_t theid() const { return theid_; }
-    const QString& RecipeName() const { return recipeName_; }
-    calc::Recipe& Recipe() { return *recipe_; }
+    std::int64_t loadedId() const { return loadedId_; }
+    const QString& recipeName() const { return recipeName_; }
+    calc::Recipe& recipe() { return *recipe_; }
     // What the calculation reads (the reports calculate through it too).
-    calc::CalcDataSource& DataSource() { return *source_; }
-    bool CalcIsValid = false;
+    calc::CalcDataSource& dataSource() { return *source_; }
+    bool calcIsValid = false;
     // The navigation stack for "Back", most recent last.
-    const std::vector<std::int64_t>& DrillDown() const { return drillDown_; }
+    const std::vector<std::int64_t>& drillDown() const { return drillDown_; }
     // The recipes that use the loaded one, directly or not, in the order
     // found; empty when none.
-    const std::vector<std::int64_t>& RecipesUsingThisRecipe() const { return users_; }
-    const std::vector<std::int64_t>& RecipesInNewItem() const { return inNewItem_; }
+    const std::vector<std::int64_t>& recipesUsingThisRecipe() const { return users_; }
+    const std::vector<std::int64_t>& recipesInNewItem() const { return inNewItem_; }
 
     // Which result windows are open: only then do line changes recalculate.
     void setResultsShown(bool totals, bool percents);
@@ -88,13 +88,13 @@ class RecipeEditorRules : public QObject {
     // Loads a recipe by id and keeps the stack; false when it did not load.
     bool loadRecipe(std::int64_t id);
     // Saves or abandons the loaded recipe's changes; false to stay.
-    bool UnloadRecord();
-    void ChangeName(const QString& name);
+    bool unloadRecord();
+    void changeName(const QString& name);
     void calcValues();
     void calcPercents();
-    void AutoUpdateForms();
-    void UpdateThisRecipe();
-    void ClearStack();
+    void updateResultWindows();
+    void updateThisRecipe();
+    void clearStack();
     bool hasPendingChanges() const;
     // Abandons the loaded recipe's changes without asking.
     void discard();
@@ -122,10 +122,10 @@ class RecipeEditorRules : public QObject {
     bool back();
 
     // ------------------------------------------------------------ the graph
-    void GetParentRecipes(std::int64_t id);
-    void GetChildRecipes(std::int64_t id);
-    bool CheckConflict(std::int64_t recipeId, const QString& name);
-    bool IsAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text);
+    void collectUsers(std::int64_t id);
+    void collectSubRecipes(std::int64_t id);
+    bool checkConflict(std::int64_t recipeId, const QString& name);
+    bool isAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text);
     // Refreshes after another window saved: an ingredient id, or none.
     void suggestUpdate(std::optional<std::int64_t> ingredientId = std::nullopt);
     // The users' ids and trimmed names, sorted by name.
@@ -187,7 +187,7 @@ class RecipeEditorRules : public QObject {
     std::unique_ptr<calc::WorkspaceDataSource> source_;
     std::unique_ptr<calc::Recipe> recipe_;
     app::WorkspaceNotifier* notifier_ = nullptr;
-    std::int64_t theid_ = 0;
+    std::int64_t loadedId_ = 0;
     QString recipeName_;
     std::vector<std::int64_t> drillDown_;
     std::vector<std::int64_t> users_;

@@ -82,7 +82,7 @@ class EditorLabel final : public reports::label::LabelSource {
         const std::int64_t current = lines.eof() ? 0 : lines.recno();
         editor_->calcValues();
         reports::label::LabelOutcome outcome =
-            reports::label::makeLabel(editor_->DataSource(), editor_->Recipe(), row_, request);
+            reports::label::makeLabel(editor_->dataSource(), editor_->recipe(), row_, request);
         if (current != 0) {
             lines.goRecord(current);
         }
@@ -98,12 +98,12 @@ class EditorLabel final : public reports::label::LabelSource {
     }
 
   private:
-    bool live() const { return !editor_.isNull() && editor_->theid() == stored_->recipe().id; }
+    bool live() const { return !editor_.isNull() && editor_->loadedId() == stored_->recipe().id; }
 
     reports::label::LabelRecipe editorRow() const {
         reports::label::LabelRecipe row;
-        row.id = editor_->theid();
-        row.name = editor_->RecipeName().toStdString();
+        row.id = editor_->loadedId();
+        row.name = editor_->recipeName().toStdString();
         row.servings = reports::label::exactFromStored(editor_->servings());
         row.prodtype = editor_->prodType();
         return row;
@@ -119,7 +119,7 @@ class EditorLabel final : public reports::label::LabelSource {
 
 // ------------------------------------------------------------------ the list of users
 
-ChildRecipes::ChildRecipes(const QString& recipeName,
+RecipeUsersDialog::RecipeUsersDialog(const QString& recipeName,
                            const std::vector<std::pair<std::int64_t, QString>>& users,
                            QWidget* parent)
     : QDialog(parent) {
@@ -167,11 +167,11 @@ RecipeEditorWindow::~RecipeEditorWindow() = default;
 
 // A result window that has closed is gone, even before Qt deletes it.
 ingredients::IngredientEditorWindow* RecipeEditorWindow::totals() const {
-    return totalsform_.isNull() || totalsform_->isReleased() ? nullptr : totalsform_.data();
+    return totalsWindow_.isNull() || totalsWindow_->isReleased() ? nullptr : totalsWindow_.data();
 }
 
 PercentagesWindow* RecipeEditorWindow::percents() const {
-    return percentform_.isNull() || percentform_->isReleased() ? nullptr : percentform_.data();
+    return percentWindow_.isNull() || percentWindow_->isReleased() ? nullptr : percentWindow_.data();
 }
 
 bool RecipeEditorWindow::init() {
@@ -317,7 +317,7 @@ void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
 
 void RecipeEditorWindow::readServingPanel() {
     loadingPanel_ = true;
-    const bool loaded = logic_->theid() != 0;
+    const bool loaded = logic_->loadedId() != 0;
     servings_->setEnabled(loaded);
     prodType_->setEnabled(loaded);
     servText_->setEnabled(loaded);
@@ -340,8 +340,8 @@ void RecipeEditorWindow::refreshButtons() {
     if (!logic_ || grid_ == nullptr) {
         return;
     }
-    back_->setEnabled(!logic_->DrillDown().empty());
-    const bool used = !logic_->RecipesUsingThisRecipe().empty();
+    back_->setEnabled(!logic_->drillDown().empty());
+    const bool used = !logic_->recipesUsingThisRecipe().empty();
     users_->setEnabled(used);
     usersLabel_->setEnabled(used);
     delete_->setEnabled(currentLine() != 0);
@@ -351,22 +351,22 @@ void RecipeEditorWindow::nameChanged(const QString& name) {
     removeFromWindowMenu();
     setWindowTitle(RECIPEEDIT_CAPTION + name);
     addToWindowMenu();
-    if (totals() != nullptr && logic_->CalcIsValid) {
+    if (totals() != nullptr && logic_->calcIsValid) {
         logic_->positionTotals();
-        totals()->updaterecipe(logic_->Recipe(), name);
+        totals()->updaterecipe(logic_->recipe(), name);
     }
     if (percents() != nullptr) {
-        percents()->SetCaption(name);
+        percents()->setCaption(name);
     }
 }
 
 void RecipeEditorWindow::refreshResults() {
     if (totals() != nullptr) {
         logic_->positionTotals();
-        totals()->updaterecipe(logic_->Recipe(), logic_->RecipeName());
+        totals()->updaterecipe(logic_->recipe(), logic_->recipeName());
     }
     if (percents() != nullptr) {
-        percents()->UpdateDisplay(logic_->RecipeName());
+        percents()->updateDisplay(logic_->recipeName());
     }
 }
 
@@ -391,14 +391,14 @@ void RecipeEditorWindow::suggestUpdate(std::int64_t ingredientId) {
     }
 }
 
-void RecipeEditorWindow::ChangeName(const QString& name) {
-    logic_->ChangeName(name);
+void RecipeEditorWindow::changeName(const QString& name) {
+    logic_->changeName(name);
 }
 
 // ------------------------------------------------------------------ buttons
 
 void RecipeEditorWindow::showValueClicked() {
-    if (!logic_->CalcIsValid) {
+    if (!logic_->calcIsValid) {
         logic_->calcValues();
     }
     if (totals() == nullptr) {
@@ -414,8 +414,8 @@ void RecipeEditorWindow::showValueClicked() {
         if (!application->showForm(form) || guard.isNull()) {
             return;
         }
-        totalsform_ = form;
-        form->start(logic_->Recipe(), logic_->RecipeName());
+        totalsWindow_ = form;
+        form->start(logic_->recipe(), logic_->recipeName());
         connect(form, &app::BaseForm::released, this, [this] {
             if (logic_) {
                 logic_->setResultsShown(false, percents() != nullptr);
@@ -430,7 +430,7 @@ void RecipeEditorWindow::showValueClicked() {
 
 void RecipeEditorWindow::showPercentClicked() {
     if (percents() == nullptr) {
-        if (!logic_->CalcIsValid) {
+        if (!logic_->calcIsValid) {
             logic_->calcValues();
         }
         logic_->calcPercents();
@@ -438,12 +438,12 @@ void RecipeEditorWindow::showPercentClicked() {
         if (application == nullptr) {
             return;
         }
-        auto* form = new PercentagesWindow(context(), this, logic_->Recipe(), logic_->RecipeName());
+        auto* form = new PercentagesWindow(context(), this, logic_->recipe(), logic_->recipeName());
         QPointer<PercentagesWindow> guard = form;
         if (!application->showForm(form) || guard.isNull()) {
             return;
         }
-        percentform_ = form;
+        percentWindow_ = form;
         connect(form, &app::BaseForm::released, this, [this] {
             if (logic_) {
                 logic_->setResultsShown(totals() != nullptr, false);
@@ -461,7 +461,7 @@ void RecipeEditorWindow::backClicked() {
 }
 
 void RecipeEditorWindow::usersClicked() {
-    ChildRecipes list(logic_->RecipeName(), logic_->usersByName(), this);
+    RecipeUsersDialog list(logic_->recipeName(), logic_->usersByName(), this);
     context().ui().execDialog(list);
     if (list.chosen() != 0) {
         logic_->loadUser(list.chosen());
@@ -474,19 +474,19 @@ void RecipeEditorWindow::deleteClicked() {
 }
 
 void RecipeEditorWindow::printClicked() {
-    if (logic_->theid() == 0) {
+    if (logic_->loadedId() == 0) {
         context().ui().beep();
         return;
     }
     // The report choice, the printer, then the editor's calcValues before the
     // report is made; nothing is calculated when either choice is cancelled.
-    reports::printRecipeReport(context(), this, logic_->Recipe(), logic_->DataSource(),
-                               logic_->theid(), logic_->RecipeName(), logic_->workspace(),
+    reports::printRecipeReport(context(), this, logic_->recipe(), logic_->dataSource(),
+                               logic_->loadedId(), logic_->recipeName(), logic_->workspace(),
                                [this] { logic_->calcValues(); });
 }
 
 void RecipeEditorWindow::labelClicked() {
-    if (logic_->theid() == 0) {
+    if (logic_->loadedId() == 0) {
         context().ui().beep();
         return;
     }
@@ -494,7 +494,7 @@ void RecipeEditorWindow::labelClicked() {
     // the totals show, saved or not.
     QPointer<RecipeEditorRules> editor = logic_.get();
     reports::openLabelWindow(
-        context(), logic_->theid(),
+        context(), logic_->loadedId(),
         [editor](std::unique_ptr<reports::label::StoredLabel> stored,
                  reports::LabelWindow& window) -> std::unique_ptr<reports::label::LabelSource> {
             if (editor.isNull()) {
@@ -594,21 +594,21 @@ void RecipeEditorWindow::showIngredient(std::int64_t id) {
 // ------------------------------------------------------------------ closing
 
 void RecipeEditorWindow::closeResultWindows() {
-    for (app::BaseForm* form : {static_cast<app::BaseForm*>(totalsform_.data()),
-                                  static_cast<app::BaseForm*>(percentform_.data())}) {
+    for (app::BaseForm* form : {static_cast<app::BaseForm*>(totalsWindow_.data()),
+                                  static_cast<app::BaseForm*>(percentWindow_.data())}) {
         if (form != nullptr && form->frame() != nullptr) {
             form->frame()->close();
         }
     }
-    totalsform_ = nullptr;
-    percentform_ = nullptr;
+    totalsWindow_ = nullptr;
+    percentWindow_ = nullptr;
     if (logic_) {
         logic_->setResultsShown(false, false);
     }
 }
 
 bool RecipeEditorWindow::mayClose() {
-    if (!discarding_ && logic_ && !logic_->UnloadRecord()) {
+    if (!discarding_ && logic_ && !logic_->unloadRecord()) {
         return false;
     }
     closeResultWindows();

@@ -30,13 +30,13 @@ namespace almanor::recipes {
 class RecipeGrid;
 class RecipeGridModel;
 
-// The list of the recipes that use the loaded one (`ChildRecipes`): a double
+// The list of the recipes that use the loaded one (`RecipeUsersDialog`): a double
 // click chooses one; any other way out chooses none.
-class ChildRecipes : public QDialog {
+class RecipeUsersDialog : public QDialog {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20500;
-    ChildRecipes(const QString& recipeName,
+    RecipeUsersDialog(const QString& recipeName,
                  const std::vector<std::pair<std::int64_t, QString>>& users,
                  QWidget* parent = nullptr);
     std::int64_t chosen() const { return chosen_; }
@@ -73,7 +73,7 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     bool loadRecipe(std::int64_t id) override;
     void suggestUpdate() override;
     void suggestUpdate(std::int64_t ingredientId) override;
-    void ChangeName(const QString& name);
+    void changeName(const QString& name);
     // Closes without the save question, abandoning unsaved changes.
     void closeDiscarding();
 
@@ -108,8 +108,8 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     std::unique_ptr<RecipeEditorRules> logic_;
     RecipeGrid* grid_ = nullptr;
     RecipeGridModel* model_ = nullptr;
-    QPointer<ingredients::IngredientEditorWindow> totalsform_;
-    QPointer<PercentagesWindow> percentform_;
+    QPointer<ingredients::IngredientEditorWindow> totalsWindow_;
+    QPointer<PercentagesWindow> percentWindow_;
     bool discarding_ = false;
     bool loadingPanel_ = false;
     QSpinBox* servings_ = nullptr;

@@ -67,7 +67,7 @@ QString RecipeTreeRules::recordName(std::int64_t id) {
 
 // ------------------------------------------------------------------ names
 
-bool RecipeTreeRules::validbranchlocation(const QString& name, const QString& parentKey) {
+bool RecipeTreeRules::isValidBranchLocation(const QString& name, const QString& parentKey) {
     const QString wanted = name.trimmed();
     const std::int64_t parentId = keyId(parentKey);
     std::optional<Record> elsewhere;
@@ -130,7 +130,7 @@ QString RecipeTreeRules::add(AddKind kind, const QString& name, const QString& s
         ui().warning(trimmed.left(kNameWidth), CS_NAMETOOLONG.arg(kNameWidth));
         return {};
     }
-    if (!validbranchlocation(stored, parentId == 0 ? kTopLevelKey : headingKey(parentId))) {
+    if (!isValidBranchLocation(stored, parentId == 0 ? kTopLevelKey : headingKey(parentId))) {
         return {};
     }
     if (auto recycled = recipes_->recycle(); !recycled) {
@@ -162,7 +162,7 @@ QString RecipeTreeRules::add(AddKind kind, const QString& name, const QString& s
     return key;
 }
 
-void RecipeTreeRules::changename(const QString& key) {
+void RecipeTreeRules::renameNode(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr || !neighbours().rename) {
         return;
@@ -172,10 +172,10 @@ void RecipeTreeRules::changename(const QString& key) {
     if (withoutTrailingBlanks(name) == oldText) {
         return;
     }
-    writechange(key, name);
+    writeChange(key, name);
 }
 
-bool RecipeTreeRules::writechange(const QString& key, const QString& newName) {
+bool RecipeTreeRules::writeChange(const QString& key, const QString& newName) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -198,7 +198,7 @@ bool RecipeTreeRules::writechange(const QString& key, const QString& newName) {
         return false;
     }
     const QString parentKey = node->parent == nodes().root() ? kTopLevelKey : node->parent->key;
-    if (!validbranchlocation(name, parentKey)) {
+    if (!isValidBranchLocation(name, parentKey)) {
         return false;
     }
     if (!findRecord(id)) {
@@ -215,7 +215,7 @@ bool RecipeTreeRules::writechange(const QString& key, const QString& newName) {
 
 // ------------------------------------------------------------------ moving
 
-void RecipeTreeRules::handledrop(const QString& sourceTreeId, const QString& key) {
+void RecipeTreeRules::dropNode(const QString& sourceTreeId, const QString& key) {
     TreeNode* target = nodes().dropHighlight();
     if (target == nullptr) {
         return;
@@ -254,11 +254,11 @@ void RecipeTreeRules::handledrop(const QString& sourceTreeId, const QString& key
 
 // ------------------------------------------------------------------ deleting
 
-bool RecipeTreeRules::noderecipes(const TreeNode* node) const {
+bool RecipeTreeRules::holdsRecipes(const TreeNode* node) const {
     return anyFrom(node, [](const TreeNode& n) { return n.isRecipe(); });
 }
 
-bool RecipeTreeRules::checkusageandconfirmdelete(const QString& key) {
+bool RecipeTreeRules::confirmDeleteIfUsed(const QString& key) {
     const TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -312,7 +312,7 @@ bool RecipeTreeRules::deleteLines(std::int64_t recipeId) {
     return true;
 }
 
-void RecipeTreeRules::clearnodes(std::int64_t headingId) {
+void RecipeTreeRules::clearHeadings(std::int64_t headingId) {
     // The heading and the headings below it, each once.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(
         readRecords(), headingId, [](const Record& row) { return row.image != kImageRecipe; });
@@ -327,7 +327,7 @@ void RecipeTreeRules::clearnodes(std::int64_t headingId) {
     }
 }
 
-void RecipeTreeRules::deletenode() {
+void RecipeTreeRules::deleteNode() {
     TreeNode* node = nodes().selected();
     if (node == nullptr) {
         beep();
@@ -336,7 +336,7 @@ void RecipeTreeRules::deletenode() {
     const QString key = node->key;
     const std::int64_t id = keyId(key);
     if (node->isRecipe()) {
-        if (!checkusageandconfirmdelete(key)) {
+        if (!confirmDeleteIfUsed(key)) {
             return;
         }
         if (!deleteLines(id)) {
@@ -351,19 +351,19 @@ void RecipeTreeRules::deletenode() {
         nodes().remove(key);
         return;
     }
-    if (!node->children.empty() && noderecipes(node->children.front())) {
+    if (!node->children.empty() && holdsRecipes(node->children.front())) {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
                   RECIPETREE_MSG_CANT_DELETE_USED_NODE + QLatin1Char('\n') +
                       RECIPETREE_MSG_DELETE_INGREDS_FIRST});
         return;
     }
-    clearnodes(id);
+    clearHeadings(id);
     nodes().remove(key);
 }
 
 // ------------------------------------------------------------------ saving
 
-bool RecipeTreeRules::isoktoedit(const QString& key) {
+bool RecipeTreeRules::isOkToEdit(const QString& key) {
     if (!key.isEmpty() && !findRecord(keyId(key))) {
         return false;
     }
@@ -374,13 +374,13 @@ bool RecipeTreeRules::isoktoedit(const QString& key) {
                         CVBASETREE_SAVERECIPENOW);
 }
 
-bool RecipeTreeRules::commitchanges(bool closing, bool force) {
+bool RecipeTreeRules::commitChanges(bool closing, bool force) {
     return saveAll(closing, force);
 }
 
 // ------------------------------------------------------------------ finding
 
-bool RecipeTreeRules::jumptoitem(std::int64_t id) {
+bool RecipeTreeRules::selectItem(std::int64_t id) {
     auto missing = [this] {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, CS_PROBLEM,
                   RECIPETREE_RECIPE_NOT_AVAILABLE});

@@ -3,7 +3,7 @@
 // adding, renaming, moving and deleting, making a recipe ready for editing,
 // finding one, and saving or discarding every pending change together. It
 // works on the tables of a workspace and changes nothing in the database
-// until commitchanges, which stores `recipegroup`, `recipelist` and
+// until commitChanges, which stores `recipegroup`, `recipelist` and
 // `Alookup` in one transaction.
 //
 // The window (recipetree.h) calls it for every event; tests drive it directly.
@@ -62,34 +62,34 @@ class RecipeTreeRules : public ingredients::TreeRules {
 
     // The name rule: false when `name` may not be used under the parent
     // (a key "A"+id; kTopLevelKey for the top level).
-    bool validbranchlocation(const QString& name, const QString& parentKey);
+    bool isValidBranchLocation(const QString& name, const QString& parentKey);
 
     // Adds what the add dialog asks for under the selected node (`selectedKey`,
     // "" when none); the new node's key, or "" when refused.
     QString add(AddKind kind, const QString& name, const QString& selectedKey);
 
-    void changename(const QString& key);
-    bool writechange(const QString& key, const QString& newName);
+    void renameNode(const QString& key);
+    bool writeChange(const QString& key, const QString& newName);
 
     // A drop of a node of a tree with `sourceTreeId` on the highlighted node.
-    void handledrop(const QString& sourceTreeId, const QString& key);
+    void dropNode(const QString& sourceTreeId, const QString& key);
 
     // Deletes the selected node (with the questions of each kind).
-    void deletenode();
-    bool checkusageandconfirmdelete(const QString& key);
+    void deleteNode();
+    bool confirmDeleteIfUsed(const QString& key);
     // Whether `node`, a later sibling, or anything below them is a recipe.
-    bool noderecipes(const TreeNode* node) const;
-    void clearnodes(std::int64_t headingId);
+    bool holdsRecipes(const TreeNode* node) const;
+    void clearHeadings(std::int64_t headingId);
 
     // Whether the recipe (the current row when `key` is empty) may be opened
     // or used: a new or deleted-marked record is saved first, after asking.
-    bool isoktoedit(const QString& key = {});
+    bool isOkToEdit(const QString& key = {});
     // Stores `recipegroup`, `recipelist` and `Alookup` together
     // (TreeRules::saveAll).
-    bool commitchanges(bool closing, bool force);
+    bool commitChanges(bool closing, bool force);
 
     // Selects the heading or recipe; false (after a message) when it is gone.
-    bool jumptoitem(std::int64_t id);
+    bool selectItem(std::int64_t id);
 
     // Positions `recipegroup` on the record; false when it is not there.
     bool findRecord(std::int64_t id);

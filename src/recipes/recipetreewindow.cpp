@@ -40,14 +40,14 @@ RecipeTreeView::RecipeTreeView(RecipeTreeRules& logic, QWidget* parent)
 void RecipeTreeView::changename(TreeNode* node) {
     const QString key = node->key;
     const QString before = node->text;
-    logic_.changename(key);
+    logic_.renameNode(key);
     if (const TreeNode* now = logic_.nodes().node(key); now != nullptr && now->text != before) {
         emit renamed(key);
     }
 }
 
 void RecipeTreeView::handledrop(const ingredients::TreeDragPayload& source) {
-    logic_.handledrop(source.treeId, source.key);
+    logic_.dropNode(source.treeId, source.key);
 }
 
 // ------------------------------------------------------------------ the window
@@ -77,9 +77,9 @@ RecipeTreeWindow::~RecipeTreeWindow() {
     tree_ = nullptr;
 }
 
-RecipeEditorWindow* RecipeTreeWindow::contentform() const {
+RecipeEditorWindow* RecipeTreeWindow::ownEditor() const {
     // An editor that has closed is gone, even before Qt deletes it.
-    return contentform_.isNull() || contentform_->isReleased() ? nullptr : contentform_.data();
+    return ownEditor_.isNull() || ownEditor_->isReleased() ? nullptr : ownEditor_.data();
 }
 
 bool RecipeTreeWindow::init() {
@@ -114,8 +114,8 @@ bool RecipeTreeWindow::init() {
                                              QStringLiteral("Allergens"), QString(), 0);
     layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
-    connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::createdecwindow);
-    connect(allergens_, &QPushButton::clicked, this, &RecipeTreeWindow::createallergenswindow);
+    connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::declarationsClicked);
+    connect(allergens_, &QPushButton::clicked, this, &RecipeTreeWindow::allergensClicked);
 
     connect(add_, &QPushButton::clicked, this, &RecipeTreeWindow::addClicked);
     connect(delete_, &QPushButton::clicked, this, &RecipeTreeWindow::deleteClicked);
@@ -128,10 +128,10 @@ bool RecipeTreeWindow::init() {
             &RecipeTreeWindow::nodeDoubleClicked);
     connect(tree_, &ingredients::TreeView::selectedNodeChanged, this, &RecipeTreeWindow::nodeClicked);
     connect(tree_, &RecipeTreeView::renamed, this, [this](const QString& key) {
-        if (RecipeEditorWindow* editor = contentform();
+        if (RecipeEditorWindow* editor = ownEditor();
             editor != nullptr && key.startsWith(QLatin1Char('R')) &&
-            editor->logic()->theid() == RecipeTreeRules::keyId(key)) {
-            editor->ChangeName(nodes_.node(key)->text);
+            editor->logic()->loadedId() == RecipeTreeRules::keyId(key)) {
+            editor->changeName(nodes_.node(key)->text);
         }
     });
     refreshButtons();
@@ -155,7 +155,7 @@ void RecipeTreeWindow::nodeClicked(const QString& key) {
     refreshButtons();
 }
 
-void RecipeTreeWindow::createdecwindow() {
+void RecipeTreeWindow::declarationsClicked() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr || !selected->isRecipe() ||
         !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
@@ -177,7 +177,7 @@ void RecipeTreeWindow::createdecwindow() {
         });
 }
 
-void RecipeTreeWindow::createallergenswindow() {
+void RecipeTreeWindow::allergensClicked() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr || !selected->isRecipe() ||
         !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
@@ -218,7 +218,7 @@ void RecipeTreeWindow::deleteClicked() {
                             CS_DELETEPROBLEM, CS_CANNOTDELETE});
         return;
     }
-    logic_->deletenode();
+    logic_->deleteNode();
     refreshButtons();
 }
 
@@ -239,13 +239,13 @@ void RecipeTreeWindow::nodeDoubleClicked(const QString& key) {
 }
 
 void RecipeTreeWindow::openSelected(const QString& key) {
-    if (!logic_->isoktoedit(key)) {
+    if (!logic_->isOkToEdit(key)) {
         return;
     }
-    if (!logic_->findRecord(RecipeTreeRules::keyId(key)) || !logic_->isoktoedit()) {
+    if (!logic_->findRecord(RecipeTreeRules::keyId(key)) || !logic_->isOkToEdit()) {
         return;
     }
-    if (contentform() == nullptr) {
+    if (ownEditor() == nullptr) {
         app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
@@ -255,22 +255,22 @@ void RecipeTreeWindow::openSelected(const QString& key) {
         if (!application->showForm(editor) || guard.isNull()) {
             return;
         }
-        contentform_ = editor;
+        ownEditor_ = editor;
     }
     const TreeNode* node = nodes_.node(key);
-    contentform()->loadRecord(key, node != nullptr ? node->text : QString());
+    ownEditor()->loadRecord(key, node != nullptr ? node->text : QString());
 }
 
 void RecipeTreeWindow::findClicked() {
     const std::int64_t id =
         ingredients::FindDialog::findItem(logic_->workspace().database(), QStringLiteral("R"), this);
     if (id != 0) {
-        jumptoitem(id);
+        selectItem(id);
     }
 }
 
-void RecipeTreeWindow::jumptoitem(std::int64_t id) {
-    if (!logic_->jumptoitem(id)) {
+void RecipeTreeWindow::selectItem(std::int64_t id) {
+    if (!logic_->selectItem(id)) {
         return;
     }
     const TreeNode* node = nodes_.selected();
@@ -280,28 +280,28 @@ void RecipeTreeWindow::jumptoitem(std::int64_t id) {
     const QString key = node->key;
     tree_->scrollTo(tree_->treeModel()->indexOf(key));
     refreshButtons();
-    if (contentform() != nullptr && node->isRecipe()) {
+    if (ownEditor() != nullptr && node->isRecipe()) {
         openSelected(key);
     }
 }
 
 void RecipeTreeWindow::updateClicked() {
     applyAllergenTicks();
-    logic_->commitchanges(false, true);
+    logic_->commitChanges(false, true);
 }
 
 void RecipeTreeWindow::cancelClicked() {
     // Unsaved lines of the open recipe go too: ask whenever anything would
     // be lost, never save.
     const bool editorChanged =
-        contentform() != nullptr && contentform()->logic()->hasPendingChanges();
+        ownEditor() != nullptr && ownEditor()->logic()->hasPendingChanges();
     if ((logic_->hasPendingChanges() || editorChanged) &&
         !context().ui().questionYesNo(CS_CANCEL, RECIPETREE_WANTTOCANCEL)) {
         return;
     }
     logic_->revertAll();
-    if (contentform() != nullptr) {
-        contentform()->closeDiscarding();
+    if (ownEditor() != nullptr) {
+        ownEditor()->closeDiscarding();
     }
     closeWithoutSaveQuestion();
 }
@@ -311,25 +311,25 @@ bool RecipeTreeWindow::mayClose() {
         return true;
     }
     const bool quitting = context().workplace != nullptr && context().workplace->quitting();
-    if (contentform() != nullptr && !quitting) {
-        QWidget* window = contentform()->frame();
+    if (ownEditor() != nullptr && !quitting) {
+        QWidget* window = ownEditor()->frame();
         if (window != nullptr && !window->close()) {
             return false;
         }
     }
     applyAllergenTicks();
-    if (!logic_->commitchanges(true, false)) {
+    if (!logic_->commitChanges(true, false)) {
         return false;
     }
-    if (contentform() != nullptr) {
-        contentform()->closeDiscarding();
+    if (ownEditor() != nullptr) {
+        ownEditor()->closeDiscarding();
     }
     return true;
 }
 
 void RecipeTreeWindow::unload() {
-    if (contentform() != nullptr) {
-        contentform()->closeDiscarding();
+    if (ownEditor() != nullptr) {
+        ownEditor()->closeDiscarding();
     }
     TreeWindow::unload();
 }
@@ -347,11 +347,11 @@ QString RecipeTreeWindow::nodeText(const QString& key) const {
 }
 
 bool RecipeTreeWindow::isOkToEdit(const QString& key) {
-    return logic_->isoktoedit(key);
+    return logic_->isOkToEdit(key);
 }
 
 void RecipeTreeWindow::jumpToItem(std::int64_t id) {
-    jumptoitem(id);
+    selectItem(id);
     if (QWidget* window = frame()) {
         window->raise();
     }

@@ -62,7 +62,7 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     RecipeTreeView* tree() const { return tree_; }
     TreeNodes& nodes() { return nodes_; }
     // The recipe editor opened from this window, or null.
-    RecipeEditorWindow* contentform() const;
+    RecipeEditorWindow* ownEditor() const;
 
     // The buttons' and the tree's events, as a user would trigger them.
     void addClicked();
@@ -73,12 +73,12 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     void updateClicked();
     void nodeDoubleClicked(const QString& key);
     void nodeClicked(const QString& key);
-    void jumptoitem(std::int64_t id);
+    void selectItem(std::int64_t id);
     // The declarations of the selected recipe: made once, then only shown
     // and moved along with the selection. The allergen choice of a recipe
     // exists too, but its button stays hidden.
-    void createdecwindow();
-    void createallergenswindow();
+    void declarationsClicked();
+    void allergensClicked();
 
     void refreshButtons();
 
@@ -88,7 +88,7 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     TreeNodes nodes_;
     std::unique_ptr<RecipeTreeRules> logic_;
     RecipeTreeView* tree_ = nullptr;
-    QPointer<RecipeEditorWindow> contentform_;
+    QPointer<RecipeEditorWindow> ownEditor_;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;

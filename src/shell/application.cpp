@@ -32,23 +32,6 @@ Application* runningApplication = nullptr;
 
 namespace {
 
-// The root folder of a path's drive: "X:/" for a drive letter, the share of
-// a UNC path, "/" for other absolute paths; "" for relative paths.
-QString driveRoot(const QString& path) {
-    static const QRegularExpression letter(QStringLiteral("^([A-Za-z]:)[/\\\\]"));
-    static const QRegularExpression unc(QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
-    if (const auto m = letter.match(path); m.hasMatch()) {
-        return m.captured(1) + QLatin1Char('/');
-    }
-    if (const auto m = unc.match(path); m.hasMatch()) {
-        return QStringLiteral("//%1/%2/").arg(m.captured(1), m.captured(2));
-    }
-    if (QDir::isAbsolutePath(path)) {
-        return QDir::rootPath();
-    }
-    return {};
-}
-
 // Default names of the screens for the "not available yet" box.
 QString screenTitle(const QString& key) {
     static const QMap<QString, QString> titles = {
@@ -87,7 +70,7 @@ class Application::RunWorkplace final : public Workplace {
     void setBadData(bool bad) override {
         app_.setIsBadData(bad);
         if (app_.liveMainWindow != nullptr) {
-            app_.liveMainWindow->RefreshMenu();
+            app_.liveMainWindow->refreshMenu();
         }
     }
     QUrl helpUrl(int helpContextId) const override {
@@ -165,14 +148,14 @@ bool structureVersionAccepted(const QString& version) {
 
 
 QString mainCaption(const QString& version) {
-    return version.isEmpty() ? CS_MAINCAPTION
-                             : CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
+    return version.isEmpty() ? texts::mainCaption()
+                             : texts::mainCaption() + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
 QString captionWithRepairMode(const QString& caption, bool repair) {
-    const QString suffix = QStringLiteral(" (") + CS_REPAIRMODE + QLatin1Char(')');
+    const QString suffix = QStringLiteral(" (") + texts::repairMode() + QLatin1Char(')');
     if (repair) {
-        return caption.contains(CS_REPAIRMODE) ? caption : caption + suffix;
+        return caption.contains(texts::repairMode()) ? caption : caption + suffix;
     }
     QString result = caption;
     result.remove(suffix);
@@ -203,8 +186,8 @@ QString openFailureMessage(const DataError& error, int width) {
         }
     }
     const QString number = QStringLiteral("%1").arg(error.number, width);
-    return cause.isEmpty() ? CS_NOOPENDB + number
-                           : CS_NOOPENDB + number + QLatin1Char('\n') + cause;
+    return cause.isEmpty() ? texts::couldNotOpenDatabase() + number
+                           : texts::couldNotOpenDatabase() + number + QLatin1Char('\n') + cause;
 }
 
 
@@ -240,7 +223,7 @@ Application::Application(DataGateway& gateway, settings::SettingsLocation settin
     DataError error;
     database_ = this->gateway().openDatabase(dataDirectory, error);
     if (!database_) {
-        ui().warning(CS_DATAPROBLEM, openFailureMessage(error, 10));
+        ui().warning(texts::dataProblem(), openFailureMessage(error, 10));
         dataDirectory.clear();
         settings.SetDataDirectory(QString());
         setIsBadData(true);
@@ -264,19 +247,19 @@ Application::~Application() {
 bool Application::checkDataDirectory(const QString& directory) {
     const QString root = driveRoot(directory);
     if (!root.isEmpty() && !QFileInfo(root).isDir()) {
-        ui().information(CS_AMPROBLEM, CS_NODRIVE.arg(directory));
+        ui().information(texts::almanorProblem(), texts::dataDriveMissing().arg(directory));
         return false;
     }
     if (!QFileInfo(directory).isDir()) {
-        ui().information(CS_AMPROBLEM, CS_NODIRECTORY.arg(directory));
+        ui().information(texts::almanorProblem(), texts::dataDirectoryMissing().arg(directory));
         return false;
     }
     if (!QFileInfo(directory).isReadable() || !QFileInfo(directory).isExecutable()) {
-        ui().information(CS_AMPROBLEM, CS_DATADIRUNREADABLE.arg(directory));
+        ui().information(texts::almanorProblem(), texts::dataDirectoryUnreadable().arg(directory));
         return false;
     }
     if (!QFileInfo::exists(directory + databaseFileName)) {
-        ui().information(CS_AMPROBLEM, CS_NODATABASE.arg(directory));
+        ui().information(texts::almanorProblem(), texts::noDatabaseInDataDirectory().arg(directory));
         return false;
     }
     return true;
@@ -317,7 +300,7 @@ bool sameFolder(const QString& a, const QString& b) {
 }  // namespace
 
 bool Application::locateReferenceFolder(QString& folder) {
-    const QString key = CS_MWDIRECTORYKEY;
+    const QString key = kReferenceFolderSetting;
     QString stored;
     const bool hasSetting = settings.GetValueForKey(key, stored);
     auto holdsDatabase = [this](const QString& directory) {
@@ -333,7 +316,7 @@ bool Application::locateReferenceFolder(QString& folder) {
         }
     }
     while (chosen.isEmpty()) {
-        const QString answer = ui().chooseFolder(CS_MWDATACAPTION, stored);
+        const QString answer = ui().chooseFolder(texts::referenceFolderCaption(), stored);
         if (answer.isEmpty()) {
             return false;
         }
@@ -344,12 +327,12 @@ bool Application::locateReferenceFolder(QString& folder) {
         const QString candidate = withTrailingSeparator(typed);
         if (sameFolder(candidate, dataDirectory)) {
             ui().beep();
-            ui().warning(CS_AMPROBLEM, CS_MWCURRENTDATA);
+            ui().warning(texts::almanorProblem(), texts::referenceIsCurrentData());
         } else if (holdsDatabase(candidate)) {
             chosen = candidate;
         } else {
             ui().beep();
-            ui().warning(CS_AMPROBLEM, CS_MWNOVALIDDATA);
+            ui().warning(texts::almanorProblem(), texts::referenceHasNoData());
         }
     }
     if (encrypt) {
@@ -365,10 +348,10 @@ bool Application::locateReferenceFolder(QString& folder) {
 
 void Application::forgetReferenceFolder() {
     QString stored;
-    if (settings.GetValueForKey(CS_MWDIRECTORYKEY, stored)) {
+    if (settings.GetValueForKey(kReferenceFolderSetting, stored)) {
         const long appKey = settings.RegOpenKey(QString(), false);
         if (appKey != settings::kInvalidKey) {
-            settings.RegDeleteKey(appKey, CS_MWDIRECTORYKEY);
+            settings.RegDeleteKey(appKey, kReferenceFolderSetting);
             settings.RegCloseKey(appKey);
         }
     }
@@ -389,15 +372,15 @@ bool Application::verifyStructures() {
     // The update runs on a connection of its own; a handle open here stays open.
     const StructureCheck check = gateway().verifyStructures(dataDirectory);
     if (!check.opened) {
-        ui().warning(CS_AMPROBLEM, CS_NOOPENALMANORDB);
+        ui().warning(texts::almanorProblem(), texts::couldNotOpenAlmanorDatabase());
         structuresAreOk = false;
         return false;
     }
     if (!check.ok) {
         ui().beep();
         ui().warning(
-            CS_AMPROBLEM,
-            CS_NOSTRUCTUREUPDATE +
+            texts::almanorProblem(),
+            texts::couldNotUpdateStructures() +
                 QStringLiteral("\nError:%1/%2\n").arg(check.error.number).arg(check.failedStep) +
                 check.error.text);
         hadError = true;
@@ -409,8 +392,8 @@ bool Application::verifyStructures() {
 void Application::reportError(ErrorKind kind, int number, const QString& where, int line) {
     if (kind == ErrorKind::StructureUpdate) {
         ui().beep();
-        ui().warning(CS_AMPROBLEM,
-                     CS_NOSTRUCTUREUPDATE + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
+        ui().warning(texts::almanorProblem(),
+                     texts::couldNotUpdateStructures() + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
         hadError = true;
         structuresAreOk = false;
         return;
@@ -462,7 +445,7 @@ bool Application::screenAvailable(const QString& key) const {
 BaseForm* Application::openScreen(const QString& key) {
     const auto it = screens_.constFind(key);
     if (it == screens_.constEnd()) {
-        ui().information(CS_ALMANOR, CS_NOTAVAILABLE.arg(screenTitle(key)));
+        ui().information(texts::almanor(), texts::notAvailableYet().arg(screenTitle(key)));
         return nullptr;
     }
     BaseForm* form = it->factory(screenContext());
@@ -486,7 +469,7 @@ bool Application::showForm(BaseForm* form) {
         discard(form);
         return false;
     }
-    FormWindow* window = liveMainWindow->AddScreen(form);
+    FormWindow* window = liveMainWindow->addScreen(form);
     if (form->rememberPosition() && !form->objectName().isEmpty()) {
         form->restoreWindowPosition(form->objectName());
     }

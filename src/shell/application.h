@@ -50,7 +50,7 @@ class Application : public ApplicationBase {
     QString referenceFolder;
     QString version;
     QString versionDescription;
-    QString databaseFileName = QStringLiteral("nutri.dbc");
+    QString databaseFileName = app::databaseFileName();
     QString helpFile = QStringLiteral("help/index.html");  // below the program's folder
     QString pathList;
     QPointer<MainWindow> liveMainWindow;

@@ -116,7 +116,7 @@ bool ApplicationBase::isScreenOpen(const QString& formName) const {
 
 bool ApplicationBase::isTagOpen(const QString& tag) const {
     for (BaseForm* form : openForms()) {
-        if (form->Tag.compare(tag, Qt::CaseInsensitive) == 0) {
+        if (form->tag.compare(tag, Qt::CaseInsensitive) == 0) {
             return true;
         }
     }

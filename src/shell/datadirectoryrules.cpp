@@ -8,25 +8,11 @@
 #include "ui/interaction.h"
 #include "ui/texts.h"
 #include "data/datadir.h"
+#include "ui/folders.h"
 
 namespace almanor::app {
 
 namespace {
-
-const QString kDatabaseFile = QStringLiteral("nutri.dbc");
-
-// The root of a path's drive ("X:/", "//server/share/", "/"); "" when relative.
-QString driveRoot(const QString& path) {
-    static const QRegularExpression letter(QStringLiteral("^([A-Za-z]:)[/\\\\]"));
-    static const QRegularExpression unc(QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
-    if (const auto m = letter.match(path); m.hasMatch()) {
-        return m.captured(1) + QLatin1Char('/');
-    }
-    if (const auto m = unc.match(path); m.hasMatch()) {
-        return QStringLiteral("//%1/%2/").arg(m.captured(1), m.captured(2));
-    }
-    return QDir::isAbsolutePath(path) ? QDir::rootPath() : QString();
-}
 
 // What an open failure was, by its cause or, for engines that only give a
 // number, by the numbers of the table engine.
@@ -61,7 +47,7 @@ DataDirectoryRules::DataDirectoryRules(Application& application, DataGateway& ga
                                        Interaction& ui)
     : app_(application), gateway_(gateway), ui_(ui) {}
 
-QString DataDirectoryRules::NormalizedFolder(const QString& folder) {
+QString DataDirectoryRules::normalizedFolder(const QString& folder) {
     if (folder.trimmed().isEmpty()) {
         return {};
     }
@@ -73,9 +59,9 @@ QString DataDirectoryRules::NormalizedFolder(const QString& folder) {
     return path;
 }
 
-bool DataDirectoryRules::SameFolder(const QString& a, const QString& b) {
-    const QString x = NormalizedFolder(a);
-    const QString y = NormalizedFolder(b);
+bool DataDirectoryRules::sameFolder(const QString& a, const QString& b) {
+    const QString x = normalizedFolder(a);
+    const QString y = normalizedFolder(b);
     if (x.isEmpty() || y.isEmpty()) {
         return false;
     }
@@ -87,15 +73,15 @@ bool DataDirectoryRules::SameFolder(const QString& a, const QString& b) {
     return !rx.isEmpty() && rx == QFileInfo(y).canonicalFilePath();
 }
 
-void DataDirectoryRules::Open() {
-    NewIsOk = !app_.dataDirectory.isEmpty();
+void DataDirectoryRules::open() {
+    newIsOk = !app_.dataDirectory.isEmpty();
     oldDataDirectory = app_.dataDirectory;
     shownDirectory = app_.dataDirectory;
 }
 
 void DataDirectoryRules::dataError(const QString& text, const QString& folder) {
     ui_.beep();
-    ui_.warning(CS_DATAERROR, text + QLatin1Char(' ') + QDir::toNativeSeparators(folder));
+    ui_.warning(texts::dataError(), text + QLatin1Char(' ') + QDir::toNativeSeparators(folder));
 }
 
 void DataDirectoryRules::registerDirectory(const QString& directory) {
@@ -132,19 +118,19 @@ bool DataDirectoryRules::checkFolder(const QString& folder) {
     return true;
 }
 
-bool DataDirectoryRules::Change(const QString& chosen) {
+bool DataDirectoryRules::change(const QString& chosen) {
     return takeIntoUse(chosen, true);
 }
 
 bool DataDirectoryRules::takeIntoUse(const QString& chosen, bool askAboutSample) {
-    const QString folder = NormalizedFolder(chosen);
+    const QString folder = normalizedFolder(chosen);
     if (folder.isEmpty()) {
         return false;  // the dialog was cancelled
     }
     if (!checkFolder(folder)) {
         return false;
     }
-    if (!QFileInfo(folder + kDatabaseFile).isFile()) {
+    if (!QFileInfo(folder + databaseFileName()).isFile()) {
         dataError(CS_NOVALIDDATA, folder);
         return false;
     }
@@ -156,22 +142,22 @@ bool DataDirectoryRules::takeIntoUse(const QString& chosen, bool askAboutSample)
             return false;
         }
     }
-    if (SameFolder(folder, app_.dataDirectory)) {
-        return NewIsOk;  // already the one in use: nothing to change
+    if (sameFolder(folder, app_.dataDirectory)) {
+        return newIsOk;  // already the one in use: nothing to change
     }
     const QString previous = app_.dataDirectory;
     app_.dataDirectory = folder;
     shownDirectory = folder;
-    VerifyOwner(previous);
-    if (!NewIsOk) {
+    verifyOwner(previous);
+    if (!newIsOk) {
         shownDirectory = app_.dataDirectory;
     }
-    return NewIsOk;
+    return newIsOk;
 }
 
-bool DataDirectoryRules::VerifyOwner(const QString& previous) {
-    NewIsOk = false;
-    OpenError = false;
+bool DataDirectoryRules::verifyOwner(const QString& previous) {
+    newIsOk = false;
+    openError = false;
     const QString folder = app_.dataDirectory;
     unregisterDirectory(previous);
     const QString searchPath = app_.searchPath();
@@ -182,7 +168,7 @@ bool DataDirectoryRules::VerifyOwner(const QString& previous) {
         DataError error;
         const std::unique_ptr<DatabaseHandle> database = gateway_.openDatabase(folder, error);
         if (!database) {
-            OpenError = true;
+            openError = true;
             QString text;
             switch (causeOf(error)) {
                 case DataCause::InUse:
@@ -200,35 +186,35 @@ bool DataDirectoryRules::VerifyOwner(const QString& previous) {
                     break;
             }
             ui_.beep();
-            ui_.warning(CS_DATAERROR, text + QLatin1Char(' ') + QDir::toNativeSeparators(folder) +
+            ui_.warning(texts::dataError(), text + QLatin1Char(' ') + QDir::toNativeSeparators(folder) +
                                           (error.text.trimmed().isEmpty()
                                                ? QString()
                                                : QStringLiteral("\n\n") + error.text.trimmed()));
         }
     }
-    if (OpenError) {
+    if (openError) {
         dataError(CS_NOVALIDDATA, folder);
     } else {
-        NewIsOk = true;
+        newIsOk = true;
     }
-    if (NewIsOk) {
-        NewIsOk = app_.verifyStructures();
+    if (newIsOk) {
+        newIsOk = app_.verifyStructures();
     }
-    if (NewIsOk && app_.settings.SetDataDirectory(folder) != 0) {
+    if (newIsOk && app_.settings.SetDataDirectory(folder) != 0) {
         dataError(CS_SETTINGNOTSTORED, folder);
-        NewIsOk = false;
+        newIsOk = false;
     }
-    if (!NewIsOk) {
+    if (!newIsOk) {
         unregisterDirectory(folder);
         app_.dataDirectory = previous;
         registerDirectory(previous);
         app_.setSearchPath(searchPath);
     }
-    return NewIsOk;
+    return newIsOk;
 }
 
-bool DataDirectoryRules::CreateAndUse(const QString& chosen, bool sample) {
-    const QString folder = NormalizedFolder(chosen);
+bool DataDirectoryRules::createAndUse(const QString& chosen, bool sample) {
+    const QString folder = normalizedFolder(chosen);
     if (folder.isEmpty()) {
         return false;
     }
@@ -241,7 +227,7 @@ bool DataDirectoryRules::CreateAndUse(const QString& chosen, bool sample) {
     if (!gateway_.createDataDirectory(
             folder, app_.encrypt ? app_.settings.PassPhrase() : QString(), sample, error)) {
         ui_.beep();
-        ui_.warning(CS_DATAERROR, CS_NEWDATADIRFAILED + QLatin1Char(' ') +
+        ui_.warning(texts::dataError(), CS_NEWDATADIRFAILED + QLatin1Char(' ') +
                                       QDir::toNativeSeparators(folder) + QStringLiteral("\n\n") +
                                       error.text.trimmed());
         return false;
@@ -250,10 +236,10 @@ bool DataDirectoryRules::CreateAndUse(const QString& chosen, bool sample) {
     return takeIntoUse(folder, !sample);
 }
 
-void DataDirectoryRules::Cancel() {
+void DataDirectoryRules::cancel() {
     const QString current = app_.dataDirectory;
     const bool changed =
-        current.isEmpty() ? !oldDataDirectory.isEmpty() : !SameFolder(current, oldDataDirectory);
+        current.isEmpty() ? !oldDataDirectory.isEmpty() : !sameFolder(current, oldDataDirectory);
     if (changed) {
         unregisterDirectory(current);
         registerDirectory(oldDataDirectory);
@@ -262,7 +248,7 @@ void DataDirectoryRules::Cancel() {
     }
     app_.setSearchPath(app_.pathList + QLatin1Char(';') + oldDataDirectory);
     shownDirectory = oldDataDirectory;
-    NewIsOk = !oldDataDirectory.isEmpty();
+    newIsOk = !oldDataDirectory.isEmpty();
 }
 
 }  // namespace almanor::app

@@ -45,34 +45,34 @@ class DataDirectoryRules {
   public:
     DataDirectoryRules(Application& application, DataGateway& gateway, Interaction& ui);
 
-    bool NewIsOk = false;
+    bool newIsOk = false;
     QString oldDataDirectory;
-    bool OpenError = false;
+    bool openError = false;
     // The directory the screen shows: the one in use, or the one just chosen.
     QString shownDirectory;
 
     // The state when the screen opens.
-    void Open();
+    void open();
     // The change button after the folder dialog ("" = cancelled): checks
     // the folder, warns of sample data, and takes it into use. Returns
     // whether a new directory is in use now.
-    bool Change(const QString& folder);
+    bool change(const QString& folder);
     // Takes the directory in the application's dataDirectory into use;
     // on failure everything goes back to `previous`, the directory in use
     // before this attempt (setting and registration included).
-    bool VerifyOwner(const QString& previous);
+    bool verifyOwner(const QString& previous);
     // "New..." and "Sample...": makes the folder a new data directory as
     // almanor-cli init does, then takes it into use.
-    bool CreateAndUse(const QString& folder, bool sample);
+    bool createAndUse(const QString& folder, bool sample);
     // Back to the directory in use when the screen opened, in full.
-    void Cancel();
-    bool CanClose() const { return NewIsOk; }
+    void cancel();
+    bool canClose() const { return newIsOk; }
 
     // Absolute, with one trailing separator; "" stays "".
-    static QString NormalizedFolder(const QString& folder);
+    static QString normalizedFolder(const QString& folder);
     // Whether two folders are the same once normalised (letter case ignored
     // where the file system ignores it).
-    static bool SameFolder(const QString& a, const QString& b);
+    static bool sameFolder(const QString& a, const QString& b);
 
   private:
     bool checkFolder(const QString& folder);

@@ -62,17 +62,17 @@ bool DataDirectoryWindow::init() {
     connect(newButton_, &QPushButton::clicked, this, [this] { createClicked(false); });
     connect(sampleButton_, &QPushButton::clicked, this, [this] { createClicked(true); });
     connect(closeButton_, &QPushButton::clicked, this, [this] {
-        if (logic_.CanClose()) {
+        if (logic_.canClose()) {
             emit closeRequested();
         }
     });
     connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        logic_.Cancel();
+        logic_.cancel();
         refresh();
         emit cancelRequested();
     });
 
-    logic_.Open();
+    logic_.open();
     refresh();
     return true;
 }
@@ -81,7 +81,7 @@ void DataDirectoryWindow::refresh() {
     directoryLabel_->setText(logic_.shownDirectory.isEmpty()
                                  ? QStringLiteral("(none)")
                                  : QDir::toNativeSeparators(logic_.shownDirectory));
-    closeButton_->setEnabled(logic_.NewIsOk);
+    closeButton_->setEnabled(logic_.newIsOk);
 }
 
 void DataDirectoryWindow::changeClicked() {
@@ -91,7 +91,7 @@ void DataDirectoryWindow::changeClicked() {
     if (folder.isEmpty()) {
         return;
     }
-    logic_.Change(folder);
+    logic_.change(folder);
     refresh();
 }
 
@@ -101,7 +101,7 @@ void DataDirectoryWindow::createClicked(bool sample) {
     if (folder.isEmpty()) {
         return;
     }
-    logic_.CreateAndUse(folder, sample);
+    logic_.createAndUse(folder, sample);
     refresh();
 }
 
@@ -127,7 +127,7 @@ DataDirectoryDialog::DataDirectoryDialog(Application& application, const ScreenC
 
 void DataDirectoryDialog::reject() {
     // Escape and the window's close box close it only with a usable choice.
-    if (form_->logic().CanClose()) {
+    if (form_->logic().canClose()) {
         QDialog::reject();
     }
 }
@@ -141,7 +141,7 @@ void runDataDirectoryScreen(Application& application, const ScreenContext& conte
     DataDirectoryDialog dialog(application, context, app->mainWindow());
     context.ui().execDialog(dialog);
     if (app->dataDirectory != before && app->mainWindow() != nullptr) {
-        app->mainWindow()->RefreshMenu();
+        app->mainWindow()->refreshMenu();
     }
 }
 

@@ -1,5 +1,7 @@
 // The entry program of Almanor.
 #include <QCommandLineParser>
+#include <QLocale>
+#include <QTranslator>
 
 #include "allergens/screens.h"
 #include "ui/errorreport.h"
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Almanor"));
     almanor::app::ErrorReporting::installCrashHandlers();
+    // The program's texts in the user's language where a translation is built in.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("almanor"), QStringLiteral("_"),
+                        QStringLiteral(":/i18n"))) {
+        QCoreApplication::installTranslator(&translator);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Almanor Nutritional Data Management"));
@@ -51,5 +59,5 @@ int main(int argc, char** argv) {
     almanor::app::addScreenProvider(&almanor::recipes::registerScreens);
     almanor::app::addScreenProvider(&almanor::reference::registerScreens);
     almanor::app::StoreGateway gateway;
-    return almanor::app::RunProgram(gateway, options);
+    return almanor::app::runProgram(gateway, options);
 }

@@ -147,15 +147,15 @@ bool MainWindow::init() {
     } else {
         resize(1024, 720);
     }
-    FitPicture();
+    fitPicture();
     setWindowTitle(mainCaption(app_.version));
     app_.registerForm(this, formType);
-    BuildMenu();
-    connect(&app_, &ApplicationBase::formsChanged, this, &MainWindow::RefreshMenu);
+    buildMenu();
+    connect(&app_, &ApplicationBase::formsChanged, this, &MainWindow::refreshMenu);
     return true;
 }
 
-void MainWindow::BuildMenu() {
+void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MAIN"));
 
@@ -168,7 +168,7 @@ void MainWindow::BuildMenu() {
     openNutritionAction_ = openMenu_->addAction(QStringLiteral("&Nutrition Data"));
     openNutritionAction_->setObjectName(QStringLiteral("action_opennutrition"));
     connect(openNutritionAction_, &QAction::triggered, this, [this] {
-        RefreshMenu();
+        refreshMenu();
         if (nButton_ != nullptr && nButton_->isEnabled()) {
             nButton_->click();
         }
@@ -176,7 +176,7 @@ void MainWindow::BuildMenu() {
     openRecipesAction_ = openMenu_->addAction(QStringLiteral("&Recipe List"));
     openRecipesAction_->setObjectName(QStringLiteral("action_openrecipes"));
     connect(openRecipesAction_, &QAction::triggered, this, [this] {
-        RefreshMenu();
+        refreshMenu();
         if (rButton_ != nullptr && rButton_->isEnabled()) {
             rButton_->click();
         }
@@ -185,23 +185,23 @@ void MainWindow::BuildMenu() {
     openAllergensAction_->setObjectName(QStringLiteral("action_openallergens"));
     connect(openAllergensAction_, &QAction::triggered, this, [this] {
         if (!app_.isTagOpen(screens::kAllergensList)) {
-            OpenFromMenu(screens::kAllergensList);
+            openFromMenu(screens::kAllergensList);
         }
     });
     openFormattingAction_ = openMenu_->addAction(QStringLiteral("Allergen &Formatting"));
     openFormattingAction_->setObjectName(QStringLiteral("action_openallergenformatting"));
     connect(openFormattingAction_, &QAction::triggered, this,
-            [this] { OpenFromMenu(screens::kAllergenFormatting); });
+            [this] { openFromMenu(screens::kAllergenFormatting); });
 
     QAction* printer = fileMenu_->addAction(QStringLiteral("&Printer..."));
     printer->setObjectName(QStringLiteral("action_printer"));
-    connect(printer, &QAction::triggered, this, &MainWindow::ChoosePrinter);
+    connect(printer, &QAction::triggered, this, &MainWindow::choosePrinter);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file1"));
     dataDirectoryAction_ = fileMenu_->addAction(QStringLiteral("&Change Data Directory..."));
     dataDirectoryAction_->setObjectName(QStringLiteral("action_datadirectory"));
     connect(dataDirectoryAction_, &QAction::triggered, this, [this] {
         if (!app_.secondFormTypeRegistered()) {
-            OpenFromMenu(screens::kDataDirectory);
+            openFromMenu(screens::kDataDirectory);
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file2"));
@@ -210,14 +210,14 @@ void MainWindow::BuildMenu() {
     backupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(backupAction_, &QAction::triggered, this, [this] {
         if (!app_.isScreenOpen(screens::kBackup)) {
-            OpenFromMenu(screens::kBackup);
+            openFromMenu(screens::kBackup);
         }
     });
     restoreAction_ = fileMenu_->addAction(QStringLiteral("&Restore Data..."));
     restoreAction_->setObjectName(QStringLiteral("action_restore"));
     connect(restoreAction_, &QAction::triggered, this, [this] {
         if (!app_.isScreenOpen(screens::kRestore)) {
-            OpenFromMenu(screens::kRestore);
+            openFromMenu(screens::kRestore);
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file3"));
@@ -225,36 +225,36 @@ void MainWindow::BuildMenu() {
     cleanupAction_->setObjectName(QStringLiteral("action_cleanup"));
     connect(cleanupAction_, &QAction::triggered, this, [this] {
         if (!app_.dataDirectory.isEmpty()) {
-            OpenFromMenu(screens::kCleanup);
+            openFromMenu(screens::kCleanup);
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file4"));
     QAction* quit = fileMenu_->addAction(QStringLiteral("&Quit"));
     quit->setObjectName(QStringLiteral("action_quit"));
-    connect(quit, &QAction::triggered, this, &MainWindow::EndRun);
+    connect(quit, &QAction::triggered, this, &MainWindow::endRun);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->menuAction()->setObjectName(QStringLiteral("pad_help"));
     QAction* contents = help->addAction(QStringLiteral("&Contents..."));
     contents->setObjectName(QStringLiteral("action_contents"));
-    connect(contents, &QAction::triggered, this, &MainWindow::ShowContents);
+    connect(contents, &QAction::triggered, this, &MainWindow::showContents);
     help->addSeparator()->setObjectName(QStringLiteral("separator_help1"));
     QAction* about = help->addAction(QStringLiteral("&About Almanor..."));
     about->setObjectName(QStringLiteral("action_about"));
-    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 
     windowMenu_ = bar->addMenu(QStringLiteral("Select &Window"));
     windowMenu_->setObjectName(QStringLiteral("menu_window"));
     windowMenu_->menuAction()->setObjectName(QStringLiteral("pad_window"));
     windowMenu_->menuAction()->setStatusTip(QStringLiteral("Window"));
 
-    connect(fileMenu_, &QMenu::aboutToShow, this, &MainWindow::RefreshMenu);
-    connect(openMenu_, &QMenu::aboutToShow, this, &MainWindow::RefreshMenu);
-    RefreshMenu();
+    connect(fileMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshMenu);
+    connect(openMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshMenu);
+    refreshMenu();
 }
 
-void MainWindow::RefreshMenu() {
+void MainWindow::refreshMenu() {
     if (fileMenu_ == nullptr) {
         return;
     }
@@ -271,11 +271,11 @@ void MainWindow::RefreshMenu() {
                                       QDir::toNativeSeparators(app_.dataDirectory));
 }
 
-void MainWindow::OpenFromMenu(const QString& key) {
+void MainWindow::openFromMenu(const QString& key) {
     app_.openScreen(key);
 }
 
-void MainWindow::CreateToolbar() {
+void MainWindow::createToolbar() {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("mainbar"));
     bar->setWindowTitle(QString());
@@ -296,40 +296,40 @@ void MainWindow::CreateToolbar() {
                 button->setMyform(form);
             }
         });
-        connect(button, &QToolButton::clicked, this, &MainWindow::RefreshMenu);
+        connect(button, &QToolButton::clicked, this, &MainWindow::refreshMenu);
         bar->addWidget(button)->setObjectName(name + QStringLiteral("_action"));
         return button;
     };
     nButton_ = addScreenButton(QStringLiteral("N"), QStringLiteral(":/icons/tomato.svg"),
-                               CS_TIPNUTRITION, screens::kIngredientTree);
+                               texts::tipNutrition(), screens::kIngredientTree);
     rButton_ = addScreenButton(QStringLiteral("R"), QStringLiteral(":/icons/bowl.svg"),
-                               CS_TIPRECIPES, screens::kRecipeTree);
+                               texts::tipRecipes(), screens::kRecipeTree);
     bar->addSeparator()->setObjectName(QStringLiteral("separator_bar1"));
 
     auto* tutor = new QToolButton(bar);
     tutor->setObjectName(QStringLiteral("tutorbutton"));
     tutor->setIcon(QIcon(QStringLiteral(":/icons/tutorial.svg")));
-    tutor->setToolTip(CS_TIPTUTORIAL);
+    tutor->setToolTip(texts::tipTutorial());
     tutor->setAutoRaise(true);
-    connect(tutor, &QToolButton::clicked, this, &MainWindow::RunTutorial);
+    connect(tutor, &QToolButton::clicked, this, &MainWindow::runTutorial);
     bar->addWidget(tutor)->setObjectName(QStringLiteral("tutorbutton_action"));
 
     auto* helpButton = new HelpButton(bar);
     helpButton->setObjectName(QStringLiteral("H"));
     helpButton->setText(QStringLiteral("?"));
-    helpButton->setToolTip(CS_TIPHELP);
+    helpButton->setToolTip(texts::tipHelp());
     helpButton->setAutoRaise(true);
-    connect(helpButton, &QToolButton::clicked, this, &MainWindow::ShowHelp);
-    connect(helpButton, &HelpButton::rightClicked, this, &MainWindow::ShowHelpNumber);
+    connect(helpButton, &QToolButton::clicked, this, &MainWindow::showHelp);
+    connect(helpButton, &HelpButton::rightClicked, this, &MainWindow::showHelpNumber);
     bar->addWidget(helpButton)->setObjectName(QStringLiteral("H_action"));
     bar->addSeparator()->setObjectName(QStringLiteral("separator_bar2"));
 
     auto* quitButton = new QToolButton(bar);
     quitButton->setObjectName(QStringLiteral("Q"));
     quitButton->setText(QStringLiteral("Q"));
-    quitButton->setToolTip(CS_TIPQUIT);
+    quitButton->setToolTip(texts::tipQuit());
     quitButton->setAutoRaise(true);
-    connect(quitButton, &QToolButton::clicked, this, &MainWindow::AskQuit);
+    connect(quitButton, &QToolButton::clicked, this, &MainWindow::askQuit);
     bar->addWidget(quitButton)->setObjectName(QStringLiteral("Q_action"));
 
     // The caption buttons take the size of the picture buttons.
@@ -351,11 +351,11 @@ void MainWindow::CreateToolbar() {
 }
 
 void MainWindow::activate() {
-    if (!FirstActivate) {
+    if (!firstActivate) {
         return;
     }
-    FirstActivate = false;
-    FitPicture();
+    firstActivate = false;
+    fitPicture();
     const bool haveData = !app_.dataDirectory.isEmpty();
     if (haveData) {
         app_.setSearchPath(app_.pathList + QLatin1Char(';') + app_.dataDirectory);
@@ -364,14 +364,14 @@ void MainWindow::activate() {
         }
     } else {
         ui().beep();
-        ui().warning(CS_AMPROBLEM, runningApplication->screenAvailable(screens::kDataDirectory)
-                                       ? CS_NODATADIR
-                                       : CS_NODATADIRNOSCREEN);
+        ui().warning(texts::almanorProblem(), runningApplication->screenAvailable(screens::kDataDirectory)
+                                       ? texts::noDataDirectory()
+                                       : texts::noDataDirectoryNoScreen());
     }
     if (toolbar == nullptr) {
-        CreateToolbar();
+        createToolbar();
     }
-    RefreshMenu();
+    refreshMenu();
     if (haveData) {
         // Trees that this build does not have yet are left out rather than
         // greeting every start with a "not available" box.
@@ -386,14 +386,14 @@ void MainWindow::activate() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (FirstActivate) {
+    if (firstActivate) {
         QMetaObject::invokeMethod(this, &MainWindow::activate, Qt::QueuedConnection);
     }
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivate) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && firstActivate) {
         activate();
     }
 }
@@ -401,25 +401,25 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Unloading the window ends the run once the screens have closed.
     event->ignore();
-    EndRun();
+    endRun();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FitPicture();
+    fitPicture();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdi_->viewport() && event->type() == QEvent::Resize) {
-        FitPicture();
+        fitPicture();
     }
     if ((watched == nButton_ || watched == rButton_) && event->type() == QEvent::EnabledChange) {
-        RefreshMenu();
+        refreshMenu();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::FitPicture() {
+void MainWindow::fitPicture() {
     const QSize size = mdi_->viewport()->size();
     if (size.isEmpty()) {
         return;
@@ -433,13 +433,13 @@ void MainWindow::FitPicture() {
     mdi_->setBackground(QBrush(picture));
 }
 
-FormWindow* MainWindow::AddScreen(BaseForm* form) {
+FormWindow* MainWindow::addScreen(BaseForm* form) {
     auto* window = new FormWindow(form);
     mdi_->addSubWindow(window);
     return window;
 }
 
-BaseForm* MainWindow::ActiveScreen() const {
+BaseForm* MainWindow::activeScreen() const {
     QMdiSubWindow* window = mdi_->activeSubWindow();
     if (window == nullptr) {
         return nullptr;
@@ -476,9 +476,9 @@ void MainWindow::removeWindowEntry(const QString& caption) {
     }
 }
 
-void MainWindow::ChoosePrinter() {
+void MainWindow::choosePrinter() {
     if (ui().printerNames().isEmpty()) {
-        ui().information(CS_AMPROBLEM, CS_NOPRINTERS);
+        ui().information(texts::almanorProblem(), texts::noPrinters());
         return;
     }
     ui().choosePrinter(app_.printer());
@@ -492,42 +492,42 @@ QUrl MainWindow::helpUrl(int topic) {
     return url;
 }
 
-void MainWindow::ShowContents() {
+void MainWindow::showContents() {
     const QUrl url = helpUrl(0);
     if (!ui().openUrl(url)) {
-        ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
+        ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
     }
 }
 
-void MainWindow::ShowHelp() {
-    const BaseForm* screen = ActiveScreen();
+void MainWindow::showHelp() {
+    const BaseForm* screen = activeScreen();
     const int topic = helpTopic(screen != nullptr ? screen->helpContextId : helpContextId);
     const QUrl url = helpUrl(topic);
     if (!ui().openUrl(url)) {
-        ui().warning(CS_AMPROBLEM, CS_HELPFAILED.arg(url.toLocalFile()));
+        ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
     }
 }
 
-void MainWindow::ShowHelpNumber() {
+void MainWindow::showHelpNumber() {
     // A debugging aid, switched on by the setting "Wexbury".
     QString wexbury;
     if (!app_.settings.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
         wexbury.trimmed().isEmpty()) {
         return;
     }
-    const BaseForm* screen = ActiveScreen();
+    const BaseForm* screen = activeScreen();
     const int topic = helpTopic(screen != nullptr ? screen->helpContextId : helpContextId);
-    ui().information(CS_ALMANOR, QString::number(topic));
+    ui().information(texts::almanor(), QString::number(topic));
 }
 
-void MainWindow::AskQuit() {
-    if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, CS_ALMANOR, CS_QUITQUESTION}) ==
+void MainWindow::askQuit() {
+    if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, texts::almanor(), texts::quitQuestion()}) ==
         Answer::Yes) {
-        EndRun();
+        endRun();
     }
 }
 
-void MainWindow::EndRun() {
+void MainWindow::endRun() {
     // Every screen closes first, newest first; one that refuses (a Cancel
     // in its save question, a save that failed) keeps the program running.
     if (!app_.closeAllScreens()) {
@@ -537,16 +537,16 @@ void MainWindow::EndRun() {
     app_.stopEventLoop();
 }
 
-void MainWindow::ShowAbout() {
+void MainWindow::showAbout() {
     app_.showModalForm(new AboutBox(app_, app_.screenContext()));
 }
 
-bool MainWindow::IsTutorialFolder(const QString& folder) const {
+bool MainWindow::isTutorialFolder(const QString& folder) const {
     return !findFileNoCase(folder, kTutorialPlayer).isEmpty() &&
            !findFileNoCase(folder, kTutorialFile).isEmpty();
 }
 
-QString MainWindow::FindTutorialFolder() {
+QString MainWindow::findTutorialFolder() {
     QString stored;
     if (app_.settings.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
         stored = withTrailingSeparator(stored.trimmed());
@@ -555,46 +555,46 @@ QString MainWindow::FindTutorialFolder() {
         if (storage.isValid() && isCdRom(storage)) {
             const QString root = storage.rootPath();
             while (QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
-                if (!ui().okCancel(CS_AMPROBLEM, CS_INSERTDISK.arg(root))) {
+                if (!ui().okCancel(texts::almanorProblem(), texts::insertTutorialDisk().arg(root))) {
                     giveUp = true;
                     break;
                 }
                 ui().pause(5000);
             }
         }
-        if (!giveUp && IsTutorialFolder(stored)) {
+        if (!giveUp && isTutorialFolder(stored)) {
             return stored;
         }
     }
     for (;;) {
-        const QString chosen = ui().chooseFolder(CS_WHERETUTORIAL, stored);
+        const QString chosen = ui().chooseFolder(texts::whereIsTutorial(), stored);
         if (chosen.isEmpty()) {
             return {};
         }
-        if (IsTutorialFolder(chosen)) {
+        if (isTutorialFolder(chosen)) {
             return withTrailingSeparator(chosen);
         }
         ui().beep();
-        if (!ui().questionYesNo(CS_AMPROBLEM, CS_NOTTUTORIAL)) {
+        if (!ui().questionYesNo(texts::almanorProblem(), texts::notTheTutorialFolder())) {
             return {};
         }
     }
 }
 
-void MainWindow::RunTutorial() {
-    const QString folder = FindTutorialFolder();
+void MainWindow::runTutorial() {
+    const QString folder = findTutorialFolder();
     if (folder.isEmpty()) {
         return;
     }
     QString file = kTutorialFile;
-    const BaseForm* screen = ActiveScreen();
+    const BaseForm* screen = activeScreen();
     if (screen != nullptr && !screen->tutorialFile.isEmpty() &&
         !findFileNoCase(folder, screen->tutorialFile).isEmpty()) {
         file = screen->tutorialFile;
     }
     const QString player = findFileNoCase(folder, kTutorialPlayer);
     if (!ui().startDetached(player, {file}, folder)) {
-        ui().warning(CS_AMPROBLEM, CS_TUTORIALFAILED);
+        ui().warning(texts::almanorProblem(), texts::tutorialFailed());
         return;
     }
     QString stored;
@@ -606,7 +606,7 @@ void MainWindow::RunTutorial() {
 
 void MainWindow::reportError(ErrorKind kind, int number, const QString& where, int line) {
     if (kind == ErrorKind::DataDirectoryAccess && (number == 1 || number == 1552)) {
-        ui().warning(CS_AMPROBLEM, CS_DATADIRNOACCESS + QLatin1Char(' ') + app_.dataDirectory);
+        ui().warning(texts::almanorProblem(), texts::dataDirectoryNotAccessible() + QLatin1Char(' ') + app_.dataDirectory);
         app_.dataDirectory.clear();
         return;
     }

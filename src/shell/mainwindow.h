@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "ui/baseform.h"
+#include "ui/folders.h"
 
 class QAction;
 class QLabel;
@@ -68,9 +69,9 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(Application& application, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    bool FirstActivate = true;
+    bool firstActivate = true;
     QString formType = QStringLiteral("CVNMain");
-    QString mainDatabase = QStringLiteral("nutri.dbc");
+    QString mainDatabase = app::databaseFileName();
     int helpContextId = 0;
     QToolBar* toolbar = nullptr;
 
@@ -82,26 +83,26 @@ class MainWindow : public QMainWindow {
 
     QMdiArea* mdiArea() const { return mdi_; }
     // Puts a loaded screen into the window.
-    FormWindow* AddScreen(BaseForm* form);
+    FormWindow* addScreen(BaseForm* form);
     // The screen that is active inside the window, if any.
-    BaseForm* ActiveScreen() const;
+    BaseForm* activeScreen() const;
 
     void addWindowEntry(BaseForm* form);
     void removeWindowEntry(const QString& caption);
 
     // Brings the menu's availability up to date.
-    void RefreshMenu();
+    void refreshMenu();
 
     // Actions of the menu and toolbar, callable as a user would.
-    void ChoosePrinter();
-    void ShowHelp();
-    void ShowHelpNumber();
-    void RunTutorial();
-    void AskQuit();
+    void choosePrinter();
+    void showHelp();
+    void showHelpNumber();
+    void runTutorial();
+    void askQuit();
     // Ends the run after closing every screen; stays when one refuses.
-    void EndRun();
-    void ShowAbout();
-    void ShowContents();
+    void endRun();
+    void showAbout();
+    void showContents();
 
     // The help topic used for a screen's helpContextId.
     static int helpTopic(int helpContextId) { return helpContextId + 99; }
@@ -121,12 +122,12 @@ class MainWindow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildMenu();
-    void CreateToolbar();
-    void FitPicture();
-    void OpenFromMenu(const QString& key);
-    QString FindTutorialFolder();
-    bool IsTutorialFolder(const QString& folder) const;
+    void buildMenu();
+    void createToolbar();
+    void fitPicture();
+    void openFromMenu(const QString& key);
+    QString findTutorialFolder();
+    bool isTutorialFolder(const QString& folder) const;
 
     Application& app_;
     QMdiArea* mdi_ = nullptr;

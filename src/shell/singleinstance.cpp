@@ -13,16 +13,16 @@
 
 namespace almanor::app {
 
-QString InstanceTitle(const QString& version) {
-    return CS_MAINCAPTION + QStringLiteral(" (") + version + QLatin1Char(')');
+QString instanceTitle(const QString& version) {
+    return texts::mainCaption() + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
-QString DefaultLockFolder() {
+QString defaultLockFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
-QString SessionKey() {
+QString sessionKey() {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) {
         user = qEnvironmentVariable("USERNAME");
@@ -44,8 +44,8 @@ QString SessionKey() {
 }
 
 InstanceGuard::InstanceGuard(QString lockFolder, QString session)
-    : folder_(lockFolder.isEmpty() ? DefaultLockFolder() : std::move(lockFolder)),
-      session_(session.isEmpty() ? SessionKey() : std::move(session)) {}
+    : folder_(lockFolder.isEmpty() ? defaultLockFolder() : std::move(lockFolder)),
+      session_(session.isEmpty() ? sessionKey() : std::move(session)) {}
 
 InstanceGuard::~InstanceGuard() {
     release();

@@ -16,7 +16,7 @@ namespace almanor::app {
 
 class InstanceGuard {
   public:
-    // `lockFolder` empty: DefaultLockFolder(). `session` empty: SessionKey().
+    // `lockFolder` empty: defaultLockFolder(). `session` empty: sessionKey().
     explicit InstanceGuard(QString lockFolder = {}, QString session = {});
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
@@ -40,13 +40,13 @@ class InstanceGuard {
 };
 
 // The title by which the running copy is recognised.
-QString InstanceTitle(const QString& version);
+QString instanceTitle(const QString& version);
 
 // The user's own runtime folder (XDG_RUNTIME_DIR on Linux), or the user's
 // temporary folder where there is none.
-QString DefaultLockFolder();
+QString defaultLockFolder();
 // The user and the session the program shows its windows in: the user's name
 // with the Wayland or X display (the terminal session on Windows).
-QString SessionKey();
+QString sessionKey();
 
 }  // namespace almanor::app

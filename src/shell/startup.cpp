@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "ui/folders.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -67,18 +69,18 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
     const QFileInfo info(directory);
     const QString folder = withTrailingSeparator(info.absoluteFilePath());
     auto refuse = [&directory](const QString& why) {
-        ui().information(CS_AMPROBLEM,
-                         CS_BADDATADIRARG.arg(directory) + QStringLiteral("\n") + why);
+        ui().information(texts::almanorProblem(),
+                         texts::badDataDirectoryArgument().arg(directory) + QStringLiteral("\n") + why);
         return false;
     };
     if (!info.isDir()) {
-        return refuse(CS_NODIRECTORY.arg(folder));
+        return refuse(texts::dataDirectoryMissing().arg(folder));
     }
     if (!info.isReadable() || !info.isExecutable()) {
-        return refuse(CS_DATADIRUNREADABLE.arg(folder));
+        return refuse(texts::dataDirectoryUnreadable().arg(folder));
     }
-    if (!QFileInfo::exists(folder + QStringLiteral("nutri.dbc"))) {
-        return refuse(CS_NODATABASE.arg(folder));
+    if (!QFileInfo::exists(folder + databaseFileName())) {
+        return refuse(texts::noDatabaseInDataDirectory().arg(folder));
     }
     settings::Settings store(where);
     store.cAppKey = settings::kAlmanorAppKey;
@@ -96,13 +98,13 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
         return refuse(openFailureMessage(opened ? check.error : error));
     }
     if (!check.ok) {
-        return refuse(CS_NOSTRUCTUREUPDATE + QLatin1Char('\n') +
-                      CS_STRUCTUREVERSION.arg(check.versionAfter, expectedStructureVersion()));
+        return refuse(texts::couldNotUpdateStructures() + QLatin1Char('\n') +
+                      texts::structureVersionMismatch().arg(check.versionAfter, expectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
 
-bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
+bool checkPassPhraseFile(const settings::SettingsLocation& where) {
     settings::Settings store(where);
     store.cAppKey = settings::kAlmanorAppKey;
     const QString file = store.PassPhraseFile();
@@ -110,9 +112,9 @@ bool CheckPassPhraseFile(const settings::SettingsLocation& where) {
         return false;
     }
     const QString shown = QDir::toNativeSeparators(file);
-    ui().warning(CS_AMPROBLEM, settings::makeSettingsFilePrivate(file)
-                                   ? CS_SETTINGSEXPOSED.arg(shown)
-                                   : CS_SETTINGSSTILLEXPOSED.arg(shown));
+    ui().warning(texts::almanorProblem(), settings::makeSettingsFilePrivate(file)
+                                   ? texts::settingsExposed().arg(shown)
+                                   : texts::settingsStillExposed().arg(shown));
     return true;
 }
 
@@ -145,19 +147,19 @@ void registerProgramScreens(Application& application) {
     }
 }
 
-int RunProgram(DataGateway& gateway, const StartOptions& options) {
+int runProgram(DataGateway& gateway, const StartOptions& options) {
     if (!gateway.cipherEnginePresent()) {
-        ui().warning(CS_AMPROBLEM, CS_NOFLL);
+        ui().warning(texts::almanorProblem(), texts::cipherLibraryMissing());
         return 1;
     }
     readVersion();
     InstanceGuard guard(options.lockFolder);
-    if (guard.isRunning(InstanceTitle(programVersion))) {
+    if (guard.isRunning(instanceTitle(programVersion))) {
         ui().beep();
-        ui().information(CS_ALMANOR, CS_ALREADYRUNNING);
+        ui().information(texts::almanor(), texts::alreadyRunning());
         return 0;
     }
-    CheckPassPhraseFile(options.settings);
+    checkPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
     }

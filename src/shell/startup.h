@@ -16,7 +16,7 @@ class DataGateway;
 struct StartOptions {
     QString dataDirectory;                // --data-directory; "" = none given
     settings::SettingsLocation settings;  // where the settings live
-    QString lockFolder;                   // single-instance locks; "" = DefaultLockFolder()
+    QString lockFolder;                   // single-instance locks; "" = defaultLockFolder()
     QString screenshotFile;               // non-empty: save a picture of the window and quit
     QString screenshotScreen;             // with screenshotFile: the screen opened first
 };
@@ -35,16 +35,16 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
 // When the settings file holds a pass phrase and others may read it: makes
 // it owner-only and warns (or, when that fails, warns how to). Returns
 // whether it warned.
-bool CheckPassPhraseFile(const settings::SettingsLocation& where);
+bool checkPassPhraseFile(const settings::SettingsLocation& where);
 
 // Where the screens of the program are made known to the application
 // object: runs every screen provider added before the start.
 void registerProgramScreens(Application& application);
 // A screen subsystem's registration (its registerScreen calls); the entry
-// program adds one per subsystem it links, before RunProgram.
+// program adds one per subsystem it links, before runProgram.
 void addScreenProvider(std::function<void(ScreenRegister&)> provider);
 
 // Runs the program; needs a GuiApplication. Returns the exit status.
-int RunProgram(DataGateway& gateway, const StartOptions& options);
+int runProgram(DataGateway& gateway, const StartOptions& options);
 
 }  // namespace almanor::app

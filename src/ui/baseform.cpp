@@ -55,7 +55,7 @@ bool BaseForm::load() {
     const QString folder = dataFolder.isEmpty() ? place->dataDirectory() : dataFolder;
     if (folder.isEmpty()) {
         context_.ui().ask(
-            {MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE, CS_FORMNODATADIR});
+            {MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(), texts::screenNoDataDirectory()});
         return false;
     }
     DataError error;
@@ -79,8 +79,8 @@ bool BaseForm::load() {
         }
     }
     if (openTablesFailed) {
-        context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, CS_FILEOPENFAILURE,
-                           CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(openTablesError)});
+        context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(),
+                           texts::screenDataNotAccessible() + QStringLiteral(" (%1)").arg(openTablesError)});
         workspace_.reset();
         database_.reset();
         return false;
@@ -89,8 +89,8 @@ bool BaseForm::load() {
 }
 
 void BaseForm::databaseOpenFailed(const DataError& error) {
-    context_.ui().warning(CS_DATAERROR,
-                          CS_FORMNODATABASE + QLatin1Char(' ') + QString::number(error.number));
+    context_.ui().warning(texts::dataError(),
+                          texts::screenDatabaseFailed() + QLatin1Char(' ') + QString::number(error.number));
 }
 
 bool BaseForm::allTablesExist() {
@@ -102,8 +102,8 @@ bool BaseForm::allTablesExist() {
             continue;
         }
         if (database_->existingTables({cursor.source}).isEmpty()) {
-            context_.ui().warning(CS_DATAPROBLEM,
-                                  CS_FILEINACCESSIBLE + QStringLiteral(": ") + cursor.source);
+            context_.ui().warning(texts::dataProblem(),
+                                  texts::fileInaccessible() + QStringLiteral(": ") + cursor.source);
             reportError(ErrorKind::OpeningTables, kMissingTableError,
                   QStringLiteral("dataenvironment.allfilesexist"), 0);
             return false;
@@ -122,9 +122,9 @@ void BaseForm::reportError(ErrorKind kind, int number, const QString& method, in
         openTablesFailed = true;
         return;
     }
-    FormWhichErrored = objectName();
+    formWhichErrored = objectName();
     if (QWidget* focus = QApplication::focusWidget()) {
-        ControlWhichErrored = focus->objectName();
+        controlWhichErrored = focus->objectName();
     }
     fatalError(number, QString(), line, method, suppress);
 }

@@ -38,7 +38,7 @@ class BaseForm : public QWidget {
     QString tutorialFile;
     bool openTablesFailed = false;
     QString formType;
-    QString Tag;
+    QString tag;
     bool trackInstance = true;
     bool skipCleanup = false;
     int helpContextId = 0;

@@ -24,8 +24,8 @@
 
 namespace almanor::app {
 
-QString FormWhichErrored;
-QString ControlWhichErrored;
+QString formWhichErrored;
+QString controlWhichErrored;
 
 namespace {
 
@@ -61,7 +61,7 @@ QString readableFrame(const char* symbol) {
 #endif
 
 void writeReport(const QString& report) {
-    const QString name = GetErrorLogName();
+    const QString name = errorLogName();
     QDir().mkpath(QFileInfo(name).absolutePath());
     QFile log(name);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text;
@@ -91,7 +91,7 @@ extern "C" void onCrashSignal(int signalNumber) {
 
 }  // namespace
 
-QString GetErrorLogName() {
+QString errorLogName() {
     QString folder;
     const Workplace* place = ScreenContext::running().workplace;
     if (place != nullptr && !place->dataDirectory().isEmpty()) {
@@ -139,8 +139,8 @@ QString composeErrorReport(int number, const QString& message, int line, const Q
         << (place != nullptr ? place->tempFolder() : withTrailingSeparator(QDir::tempPath()))
         << '\n';
     out << "Memory:\n";
-    out << "  FormWhichErrored = " << FormWhichErrored << '\n';
-    out << "  ControlWhichErrored = " << ControlWhichErrored << '\n';
+    out << "  FormWhichErrored = " << formWhichErrored << '\n';
+    out << "  ControlWhichErrored = " << controlWhichErrored << '\n';
     if (place != nullptr) {
         out << place->dumpState();
     }
@@ -168,7 +168,7 @@ void fatalError(int number, const QString& message, int line, const QString& pro
         messageFlag = true;
         const QString text =
             QStringLiteral("Number: %1 %2 %3 %4").arg(number).arg(message).arg(line).arg(program);
-        ui().ask({MessageIcon::Critical, MessageButtons::Ok, CS_FATALTITLE, text});
+        ui().ask({MessageIcon::Critical, MessageButtons::Ok, texts::fatalErrorTitle(), text});
     }
     writing = true;
     writeReport(composeErrorReport(number, message, line, program));
@@ -228,8 +228,8 @@ void ErrorReporting::installCrashHandlers() {
 void ErrorReporting::resetForTesting() {
     messageFlag = false;
     writing = false;
-    FormWhichErrored.clear();
-    ControlWhichErrored.clear();
+    formWhichErrored.clear();
+    controlWhichErrored.clear();
 }
 
 }  // namespace almanor::app

@@ -20,8 +20,8 @@ inline constexpr int kErrorUnhandledException = 9001;
 inline constexpr int kErrorCrashSignalBase = 9100;  // + the signal number
 
 // Names of the screen and control where the last screen error arose.
-extern QString FormWhichErrored;
-extern QString ControlWhichErrored;
+extern QString formWhichErrored;
+extern QString controlWhichErrored;
 
 // Shows the first fatal error of the run (unless `suppress`), appends the
 // report to the log (`where` names the place it arose) and requests
@@ -41,7 +41,7 @@ Answer askSaveChanges(const QString& title, const QString& text);
 
 // The full name of the error log: in dataDirectory, else in the fallback
 // folder (the user's application-data folder).
-QString GetErrorLogName();
+QString errorLogName();
 
 // The report that fatalError writes (begins with a line break).
 QString composeErrorReport(int number, const QString& message, int line, const QString& program);

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QString>
+
+#include "data/database.h"
 
 namespace almanor::app {
 
@@ -12,6 +16,28 @@ inline QString withTrailingSeparator(const QString& path) {
         return path;
     }
     return path + QLatin1Char('/');
+}
+
+// The name of a data directory's database file ("nutri.dbc").
+inline QString databaseFileName() {
+    return QString::fromLatin1(data::kDatabaseFileName.data(),
+                               static_cast<qsizetype>(data::kDatabaseFileName.size()));
+}
+
+// The root folder of a path's drive: "X:/" for a drive letter, the share of
+// a UNC path ("//server/share/"), "/" for other absolute paths; "" for
+// relative paths.
+inline QString driveRoot(const QString& path) {
+    static const QRegularExpression letter(QStringLiteral("^([A-Za-z]:)[/\\\\]"));
+    static const QRegularExpression unc(
+        QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
+    if (const auto m = letter.match(path); m.hasMatch()) {
+        return m.captured(1) + QLatin1Char('/');
+    }
+    if (const auto m = unc.match(path); m.hasMatch()) {
+        return QStringLiteral("//%1/%2/").arg(m.captured(1), m.captured(2));
+    }
+    return QDir::isAbsolutePath(path) ? QDir::rootPath() : QString();
 }
 
 // The program's folder (help pages, layouts, tutorial defaults), with separator.

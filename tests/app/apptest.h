@@ -95,12 +95,12 @@ struct ShellFixture {
     // Opens the main window without the boxes of its first activation.
     MainWindow* openQuietly() {
         app->openMainWindow();
-        app->mainWindow()->FirstActivate = false;
+        app->mainWindow()->firstActivate = false;
         return app->mainWindow();
     }
     // The error log written so far.
     QString log() const {
-        QFile file(GetErrorLogName());
+        QFile file(errorLogName());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // An object of the main window by name.

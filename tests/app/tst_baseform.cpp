@@ -294,7 +294,7 @@ class BaseFormTest : public QObject {
         script.expectMessage(QStringLiteral("Number: 12  34 tree.refresh"));
         screen->reportError(12, QStringLiteral("tree.refresh"), 34);
         ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(FormWhichErrored, QStringLiteral("tree"));
+        QCOMPARE(formWhichErrored, QStringLiteral("tree"));
         QVERIFY(shell.app->hadFatalError);
         QVERIFY(shell.app->eventLoopStopped());
         QFile log(shell.folder + QStringLiteral("AMERROR.LOG"));

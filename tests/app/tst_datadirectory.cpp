@@ -33,7 +33,7 @@ struct Screen {
         b = place.makeDataDirectory(gateway, QStringLiteral("b"));
         app = std::make_unique<Application>(gateway, place.location());
         logic = std::make_unique<DataDirectoryRules>(*app, gateway, Interaction::current());
-        logic->Open();
+        logic->open();
     }
     QString folder(const QString& name) const {
         return place.dir.filePath(name) + QLatin1Char('/');
@@ -72,10 +72,10 @@ class DataDirectoryTest : public QObject {
     void changeTakesADirectoryIntoUse() {
         ScriptedInteraction script;
         Screen s;
-        QVERIFY(s.logic->NewIsOk);
-        QVERIFY(s.logic->Change(s.b));
+        QVERIFY(s.logic->newIsOk);
+        QVERIFY(s.logic->change(s.b));
         ALMANOR_VERIFY_SCRIPT(script);
-        QVERIFY(s.logic->NewIsOk);
+        QVERIFY(s.logic->newIsOk);
         QCOMPARE(s.logic->shownDirectory, s.b);
         s.verifyInUse(s.b);
         QCOMPARE(s.gateway.structuresVerified.last(), s.b);
@@ -108,12 +108,12 @@ class DataDirectoryTest : public QObject {
             writeFile(chosen, "not a folder");
         }
         script.expectMessage(message);
-        QVERIFY(!s.logic->Change(chosen));
+        QVERIFY(!s.logic->change(chosen));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.beeps, 1);
         s.verifyInUse(s.a);
         QCOMPARE(s.app->searchPath(), searchPath);
-        QVERIFY(s.logic->NewIsOk);                         // the directory in use is still good
+        QVERIFY(s.logic->newIsOk);                         // the directory in use is still good
         QCOMPARE(s.gateway.structuresVerified.size(), 1);  // only at start
     }
 
@@ -124,7 +124,7 @@ class DataDirectoryTest : public QObject {
             writeFile(s.b + QStringLiteral("SampleMap.dbf"), "sample");
             script.setNextAnswer(yes ? Answer::Yes : Answer::No,
                                  QStringLiteral("should not be used for production"));
-            QCOMPARE(s.logic->Change(s.b), yes);
+            QCOMPARE(s.logic->change(s.b), yes);
             ALMANOR_VERIFY_SCRIPT(script);
             QCOMPARE(script.messages.first().title, QStringLiteral("Data Source Warning"));
             QCOMPARE(script.messages.first().buttons, MessageButtons::YesNo);
@@ -195,12 +195,12 @@ class DataDirectoryTest : public QObject {
         }
         script.expectMessage(first);
         script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
-        QVERIFY(!s.logic->Change(c));
+        QVERIFY(!s.logic->change(c));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Data Error"));
         QVERIFY(script.messages.first().text.contains(QDir::toNativeSeparators(c)));
-        QVERIFY(!s.logic->NewIsOk);
-        QVERIFY(s.logic->OpenError);
+        QVERIFY(!s.logic->newIsOk);
+        QVERIFY(s.logic->openError);
         s.verifyInUse(s.a);
     }
 
@@ -212,7 +212,7 @@ class DataDirectoryTest : public QObject {
         failing.failingStep = QStringLiteral("4.2");
         s.gateway.databases.insert(s.b, failing);
         script.expectMessage(QStringLiteral("Could not update table structures"));
-        QVERIFY(!s.logic->Change(s.b));
+        QVERIFY(!s.logic->change(s.b));
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.a);
         // The next start opens the old directory.
@@ -225,14 +225,14 @@ class DataDirectoryTest : public QObject {
     void failedSecondAttemptGoesBackToTheFirst() {
         ScriptedInteraction script;
         Screen s;
-        QVERIFY(s.logic->Change(s.b));
+        QVERIFY(s.logic->change(s.b));
         const QString c = s.folder(QStringLiteral("c"));
         QDir().mkpath(c);
         writeFile(c + QStringLiteral("nutri.dbc"), "garbage that is no database, no, not at all");
         // Random bytes look like a file under another pass phrase.
         script.expectMessage(QStringLiteral("does not open with this program's pass phrase"));
         script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
-        QVERIFY(!s.logic->Change(c));
+        QVERIFY(!s.logic->change(c));
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.b);
         QCOMPARE(s.app->searchPath(), s.app->pathList + QStringLiteral(";") + s.b);
@@ -241,8 +241,8 @@ class DataDirectoryTest : public QObject {
     void cancelRestoresTheDirectoryOfTheStart() {
         ScriptedInteraction script;
         Screen s;
-        QVERIFY(s.logic->Change(s.b));
-        s.logic->Cancel();
+        QVERIFY(s.logic->change(s.b));
+        s.logic->cancel();
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.a);
         QCOMPARE(s.logic->shownDirectory, s.a);
@@ -253,27 +253,27 @@ class DataDirectoryTest : public QObject {
         ScriptedInteraction script;
         Screen s;
         const QString roundabout = s.a + QStringLiteral("../a/./");
-        QVERIFY(s.logic->Change(roundabout));
-        QVERIFY(s.logic->Change(s.a.chopped(1)));
+        QVERIFY(s.logic->change(roundabout));
+        QVERIFY(s.logic->change(s.a.chopped(1)));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(s.gateway.structuresVerified.size(), 1);  // only at start
         s.verifyInUse(s.a);
-        QCOMPARE(DataDirectoryRules::NormalizedFolder(roundabout), s.a);
-        QVERIFY(DataDirectoryRules::SameFolder(roundabout, s.a));
-        QVERIFY(!DataDirectoryRules::SameFolder(s.a, s.b));
+        QCOMPARE(DataDirectoryRules::normalizedFolder(roundabout), s.a);
+        QVERIFY(DataDirectoryRules::sameFolder(roundabout, s.a));
+        QVERIFY(!DataDirectoryRules::sameFolder(s.a, s.b));
     }
 
     void withoutADirectoryOnlyAUsableChoiceAllowsClosing() {
         ScriptedInteraction script;
         Screen s(false);
-        QVERIFY(!s.logic->CanClose());
+        QVERIFY(!s.logic->canClose());
         const QString empty = s.folder(QStringLiteral("empty"));
         QDir().mkpath(empty);
         script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
-        QVERIFY(!s.logic->Change(empty));
-        QVERIFY(!s.logic->CanClose());
-        QVERIFY(s.logic->Change(s.b));
-        QVERIFY(s.logic->CanClose());
+        QVERIFY(!s.logic->change(empty));
+        QVERIFY(!s.logic->canClose());
+        QVERIFY(s.logic->change(s.b));
+        QVERIFY(s.logic->canClose());
         ALMANOR_VERIFY_SCRIPT(script);
         s.verifyInUse(s.b);
     }
@@ -284,7 +284,7 @@ class DataDirectoryTest : public QObject {
         ScriptedInteraction script;
         Screen s;
         const QString fresh = s.folder(QStringLiteral("fresh"));
-        QVERIFY(s.logic->CreateAndUse(fresh, false));
+        QVERIFY(s.logic->createAndUse(fresh, false));
         QCOMPARE(s.gateway.directoriesCreated, QStringList{fresh});
         QVERIFY(QFileInfo::exists(fresh + QStringLiteral("nutri.dbc")));
         s.verifyInUse(fresh);
@@ -293,7 +293,7 @@ class DataDirectoryTest : public QObject {
         QDir().mkpath(occupied);
         writeFile(occupied + QStringLiteral("letter.txt"), "mine");
         script.expectMessage(QStringLiteral("No data directory could be made"));
-        QVERIFY(!s.logic->CreateAndUse(occupied, false));
+        QVERIFY(!s.logic->createAndUse(occupied, false));
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(!QFileInfo::exists(occupied + QStringLiteral("nutri.dbc")));
         s.verifyInUse(fresh);
@@ -304,7 +304,7 @@ class DataDirectoryTest : public QObject {
         Screen s;
         const QString sample = s.folder(QStringLiteral("sample"));
         QDir().mkpath(sample);
-        QVERIFY(s.logic->CreateAndUse(sample, true));
+        QVERIFY(s.logic->createAndUse(sample, true));
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(QFileInfo::exists(sample + QStringLiteral("SampleMap.dbf")));
         s.verifyInUse(sample);
@@ -359,7 +359,7 @@ class DataDirectoryTest : public QObject {
 
         // "Sample...": the sample data set, enciphered under the pass phrase.
         const QString sample = place.dir.filePath(QStringLiteral("sample")) + QLatin1Char('/');
-        QVERIFY(logic.CreateAndUse(sample, true));
+        QVERIFY(logic.createAndUse(sample, true));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(app.dataDirectory, sample);
         QVERIFY(!almanor::data::isPlainDatabaseFile(

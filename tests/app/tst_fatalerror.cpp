@@ -43,7 +43,7 @@ class FatalErrorTest : public QObject {
         QCOMPARE(script.messages.first().buttons, MessageButtons::Ok);
         QVERIFY(shell.app->hadFatalError);
         QVERIFY(shell.app->eventLoopStopped());
-        QCOMPARE(GetErrorLogName(), shell.folder + QStringLiteral("AMERROR.LOG"));
+        QCOMPARE(errorLogName(), shell.folder + QStringLiteral("AMERROR.LOG"));
         const QString log = shell.log();
         QVERIFY(log.contains(QStringLiteral("Error:         12\n")));
         QVERIFY(log.contains(QStringLiteral("Error:         13\n")));
@@ -53,7 +53,7 @@ class FatalErrorTest : public QObject {
     void reportItemsInOrder() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        FormWhichErrored = QStringLiteral("ndatatree");
+        formWhichErrored = QStringLiteral("ndatatree");
         fatalError(1705, QStringLiteral("File access denied"), 77, QStringLiteral("tree.save"),
                    true);
         const QStringList lines = shell.log().split(QLatin1Char('\n'));
@@ -94,12 +94,12 @@ class FatalErrorTest : public QObject {
         ScriptedInteraction script;
         ShellFixture shell(true);
         {
-            QFile log(GetErrorLogName());
+            QFile log(errorLogName());
             QVERIFY(log.open(QIODevice::WriteOnly));
             QVERIFY(log.write(QByteArray(size, 'x')) == size);
         }
         fatalError(1, QStringLiteral("m"), 1, QStringLiteral("p"), true);
-        const qint64 after = QFileInfo(GetErrorLogName()).size();
+        const qint64 after = QFileInfo(errorLogName()).size();
         const QString log = shell.log();
         QVERIFY(log.contains(QStringLiteral("Program: p")));
         QCOMPARE(log.startsWith(QLatin1Char('x')), !replaced);
@@ -134,7 +134,7 @@ class FatalErrorTest : public QObject {
         ShellFixture shell(false);
         const QString fallback =
             shell.place.dir.filePath(QStringLiteral("appdata")) + QStringLiteral("/AMERROR.LOG");
-        QCOMPARE(GetErrorLogName(), fallback);
+        QCOMPARE(errorLogName(), fallback);
         script.expectMessage(QStringLiteral("Number: 7"));
         fatalError(7, QString(), 1, QStringLiteral("p"));
         QVERIFY(QFileInfo::exists(fallback));

@@ -175,7 +175,7 @@ class MainWindowTest : public QObject {
         QVERIFY(shell.app->showForm(restore));
         QVERIFY(!shell.action(QStringLiteral("action_restore"))->isEnabled());
         auto* allergens = new TestScreen(QStringLiteral("allergens"));
-        allergens->Tag = QStringLiteral("AllergensList");
+        allergens->tag = QStringLiteral("AllergensList");
         QVERIFY(shell.app->showForm(allergens));
         QVERIFY(!shell.action(QStringLiteral("action_openallergens"))->isEnabled());
         QVERIFY(shell.action(QStringLiteral("action_openallergenformatting"))->isEnabled());
@@ -402,7 +402,7 @@ class MainWindowTest : public QObject {
         QVERIFY(entry != nullptr);
         QCOMPARE(entry->text(), QStringLiteral("Screen first"));
         entry->trigger();
-        QCOMPARE(main->ActiveScreen(), first);
+        QCOMPARE(main->activeScreen(), first);
         first->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(main->findChild<QAction*>(QStringLiteral("window_first")) == nullptr);

@@ -29,7 +29,7 @@ void afterFirstActivation(std::function<void()> step) {
         qApp,
         [step] {
             if (MainWindow* main = runningApplication != nullptr ? runningApplication->mainWindow() : nullptr;
-                main != nullptr && !main->FirstActivate) {
+                main != nullptr && !main->firstActivate) {
                 step();
             } else {
                 afterFirstActivation(step);
@@ -303,7 +303,7 @@ class StartupTest : public QObject {
 
     void instanceGuardFollowsTheTitle() {
         TestPlace place;
-        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString title = instanceTitle(QStringLiteral("1.2.3"));
         const QString repair = title + QStringLiteral(" (Repair Mode Only)");
         InstanceGuard first(place.dir.path());
         InstanceGuard second(place.dir.path());
@@ -322,7 +322,7 @@ class StartupTest : public QObject {
     // Another process holding the title stops this one until it ends.
     void instanceGuardAcrossProcesses() {
         TestPlace place;
-        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString title = instanceTitle(QStringLiteral("1.2.3"));
         QProcess holder;
         startHolder(holder, place.dir.path(), title);
         if (QTest::currentTestFailed()) {
@@ -342,13 +342,13 @@ class StartupTest : public QObject {
     // folder, and copies of other users or sessions in the same folder are
     // not stopped by it.
     void instanceLockIsPerUserSession() {
-        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString title = instanceTitle(QStringLiteral("1.2.3"));
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QVERIFY(!runtime.isEmpty());
-        QCOMPARE(DefaultLockFolder(), runtime);
+        QCOMPARE(defaultLockFolder(), runtime);
         QCOMPARE(QFileInfo(InstanceGuard().lockFileFor(title)).absolutePath(),
                  QFileInfo(runtime).absoluteFilePath());
-        QVERIFY(SessionKey().contains(QLatin1Char('@')));
+        QVERIFY(sessionKey().contains(QLatin1Char('@')));
 
         TestPlace place;
         InstanceGuard alice(place.dir.path(), QStringLiteral("alice@:0"));
@@ -368,7 +368,7 @@ class StartupTest : public QObject {
     // finds its process gone and takes the lock over.
     void staleLockOfAKilledCopyIsTakenOver() {
         TestPlace place;
-        const QString title = InstanceTitle(QStringLiteral("1.2.3"));
+        const QString title = instanceTitle(QStringLiteral("1.2.3"));
         QProcess holder;
         startHolder(holder, place.dir.path(), title);
         if (QTest::currentTestFailed()) {
@@ -391,18 +391,18 @@ class StartupTest : public QObject {
         ScriptedInteraction script;
         place.storeDataDirectory(place.dir.path());
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
-        QVERIFY(!CheckPassPhraseFile(place.location()));  // no pass phrase in it
+        QVERIFY(!checkPassPhraseFile(place.location()));  // no pass phrase in it
         QVERIFY(place.store()->SetPassPhrase(QStringLiteral("site phrase")) == 0);
-        QVERIFY(!CheckPassPhraseFile(place.location()));  // written owner-only
+        QVERIFY(!checkPassPhraseFile(place.location()));  // written owner-only
         QFile::setPermissions(
             file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         script.expectMessage(QStringLiteral("holds the pass phrase of your data"));
-        QVERIFY(CheckPassPhraseFile(place.location()));
+        QVERIFY(checkPassPhraseFile(place.location()));
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(script.messages.first().text.contains(QDir::toNativeSeparators(file)));
         QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
         QVERIFY(almanor::settings::settingsFileIsPrivate(file));
-        QVERIFY(!CheckPassPhraseFile(place.location()));
+        QVERIFY(!checkPassPhraseFile(place.location()));
     }
 
     void secondCopyIsRefused() {
@@ -410,13 +410,13 @@ class StartupTest : public QObject {
         FakeGateway gateway;
         readVersion();
         InstanceGuard running(place.dir.path());
-        QVERIFY(running.claim(InstanceTitle(programVersion)));
+        QVERIFY(running.claim(instanceTitle(programVersion)));
         ScriptedInteraction script;
         script.expectMessage(QStringLiteral("Almanor is already running in this machine"));
         StartOptions options;
         options.settings = place.location();
         options.lockFolder = place.dir.path();
-        QCOMPARE(RunProgram(gateway, options), 0);
+        QCOMPARE(runProgram(gateway, options), 0);
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().title, QStringLiteral("Almanor"));
         QCOMPARE(script.beeps, 1);
@@ -432,7 +432,7 @@ class StartupTest : public QObject {
         StartOptions options;
         options.settings = place.location();
         options.lockFolder = place.dir.path();
-        QCOMPARE(RunProgram(gateway, options), 1);
+        QCOMPARE(runProgram(gateway, options), 1);
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.messages.first().icon, MessageIcon::Warning);
     }
@@ -461,7 +461,7 @@ class StartupTest : public QObject {
             lockHeld = probe.isRunning(runningApplication->mainWindow()->windowTitle());
             runningApplication->mainWindow()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
         });
-        QCOMPARE(RunProgram(gateway, options), 0);
+        QCOMPARE(runProgram(gateway, options), 0);
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(lockHeld);
         QCOMPARE(runningApplication, nullptr);
@@ -470,7 +470,7 @@ class StartupTest : public QObject {
         QCOMPARE(stored.count(QLatin1Char(',')), 3);
         InstanceGuard after(place.dir.path());
         readVersion();
-        QVERIFY(!after.isRunning(InstanceTitle(programVersion)));
+        QVERIFY(!after.isRunning(instanceTitle(programVersion)));
     }
 
     // A fatal error during the run ends it in order: the clean-up runs and
@@ -489,7 +489,7 @@ class StartupTest : public QObject {
             connect(runningApplication->mainWindow(), &QObject::destroyed, [&] { cleanedUp = true; });
             fatalError(42, QStringLiteral("broken"), 7, QStringLiteral("test.step"));
         });
-        QCOMPARE(RunProgram(gateway, options), 1);
+        QCOMPARE(runProgram(gateway, options), 1);
         ALMANOR_VERIFY_SCRIPT(script);
         QVERIFY(cleanedUp);
         QFile log(folder + QStringLiteral("AMERROR.LOG"));

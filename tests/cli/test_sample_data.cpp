@@ -9,14 +9,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/energy.h"
 #include "calc/value_text.h"
-#include "cli/sample_data.h"
 #include "data/nutrients.h"
+#include "data/reference_lists.h"
+#include "data/samplebook.h"
 
-namespace sample = almanor::cli::sample;
 namespace calc = almanor::calc;
 namespace data = almanor::data;
 
@@ -24,6 +25,20 @@ namespace {
 
 constexpr std::size_t kNameWidth = 70;
 constexpr std::size_t kGroupNameWidth = 40;
+
+// The sample book shipped beside this program, read once.
+const data::SampleBook& book() {
+    static const data::SampleBook loaded = [] {
+        auto file = data::findSampleBook();
+        auto read = file ? data::readSampleBook(*file) : data::Result<data::SampleBook>(file.error());
+        if (!read) {
+            ADD_FAILURE() << read.error().message;
+            return data::SampleBook{};
+        }
+        return std::move(*read);
+    }();
+    return loaded;
+}
 
 // Value text forms that the sample data uses: a number with at most one point,
 // alone, in parentheses or in angle brackets, or N or Tr.
@@ -41,7 +56,7 @@ double amount(const std::string& text) {
     return std::stod(bracketed ? text.substr(1, text.size() - 2) : text);
 }
 
-std::map<std::string, std::string> valueMap(const sample::Ingredient& item) {
+std::map<std::string, std::string> valueMap(const data::SampleBook::Ingredient& item) {
     return {item.values.begin(), item.values.end()};
 }
 
@@ -94,7 +109,7 @@ std::string lower(std::string text) {
 bool isBoldWord(const std::string& word) {
     static const std::set<std::string> bold = [] {
         std::set<std::string> set;
-        for (const auto& w : sample::allergenWords()) {
+        for (const auto& w : data::allergenWords()) {
             if (w.action == 0) {
                 set.insert(w.in);
             }
@@ -117,7 +132,7 @@ bool isAllergenRun(const std::string& run) {
         }
     }
     std::vector<std::string> runs;
-    for (const auto& w : sample::allergenWords()) {
+    for (const auto& w : data::allergenWords()) {
         boldRuns(w.out, runs);
         if (std::find(runs.begin(), runs.end(), run) != runs.end()) {
             return true;
@@ -134,12 +149,12 @@ struct MarkedText {
 
 std::vector<MarkedText> markedTexts() {
     std::vector<MarkedText> texts;
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         texts.push_back({item.name, "name", &item.name});
         texts.push_back({item.name, "shortdec", &item.shortdec});
         texts.push_back({item.name, "fulldec", &item.fulldec});
     }
-    for (const auto& recipe : sample::recipes()) {
+    for (const auto& recipe : book().recipes) {
         texts.push_back({recipe.name, "shortdec", &recipe.shortdec});
         texts.push_back({recipe.name, "fulldec", &recipe.fulldec});
     }
@@ -150,22 +165,22 @@ std::vector<MarkedText> markedTexts() {
 
 TEST(SampleIds, AreUniqueAndPositiveInEachIdSpace) {
     std::set<int> groupIds;
-    for (const auto& g : sample::groups()) {
+    for (const auto& g : book().groups) {
         EXPECT_GT(g.id, 0) << g.name;
         EXPECT_TRUE(groupIds.insert(g.id).second) << "group id " << g.id;
     }
     std::set<int> ingredientIds;
-    for (const auto& i : sample::ingredients()) {
+    for (const auto& i : book().ingredients) {
         EXPECT_GT(i.id, 0) << i.name;
         EXPECT_TRUE(ingredientIds.insert(i.id).second) << "ingredient id " << i.id;
     }
     // Headings and recipes are rows of one table.
     std::set<int> recipeGroupIds;
-    for (const auto& h : sample::recipeHeadings()) {
+    for (const auto& h : book().headings) {
         EXPECT_GT(h.id, 0) << h.name;
         EXPECT_TRUE(recipeGroupIds.insert(h.id).second) << "heading id " << h.id;
     }
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         EXPECT_GT(r.id, 0) << r.name;
         EXPECT_TRUE(recipeGroupIds.insert(r.id).second) << "recipe id " << r.id;
     }
@@ -173,13 +188,13 @@ TEST(SampleIds, AreUniqueAndPositiveInEachIdSpace) {
 
 TEST(SampleGroups, ParentsExistWithoutCyclesAndNestThreeDeep) {
     std::map<int, int> parentOf;
-    for (const auto& g : sample::groups()) {
+    for (const auto& g : book().groups) {
         parentOf[g.id] = g.parentId;
         EXPECT_FALSE(g.name.empty());
         EXPECT_LE(g.name.size(), kGroupNameWidth) << g.name;
     }
     int deepest = 0;
-    for (const auto& g : sample::groups()) {
+    for (const auto& g : book().groups) {
         int depth = 1;
         for (int p = g.parentId; p != 0; p = parentOf[p], ++depth) {
             ASSERT_TRUE(parentOf.count(p)) << g.name << ": parent " << p << " does not exist";
@@ -188,22 +203,22 @@ TEST(SampleGroups, ParentsExistWithoutCyclesAndNestThreeDeep) {
         deepest = std::max(deepest, depth);
     }
     EXPECT_GE(deepest, 3);
-    EXPECT_GE(sample::groups().size(), 15U);
+    EXPECT_GE(book().groups.size(), 15U);
 }
 
 TEST(SampleIngredients, BelongToExistingGroupsAndFitTheNameField) {
     std::set<int> groupIds;
-    for (const auto& g : sample::groups()) {
+    for (const auto& g : book().groups) {
         groupIds.insert(g.id);
     }
     std::set<std::string> names;
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         EXPECT_TRUE(groupIds.count(item.groupId)) << item.name << ": group " << item.groupId;
         EXPECT_FALSE(item.name.empty());
         EXPECT_LE(item.name.size(), kNameWidth) << item.name;
         EXPECT_TRUE(names.insert(item.name).second) << "duplicate name " << item.name;
     }
-    EXPECT_GE(sample::ingredients().size(), 30U);
+    EXPECT_GE(book().ingredients.size(), 30U);
 }
 
 TEST(SampleIngredients, ValuesAreNutrientFieldsInAnAcceptedForm) {
@@ -211,7 +226,7 @@ TEST(SampleIngredients, ValuesAreNutrientFieldsInAnAcceptedForm) {
     for (const auto& f : data::kNutrientFields) {
         captions[std::string(f.name)] = std::string(f.caption);
     }
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         std::set<std::string> seen;
         for (const auto& [field, text] : item.values) {
             SCOPED_TRACE(item.name + " " + field + " = \"" + text + "\"");
@@ -234,7 +249,7 @@ TEST(SampleIngredients, CarryTheMainValues) {
         "mg",      "p",       "fe",    "zn",     "ret",    "carequ", "vitd",    "vite",
         "thia",    "ribo",    "niac",  "vitb6",  "vitb12", "folt",   "vitc",    "water",
         "totnit",  "alco",    "edpor", "lprot",  "lcho"};
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         const auto values = valueMap(item);
         for (const char* field : kCore) {
             EXPECT_TRUE(values.count(field)) << item.name << " has no " << field;
@@ -243,7 +258,7 @@ TEST(SampleIngredients, CarryTheMainValues) {
 }
 
 TEST(SampleIngredients, EnergyFollowsTheEnergyRule) {
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         auto values = valueMap(item);
         const auto expected =
             calc::energyRule(values["prot"], values["fat"], values["cho"], values["alco"]);
@@ -254,7 +269,7 @@ TEST(SampleIngredients, EnergyFollowsTheEnergyRule) {
 
 // Catches slips such as a value typed in the wrong field or a misplaced point.
 TEST(SampleIngredients, CompositionIsInternallyConsistent) {
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         SCOPED_TRACE(item.name);
         auto v = valueMap(item);
         auto a = [&](const char* field) { return v.count(field) ? amount(v[field]) : 0.0; };
@@ -288,7 +303,7 @@ TEST(SampleIngredients, ShowEveryKindOfValue) {
     int traces = 0;
     int estimates = 0;
     int partlyEdible = 0;
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         for (const auto& [field, text] : item.values) {
             undetermined += text == "N";
             traces += text == "Tr";
@@ -304,14 +319,14 @@ TEST(SampleIngredients, ShowEveryKindOfValue) {
 
 TEST(SampleRecipes, HeadingsAndRecipesHangUnderExistingHeadings) {
     std::map<int, int> headingParent;
-    for (const auto& h : sample::recipeHeadings()) {
+    for (const auto& h : book().headings) {
         headingParent[h.id] = h.parentId;
         EXPECT_FALSE(h.name.empty());
         EXPECT_NE(h.name.front(), ' ') << "the leading blank is added when stored";
         EXPECT_LT(h.name.size(), kNameWidth) << h.name;
     }
     bool twoLevels = false;
-    for (const auto& h : sample::recipeHeadings()) {
+    for (const auto& h : book().headings) {
         if (h.parentId != 0) {
             ASSERT_TRUE(headingParent.count(h.parentId)) << h.name;
             EXPECT_EQ(headingParent[h.parentId], 0) << h.name << " nests more than two deep";
@@ -321,7 +336,7 @@ TEST(SampleRecipes, HeadingsAndRecipesHangUnderExistingHeadings) {
     EXPECT_TRUE(twoLevels);
 
     std::set<int> productTypes;
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         SCOPED_TRACE(r.name);
         EXPECT_TRUE(r.headingId == 0 || headingParent.count(r.headingId));
         EXPECT_FALSE(r.name.empty());
@@ -339,15 +354,15 @@ TEST(SampleRecipes, HeadingsAndRecipesHangUnderExistingHeadings) {
 
 TEST(SampleRecipes, LinesPointAtExistingItemsWithStorableQuantities) {
     std::set<int> ingredientIds;
-    for (const auto& i : sample::ingredients()) {
+    for (const auto& i : book().ingredients) {
         ingredientIds.insert(i.id);
     }
     std::set<int> recipeIds;
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         recipeIds.insert(r.id);
     }
     static const std::regex quantity(R"(\d{1,5}\.\d\d)");  // fits N(8,2)
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         for (const auto& line : r.lines) {
             SCOPED_TRACE(r.name + ": item " + std::to_string(line.itemId));
             if (line.itemIsRecipe) {
@@ -365,8 +380,8 @@ TEST(SampleRecipes, LinesPointAtExistingItemsWithStorableQuantities) {
 }
 
 TEST(SampleRecipes, SubRecipesFormNoCycleAndReachThreeLevels) {
-    std::map<int, const sample::Recipe*> byId;
-    for (const auto& r : sample::recipes()) {
+    std::map<int, const data::SampleBook::Recipe*> byId;
+    for (const auto& r : book().recipes) {
         byId[r.id] = &r;
     }
     // Depth of a recipe: 1 plus the deepest of its sub-recipes.
@@ -390,18 +405,18 @@ TEST(SampleRecipes, SubRecipesFormNoCycleAndReachThreeLevels) {
         return depth[id] = deepest + 1;
     };
     int deepest = 0;
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         deepest = std::max(deepest, depthOf(r.id));
     }
     EXPECT_GE(deepest, 3);
-    EXPECT_GE(sample::recipes().size(), 8U);
+    EXPECT_GE(book().recipes.size(), 8U);
 }
 
 TEST(SampleRecipes, HaveOneExpandedLineAndLinesOfEachKind) {
     int expanded = 0;
     int portions = 0;
     int subRecipesByWeight = 0;
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         for (const auto& line : r.lines) {
             expanded += line.expandThis;
             portions += line.portion;
@@ -414,7 +429,7 @@ TEST(SampleRecipes, HaveOneExpandedLineAndLinesOfEachKind) {
 }
 
 TEST(SampleAllergens, FourteenMandatedNamesAndAssignmentsUseThem) {
-    const auto& mandated = sample::mandatedAllergens();
+    const auto& mandated = data::mandatedAllergens();
     const std::set<std::string> names(mandated.begin(), mandated.end());
     EXPECT_EQ(mandated.size(), 14U);
     EXPECT_EQ(names.size(), mandated.size()) << "duplicate allergen name";
@@ -432,12 +447,12 @@ TEST(SampleAllergens, FourteenMandatedNamesAndAssignmentsUseThem) {
         }
     };
     int assignedIngredients = 0;
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         checkAssigned(item.name, item.allergens);
         assignedIngredients += !item.allergens.empty();
     }
     int assignedRecipes = 0;
-    for (const auto& r : sample::recipes()) {
+    for (const auto& r : book().recipes) {
         checkAssigned(r.name, r.allergens);
         assignedRecipes += !r.allergens.empty();
     }
@@ -461,7 +476,7 @@ TEST(SampleDeclarations, BoldMarksArePairedAndEncloseAllergenWords) {
 
 // A declaration marks allergens exactly when the ingredient has some assigned.
 TEST(SampleDeclarations, AgreeWithTheAllergenAssignments) {
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         SCOPED_TRACE(item.name);
         std::vector<std::string> runs;
         boldRuns(item.fulldec, runs);
@@ -475,7 +490,7 @@ TEST(SampleDeclarations, AgreeWithTheAllergenAssignments) {
 
 TEST(SampleDeclarations, OneIngredientNameIsItselfAnAllergenWord) {
     int wrapped = 0;
-    for (const auto& item : sample::ingredients()) {
+    for (const auto& item : book().ingredients) {
         const auto& n = item.name;
         if (n.size() > 2 && n.front() == '^' && n.back() == '^' &&
             std::count(n.begin(), n.end(), '^') == 2) {
@@ -488,7 +503,7 @@ TEST(SampleDeclarations, OneIngredientNameIsItselfAnAllergenWord) {
 }
 
 TEST(SampleAllergenWords, AreLowerCaseSingleWordsInOrderWithValidActions) {
-    const auto& table = sample::allergenWords();
+    const auto& table = data::allergenWords();
     ASSERT_FALSE(table.empty());
     std::set<int> actions;
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(700, &program, [&, tree, key] {
             status = grab(program.mainWindow(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
             tree->nodeDoubleClicked(key);
-            recipes::RecipeEditorWindow* editor = tree->contentform();
+            recipes::RecipeEditorWindow* editor = tree->ownEditor();
             if (editor == nullptr) {
                 std::fprintf(stderr, "the recipe editor did not open\n");
                 status = 1;

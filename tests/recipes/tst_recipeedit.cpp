@@ -42,11 +42,11 @@ struct Editor {
     }
     int lineCount() const { return static_cast<int>(logic->lines().visibleRecords().size()); }
     QString weight() const {
-        return QString::fromStdString(logic->Recipe().totalWeight().toString());
+        return QString::fromStdString(logic->recipe().totalWeight().toString());
     }
     QString per100(int position) const {
         return QString::fromStdString(
-                   logic->Recipe().per100Totals()[static_cast<std::size_t>(position)])
+                   logic->recipe().per100Totals()[static_cast<std::size_t>(position)])
             .trimmed();
     }
     std::unique_ptr<data::Workspace> workspace;
@@ -72,23 +72,23 @@ class RecipeEditTest : public QObject {
         BookData data;
         Editor e(data);
         QVERIFY(e.logic->loadRecord(QStringLiteral("R10"), QStringLiteral("Sponge")));
-        QCOMPARE(e.logic->theid(), 10);
-        QCOMPARE(e.logic->RecipeName(), QStringLiteral("Sponge"));
+        QCOMPARE(e.logic->loadedId(), 10);
+        QCOMPARE(e.logic->recipeName(), QStringLiteral("Sponge"));
         QCOMPARE(e.lineCount(), 2);
-        QVERIFY(!e.logic->CalcIsValid);  // nothing shown: nothing worked out
+        QVERIFY(!e.logic->calcIsValid);  // nothing shown: nothing worked out
         e.logic->calcValues();
         QCOMPARE(e.weight(), QStringLiteral("400"));
         QCOMPARE(e.per100(data::kProtColumn), QStringLiteral("7.5"));
         // The totals row, where the ingredient editor reads them.
         QVERIFY(e.logic->positionTotals());
         data::Cursor& totals = *e.workspace->cursor("nutridat");
-        QCOMPARE(totals.text("prot"), e.logic->Recipe().fieldTotals()[data::kProtColumn]);
+        QCOMPARE(totals.text("prot"), e.logic->recipe().fieldTotals()[data::kProtColumn]);
         QCOMPARE(totals.text("name"), std::string("Sponge"));
-        QVERIFY(e.logic->RecipesUsingThisRecipe().empty());
+        QVERIFY(e.logic->recipesUsingThisRecipe().empty());
         QVERIFY(!e.logic->hasPendingChanges());
         // The tree's text names the recipe (a rename there may not be saved yet).
         e.logic->loadRecord(QStringLiteral("R11"), QStringLiteral("Glaze"));
-        QCOMPARE(e.logic->RecipeName(), QStringLiteral("Glaze"));
+        QCOMPARE(e.logic->recipeName(), QStringLiteral("Glaze"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -111,7 +111,7 @@ class RecipeEditTest : public QObject {
         QCOMPARE(results.count(), 2);
         e.logic->setExpand(e.line(13, true), true);
         QCOMPARE(results.count(), 3);
-        const auto& weights = e.logic->Recipe().tempWeights();
+        const auto& weights = e.logic->recipe().tempWeights();
         QVERIFY(std::any_of(weights.begin(), weights.end(),
                             [](const calc::TempWeightRow& r) { return r.id == 100; }));
         e.logic->deleteLine(e.line(102));
@@ -125,7 +125,7 @@ class RecipeEditTest : public QObject {
         e.logic->setResultsShown(false, false);
         e.logic->setAmount(e.line(102), QStringLiteral("10"));
         QCOMPARE(results.count(), 5);
-        QVERIFY(!e.logic->CalcIsValid);
+        QVERIFY(!e.logic->calcIsValid);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -179,7 +179,7 @@ class RecipeEditTest : public QObject {
         };
         Editor e(data, neighbours);
         e.logic->loadRecord(QStringLiteral("R13"), QStringLiteral("Base"));  // used by Pie, Tart
-        QCOMPARE(e.logic->RecipesUsingThisRecipe(), (std::vector<std::int64_t>{14, 15}));
+        QCOMPARE(e.logic->recipesUsingThisRecipe(), (std::vector<std::int64_t>{14, 15}));
         // Not from a tree, a heading: beeps only.
         QVERIFY(!e.logic->drop(QStringLiteral("MWNT"), QStringLiteral("I100"), "Flour"));
         QVERIFY(!e.logic->drop(QStringLiteral("AMRT"), QStringLiteral("A1"), " Cakes"));
@@ -234,25 +234,25 @@ class RecipeEditTest : public QObject {
         Editor e(data, neighbours);
         e.logic->loadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
         e.logic->walkInto(e.line(14, true));
-        QCOMPARE(e.logic->theid(), 14);
+        QCOMPARE(e.logic->loadedId(), 14);
         e.logic->walkInto(e.line(13, true));
-        QCOMPARE(e.logic->theid(), 13);
-        QCOMPARE(e.logic->DrillDown(), (std::vector<std::int64_t>{15, 14}));
+        QCOMPARE(e.logic->loadedId(), 13);
+        QCOMPARE(e.logic->drillDown(), (std::vector<std::int64_t>{15, 14}));
         e.logic->walkInto(e.line(100));  // an ingredient line shows the ingredient
         QCOMPARE(shown, std::vector<std::int64_t>{100});
-        QCOMPARE(e.logic->theid(), 13);
+        QCOMPARE(e.logic->loadedId(), 13);
         // Cancel to the save question keeps the recipe and the stack.
         e.logic->setAmount(e.line(100), QStringLiteral("120"));
         script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Base?"));
         QVERIFY(!e.logic->back());
-        QCOMPARE(e.logic->theid(), 13);
-        QCOMPARE(e.logic->DrillDown().size(), std::size_t{2});
+        QCOMPARE(e.logic->loadedId(), 13);
+        QCOMPARE(e.logic->drillDown().size(), std::size_t{2});
         script.setNextAnswer(Answer::No);
         QVERIFY(e.logic->back());
-        QCOMPARE(e.logic->theid(), 14);
+        QCOMPARE(e.logic->loadedId(), 14);
         QVERIFY(e.logic->back());
-        QCOMPARE(e.logic->theid(), 15);
-        QVERIFY(e.logic->DrillDown().empty());
+        QCOMPARE(e.logic->loadedId(), 15);
+        QVERIFY(e.logic->drillDown().empty());
         QCOMPARE(data.storedLines(13), (std::vector<std::string>{"100:100"}));
         // The list of users loads one and empties the stack.
         e.logic->walkInto(e.line(14, true));
@@ -261,8 +261,8 @@ class RecipeEditTest : public QObject {
         QCOMPARE(users.size(), std::size_t{2});
         QCOMPARE(users[0].second, QStringLiteral("Pie"));
         QVERIFY(e.logic->loadUser(15));
-        QVERIFY(e.logic->DrillDown().empty());
-        QVERIFY(e.logic->RecipesUsingThisRecipe().empty());  // refilled from empty
+        QVERIFY(e.logic->drillDown().empty());
+        QVERIFY(e.logic->recipesUsingThisRecipe().empty());  // refilled from empty
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -282,7 +282,7 @@ class RecipeEditTest : public QObject {
             e.logic->drop(QStringLiteral("AMNT"), QStringLiteral("I102"), "Egg");
             e.logic->deleteLine(e.line(101));
             script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
-            QVERIFY(e.logic->UnloadRecord());
+            QVERIFY(e.logic->unloadRecord());
             QVERIFY(!e.logic->hasPendingChanges());
         }
         QCOMPARE(data.storedLines(10), (std::vector<std::string>{"100:250", "102:1"}));
@@ -298,7 +298,7 @@ class RecipeEditTest : public QObject {
             e.logic->setAmount(e.line(100), QStringLiteral("1"));
             e.logic->setServings(3);
             script.setNextAnswer(Answer::No);
-            QVERIFY(e.logic->UnloadRecord());
+            QVERIFY(e.logic->unloadRecord());
             QCOMPARE(e.logic->servings(), 8.0);
             QVERIFY(!e.logic->hasPendingChanges());
         }
@@ -313,7 +313,7 @@ class RecipeEditTest : public QObject {
             run(*other, "DELETE FROM recipelist WHERE recipeid = 10 AND itemid = 102");
             script.setNextAnswer(Answer::Yes);
             script.setNextAnswer(Answer::Ok, RECIPEEDIT_COULDNOTWRITE);
-            QVERIFY(!e.logic->UnloadRecord());
+            QVERIFY(!e.logic->unloadRecord());
             QVERIFY(e.logic->hasPendingChanges());
             QCOMPARE(e.logic->servings(), 5.0);
         }
@@ -335,7 +335,7 @@ class RecipeEditTest : public QObject {
                                               {"quan", data::Value(5.0)}});
         script.setNextAnswer(Answer::Yes);
         script.setNextAnswer(Answer::Ok, RECIPEEDIT_CONFLICTWRITE);
-        QVERIFY(!e.logic->UnloadRecord());
+        QVERIFY(!e.logic->unloadRecord());
         QVERIFY(e.logic->hasPendingChanges());
         QCOMPARE(data.storedLines(16), (std::vector<std::string>{"103:100"}));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -354,8 +354,8 @@ class RecipeEditTest : public QObject {
         script.setNextAnswer(Answer::Ok, QString::fromUtf8(calc::kRecipeContainsItself.data()));
         e.logic->loadRecord(QStringLiteral("R15"), QStringLiteral("Tart"));
         QVERIFY(script.messages.last().text.contains(QStringLiteral("\n\nTart")));
-        QVERIFY(e.logic->CalcIsValid);
-        QVERIFY(!e.logic->Recipe().fieldTotals().empty());
+        QVERIFY(e.logic->calcIsValid);
+        QVERIFY(!e.logic->recipe().fieldTotals().empty());
         // The warning is not repeated on every change of the same recipe.
         e.logic->setAmount(e.line(14, true), QStringLiteral("2"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -374,7 +374,7 @@ class RecipeEditTest : public QObject {
         QCOMPARE(e.weight(), QStringLiteral("200"));
         script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
         QVERIFY(!e.logic->loadRecipe(12));
-        QCOMPARE(e.logic->theid(), 11);
+        QCOMPARE(e.logic->loadedId(), 11);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

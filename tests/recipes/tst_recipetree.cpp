@@ -77,7 +77,7 @@ class RecipeTreeTest : public QObject {
         const QString sub = t.logic.add(AddKind::SubHeading, QStringLiteral("Tarts"), pastry);
         QCOMPARE(t.nodes.node(sub)->parent->key, pastry);
         QCOMPARE(t.children(pastry).first(), sub + QStringLiteral("= Tarts"));
-        QVERIFY(t.logic.commitchanges(false, true));
+        QVERIFY(t.logic.commitChanges(false, true));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(pastry), "name"),
                  std::string(" Pastry"));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(victoria), "name"),
@@ -117,7 +117,7 @@ class RecipeTreeTest : public QObject {
                 .isEmpty());
         // Records deleted but not saved do not count.
         t.nodes.setSelected(QStringLiteral("R12"));
-        t.logic.deletenode();
+        t.logic.deleteNode();
         QVERIFY(!t.logic.add(AddKind::Recipe, QStringLiteral("Custard"), QStringLiteral("A2"))
                      .isEmpty());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -130,17 +130,17 @@ class RecipeTreeTest : public QObject {
             Tree t(data, renamingTo(QStringLiteral("SPONGE")));
             // Only the letter case: refused as a name used at this level.
             script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
-            t.logic.changename(QStringLiteral("R10"));
+            t.logic.renameNode(QStringLiteral("R10"));
             QCOMPARE(t.nodes.node(QStringLiteral("R10"))->text, QStringLiteral("Sponge"));
         }
         {
             Tree t(data, renamingTo(QStringLiteral(" Baking")));
-            t.logic.changename(QStringLiteral("A1"));
+            t.logic.renameNode(QStringLiteral("A1"));
             QCOMPARE(t.nodes.node(QStringLiteral("A1"))->text, QStringLiteral(" Baking"));
-            QVERIFY(t.logic.writechange(QStringLiteral("R10"), QStringLiteral("Genoise")));
+            QVERIFY(t.logic.writeChange(QStringLiteral("R10"), QStringLiteral("Genoise")));
             QCOMPARE(t.children(QStringLiteral("A1")),
                      (QStringList{"A3= Sub", "R10=Genoise", "R11=Icing"}));
-            QVERIFY(t.logic.commitchanges(false, true));
+            QVERIFY(t.logic.commitChanges(false, true));
         }
         QCOMPARE(data.stored("recipegroup", 1, "name"), std::string(" Baking"));
         QCOMPARE(data.stored("recipegroup", 10, "name"), std::string("Genoise"));
@@ -153,19 +153,19 @@ class RecipeTreeTest : public QObject {
         Tree t(data);
         // A heading onto one of its own sub-headings only beeps.
         t.nodes.setDropHighlight(QStringLiteral("A3"));
-        t.logic.handledrop(QStringLiteral("AMRT"), QStringLiteral("A1"));
+        t.logic.dropNode(QStringLiteral("AMRT"), QStringLiteral("A1"));
         QCOMPARE(script.beeps, 1);
         QCOMPARE(t.nodes.node(QStringLiteral("A1"))->parent, t.nodes.root());
         // A recipe onto a recipe goes under that recipe's heading.
         t.nodes.setDropHighlight(QStringLiteral("R12"));
-        t.logic.handledrop(QStringLiteral("AMRT"), QStringLiteral("R10"));
+        t.logic.dropNode(QStringLiteral("AMRT"), QStringLiteral("R10"));
         QCOMPARE(t.nodes.node(QStringLiteral("R10"))->parent->key, QStringLiteral("A2"));
         QVERIFY(t.nodes.dropHighlight() == nullptr);
         // From another tree: beep, nothing moves.
         t.nodes.setDropHighlight(QStringLiteral("A2"));
-        t.logic.handledrop(QStringLiteral("AMNT"), QStringLiteral("R11"));
+        t.logic.dropNode(QStringLiteral("AMNT"), QStringLiteral("R11"));
         QCOMPARE(script.beeps, 2);
-        QVERIFY(t.logic.commitchanges(false, true));
+        QVERIFY(t.logic.commitChanges(false, true));
         QCOMPARE(data.stored("recipegroup", 10, "parentid"), std::string("2"));
         QCOMPARE(data.stored("recipegroup", 11, "parentid"), std::string("1"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -178,19 +178,19 @@ class RecipeTreeTest : public QObject {
             Tree t(data);
             // Unused: no question.
             t.nodes.setSelected(QStringLiteral("R10"));
-            t.logic.deletenode();
+            t.logic.deleteNode();
             QVERIFY(!t.nodes.contains(QStringLiteral("R10")));
             // Used by Pie: asked; Cancel keeps it.
             t.nodes.setSelected(QStringLiteral("R13"));
             script.setNextAnswer(Answer::Cancel, RECIPETREE_MSG_INGREDIENT_USED);
-            t.logic.deletenode();
+            t.logic.deleteNode();
             QVERIFY(t.nodes.contains(QStringLiteral("R13")));
             QCOMPARE(script.messages.last().title, QStringLiteral("Delete Base?"));
             script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CONFIRM_DELETE);
-            t.logic.deletenode();
+            t.logic.deleteNode();
             QVERIFY(!t.nodes.contains(QStringLiteral("R13")));
             QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));  // pending
-            QVERIFY(t.logic.commitchanges(false, true));
+            QVERIFY(t.logic.commitChanges(false, true));
         }
         QCOMPARE(data.stored("recipegroup", 10, "name"), std::string("<deleted>"));
         QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("<deleted>"));
@@ -212,8 +212,8 @@ class RecipeTreeTest : public QObject {
                                               {"quan", data::Value(5.0)}});
         t.nodes.setSelected(QStringLiteral("R10"));
         script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
-        t.logic.deletenode();
-        QVERIFY(t.logic.commitchanges(false, true));
+        t.logic.deleteNode();
+        QVERIFY(t.logic.commitChanges(false, true));
         QCOMPARE(data.storedLines(12), (std::vector<std::string>{"102:100", "103:400"}));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -225,18 +225,18 @@ class RecipeTreeTest : public QObject {
         // Cakes holds recipes (also two levels down): refused.
         t.nodes.setSelected(QStringLiteral("A1"));
         script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CANT_DELETE_USED_NODE);
-        t.logic.deletenode();
+        t.logic.deleteNode();
         QVERIFY(t.nodes.contains(QStringLiteral("A1")));
         // Empty holds only a sub-heading: both go.
         t.nodes.setSelected(QStringLiteral("A4"));
-        t.logic.deletenode();
+        t.logic.deleteNode();
         QVERIFY(!t.nodes.contains(QStringLiteral("A4")));
-        QVERIFY(t.logic.commitchanges(false, true));
+        QVERIFY(t.logic.commitChanges(false, true));
         QCOMPARE(data.stored("recipegroup", 4, "name"), std::string("<deleted>"));
         QCOMPARE(data.stored("recipegroup", 5, "name"), std::string("<deleted>"));
         // Nothing selected: a beep.
         t.nodes.setSelected({});
-        t.logic.deletenode();
+        t.logic.deleteNode();
         QCOMPARE(script.beeps, 1);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -245,17 +245,17 @@ class RecipeTreeTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Tree t(data);
-        QVERIFY(t.logic.isoktoedit(QStringLiteral("R10")));  // stored: no question
+        QVERIFY(t.logic.isOkToEdit(QStringLiteral("R10")));  // stored: no question
         const QString key = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), "A1");
         script.setNextAnswer(Answer::Cancel, CVBASETREE_SAVERECIPENOW);
-        QVERIFY(!t.logic.isoktoedit(key));
+        QVERIFY(!t.logic.isOkToEdit(key));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("<none>"));
         script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
-        QVERIFY(t.logic.isoktoedit(key));
+        QVERIFY(t.logic.isOkToEdit(key));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("Scones"));
         // A new name alone needs no save.
-        QVERIFY(t.logic.writechange(QStringLiteral("R11"), QStringLiteral("Glaze")));
-        QVERIFY(t.logic.isoktoedit(QStringLiteral("R11")));
+        QVERIFY(t.logic.writeChange(QStringLiteral("R11"), QStringLiteral("Glaze")));
+        QVERIFY(t.logic.isOkToEdit(QStringLiteral("R11")));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -266,11 +266,11 @@ class RecipeTreeTest : public QObject {
         RecipeTreeRules::Neighbours neighbours;
         neighbours.suggestUpdate = [&suggested] { ++suggested; };
         Tree t(data, neighbours);
-        QVERIFY(t.logic.commitchanges(true, false));  // nothing pending: no question
-        QVERIFY(t.logic.writechange(QStringLiteral("R10"), QStringLiteral("Genoise")));
+        QVERIFY(t.logic.commitChanges(true, false));  // nothing pending: no question
+        QVERIFY(t.logic.writeChange(QStringLiteral("R10"), QStringLiteral("Genoise")));
         t.nodes.setSelected(QStringLiteral("R13"));
         script.setNextAnswer(Answer::Ok);
-        t.logic.deletenode();
+        t.logic.deleteNode();
         // Another user renames Sponge meanwhile: the tree's save is refused.
         auto other = data.otherUser();
         other->cursor("recipegroup")->locate([](const data::Cursor& c) {
@@ -279,17 +279,17 @@ class RecipeTreeTest : public QObject {
         (void)other->cursor("recipegroup")->replace("name", data::Value(std::string("Madeira")));
         script.setNextAnswer(Answer::Yes, RECIPETREE_SAVECHANGES);
         script.setNextAnswer(Answer::Ok, RECIPETREE_CONFLICT);
-        QVERIFY(!t.logic.commitchanges(true, false));
+        QVERIFY(!t.logic.commitChanges(true, false));
         QVERIFY(t.logic.hasPendingChanges());
         QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));
         QCOMPARE(data.storedLines(14).size(), std::size_t{3});
         QCOMPARE(suggested, 0);
         // Cancel keeps everything; No abandons all three tables.
         script.setNextAnswer(Answer::Cancel);
-        QVERIFY(!t.logic.commitchanges(true, false));
+        QVERIFY(!t.logic.commitChanges(true, false));
         QVERIFY(t.logic.hasPendingChanges());
         script.setNextAnswer(Answer::No);
-        QVERIFY(t.logic.commitchanges(true, false));
+        QVERIFY(t.logic.commitChanges(true, false));
         QVERIFY(!t.logic.hasPendingChanges());
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -298,14 +298,14 @@ class RecipeTreeTest : public QObject {
         ScriptedInteraction script;
         BookData data;
         Tree t(data);
-        QVERIFY(t.logic.jumptoitem(13));
+        QVERIFY(t.logic.selectItem(13));
         QCOMPARE(t.nodes.selected()->key, QStringLiteral("R13"));
         QVERIFY(t.nodes.node(QStringLiteral("A3"))->expanded);
         QVERIFY(t.nodes.node(QStringLiteral("A1"))->expanded);
         script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
-        t.logic.deletenode();
+        t.logic.deleteNode();
         script.setNextAnswer(Answer::Ok, RECIPETREE_RECIPE_NOT_AVAILABLE);
-        QVERIFY(!t.logic.jumptoitem(13));
+        QVERIFY(!t.logic.selectItem(13));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };

@@ -184,7 +184,7 @@ void compareTotals(RecipeEditorWindow* editor) {
     ingredients::IngredientEditorWindow* totals = editor->totals();
     QVERIFY(totals != nullptr);
     QVERIFY(totals->justRead());
-    const calc::Recipe& recipe = editor->logic()->Recipe();
+    const calc::Recipe& recipe = editor->logic()->recipe();
     for (int position : {data::kProtColumn, data::kFatColumn, data::kChoColumn, data::kEdporColumn}) {
         const auto index = static_cast<std::size_t>(position);
         QCOMPARE(shownTotal(editor, position),
@@ -194,7 +194,7 @@ void compareTotals(RecipeEditorWindow* editor) {
         QString::number(static_cast<long long>(recipe.totalWeight().roundedInteger()));
     QVERIFY2(totals->windowTitle().contains(QLatin1Char(' ') + grams + QLatin1Char('g')),
              qPrintable(totals->windowTitle()));
-    QVERIFY(totals->windowTitle().contains(editor->logic()->RecipeName()));
+    QVERIFY(totals->windowTitle().contains(editor->logic()->recipeName()));
 }
 
 void comparePercents(RecipeEditorWindow* editor) {
@@ -202,7 +202,7 @@ void comparePercents(RecipeEditorWindow* editor) {
     QVERIFY(percents != nullptr);
     QCOMPARE(
         percents->view()->display()->text(),
-        QString::fromStdString(calc::percentDisplayText(editor->logic()->Recipe().tempWeights())));
+        QString::fromStdString(calc::percentDisplayText(editor->logic()->recipe().tempWeights())));
 }
 
 }  // namespace
@@ -278,14 +278,14 @@ class RecipeWindowsTest : public QObject {
         // Both result windows, following every change.
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
         QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
+        QCOMPARE(QString::fromStdString(editor->logic()->recipe().totalWeight().toString()),
                  QStringLiteral("470.5"));
         compareTotals(editor);
         comparePercents(editor);
         QCOMPARE(editor->percents()->windowTitle(),
                  QStringLiteral("Ingredient Percentages: Trifle"));
         shell.typeAmount(13, QStringLiteral("2"));
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
+        QCOMPARE(QString::fromStdString(editor->logic()->recipe().totalWeight().toString()),
                  QStringLiteral("570.5"));
         compareTotals(editor);
         comparePercents(editor);
@@ -297,13 +297,13 @@ class RecipeWindowsTest : public QObject {
         const QModelIndex icon = shell.cell(13, RecipeGridModel::kIcon);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Trifle?"));
         QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {}, shell.cellCentre(icon));
-        QCOMPARE(editor->logic()->theid(), 13);
+        QCOMPARE(editor->logic()->loadedId(), 13);
         QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Base"));
         compareTotals(editor);
         QVERIFY(shell.editorButton("cmdback")->isEnabled());
         QVERIFY(shell.editorButton("cmdusers")->isEnabled());  // Pie and Tart use Base
         QTest::mouseClick(shell.editorButton("cmdback"), Qt::LeftButton);
-        QCOMPARE(editor->logic()->theid(), trifleId);
+        QCOMPARE(editor->logic()->loadedId(), trifleId);
         QVERIFY(!shell.editorButton("cmdback")->isEnabled());
         QCOMPARE(shownTotal(editor, data::kProtColumn), totalsBefore);
 
@@ -319,7 +319,7 @@ class RecipeWindowsTest : public QObject {
         QCOMPARE(editor->model()->rowCount(), 3);
         QTest::mouseClick(shell.editorButton("cmdshowvalue"), Qt::LeftButton);
         QCOMPARE(shownTotal(editor, data::kProtColumn), totalsBefore);
-        QCOMPARE(QString::fromStdString(editor->logic()->Recipe().totalWeight().toString()),
+        QCOMPARE(QString::fromStdString(editor->logic()->recipe().totalWeight().toString()),
                  QStringLiteral("570.5"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -358,14 +358,14 @@ class RecipeWindowsTest : public QObject {
         script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Pie?"));
         const QModelIndex base = shell.cell(13, RecipeGridModel::kItem);
         doubleClick(editor->grid()->viewport(), shell.cellCentre(base));
-        QCOMPARE(editor->logic()->theid(), 14);
+        QCOMPARE(editor->logic()->loadedId(), 14);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Pie?"));
         doubleClick(editor->grid()->viewport(), shell.cellCentre(base));
-        QCOMPARE(editor->logic()->theid(), 13);
+        QCOMPARE(editor->logic()->loadedId(), 13);
         QCOMPARE(shell.stored("recipelist", 9, "quan"), std::string("60"));
         // The list of users loads the one chosen.
         script.setNextDialog([](QDialog& dialog) {
-            auto& list = dynamic_cast<ChildRecipes&>(dialog);
+            auto& list = dynamic_cast<RecipeUsersDialog&>(dialog);
             if (list.list()->count() != 2 || list.list()->item(0)->text() != "Pie") {
                 return 0;
             }
@@ -374,7 +374,7 @@ class RecipeWindowsTest : public QObject {
             return dialog.result();
         });
         QTest::mouseClick(shell.editorButton("cmdusers"), Qt::LeftButton);
-        QCOMPARE(editor->logic()->theid(), 15);
+        QCOMPARE(editor->logic()->loadedId(), 15);
         QVERIFY(!shell.editorButton("cmdback")->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -467,7 +467,7 @@ class RecipeWindowsTest : public QObject {
         QVERIFY(editor != nullptr);
         // As the ingredient usage list loads a recipe.
         QVERIFY(editor->loadRecipe(12));
-        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        QCOMPARE(shell.editor()->logic()->loadedId(), 12);
         // As the trees and the ingredient editor tell of their saves.
         editor->suggestUpdate();
         editor->suggestUpdate(102);
@@ -499,7 +499,7 @@ class RecipeWindowsTest : public QObject {
         // No abandons the panel's changes with the lines'.
         script.setNextAnswer(Answer::No, QStringLiteral("Save changes to Sponge?"));
         shell.doubleClickNode(QStringLiteral("R11"));
-        QCOMPARE(editor->logic()->theid(), 11);
+        QCOMPARE(editor->logic()->loadedId(), 11);
         QCOMPARE(shell.stored("recipegroup", 10, "servings"), std::string("0"));
         shell.doubleClickNode(QStringLiteral("R10"));
         QCOMPARE(servings->value(), 0);
@@ -526,7 +526,7 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(editor->grid()->viewport(), Qt::LeftButton, {}, shell.cellCentre(icon));
         QVERIFY(shell.ingredientTree() != nullptr);
         QCOMPARE(shell.ingredientTree()->nodes().selected()->key, QStringLiteral("I101"));
-        QCOMPARE(editor->logic()->theid(), 10);
+        QCOMPARE(editor->logic()->loadedId(), 10);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -546,7 +546,7 @@ class RecipeWindowsTest : public QObject {
             ingredientTree->nodes().setSelected(QStringLiteral("I100"));
             QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
                               Qt::LeftButton);
-            flour = ingredientTree->contentform();
+            flour = ingredientTree->ownEditor();
         }
         QVERIFY(flour != nullptr && flour != editor->totals());
         ingredients::ValueBox* prot = flour->box("prot");
@@ -613,7 +613,7 @@ class RecipeWindowsTest : public QObject {
         clickIngredient(QStringLiteral("I102"));
         QTest::mouseClick(ingredientTree->findChild<QPushButton*>(QStringLiteral("cmdedit")),
                           Qt::LeftButton);
-        ingredients::IngredientEditorWindow* food = ingredientTree->contentform();
+        ingredients::IngredientEditorWindow* food = ingredientTree->ownEditor();
         QVERIFY(food != nullptr && food != totals);
         QVERIFY(food->allergensBox()->isVisibleTo(food));
         QCOMPARE(food->allergensBox()->text(), QString());
@@ -638,7 +638,7 @@ class RecipeWindowsTest : public QObject {
         // The save told the recipe editor, which refreshed the totals.
         QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Eggs, Milk"));
         QCOMPARE(totals->allergensBox()->text(),
-                 QString::fromStdString(editor->logic()->Recipe().Allergens()));
+                 QString::fromStdString(editor->logic()->recipe().Allergens()));
         compareTotals(editor);
 
         // Untick Egg's allergen and save again: the totals follow.
@@ -676,7 +676,7 @@ class RecipeWindowsTest : public QObject {
         shell.doubleClickNode(QStringLiteral("R10"));
         script.setNextDialog(choose(QStringLiteral("Custard")));
         QTest::mouseClick(shell.treeButton("cmdfind"), Qt::LeftButton);
-        QCOMPARE(shell.editor()->logic()->theid(), 12);
+        QCOMPARE(shell.editor()->logic()->loadedId(), 12);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -733,7 +733,7 @@ class RecipeWindowsTest : public QObject {
         shell.open();
         shell.doubleClickNode(QStringLiteral("R14"));  // Pie uses Filling
         RecipeEditorWindow* editor = shell.editor();
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("R16"),
+        QVERIFY(shell.tree()->logic()->writeChange(QStringLiteral("R16"),
                                                    QStringLiteral("Cream filling")));
         QTest::mouseClick(shell.treeButton("cmdupdate"), Qt::LeftButton);
         QCOMPARE(editor->model()->data(shell.cell(16, RecipeGridModel::kItem)).toString(),

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace almanor::reference {
 
@@ -12,8 +14,13 @@ namespace {
 
 constexpr std::uintmax_t kMaxCsvBytes = std::uintmax_t{1} << 30;
 
-std::string where(const std::string& name, std::size_t row, std::size_t column) {
-    return name + ", row " + std::to_string(row) + ", column " + std::to_string(column + 1);
+// A refusal of the cell at `row` and `column` of the table `name`; the text
+// names them as %1, %2 and %3, and `more` as %4 onwards.
+data::Error badCell(data::TextSource text, const std::string& name, std::size_t row,
+                    std::size_t column, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {name, std::to_string(row), std::to_string(column + 1)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return makeError(ErrorCode::InvalidArgument, data::Message{text, std::move(arguments)});
 }
 
 }  // namespace
@@ -36,10 +43,11 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
 
     auto endCell = [&]() -> data::Status {
         if (cell.size() > options.maxCellBytes) {
-            return makeError(ErrorCode::InvalidArgument,
-                             where(name, row.number, row.cells.size()) + ": the cell holds " +
-                                 std::to_string(cell.size()) + " bytes, more than the " +
-                                 std::to_string(options.maxCellBytes) + " a cell may hold");
+            return badCell(ALMANOR_TEXT("almanor::reference",
+                                        "%1, row %2, column %3: the cell holds %4 bytes, more "
+                                        "than the %5 a cell may hold"),
+                           name, row.number, row.cells.size(),
+                           {std::to_string(cell.size()), std::to_string(options.maxCellBytes)});
         }
         if (!cell.empty()) {
             rowHasContent = true;
@@ -105,17 +113,18 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
                 }
             }
             if (!closed && cell.size() <= options.maxCellBytes) {
-                return makeError(ErrorCode::InvalidArgument,
-                                 where(name, row.number, row.cells.size()) +
-                                     ": the quoted cell that begins on line " +
-                                     std::to_string(openedOn) + " is never closed");
+                return badCell(ALMANOR_TEXT("almanor::reference",
+                                            "%1, row %2, column %3: the quoted cell that begins "
+                                            "on line %4 is never closed"),
+                               name, row.number, row.cells.size(), {std::to_string(openedOn)});
             }
             rowHasContent = true;  // a quoted cell counts even when empty
             if (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
                 if (cell.size() <= options.maxCellBytes) {
-                    return makeError(ErrorCode::InvalidArgument,
-                                     where(name, row.number, row.cells.size()) +
-                                         ": text after the closing quote of a quoted cell");
+                    return badCell(ALMANOR_TEXT("almanor::reference",
+                                                "%1, row %2, column %3: text after the closing "
+                                                "quote of a quoted cell"),
+                                   name, row.number, row.cells.size());
                 }
             }
             ALMANOR_TRY(endCell());
@@ -163,17 +172,22 @@ data::Result<Table> readCsvFile(const std::filesystem::path& file, const CsvOpti
     if (ec) {
         return makeError(
             ec == std::errc::no_such_file_or_directory ? ErrorCode::NotFound : ErrorCode::Io,
-            "cannot read the table " + file.string() + ": " + ec.message());
+            data::message(ALMANOR_TEXT("almanor::reference", "cannot read the table %1: %2"),
+                          {file.string(), ec.message()}));
     }
     if (size > kMaxCsvBytes) {
-        return makeError(ErrorCode::InvalidArgument,
-                         "the table " + file.string() + " is larger than 1 GiB");
+        return makeError(
+            ErrorCode::InvalidArgument,
+            data::message(ALMANOR_TEXT("almanor::reference", "the table %1 is larger than 1 GiB"),
+                          {file.string()}));
     }
     std::ifstream in(file, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
     if (!in) {
-        return makeError(ErrorCode::Io, "cannot read the table " + file.string());
+        return makeError(ErrorCode::Io, data::message(ALMANOR_TEXT("almanor::reference",
+                                                                   "cannot read the table %1"),
+                                                      {file.string()}));
     }
     return parseCsv(text, file.string(), options);
 }

@@ -18,8 +18,8 @@ void printMore(std::ostream& out, std::size_t count, std::size_t maxListed) {
     }
 }
 
-void printCells(std::ostream& out, const std::string& heading,
-                const std::vector<CellReport>& cells, std::size_t maxListed) {
+void printCells(std::ostream& out, const std::string& heading, const std::vector<CellReport>& cells,
+                std::size_t maxListed) {
     out << heading << "\n";
     for (std::size_t i = 0; i < cells.size() && i < maxListed; ++i) {
         out << "  " << cells[i].where;

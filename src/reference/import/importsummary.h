@@ -15,8 +15,8 @@ namespace almanor::reference {
 struct CellReport {
     std::string where;
     std::string text;
-    std::string reason;    // the English wording of `wording`
-    data::Message wording; // why, as a translatable text
+    std::string reason;     // the English wording of `wording`
+    data::Message wording;  // why, as a translatable text
 };
 
 struct MappedField {

@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "data/schema.h"
+#include "reference/import/import_text.h"
 
 namespace almanor::reference {
 
@@ -16,14 +19,21 @@ using nlohmann::json;
 
 namespace {
 
-data::Error bad(const std::string& source, const std::string& why) {
-    return makeError(ErrorCode::InvalidArgument, "the map " + source + ": " + why);
+// A refusal of the map `source`; the text names it as %1 and `more` as %2 onwards.
+data::Error bad(const std::string& source, data::TextSource text,
+                std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {source};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return makeError(ErrorCode::InvalidArgument, data::Message{text, std::move(arguments)});
 }
 
 data::Result<std::string> text(const json& value, const std::string& source,
                                const std::string& key) {
     if (!value.is_string()) {
-        return bad(source, "\"" + key + "\" must be a text (a column heading)");
+        return bad(source,
+                   ALMANOR_TEXT("almanor::reference",
+                                "the map %1: \"%2\" must be a text (a column heading)"),
+                   {key});
     }
     return value.get<std::string>();
 }
@@ -32,7 +42,10 @@ data::Result<std::size_t> row(const json& value, const std::string& source,
                               const std::string& key) {
     if (!value.is_number_integer() || value.get<long long>() < 1 ||
         value.get<long long>() > 1048576) {
-        return bad(source, "\"" + key + "\" must be a row number from 1");
+        return bad(
+            source,
+            ALMANOR_TEXT("almanor::reference", "the map %1: \"%2\" must be a row number from 1"),
+            {key});
     }
     return static_cast<std::size_t>(value.get<long long>());
 }
@@ -45,7 +58,7 @@ data::Result<ImportMap> parseMap(std::string_view jsonText, const std::string& s
     try {
         return parseMapDocument(jsonText, source);
     } catch (const json::exception& e) {
-        return bad(source, e.what());
+        return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: %2"), {e.what()});
     }
 }
 
@@ -54,10 +67,11 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     try {
         doc = json::parse(jsonText.begin(), jsonText.end());
     } catch (const json::parse_error& e) {
-        return bad(source, std::string("not valid JSON: ") + e.what());
+        return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: not valid JSON: %2"),
+                   {e.what()});
     }
     if (!doc.is_object()) {
-        return bad(source, "not a JSON object");
+        return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: not a JSON object"));
     }
     ImportMap map;
     map.source = source;
@@ -66,13 +80,16 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
         "description", "comments",  "fields",       "notes",     "tagnames", "title", "about"};
     for (const auto& [key, value] : doc.items()) {
         if (known.count(key) == 0) {
-            return bad(source, "unknown key \"" + key + "\"");
+            return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"%2\""),
+                       {key});
         }
     }
     if (doc.contains("sheets")) {
         const json& sheets = doc["sheets"];
         if (!sheets.is_array() || sheets.empty()) {
-            return bad(source, "\"sheets\" must be a list of sheet names");
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"sheets\" must be a list of sheet names"));
         }
         for (const auto& s : sheets) {
             auto name = text(s, source, "sheets");
@@ -108,7 +125,10 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
             return r.error();
         }
         if (*r <= lastHeading) {
-            return bad(source, "\"firstDataRow\" must come after the heading rows");
+            return bad(
+                source,
+                ALMANOR_TEXT("almanor::reference",
+                             "the map %1: \"firstDataRow\" must come after the heading rows"));
         }
         map.firstDataRow = *r;
     }
@@ -118,15 +138,22 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
             return d.error();
         }
         if (d->size() != 1 || (*d)[0] == '"' || (*d)[0] == '\r' || (*d)[0] == '\n') {
-            return bad(source, "\"delimiter\" must be one character other than a quote");
+            return bad(
+                source,
+                ALMANOR_TEXT("almanor::reference",
+                             "the map %1: \"delimiter\" must be one character other than a quote"));
         }
         map.delimiter = (*d)[0];
     }
-    for (const char* key : {"code", "name"}) {
-        if (!doc.contains(key)) {
-            return bad(source, std::string("\"") + key + "\" (the column of the food's " +
-                                   (std::string(key) == "code" ? "code" : "name") + ") is missing");
-        }
+    if (!doc.contains("code")) {
+        return bad(source, ALMANOR_TEXT(
+                               "almanor::reference",
+                               "the map %1: \"code\" (the column of the food\'s code) is missing"));
+    }
+    if (!doc.contains("name")) {
+        return bad(source, ALMANOR_TEXT(
+                               "almanor::reference",
+                               "the map %1: \"name\" (the column of the food\'s name) is missing"));
     }
     auto code = text(doc["code"], source, "code");
     auto name = text(doc["name"], source, "name");
@@ -155,11 +182,15 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
         } else if (g.is_object()) {
             for (const auto& [key, value] : g.items()) {
                 if (key != "column" && key != "kind" && key != "separator" && key != "names") {
-                    return bad(source, "unknown key \"group." + key + "\"");
+                    return bad(
+                        source,
+                        ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"group.%2\""),
+                        {key});
                 }
             }
             if (!g.contains("column")) {
-                return bad(source, "\"group.column\" is missing");
+                return bad(source, ALMANOR_TEXT("almanor::reference",
+                                                "the map %1: \"group.column\" is missing"));
             }
             auto column = text(g["column"], source, "group.column");
             if (!column) {
@@ -178,7 +209,11 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                 } else if (*kind == "code") {
                     map.groupKind = GroupKind::Code;
                 } else {
-                    return bad(source, "\"group.kind\" must be \"name\", \"path\" or \"code\"");
+                    return bad(
+                        source,
+                        ALMANOR_TEXT(
+                            "almanor::reference",
+                            "the map %1: \"group.kind\" must be \"name\", \"path\" or \"code\""));
                 }
             }
             if (g.contains("separator")) {
@@ -187,13 +222,18 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                     return sep.error();
                 }
                 if (sep->empty()) {
-                    return bad(source, "\"group.separator\" must not be empty");
+                    return bad(source,
+                               ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"group.separator\" must not be empty"));
                 }
                 map.separator = *sep;
             }
             if (g.contains("names")) {
                 if (!g["names"].is_object()) {
-                    return bad(source, "\"group.names\" must map group codes to names");
+                    return bad(
+                        source,
+                        ALMANOR_TEXT("almanor::reference",
+                                     "the map %1: \"group.names\" must map group codes to names"));
                 }
                 for (const auto& [groupCode, groupName] : g["names"].items()) {
                     auto n = text(groupName, source, "group.names." + groupCode);
@@ -204,13 +244,17 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                 }
             }
         } else {
-            return bad(source, "\"group\" must be a column heading or an object");
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"group\" must be a column heading or an object"));
         }
     }
     if (doc.contains("fields")) {
         const json& fields = doc["fields"];
         if (!fields.is_object()) {
-            return bad(source, "\"fields\" must map field names to columns");
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"fields\" must map field names to columns"));
         }
         std::set<std::string> seen;
         for (const auto& [key, value] : fields.items()) {
@@ -218,11 +262,17 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
             f.field = data::toLower(key);
             auto own = fieldUnit(f.field);
             if (!own) {
-                return bad(source, "\"fields." + key + "\": " + key +
-                                       " is not a nutrient field of the reference table");
+                return bad(source,
+                           ALMANOR_TEXT("almanor::reference",
+                                        "the map %1: \"fields.%2\": %2 is not a nutrient field of "
+                                        "the reference table"),
+                           {key});
             }
             if (!seen.insert(f.field).second) {
-                return bad(source, "\"fields." + key + "\" is given twice");
+                return bad(
+                    source,
+                    ALMANOR_TEXT("almanor::reference", "the map %1: \"fields.%2\" is given twice"),
+                    {key});
             }
             f.unit = *own;
             if (value.is_string()) {
@@ -230,7 +280,10 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
             } else if (value.is_object() && value.contains("column")) {
                 for (const auto& [k, v] : value.items()) {
                     if (k != "column" && k != "unit") {
-                        return bad(source, "unknown key \"fields." + key + "." + k + "\"");
+                        return bad(source,
+                                   ALMANOR_TEXT("almanor::reference",
+                                                "the map %1: unknown key \"fields.%2.%3\""),
+                                   {key, k});
                     }
                 }
                 auto column = text(value["column"], source, "fields." + key + ".column");
@@ -245,21 +298,31 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                     }
                     auto unit = parseUnit(*unitText);
                     if (!unit) {
-                        return bad(source, "\"fields." + key + ".unit\": \"" + *unitText +
-                                               "\" is not a unit (g, mg, ug, kJ, kcal)");
+                        return bad(source,
+                                   ALMANOR_TEXT("almanor::reference",
+                                                "the map %1: \"fields.%2.unit\": \"%3\" is not a "
+                                                "unit (g, mg, ug, kJ, kcal)"),
+                                   {key, *unitText});
                     }
                     if (!convertible(*unit, *own)) {
                         return bad(source,
-                                   "\"fields." + key + ".unit\": " + *unitText +
-                                       " does not convert to " +
-                                       std::string(unitName(*own).empty() ? "a field without a unit"
-                                                                          : unitName(*own)));
+                                   ALMANOR_TEXT(
+                                       "almanor::reference",
+                                       "the map %1: \"fields.%2.unit\": %3 does not convert to %4"),
+                                   {key, *unitText,
+                                    unitName(*own).empty()
+                                        ? english(ALMANOR_TEXT("almanor::reference",
+                                                               "a field without a unit"))
+                                        : std::string(unitName(*own))});
                     }
                     f.unit = *unit;
                 }
             } else {
-                return bad(source, "\"fields." + key +
-                                       "\" must be a column heading or {\"column\", \"unit\"}");
+                return bad(source,
+                           ALMANOR_TEXT("almanor::reference",
+                                        "the map %1: \"fields.%2\" must be a column heading or "
+                                        "{\"column\", \"unit\"}"),
+                           {key});
             }
             map.fields.push_back(std::move(f));
         }
@@ -267,14 +330,19 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     if (doc.contains("notes")) {
         const json& notes = doc["notes"];
         if (!notes.is_object()) {
-            return bad(source, "\"notes\" must map field names to columns");
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"notes\" must map field names to columns"));
         }
         for (const auto& [key, value] : notes.items()) {
             NoteColumn n;
             n.field = data::toLower(key);
             if (!fieldUnit(n.field)) {
-                return bad(source, "\"notes." + key + "\": " + key +
-                                       " is not a nutrient field of the reference table");
+                return bad(source,
+                           ALMANOR_TEXT("almanor::reference",
+                                        "the map %1: \"notes.%2\": %2 is not a nutrient field of "
+                                        "the reference table"),
+                           {key});
             }
             auto column = text(value, source, "notes." + key);
             if (!column) {
@@ -286,7 +354,8 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     }
     if (doc.contains("tagnames")) {
         if (!doc["tagnames"].is_boolean()) {
-            return bad(source, "\"tagnames\" must be true or false");
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"tagnames\" must be true or false"));
         }
         map.tagnames = doc["tagnames"].get<bool>();
     }
@@ -296,12 +365,16 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
 data::Result<ImportMap> readMapFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return makeError(ErrorCode::NotFound, "the map " + file.string() + " cannot be read");
+        return makeError(
+            ErrorCode::NotFound,
+            data::message(ALMANOR_TEXT("almanor::reference", "the map %1 cannot be read"),
+                          {file.string()}));
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (text.str().size() > (std::size_t{16} << 20)) {
-        return bad(file.string(), "larger than 16 MiB");
+        return bad(file.string(),
+                   ALMANOR_TEXT("almanor::reference", "the map %1: larger than 16 MiB"));
     }
     return parseMap(text.str(), file.string());
 }

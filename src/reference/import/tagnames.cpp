@@ -1,6 +1,7 @@
 #include "reference/import/tagnames.h"
 
 #include "data/schema.h"
+#include "reference/import/import_text.h"
 
 namespace almanor::reference {
 
@@ -74,18 +75,11 @@ constexpr Tagname kTagnames[] = {
     {"TOCPHD", "dtoph", Unit::Milligram},
 };
 
-std::string_view trim(std::string_view t) {
-    auto first = t.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return t.substr(first, t.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 std::optional<TagnameField> fieldForHeading(std::string_view heading) {
-    std::string_view h = trim(heading);
+    const std::string trimmed = trim(heading);
+    std::string_view h = trimmed;
     std::size_t end = 0;
     while (end < h.size() &&
            ((h[end] >= 'A' && h[end] <= 'Z') || (h[end] >= 'a' && h[end] <= 'z') ||
@@ -96,7 +90,7 @@ std::optional<TagnameField> fieldForHeading(std::string_view heading) {
         return std::nullopt;
     }
     const std::string tag = data::toUpper(h.substr(0, end));
-    std::string_view rest = trim(h.substr(end));
+    const std::string rest = trim(h.substr(end));
     std::optional<Unit> stated;
     if (!rest.empty()) {
         if (rest.size() < 2 || !((rest.front() == '(' && rest.back() == ')') ||

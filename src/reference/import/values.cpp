@@ -1,6 +1,7 @@
 #include "reference/import/values.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "data/nutrients.h"
 #include "data/schema.h"
@@ -106,6 +107,13 @@ std::optional<std::string> convertNumber(std::string_view number, Unit from, Uni
     return join(std::to_string(result), d.decimals);
 }
 
+ValueResult refused(data::Message why) {
+    ValueResult r;
+    r.reason = why.english();
+    r.wording = std::move(why);
+    return r;
+}
+
 }  // namespace
 
 std::optional<Unit> parseUnit(std::string_view text) {
@@ -204,22 +212,26 @@ ValueResult convertValue(std::string_view cell, Unit from, Unit to, std::size_t 
         number = t.substr(1, t.size() - 2);
     }
     if (!isNumber(number)) {
-        r.reason = "not a value: a number, N, Tr, (number) or <number> was expected";
-        return r;
+        return refused(data::message(
+            ALMANOR_TEXT("almanor::reference",
+                         "not a value: a number, N, Tr, (number) or <number> was expected")));
     }
     auto converted = convertNumber(number, from, to);
     if (!converted) {
-        r.reason = "the number has too many digits";
-        return r;
+        return refused(
+            data::message(ALMANOR_TEXT("almanor::reference", "the number has too many digits")));
     }
     r.text = open + *converted + close;
     if (r.text.size() > width) {
-        r.reason = from == to ? "longer than the field's " + std::to_string(width) + " characters"
-                              : "longer than the field's " + std::to_string(width) +
-                                    " characters once converted to " + std::string(unitName(to)) +
-                                    " (" + r.text + ")";
-        r.text.clear();
-        return r;
+        const std::string places = std::to_string(width);
+        return refused(
+            from == to ? data::message(ALMANOR_TEXT("almanor::reference",
+                                                    "longer than the field's %1 characters"),
+                                       {places})
+                       : data::message(ALMANOR_TEXT("almanor::reference",
+                                                    "longer than the field's %1 characters once "
+                                                    "converted to %2 (%3)"),
+                                       {places, std::string(unitName(to)), r.text}));
     }
     r.accepted = true;
     return r;

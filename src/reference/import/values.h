@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/message.h"
+
 namespace almanor::reference {
 
 enum class Unit { None, Gram, Milligram, Microgram, KiloJoule, KiloCalorie };
@@ -29,8 +31,9 @@ std::optional<Unit> fieldUnit(std::string_view field);
 // kJ per kcal rounded half up to the published number of decimals.
 struct ValueResult {
     bool accepted = false;
-    std::string text;    // the value to store
-    std::string reason;  // when refused
+    std::string text;       // the value to store
+    std::string reason;     // when refused: the English wording of `wording`
+    data::Message wording;  // when refused: why, as a translatable text
 };
 ValueResult convertValue(std::string_view cell, Unit from, Unit to, std::size_t width);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <system_error>
+#include <utility>
 
 namespace almanor::reference {
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxColumns = 16384;  // XFD
 constexpr std::size_t kMaxRows = 1048576;   // the format's last row
-
-std::string inQuotes(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 // The local name of an element or attribute ("x:sheet" -> "sheet").
 std::string_view localName(const char* name) {
@@ -214,8 +211,11 @@ struct Workbook::Impl {
         }
     }
 
-    data::Error bad(const std::string& why) const {
-        return makeError(ErrorCode::InvalidArgument, "the workbook " + file + " " + why);
+    // A refusal of the workbook; the text names the file as %1 and `more` as %2 onwards.
+    data::Error bad(data::TextSource text, std::vector<std::string> more = {}) const {
+        std::vector<std::string> arguments = {file};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return makeError(ErrorCode::InvalidArgument, data::Message{text, std::move(arguments)});
     }
 
     // A part's bytes; nullopt when the archive has no such part.
@@ -227,19 +227,24 @@ struct Workbook::Impl {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
-            return bad("cannot be read: " + std::string(zip_strerror(archive)));
+            return bad(ALMANOR_TEXT("almanor::reference", "the workbook %1 cannot be read: %2"),
+                       {zip_strerror(archive)});
         }
         const std::size_t limit = limits.maxPartBytes;
         auto tooLarge = [&] {
-            return bad("is refused: its part " + part + " unpacks to more than " +
-                       std::to_string(limit >> 20) + " MiB");
+            return bad(ALMANOR_TEXT("almanor::reference",
+                                    "the workbook %1 is refused: its part %2 unpacks to more "
+                                    "than %3 MiB"),
+                       {part, std::to_string(limit >> 20)});
         };
         if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > limit) {
             return tooLarge();
         }
         zip_file_t* f = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
         if (f == nullptr) {
-            return bad("cannot be read (part " + part + "): " + std::string(zip_strerror(archive)));
+            return bad(
+                ALMANOR_TEXT("almanor::reference", "the workbook %1 cannot be read (part %2): %3"),
+                {part, zip_strerror(archive)});
         }
         std::string bytes;
         if ((stat.valid & ZIP_STAT_SIZE) != 0) {
@@ -251,7 +256,9 @@ struct Workbook::Impl {
             if (got < 0) {
                 std::string why = zip_error_strerror(zip_file_get_error(f));
                 zip_fclose(f);
-                return bad("is damaged (part " + part + "): " + why);
+                return bad(
+                    ALMANOR_TEXT("almanor::reference", "the workbook %1 is damaged (part %2): %3"),
+                    {part, why});
             }
             if (got == 0) {
                 break;
@@ -264,8 +271,10 @@ struct Workbook::Impl {
             }
             if (totalRead + bytes.size() > limits.maxTotalBytes) {
                 zip_fclose(f);
-                return bad("is refused: its parts unpack to more than " +
-                           std::to_string(limits.maxTotalBytes >> 20) + " MiB");
+                return bad(ALMANOR_TEXT("almanor::reference",
+                                        "the workbook %1 is refused: its parts unpack to more "
+                                        "than %2 MiB"),
+                           {std::to_string(limits.maxTotalBytes >> 20)});
             }
         }
         zip_fclose(f);
@@ -277,8 +286,10 @@ struct Workbook::Impl {
         auto result = doc.load_buffer(bytes.data(), bytes.size(),
                                       pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!result) {
-            return bad("is damaged: its part " + part + " is not well-formed XML (" +
-                       result.description() + " at byte " + std::to_string(result.offset) + ")");
+            return bad(ALMANOR_TEXT("almanor::reference",
+                                    "the workbook %1 is damaged: its part %2 is not well-formed "
+                                    "XML (%3 at byte %4)"),
+                       {part, result.description(), std::to_string(result.offset)});
         }
         return {};
     }
@@ -291,7 +302,10 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
                                                        const XlsxLimits& limits) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        return makeError(ErrorCode::NotFound, "the table " + file.string() + " does not exist");
+        return makeError(
+            ErrorCode::NotFound,
+            data::message(ALMANOR_TEXT("almanor::reference", "the table %1 does not exist"),
+                          {file.string()}));
     }
     auto impl = std::make_unique<Impl>();
     impl->file = file.string();
@@ -300,13 +314,18 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
     impl->archive = zip_open(impl->file.c_str(), ZIP_RDONLY, &error);
     if (impl->archive == nullptr) {
         if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS) {
-            return impl->bad("is not an XLSX workbook: it is not a zip archive");
+            return impl->bad(ALMANOR_TEXT("almanor::reference",
+                                          "the workbook %1 is not an XLSX workbook: it is not a "
+                                          "zip archive"));
         }
         zip_error_t why;
         zip_error_init_with_code(&why, error);
         std::string text = zip_error_strerror(&why);
         zip_error_fini(&why);
-        return makeError(ErrorCode::Io, "cannot open the workbook " + impl->file + ": " + text);
+        return makeError(
+            ErrorCode::Io,
+            data::message(ALMANOR_TEXT("almanor::reference", "cannot open the workbook %1: %2"),
+                          {impl->file, text}));
     }
 
     auto workbookXml = impl->read("xl/workbook.xml");
@@ -314,15 +333,18 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
         return workbookXml.error();
     }
     if (!*workbookXml) {
-        return impl->bad("is not an XLSX workbook: the zip archive has no xl/workbook.xml");
+        return impl->bad(ALMANOR_TEXT("almanor::reference",
+                                      "the workbook %1 is not an XLSX workbook: the zip archive "
+                                      "has no xl/workbook.xml"));
     }
     auto relsXml = impl->read("xl/_rels/workbook.xml.rels");
     if (!relsXml) {
         return relsXml.error();
     }
     if (!*relsXml) {
-        return impl->bad(
-            "is not an XLSX workbook: the zip archive has no xl/_rels/workbook.xml.rels");
+        return impl->bad(ALMANOR_TEXT("almanor::reference",
+                                      "the workbook %1 is not an XLSX workbook: the zip archive "
+                                      "has no xl/_rels/workbook.xml.rels"));
     }
     pugi::xml_document rels;
     ALMANOR_TRY(impl->parse("xl/_rels/workbook.xml.rels", **relsXml, rels));
@@ -356,7 +378,10 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
         std::string name = s.attribute("name").as_string();
         auto target = targets.find(relation);
         if (target == targets.end()) {
-            return impl->bad("is damaged: the sheet " + inQuotes(name) + " has no part");
+            return impl->bad(ALMANOR_TEXT("almanor::reference",
+                                          "the workbook %1 is damaged: the sheet \"%2\" has no "
+                                          "part"),
+                             {name});
         }
         names.push_back(name);
         impl->sheetParts[name] = target->second;
@@ -410,23 +435,29 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
 data::Result<Table> Workbook::sheet(std::string_view name) {
     auto part = impl_->sheetParts.find(name);
     if (part == impl_->sheetParts.end()) {
-        return makeError(ErrorCode::NotFound, "the workbook " + impl_->file + " has no sheet " +
-                                                  inQuotes(std::string(name)));
+        return makeError(
+            ErrorCode::NotFound,
+            data::message(ALMANOR_TEXT("almanor::reference", "the workbook %1 has no sheet \"%2\""),
+                          {impl_->file, std::string(name)}));
     }
     auto bytes = impl_->read(part->second);
     if (!bytes) {
         return bytes.error();
     }
     if (!*bytes) {
-        return impl_->bad("is damaged: the part " + part->second + " of the sheet " +
-                          inQuotes(std::string(name)) + " is missing");
+        return impl_->bad(ALMANOR_TEXT("almanor::reference",
+                                       "the workbook %1 is damaged: the part %2 of the sheet "
+                                       "\"%3\" is missing"),
+                          {part->second, std::string(name)});
     }
     pugi::xml_document doc;
     ALMANOR_TRY(impl_->parse(part->second, **bytes, doc));
     bytes->reset();
 
     Table table;
-    table.name = impl_->file + ", sheet " + inQuotes(std::string(name));
+    table.name = data::message(ALMANOR_TEXT("almanor::reference", "%1, sheet \"%2\""),
+                               {impl_->file, std::string(name)})
+                     .english();
     table.lettered = true;
     auto data = child(doc.document_element(), "sheetData");
     std::size_t nextRow = 1;
@@ -439,9 +470,10 @@ data::Result<Table> Workbook::sheet(std::string_view name) {
         row.number = number ? static_cast<std::size_t>(number.as_ullong()) : nextRow;
         if (row.number == 0 || row.number > kMaxRows ||
             (!table.rows.empty() && row.number <= table.rows.back().number)) {
-            return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
-                              " has a row numbered " + std::to_string(row.number) +
-                              " out of order");
+            return impl_->bad(ALMANOR_TEXT("almanor::reference",
+                                           "the workbook %1 is damaged: the sheet \"%2\" has a "
+                                           "row numbered %3 out of order"),
+                              {std::string(name), std::to_string(row.number)});
         }
         nextRow = row.number + 1;
         std::size_t nextColumn = 0;
@@ -453,14 +485,18 @@ data::Result<Table> Workbook::sheet(std::string_view name) {
             if (auto ref = c.attribute("r")) {
                 auto parsed = columnOf(ref.value());
                 if (!parsed || *parsed < nextColumn) {
-                    return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
-                                      " has a cell " + inQuotes(ref.value()) + " out of order");
+                    return impl_->bad(ALMANOR_TEXT("almanor::reference",
+                                                   "the workbook %1 is damaged: the sheet \"%2\" "
+                                                   "has a cell \"%3\" out of order"),
+                                      {std::string(name), ref.value()});
                 }
                 column = *parsed;
             }
             if (column >= kMaxColumns) {
-                return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
-                                  " has a cell beyond the last column");
+                return impl_->bad(ALMANOR_TEXT("almanor::reference",
+                                               "the workbook %1 is damaged: the sheet \"%2\" has "
+                                               "a cell beyond the last column"),
+                                  {std::string(name)});
             }
             nextColumn = column + 1;
             std::string_view type = c.attribute("t").as_string();
@@ -474,10 +510,11 @@ data::Result<Table> Workbook::sheet(std::string_view name) {
                     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
                     if (ec != std::errc() || p != v.data() + v.size() ||
                         index >= impl_->sharedStrings.size()) {
-                        return impl_->bad("is damaged: the sheet " + inQuotes(std::string(name)) +
-                                          ", row " + std::to_string(row.number) + ", column " +
-                                          columnLetters(column) +
-                                          " names a shared string that does not exist");
+                        return impl_->bad(
+                            ALMANOR_TEXT("almanor::reference",
+                                         "the workbook %1 is damaged: the sheet \"%2\", row %3, "
+                                         "column %4 names a shared string that does not exist"),
+                            {std::string(name), std::to_string(row.number), columnLetters(column)});
                     }
                     text = impl_->sharedStrings[index];
                 } else if (type == "str" || type == "e") {

@@ -170,7 +170,7 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.lcTotalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
                                                   : wholeText(recipe.totalWeight())) +
                          "g";
-    data.allergens = recipe.Allergens();
+    data.allergens = recipe.allergenText();
     data.lcAllergens = "Allergens: " + data.allergens;
     data.unquantified = recipe.unquantifiedList();
 

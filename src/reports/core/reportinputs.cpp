@@ -138,8 +138,10 @@ data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, st
             return recipes.error();
         }
         if (!(*recipes)->seek(Value(recipeId)) || (*recipes)->number("image") != 2.0) {
-            return data::makeError(ErrorCode::NotFound,
-                                   "there is no recipe with id " + std::to_string(recipeId));
+            return data::makeError(
+                ErrorCode::NotFound,
+                data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
+                              {std::to_string(recipeId)}));
         }
         name = (*recipes)->text("name");
     }
@@ -171,8 +173,10 @@ data::Result<IngredientReportData> storedIngredientReport(data::Workspace& works
             return ingredients.error();
         }
         if (!(*ingredients)->seek(Value(ingredientId))) {
-            return data::makeError(ErrorCode::NotFound, "there is no ingredient with id " +
-                                                            std::to_string(ingredientId));
+            return data::makeError(
+                ErrorCode::NotFound,
+                data::message(ALMANOR_TEXT("almanor::reports", "there is no ingredient with id %1"),
+                              {std::to_string(ingredientId)}));
         }
         for (const auto& field : data::kNutrientFields) {
             input.values.push_back((*ingredients)->text(field.name));

@@ -1,20 +1,19 @@
 #include "reports/core/reporttemplate.h"
 
-#include <kainjow/mustache.hpp>
-
 #include <algorithm>
-#include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
-#include "reports/core/markup.h"
+#include "reports/core/layout_render.h"
 
 namespace almanor::reports {
 
-namespace mustache = kainjow::mustache;
+using layout::flag;
+using layout::item;
+using layout::text;
+using layout::Values;
 
 namespace {
 
@@ -118,17 +117,7 @@ bool resolve(const std::vector<Open>& open, std::string_view name, const Scope*&
     return false;
 }
 
-mustache::data text(std::string_view value) {
-    return mustache::data(markupHtml(value));
-}
-
-mustache::data flag(bool on) {
-    return on ? mustache::data(mustache::data::type::bool_true)
-              : mustache::data(mustache::data::type::bool_false);
-}
-
-void putCommon(mustache::data& d, ReportKind kind, std::string_view printedOn,
-               const FooterTexts& footer) {
+void putCommon(Values& d, ReportKind kind, std::string_view printedOn, const FooterTexts& footer) {
     d.set("report_title", text(reportTitle(kind)));
     d.set("report_name", text(reportName(kind)));
     d.set("printed_on", text(printedOn));
@@ -141,97 +130,68 @@ void putCommon(mustache::data& d, ReportKind kind, std::string_view printedOn,
     d.set("has_footer", flag(!codetail.empty() || !disclaimer.empty()));
 }
 
-mustache::data groupsData(const std::vector<NutrientGroup>& groups, bool recipe) {
-    mustache::data list{mustache::data::type::list};
+Values groupsData(const std::vector<NutrientGroup>& groups, bool recipe) {
+    Values out = layout::list();
     for (const NutrientGroup& g : groups) {
-        mustache::data rows{mustache::data::type::list};
+        Values rows = layout::list();
         for (const NutrientRow& r : g.rows) {
-            mustache::data row;
-            row.set("field", text(r.field));
-            row.set("caption", text(r.caption));
-            row.set("unit", text(r.unit));
-            row.set("value", text(r.value));
+            Values row = item({{"field", text(r.field)},
+                               {"caption", text(r.caption)},
+                               {"unit", text(r.unit)},
+                               {"value", text(r.value)}});
             if (recipe) {
                 row.set("per100", text(r.per100));
             }
             rows.push_back(row);
         }
-        mustache::data group;
-        group.set("title", text(g.title));
-        group.set("rows", rows);
-        list.push_back(group);
+        out.push_back(item({{"title", text(g.title)}, {"rows", rows}}));
     }
-    return list;
+    return out;
 }
 
 std::variant<std::string, TemplateError> render(ReportKind kind, std::string_view templateText,
-                                                const mustache::data& context) {
+                                                const Values& context) {
     if (auto fault = checkTemplate(kind, templateText)) {
         return *fault;
     }
-    mustache::mustache tmpl{std::string(templateText)};
-    if (!tmpl.is_valid()) {
-        return TemplateError{templateFileName(kind), 0, tmpl.error_message()};
-    }
-    // Values are markup already.
-    tmpl.set_custom_escape([](const std::string& s) { return s; });
-    std::string html = tmpl.render(context);
-    if (!tmpl.is_valid()) {
-        return TemplateError{templateFileName(kind), 0, tmpl.error_message()};
-    }
-    return html;
+    return layout::render(templateFileName(kind), templateText, context);
 }
 
 }  // namespace
-
-std::string TemplateError::describe() const {
-    std::string out = "The report layout " + templateName;
-    if (line > 0) {
-        out += ", line " + std::to_string(line);
-    }
-    return out + ": " + message;
-}
 
 std::string templateFileName(ReportKind kind) {
     return std::string(reportName(kind)) + ".html";
 }
 
-std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
-                                                   const std::filesystem::path& programFolder) {
-    if (!overrideFolder.empty()) {
-        return {overrideFolder};
-    }
-    return {programFolder / "reports", programFolder / ".." / "share" / "almanor" / "reports"};
-}
-
 std::variant<std::string, TemplateError> loadTemplate(
     ReportKind kind, const std::vector<std::filesystem::path>& folders) {
     const std::string file = templateFileName(kind);
-    for (const auto& folder : folders) {
-        const std::filesystem::path path = folder / file;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        if (!in.good() && !in.eof()) {
-            return TemplateError{file, 0, "could not be read from " + path.string()};
-        }
-        return content.str();
+    auto read = readTemplateFile(file, folders);
+    if (auto* text = std::get_if<std::string>(&read)) {
+        return std::move(*text);
     }
-    std::string where;
-    for (const auto& folder : folders) {
-        where += (where.empty() ? "" : ", ") + folder.lexically_normal().string();
+    const auto& fault = std::get<TemplateFileFault>(read);
+    if (!fault.missing) {
+        return templateError(
+            file, 0,
+            data::message(ALMANOR_TEXT("almanor::reports", "could not be read from %1"),
+                          {fault.path.string()}));
     }
-    return TemplateError{file, 0, "was not found in " + (where.empty() ? "any folder" : where)};
+    const std::string where = folderList(folders);
+    if (where.empty()) {
+        return templateError(
+            file, 0,
+            data::message(ALMANOR_TEXT("almanor::reports", "was not found in any folder")));
+    }
+    return templateError(
+        file, 0, data::message(ALMANOR_TEXT("almanor::reports", "was not found in %1"), {where}));
 }
 
 std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) {
     const std::string file = templateFileName(kind);
-    auto fault = [&](std::size_t offset, std::string message) {
-        return TemplateError{file, lineAt(t, offset), std::move(message)};
+    auto fault = [&](std::size_t offset, data::TextSource text,
+                     std::initializer_list<std::string> arguments = {}) {
+        return templateError(file, lineAt(t, offset), data::message(text, arguments));
     };
     std::vector<Open> open{{"", 0, &schema(kind)}};
     std::size_t pos = 0;
@@ -242,8 +202,10 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
         const std::size_t inner = pos + (triple ? 3 : 2);
         const std::size_t end = t.find(closer, inner);
         if (end == std::string_view::npos) {
-            return fault(start,
-                         "a tag opened here is not closed with \"" + std::string(closer) + "\"");
+            return fault(
+                start,
+                ALMANOR_TEXT("almanor::reports", "a tag opened here is not closed with \"%1\""),
+                {std::string(closer)});
         }
         std::string_view tag = trimmed(t.substr(inner, end - inner));
         pos = end + closer.size();
@@ -259,24 +221,31 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
         }
         if (kindChar == '>') {
             return fault(start,
-                         "other templates cannot be included (\"{{>" + std::string(tag) + "}}\")");
+                         ALMANOR_TEXT("almanor::reports",
+                                      "other templates cannot be included (\"{{>%1}}\")"),
+                         {std::string(tag)});
         }
         if (kindChar == '=') {
-            return fault(start, "the tag marks cannot be changed");
+            return fault(start,
+                         ALMANOR_TEXT("almanor::reports", "the tag marks cannot be changed"));
         }
         if (tag.empty()) {
-            return fault(start, "a tag holds no name");
+            return fault(start, ALMANOR_TEXT("almanor::reports", "a tag holds no name"));
         }
         if (kindChar == '/') {
             if (open.size() == 1) {
-                return fault(start, "the section \"" + std::string(tag) +
-                                        "\" is closed but was never opened");
+                return fault(start,
+                             ALMANOR_TEXT("almanor::reports",
+                                          "the section \"%1\" is closed but was never opened"),
+                             {std::string(tag)});
             }
             if (open.back().name != tag) {
-                return fault(start, "the section \"" + std::string(tag) +
-                                        "\" is closed while the section \"" + open.back().name +
-                                        "\" opened on line " + std::to_string(open.back().line) +
-                                        " is still open");
+                return fault(
+                    start,
+                    ALMANOR_TEXT("almanor::reports",
+                                 "the section \"%1\" is closed while the section "
+                                 "\"%2\" opened on line %3 is still open"),
+                    {std::string(tag), open.back().name, std::to_string(open.back().line)});
             }
             open.pop_back();
             continue;
@@ -285,8 +254,10 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
         if (tag == "." && open.size() > 1) {
             items = nullptr;
         } else if (!resolve(open, tag, items)) {
-            return fault(start,
-                         "the name \"" + std::string(tag) + "\" is not one this report gives");
+            return fault(
+                start,
+                ALMANOR_TEXT("almanor::reports", "the name \"%1\" is not one this report gives"),
+                {std::string(tag)});
         }
         if (kindChar == '#' || kindChar == '^') {
             open.push_back({std::string(tag), lineAt(t, start),
@@ -294,8 +265,11 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
         }
     }
     if (open.size() > 1) {
-        return TemplateError{file, open.back().line,
-                             "the section \"" + open.back().name + "\" opened here is not closed"};
+        return templateError(
+            file, open.back().line,
+            data::message(
+                ALMANOR_TEXT("almanor::reports", "the section \"%1\" opened here is not closed"),
+                {open.back().name}));
     }
     return std::nullopt;
 }
@@ -303,7 +277,7 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
 std::variant<std::string, TemplateError> renderRecipeReport(std::string_view templateText,
                                                             const RecipeReportData& r,
                                                             std::string_view printedOn) {
-    mustache::data d;
+    Values d;
     putCommon(d, r.kind, printedOn, r.footer);
     d.set("lcRecipeName", text(r.lcRecipeName));
     d.set("lcTotalWeight", text(r.lcTotalWeight));
@@ -314,28 +288,24 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
     d.set("energy_kcal", text(r.energyKcal));
     d.set("per100_kj", text(r.per100Kj));
     d.set("per100_kcal", text(r.per100Kcal));
-    mustache::data lines{mustache::data::type::list};
+    Values lines = layout::list();
     for (const LineRow& l : r.lines) {
-        mustache::data line;
-        line.set("amount", text(l.amount));
-        line.set("unit", text(l.unit));
-        line.set("item", text(l.item));
-        line.set("is_recipe", flag(l.isRecipe));
-        line.set("expanded", flag(l.expanded));
-        lines.push_back(line);
+        lines.push_back(item({{"amount", text(l.amount)},
+                              {"unit", text(l.unit)},
+                              {"item", text(l.item)},
+                              {"is_recipe", flag(l.isRecipe)},
+                              {"expanded", flag(l.expanded)}}));
     }
     d.set("has_lines", flag(!r.lines.empty()));
     d.set("lines", lines);
     d.set("groups", groupsData(r.groups, true));
-    mustache::data shares{mustache::data::type::list};
+    Values shares = layout::list();
     std::string declarations;
     for (const ShareRow& s : r.ingredients) {
-        mustache::data share;
-        share.set("name", text(s.name));
-        share.set("weight", text(s.weight));
-        share.set("percent", text(s.percent));
-        share.set("declaration", text(s.declaration));
-        shares.push_back(share);
+        shares.push_back(item({{"name", text(s.name)},
+                               {"weight", text(s.weight)},
+                               {"percent", text(s.percent)},
+                               {"declaration", text(s.declaration)}}));
         if (!declarations.empty()) {
             declarations += ", ";
         }
@@ -353,7 +323,7 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
 std::variant<std::string, TemplateError> renderIngredientReport(std::string_view templateText,
                                                                 const IngredientReportData& r,
                                                                 std::string_view printedOn) {
-    mustache::data d;
+    Values d;
     putCommon(d, ReportKind::Ingredient, printedOn, r.footer);
     d.set("name", text(r.name));
     d.set("tempkj", text(r.tempkj));
@@ -369,12 +339,6 @@ std::variant<std::string, TemplateError> renderIngredientReport(std::string_view
     d.set("has_fulldec", flag(!r.fulldec.empty()));
     d.set("groups", groupsData(r.groups, false));
     return render(ReportKind::Ingredient, templateText, d);
-}
-
-std::filesystem::path programFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path();
 }
 
 }  // namespace almanor::reports

@@ -17,26 +17,13 @@
 #include <vector>
 
 #include "reports/core/reportdata.h"
+#include "reports/core/template_files.h"
+#include "reports/core/templateerror.h"
 
 namespace almanor::reports {
 
-struct TemplateError {
-    std::string templateName;  // file name, e.g. "RECIPEEDIT.html"
-    int line = 0;              // 1-based; 0 when the fault is not on a line
-    std::string message;
-
-    // "The report layout RECIPEEDIT.html, line 12: ..."
-    std::string describe() const;
-};
-
 // The file name of a report's template.
 std::string templateFileName(ReportKind kind);
-
-// Where templates are looked for: the business's folder when one is set,
-// otherwise the "reports" folder beside the program, then
-// ../share/almanor/reports from the program's folder.
-std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
-                                                   const std::filesystem::path& programFolder);
 
 // The template's text from the first of `folders` that holds it.
 std::variant<std::string, TemplateError> loadTemplate(
@@ -52,8 +39,5 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
 std::variant<std::string, TemplateError> renderIngredientReport(std::string_view templateText,
                                                                 const IngredientReportData& data,
                                                                 std::string_view printedOn);
-
-// The folder of the running program (from /proc/self/exe), or "" if unknown.
-std::filesystem::path programFolder();
 
 }  // namespace almanor::reports

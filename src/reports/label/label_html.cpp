@@ -1,38 +1,18 @@
 #include "reports/label/label_html.h"
 
-#include <kainjow/mustache.hpp>
+#include <optional>
+#include <utility>
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
-#include "reports/core/markup.h"
+#include "reports/core/layout_render.h"
 
 namespace almanor::reports::label {
 
-namespace mustache = kainjow::mustache;
+using layout::flag;
+using layout::item;
+using layout::text;
+using layout::Values;
 
 namespace {
-
-mustache::data text(std::string_view value) {
-    return mustache::data(markupHtml(value));
-}
-
-mustache::data flag(bool on) {
-    return on ? mustache::data(mustache::data::type::bool_true)
-              : mustache::data(mustache::data::type::bool_false);
-}
-
-std::string_view frontOfPackName(Nutrient n) {
-    switch (n) {
-        case Nutrient::Saturates:
-            return "Saturates";
-        case Nutrient::Sugars:
-            return "Sugars";
-        default:
-            return nutrientName(n);
-    }
-}
 
 std::string gramsText(const Exact& grams) {
     std::string t = decimalText(grams, 1);
@@ -55,40 +35,46 @@ std::string_view ink(Level level) {
     return level == Level::High ? "#ffffff" : "#000000";
 }
 
+// A box of the front of pack: energy without a level, the others with theirs.
+Values frontOfPackBox(std::string_view name, const std::string& amount, std::optional<Level> level,
+                      const std::optional<Figure>& ri) {
+    return item({{"name", text(name)},
+                 {"amount", text(amount)},
+                 {"level", text(level ? levelWord(*level) : "")},
+                 {"has_level", flag(level.has_value())},
+                 {"colour", text(level ? fill(*level) : "#ffffff")},
+                 {"ink", text(level ? ink(*level) : "#000000")},
+                 {"has_ri", flag(ri.has_value())},
+                 {"ri", text(ri ? ri->shown : "")}});
+}
+
 }  // namespace
 
 std::variant<std::string, TemplateError> loadLabelTemplate(
     const std::vector<std::filesystem::path>& folders) {
     const std::string file(kLabelTemplateFile);
-    for (const auto& folder : folders) {
-        const std::filesystem::path path = folder / file;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        if (!in.good() && !in.eof()) {
-            return TemplateError{file, 0, "the layout could not be read from " + path.string()};
-        }
-        return content.str();
+    auto read = readTemplateFile(file, folders);
+    if (auto* text = std::get_if<std::string>(&read)) {
+        return std::move(*text);
     }
-    return TemplateError{file, 0, "the layout is missing from the reports folder"};
+    const auto& fault = std::get<TemplateFileFault>(read);
+    if (!fault.missing) {
+        return templateError(
+            file, 0,
+            data::message(ALMANOR_TEXT("almanor::reports", "the layout could not be read from %1"),
+                          {fault.path.string()}));
+    }
+    return templateError(file, 0,
+                         data::message(ALMANOR_TEXT(
+                             "almanor::reports", "the layout is missing from the reports folder")));
 }
 
 std::variant<std::string, TemplateError> renderLabel(std::string_view templateText,
                                                      const Label& label,
                                                      const LabelLayoutOptions& options) {
-    mustache::mustache layout{std::string(templateText)};
-    if (!layout.is_valid()) {
-        return TemplateError{std::string(kLabelTemplateFile), 0, layout.error_message()};
-    }
-    // Every value is markup already (escaped, bold runs): print it as it is.
-    layout.set_custom_escape([](const std::string& s) { return s; });
     const bool drink = label.kind == ProductKind::Drink;
     const bool portion = label.portionGrams.has_value();
-    mustache::data d;
+    Values d;
     d.set("name", text(label.name));
     d.set("kind", text(productKindName(label.kind)));
     d.set("weight", text(gramsText(label.weight)));
@@ -105,7 +91,7 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
     d.set("portion_limit", text(drink ? "150 ml" : "100 g"));
 
     // Energy as one row: kJ / kcal.
-    mustache::data rows{mustache::data::type::list};
+    Values rows = layout::list();
     const DeclarationLine* kj = label.line(Nutrient::EnergyKj);
     const DeclarationLine* kcal = label.line(Nutrient::EnergyKcal);
     bool byPortion = false;
@@ -113,7 +99,7 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
         if (l.nutrient == Nutrient::EnergyKcal) {
             continue;
         }
-        mustache::data row;
+        Values row;
         const bool energy = l.nutrient == Nutrient::EnergyKj;
         row.set("name", text(nutrientName(l.nutrient)));
         row.set("of", flag(l.nutrient == Nutrient::Saturates || l.nutrient == Nutrient::Sugars));
@@ -131,33 +117,18 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
     }
     d.set("rows", rows);
 
-    mustache::data fop{mustache::data::type::list};
-    mustache::data energyBox;
-    energyBox.set("name", text("Energy"));
-    energyBox.set("amount", text(portion ? kj->perPortion->shown + "\n" + kcal->perPortion->shown
-                                         : kj->per100.shown + "\n" + kcal->per100.shown));
-    energyBox.set("level", text(""));
-    energyBox.set("has_level", flag(false));
-    energyBox.set("colour", text("#ffffff"));
-    energyBox.set("ink", text("#000000"));
+    Values fop = layout::list();
     const std::optional<Figure>& energyRi = portion ? kcal->riPerPortion : kcal->riPer100;
-    energyBox.set("has_ri", flag(energyRi.has_value()));
-    energyBox.set("ri", text(energyRi ? energyRi->shown : ""));
-    fop.push_back(energyBox);
+    fop.push_back(frontOfPackBox("Energy",
+                                 portion ? kj->perPortion->shown + "\n" + kcal->perPortion->shown
+                                         : kj->per100.shown + "\n" + kcal->per100.shown,
+                                 std::nullopt, energyRi));
     for (const FrontOfPackEntry& e : label.frontOfPack) {
         const DeclarationLine* l = label.line(e.nutrient);
-        mustache::data box;
-        box.set("name", text(frontOfPackName(e.nutrient)));
-        box.set("amount", text(portion ? e.perPortion->shown : e.per100.shown));
-        box.set("level", text(levelWord(e.level.level)));
-        box.set("has_level", flag(true));
-        box.set("colour", text(fill(e.level.level)));
-        box.set("ink", text(ink(e.level.level)));
-        const std::optional<Figure>& ri = portion ? l->riPerPortion : l->riPer100;
-        box.set("has_ri", flag(ri.has_value()));
-        box.set("ri", text(ri ? ri->shown : ""));
+        fop.push_back(frontOfPackBox(standaloneName(e.nutrient),
+                                     portion ? e.perPortion->shown : e.per100.shown, e.level.level,
+                                     portion ? l->riPerPortion : l->riPer100));
         byPortion = byPortion || e.level.byPortion;
-        fop.push_back(box);
     }
     d.set("fop", fop);
     d.set("by_portion", flag(byPortion));
@@ -165,20 +136,14 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
     d.set("ingredients", text(label.ingredients));
     d.set("allergens", text(label.allergens));
     d.set("has_allergens", flag(!label.allergens.empty()));
-    mustache::data warnings{mustache::data::type::list};
+    Values warnings = layout::list();
     for (const LabelWarning& w : label.warnings) {
-        mustache::data item;
-        item.set("text", text(w.text));
-        warnings.push_back(item);
+        warnings.push_back(item({{"text", text(w.text)}}));
     }
     d.set("warnings", warnings);
     d.set("has_warnings", flag(!label.warnings.empty()));
 
-    std::string html = layout.render(d);
-    if (!layout.is_valid()) {
-        return TemplateError{std::string(kLabelTemplateFile), 0, layout.error_message()};
-    }
-    return html;
+    return layout::render(std::string(kLabelTemplateFile), templateText, d);
 }
 
 std::string labelTitle(const Label& label) {

@@ -9,7 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "reports/core/reporttemplate.h"
+#include "reports/core/template_files.h"
+#include "reports/core/templateerror.h"
 #include "reports/label/recipe_label.h"
 
 namespace almanor::reports::label {

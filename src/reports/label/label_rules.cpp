@@ -122,6 +122,17 @@ std::string_view nutrientName(Nutrient n) {
     return "";
 }
 
+std::string_view standaloneName(Nutrient n) {
+    switch (n) {
+        case Nutrient::Saturates:
+            return "Saturates";
+        case Nutrient::Sugars:
+            return "Sugars";
+        default:
+            return nutrientName(n);
+    }
+}
+
 std::string_view nutrientUnit(Nutrient n) {
     switch (n) {
         case Nutrient::EnergyKj:
@@ -154,6 +165,12 @@ std::string decimalText(const Exact& x, int maxPlaces) {
         }
     }
     return text == "-0" ? "0" : text;
+}
+
+Exact hundredths(std::int64_t value) {
+    Exact q(value, 100);
+    q.canonicalize();
+    return q;
 }
 
 std::optional<Exact> parseExact(std::string_view text) {
@@ -237,8 +254,8 @@ std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount) {
     return f;
 }
 
-ProductKind productKind(int prodtype) {
-    return prodtype == 2 ? ProductKind::Drink : ProductKind::Food;
+ProductKind productKind(int productType) {
+    return productType == 2 ? ProductKind::Drink : ProductKind::Food;
 }
 
 std::string_view productKindName(ProductKind kind) {

@@ -10,6 +10,7 @@
 #include <gmpxx.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ std::string_view nutrientKey(Nutrient n);
 // "Energy", "Fat", "of which saturates", "Carbohydrate", "of which sugars",
 // "Fibre", "Protein", "Salt".
 std::string_view nutrientName(Nutrient n);
+// The name standing on its own rather than under another line: "Saturates"
+// and "Sugars"; the others as nutrientName.
+std::string_view standaloneName(Nutrient n);
 // "kJ", "kcal" or "g".
 std::string_view nutrientUnit(Nutrient n);
 
@@ -52,6 +56,8 @@ std::string fixedText(const Exact& x, int places);
 // The exact value as a decimal: exact when it ends within `maxPlaces`
 // decimals (trailing zeros dropped), else rounded there ("0.3333333333333").
 std::string decimalText(const Exact& x, int maxPlaces = 13);
+// A stored amount in hundredths (of a gram, of a portion) as an exact value.
+Exact hundredths(std::int64_t value);
 // An exact value read from a decimal text ("12", "0.125", "-3.5"); nullopt
 // for anything else.
 std::optional<Exact> parseExact(std::string_view text);
@@ -85,7 +91,7 @@ inline constexpr std::string_view kReferenceIntakeStatement =
 
 enum class ProductKind { Food, Drink };
 // `prodtype` of a recipe: 2 is a drink, anything else food.
-ProductKind productKind(int prodtype);
+ProductKind productKind(int productType);
 std::string_view productKindName(ProductKind kind);  // "food", "drink"
 
 enum class Level { Low, Medium, High };

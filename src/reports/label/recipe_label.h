@@ -14,11 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "calc/data_source.h"
 #include "calc/recipe.h"
+#include "data/message.h"
+#include "reports/label/ingredient_list.h"
 #include "reports/label/label_rules.h"
 
 namespace almanor::reports::label {
@@ -80,7 +81,8 @@ struct LabelWarning {
     // The ingredients concerned, as positions in Label::ingredientNames, in the
     // order first met.
     std::vector<std::size_t> ingredients;
-    std::string text;  // the sentence shown
+    std::string text;  // the sentence shown: the English wording of `wording`
+    data::Message wording;
 };
 
 struct Label {
@@ -109,35 +111,34 @@ struct Label {
 struct LabelOutcome {
     std::optional<Label> label;
     std::string refusal;  // when there is no label
+    // The refusal as a translatable text; empty where the calculation or the
+    // store worded it (then `refusal` holds its text).
+    data::Message wording;
 };
 
 // Texts of the refusals.
-inline constexpr std::string_view kNoLines =
-    "The recipe has no lines, so there is nothing to put on a label.";
-inline constexpr std::string_view kNoWeight =
-    "The recipe weighs nothing, so it has no values per 100 g to put on a label.";
-inline constexpr std::string_view kNegativeWeight =
-    "The recipe weighs less than nothing (quantities below zero), so its values cannot be "
-    "labelled. Please check the quantities.";
-inline constexpr std::string_view kNoServings =
-    "The recipe has 0 portions per recipe, so it has no portion. Enter the portions per "
-    "recipe, type a portion weight, or choose per 100 g only.";
-inline constexpr std::string_view kBadPortion = "A portion must weigh more than 0 g.";
-inline constexpr std::string_view kNegativeFigure =
-    "A declared value of the recipe comes to less than nothing (quantities below zero), so it "
-    "cannot be labelled. Please check the quantities.";
+inline constexpr data::TextSource kNoLines = ALMANOR_TEXT(
+    "almanor::reports", "The recipe has no lines, so there is nothing to put on a label.");
+inline constexpr data::TextSource kNoWeight =
+    ALMANOR_TEXT("almanor::reports",
+                 "The recipe weighs nothing, so it has no values per 100 g to put on a label.");
+inline constexpr data::TextSource kNegativeWeight =
+    ALMANOR_TEXT("almanor::reports",
+                 "The recipe weighs less than nothing (quantities below zero), so its values "
+                 "cannot be labelled. Please check the quantities.");
+inline constexpr data::TextSource kNoServings =
+    ALMANOR_TEXT("almanor::reports",
+                 "The recipe has 0 portions per recipe, so it has no portion. Enter the portions "
+                 "per recipe, type a portion weight, or choose per 100 g only.");
+inline constexpr data::TextSource kBadPortion =
+    ALMANOR_TEXT("almanor::reports", "A portion must weigh more than 0 g.");
+inline constexpr data::TextSource kNegativeFigure =
+    ALMANOR_TEXT("almanor::reports",
+                 "A declared value of the recipe comes to less than nothing (quantities below "
+                 "zero), so it cannot be labelled. Please check the quantities.");
 
 // Calculates the recipe (the source's editor lines) and builds its label.
 LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const LabelRecipe& row,
                        const LabelRequest& request);
-
-// The ingredient list from the calculation's percentage table: "Ingredients: "
-// and the components, largest first, each its declaration (or its name when
-// it has none) and its whole per cent ("<1%" for 0), joined by ", ". A
-// component whose bold marks are unpaired is closed so the bold ends with it.
-std::string ingredientList(const std::vector<calc::TempWeightRow>& rows);
-
-// The text of a name list: "a", "a and b", "a, b and c".
-std::string joinNames(const std::vector<std::string_view>& names);
 
 }  // namespace almanor::reports::label

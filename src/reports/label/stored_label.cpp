@@ -12,9 +12,7 @@ constexpr std::string_view kLinesAlias = "labellines";
 }  // namespace
 
 Exact exactFromStored(double value) {
-    Exact q(calc::quantityFromStored(value), 100);
-    q.canonicalize();
-    return q;
+    return hundredths(calc::quantityFromStored(value));
 }
 
 data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& workspace,
@@ -30,8 +28,10 @@ data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& wo
         const bool found = (*recipes)->seek(data::Value(recipeId));
         if (!found || (*recipes)->number("image") != 2.0) {
             workspace.close(kRecipeAlias);
-            return data::makeError(data::ErrorCode::NotFound,
-                                   "there is no recipe with id " + std::to_string(recipeId));
+            return data::makeError(
+                data::ErrorCode::NotFound,
+                data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
+                              {std::to_string(recipeId)}));
         }
         row.name = (*recipes)->text("name");
         row.servings = exactFromStored((*recipes)->number("servings"));

@@ -1,0 +1,111 @@
+// A food composition table read through its map: the sheets (one for a CSV
+// file, those the map names for an XLSX workbook), each with its heading
+// texts and data rows; the columns the map names, found by their headings;
+// and the foods, each with its row in every sheet that holds its code.
+//
+// Rows stay where the sheets hold them: a MappedTable is read in place and
+// neither copied nor moved.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/result.h"
+#include "reference/import/importsummary.h"
+#include "reference/import/map.h"
+#include "reference/import/table.h"
+
+namespace almanor::reference {
+
+class MappedTable {
+  public:
+    // A column of one of the sheets, by its first heading text.
+    struct Column {
+        std::size_t sheet = 0;
+        std::size_t index = 0;
+        std::string heading;
+    };
+
+    // A food of the table: its code and its row by sheet (null where the sheet lacks it).
+    struct Food {
+        std::string code;
+        std::vector<const TableRow*> rows;
+    };
+
+    // The columns the map names, and those mapped by their headings.
+    struct Columns {
+        Column code;
+        Column name;
+        std::optional<Column> group;
+        std::optional<Column> description;
+        std::optional<Column> comments;
+        std::vector<std::pair<FieldColumn, Column>> fields;
+        std::vector<std::pair<NoteColumn, Column>> notes;
+    };
+
+    // Columns not taken and rows without a code go into `summary`.
+    MappedTable(const ImportMap& map, ImportSummary& summary) : map_(map), summary_(summary) {}
+    MappedTable(const MappedTable&) = delete;
+    MappedTable& operator=(const MappedTable&) = delete;
+
+    // Reads the table, finds the map's columns and gathers the foods.
+    // Refusals: NotFound for a missing table or sheet; InvalidArgument for a
+    // malformed table, naming the file, row and column.
+    data::Status read(const std::filesystem::path& file);
+
+    const std::vector<Food>& foods() const { return foods_; }
+    const Columns& columns() const { return columns_; }
+
+    // "<table>, row <n>, column <label> "<heading>"".
+    std::string where(const Column& column, const TableRow& row) const;
+    // The food's cell in the column as it stands; "" where it has none.
+    std::string cell(const Food& food, const Column& column) const;
+    const TableRow* rowOf(const Food& food, const Column& column) const {
+        return food.rows[column.sheet];
+    }
+    // The column, of the first sheet that holds the food, headed as `column`
+    // is: joined sheets repeat the food's name and description, and a food may
+    // be missing from the first sheet.
+    Column locate(const Food& food, const Column& column) const;
+    // The food's text in the column (located as above), blanks trimmed;
+    // refused (InvalidArgument) when it is not UTF-8.
+    data::Result<std::string> textCell(const Food& food, const Column& column) const;
+
+  private:
+    struct Sheet {
+        Table table;
+        std::vector<std::vector<std::string>> headings;  // by column: its heading texts
+        std::size_t width = 0;                           // cells of the first heading row
+        std::vector<const TableRow*> dataRows;
+    };
+
+    data::Status load(const std::filesystem::path& file);
+    data::Status loadWorkbook(const std::filesystem::path& file);
+    data::Status addSheet(Table table);
+    data::Status checkRow(const Table& table, const TableRow& row, std::size_t width) const;
+    void indexHeadings();
+    data::Status resolve();
+    void mapByHeadings(std::set<std::pair<std::size_t, std::size_t>>& used,
+                       std::set<std::string>& mapped);
+    data::Status collectFoods();
+    // The column of a sheet headed so; nullopt when the sheet has none.
+    std::optional<std::size_t> inSheet(std::size_t sheet, const std::string& heading) const;
+    // The first column so headed; refused naming the map's key when there is none.
+    data::Result<Column> column(const std::string& heading, const std::string& key) const;
+
+    const ImportMap& map_;
+    ImportSummary& summary_;
+    std::vector<Sheet> sheets_;
+    std::vector<Column> all_;                       // every column with a heading
+    std::map<std::string, std::size_t> byHeading_;  // upper-cased heading -> index in all_
+    Columns columns_;
+    std::vector<Food> foods_;
+};
+
+}  // namespace almanor::reference

@@ -1,0 +1,118 @@
+#include "reference/import/tablereader.h"
+
+#include "data/nutrients.h"
+#include "data/value.h"
+#include "reference/import/import_text.h"
+#include "reference/import/values.h"
+
+namespace almanor::reference {
+
+namespace {
+
+constexpr std::size_t kNameWidth = 70;
+constexpr std::size_t kValueWidth = data::kNutrientValueWidth;
+constexpr std::size_t kShownCellWidth = 40;  // characters of a rejected cell the report shows
+
+// A rejected cell's text as the report shows it.
+std::string shownCell(const std::string& text) {
+    std::string shown =
+        isUtf8(text) ? text : english(ALMANOR_TEXT("almanor::reference", "(not UTF-8 text)"));
+    if (data::utf8Length(shown) > kShownCellWidth) {
+        shown = data::utf8Left(shown, kShownCellWidth - 3) + "...";
+    }
+    return shown;
+}
+
+}  // namespace
+
+data::Result<ImportRows> TableReader::read(const std::filesystem::path& file) {
+    ALMANOR_TRY(table_.read(file));
+    for (const auto& food : table_.foods()) {
+        ALMANOR_TRY(readFood(food));
+    }
+    rows_.groups = groups_.takeGroups();
+    summary_.unnamedGroupCodes.assign(groups_.unnamedCodes().begin(), groups_.unnamedCodes().end());
+    return std::move(rows_);
+}
+
+data::Status TableReader::readFood(const MappedTable::Food& food) {
+    const MappedTable::Columns& columns = table_.columns();
+    auto name = table_.textCell(food, columns.name);
+    if (!name) {
+        return name.error();
+    }
+    const MappedTable::Column nameColumn = table_.locate(food, columns.name);
+    const TableRow* nameRow = table_.rowOf(food, nameColumn);
+    const std::string nameWhere =
+        nameRow != nullptr
+            ? table_.where(nameColumn, *nameRow)
+            : english(ALMANOR_TEXT("almanor::reference", "the food \"%1\""), {food.code});
+    if (name->empty()) {
+        summary_.rejected.push_back(cellReport(
+            nameWhere, "",
+            data::message(
+                ALMANOR_TEXT("almanor::reference", "the food \"%1\" has no name; it is left out"),
+                {food.code})));
+        return {};
+    }
+    FoodRow row;
+    row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
+    row.name = names_.shorten(*name, kNameWidth, nameWhere);
+    auto group = groups_.place(food);
+    if (!group) {
+        return group.error();
+    }
+    row.groupId = *group;
+    readValues(food, row);
+    ALMANOR_TRY(readNotes(food, row));
+    rows_.foods.push_back(std::move(row));
+    return {};
+}
+
+// The food's values converted to their fields' units; a value that cannot be
+// taken is reported and its field left empty.
+void TableReader::readValues(const MappedTable::Food& food, FoodRow& row) {
+    for (const auto& [f, column] : table_.columns().fields) {
+        std::string text = table_.cell(food, column);
+        if (text.empty()) {
+            continue;
+        }
+        auto to = fieldUnit(f.field);
+        auto value = convertValue(text, f.unit, to.value_or(Unit::None), kValueWidth);
+        if (!value.accepted) {
+            summary_.rejected.push_back(cellReport(
+                table_.where(column, *table_.rowOf(food, column)), shownCell(text), value.wording));
+            continue;
+        }
+        if (!value.text.empty()) {
+            row.values.emplace_back(data::nutrientPosition(f.field), value.text);
+        }
+    }
+}
+
+// The food's description, comments and notes on its nutrients.
+data::Status TableReader::readNotes(const MappedTable::Food& food, const FoodRow& row) {
+    const MappedTable::Columns& columns = table_.columns();
+    auto note = [&](const std::optional<MappedTable::Column>& column,
+                    const std::string& acronym) -> data::Status {
+        if (!column) {
+            return {};
+        }
+        auto t = table_.textCell(food, *column);
+        if (!t) {
+            return t.error();
+        }
+        if (!t->empty()) {
+            rows_.notes.push_back({row.id, acronym, *t});
+        }
+        return {};
+    };
+    ALMANOR_TRY(note(columns.description, "DESC"));
+    ALMANOR_TRY(note(columns.comments, "COMM"));
+    for (const auto& [n, column] : columns.notes) {
+        ALMANOR_TRY(note(column, n.field));
+    }
+    return {};
+}
+
+}  // namespace almanor::reference

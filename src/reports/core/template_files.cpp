@@ -1,0 +1,50 @@
+#include "reports/core/template_files.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace almanor::reports {
+
+std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
+                                                   const std::filesystem::path& programFolder) {
+    if (!overrideFolder.empty()) {
+        return {overrideFolder};
+    }
+    return {programFolder / "reports", programFolder / ".." / "share" / "almanor" / "reports"};
+}
+
+std::filesystem::path programFolder() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+std::variant<std::string, TemplateFileFault> readTemplateFile(
+    const std::string& fileName, const std::vector<std::filesystem::path>& folders) {
+    for (const auto& folder : folders) {
+        const std::filesystem::path path = folder / fileName;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            return TemplateFileFault{false, path};
+        }
+        return content.str();
+    }
+    return TemplateFileFault{};
+}
+
+std::string folderList(const std::vector<std::filesystem::path>& folders) {
+    std::string where;
+    for (const auto& folder : folders) {
+        where += (where.empty() ? "" : ", ") + folder.lexically_normal().string();
+    }
+    return where;
+}
+
+}  // namespace almanor::reports

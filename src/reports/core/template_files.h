@@ -1,0 +1,36 @@
+// Where the report layouts are found and how one is read: the business's own
+// folder when one is set, else the "reports" folder beside the program and
+// the installed one. The recipe and ingredient reports and the label read
+// their layouts alike through this.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace almanor::reports {
+
+// Where templates are looked for: the business's folder when one is set,
+// otherwise the "reports" folder beside the program, then
+// ../share/almanor/reports from the program's folder.
+std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
+                                                   const std::filesystem::path& programFolder);
+
+// The folder of the running program (from /proc/self/exe), or "" if unknown.
+std::filesystem::path programFolder();
+
+// Why a layout file could not be had; the caller words it.
+struct TemplateFileFault {
+    bool missing = true;         // in none of the folders
+    std::filesystem::path path;  // when not missing: the file that could not be read
+};
+
+// The text of `fileName` from the first of `folders` that holds it.
+std::variant<std::string, TemplateFileFault> readTemplateFile(
+    const std::string& fileName, const std::vector<std::filesystem::path>& folders);
+
+// The folders as a list for a message: "a, b" (each as written, normalised).
+std::string folderList(const std::vector<std::filesystem::path>& folders);
+
+}  // namespace almanor::reports

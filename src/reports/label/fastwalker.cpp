@@ -1,0 +1,85 @@
+#include "reports/label/fastwalker.h"
+
+#include <cmath>
+
+namespace almanor::reports::label {
+
+namespace {
+
+bool inRange(calc::Int128 v) {
+    return v <= calc::Decimal::kMaxRaw && v >= -calc::Decimal::kMaxRaw;
+}
+
+}  // namespace
+
+bool FastWalker::addLine(FastSums& into, const calc::RecipeLine& line) {
+    return line.itemisrecipe ? addRecipe(into, line) : addIngredient(into, line);
+}
+
+bool FastWalker::addIngredient(FastSums& into, const calc::RecipeLine& line) {
+    const IngredientFacts& f = ingredients_.read(line.itemid);
+    if (!f.exists) {
+        return true;
+    }
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000;
+    if (line.quan > kLimit || line.quan < -kLimit) {
+        return false;
+    }
+    into.weight += calc::Int128{line.quan} * (calc::Decimal::kScale / 100);
+    for (std::size_t sum = 0; sum < SumCount; ++sum) {
+        into.amount[sum] += static_cast<calc::Int128>(f.nano[sum]) * line.quan;
+        if (!inRange(into.amount[sum])) {
+            return false;
+        }
+    }
+    return inRange(into.weight);
+}
+
+bool FastWalker::addRecipe(FastSums& into, const calc::RecipeLine& line) {
+    bool ok = true;
+    const FastSums* found = recipes_.of(
+        line.itemid, [this](FastSums& sub, const calc::RecipeLine& l) { return addLine(sub, l); },
+        ok);
+    if (found == nullptr) {
+        return ok;
+    }
+    const FastSums& sub = *found;
+    calc::Int128 mul = 1;
+    calc::Int128 div = 1;
+    calc::Int128 added = 0;
+    if (line.portion) {
+        mul = line.quan;
+        div = 100;
+        bool exact = true;
+        if (!calc::mulDivRaw(sub.weight, mul, div, added, exact) || !exact) {
+            return false;
+        }
+    } else if (sub.weight > 0) {
+        mul = calc::Int128{line.quan} * (calc::Decimal::kScale / 100);
+        div = sub.weight;
+        added = mul;
+    }
+    into.weight += added;
+    const double ratio = std::fabs(static_cast<double>(mul) / static_cast<double>(div));
+    for (std::size_t sum = 0; sum < SumCount; ++sum) {
+        into.error[sum] += sub.error[sum] * ratio;
+        if (sub.amount[sum] == 0) {
+            continue;
+        }
+        calc::Int128 part = 0;
+        bool exact = true;
+        if (!calc::mulDivRaw(sub.amount[sum], mul, div, part, exact)) {
+            return false;
+        }
+        into.amount[sum] += part;
+        if (!exact) {
+            into.error[sum] += 0.5;
+        }
+        if (!inRange(into.amount[sum])) {
+            return false;
+        }
+    }
+    return inRange(into.weight);
+}
+
+}  // namespace almanor::reports::label

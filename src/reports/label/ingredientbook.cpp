@@ -1,0 +1,65 @@
+#include "reports/label/ingredientbook.h"
+
+#include <string_view>
+
+#include "calc/value_text.h"
+#include "data/nutrients.h"
+#include "data/text.h"
+
+namespace almanor::reports::label {
+
+namespace {
+
+// Positions of the fields read, in the calculation's field order.
+const std::array<std::size_t, InputCount>& inputPositions() {
+    static const std::array<std::size_t, InputCount> positions = [] {
+        std::array<std::size_t, InputCount> p{};
+        for (std::size_t i = 0; i < InputCount; ++i) {
+            p[i] = static_cast<std::size_t>(data::nutrientPosition(kInputFields[i]));
+        }
+        return p;
+    }();
+    return positions;
+}
+
+}  // namespace
+
+IngredientBook::IngredientBook(calc::CalcDataSource& source) : source_(source) {
+    ingredients_.reserve(256);
+    order_.reserve(256);
+}
+
+const IngredientFacts& IngredientBook::read(std::int64_t id) {
+    const auto [it, added] = ingredients_.try_emplace(id);
+    IngredientFacts& f = it->second;
+    if (!added) {
+        return f;
+    }
+    const calc::IngredientRecord* record = source_.ingredient(id);
+    if (record == nullptr) {
+        missing_.push_back(id);
+        return f;
+    }
+    f.exists = true;
+    f.name = std::string(data::trimBlanks(record->name));
+    const auto& positions = inputPositions();
+    std::array<std::string_view, InputCount> text;
+    for (std::size_t i = 0; i < InputCount; ++i) {
+        text[i] = data::trimBlanks(record->values[positions[i]]);
+        f.first[i] = text[i].empty() ? '\0' : text[i].front();
+    }
+    for (const SumSource& s : kSumSources) {
+        f.chosen[s.sum] =
+            s.labelling && hasValue(text[*s.labelling]) ? *s.labelling : s.composition;
+    }
+    f.chosen[SumAlcohol] = InAlcohol;
+    for (std::size_t sum = 0; sum < SumCount; ++sum) {
+        if (!calc::detail::valueAmountNano(text[f.chosen[sum]], f.nano[sum])) {
+            tooLarge_ = true;
+        }
+    }
+    order_.push_back(id);
+    return f;
+}
+
+}  // namespace almanor::reports::label

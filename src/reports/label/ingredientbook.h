@@ -1,0 +1,50 @@
+// Each ingredient of a recipe read once, as the label needs it: its name, the
+// first character of each value it reads (all the warnings need of a text),
+// which value each sum takes, and that value per 100 g at 9 places.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "calc/data_source.h"
+#include "reports/label/label_fields.h"
+
+namespace almanor::reports::label {
+
+struct IngredientFacts {
+    bool exists = false;
+    std::string name;
+    // First character of each trimmed value text ('\0' for an empty one).
+    std::array<char, InputCount> first{};
+    std::array<Input, SumCount> chosen{};
+    // The chosen value per 100 g at 9 places, as the calculation reads it.
+    std::array<std::uint64_t, SumCount> nano{};
+};
+
+// The ingredients in the order first met.
+class IngredientBook {
+  public:
+    explicit IngredientBook(calc::CalcDataSource& source);
+
+    // The facts of ingredient `id`, read on first use; `exists` is false for
+    // an id the source does not have (it is listed in missing()).
+    const IngredientFacts& read(std::int64_t id);
+
+    const std::vector<std::int64_t>& order() const { return order_; }
+    const IngredientFacts& facts(std::int64_t id) const { return ingredients_.at(id); }
+    const std::vector<std::int64_t>& missing() const { return missing_; }
+    // A value was too large to be read.
+    bool tooLarge() const { return tooLarge_; }
+
+  private:
+    calc::CalcDataSource& source_;
+    std::unordered_map<std::int64_t, IngredientFacts> ingredients_;
+    std::vector<std::int64_t> order_;
+    std::vector<std::int64_t> missing_;
+    bool tooLarge_ = false;
+};
+
+}  // namespace almanor::reports::label

@@ -1,0 +1,178 @@
+#include "reports/label/label_warnings.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "reports/label/ingredient_list.h"
+
+namespace almanor::reports::label {
+
+namespace {
+
+std::string_view warningName(Nutrient n) {
+    return n == Nutrient::Salt ? "Salt (sodium)" : standaloneName(n);
+}
+
+data::TextSource warningSentence(WarningKind kind) {
+    switch (kind) {
+        case WarningKind::NoValue:
+            return ALMANOR_TEXT("almanor::reports", "%1: no value (counted as 0) for %2.");
+        case WarningKind::NotDetermined:
+            return ALMANOR_TEXT("almanor::reports", "%1: not determined (N, counted as 0) for %2.");
+        case WarningKind::Estimate:
+            return ALMANOR_TEXT("almanor::reports", "%1: only an estimate for %2.");
+        case WarningKind::Bracketed:
+            return ALMANOR_TEXT("almanor::reports", "%1: only a bracketed value for %2.");
+        case WarningKind::Trace:
+            return ALMANOR_TEXT("almanor::reports", "%1: only a trace (counted as 0) for %2.");
+        case WarningKind::CompositionUsed:
+            return ALMANOR_TEXT(
+                "almanor::reports",
+                "%1: no labelling value, so the composition value was used, for %2.");
+        default:
+            return data::TextSource{"almanor::reports", "%2"};  // not a warning about values
+    }
+}
+
+data::Message warningWording(WarningKind kind, Nutrient n, const std::vector<std::string>& names,
+                             const std::vector<std::size_t>& items) {
+    std::vector<std::string_view> list;
+    list.reserve(items.size());
+    for (std::size_t i : items) {
+        list.push_back(names[i]);
+    }
+    return data::message(warningSentence(kind), {std::string(warningName(n)), joinNames(list)});
+}
+
+// The kind of warning a value text calls for, from its first character;
+// false for a text that calls for none.
+bool kindOfText(char first, WarningKind& kind) {
+    switch (first) {
+        case '\0':
+            kind = WarningKind::NoValue;
+            return true;
+        case 'N':
+            kind = WarningKind::NotDetermined;
+            return true;
+        case '(':
+            kind = WarningKind::Estimate;
+            return true;
+        case '<':
+            kind = WarningKind::Bracketed;
+            return true;
+        case 'T':
+            kind = WarningKind::Trace;
+            return true;
+        default:
+            return false;
+    }
+}
+
+LabelWarning warningOf(WarningKind kind, data::Message wording) {
+    LabelWarning w;
+    w.kind = kind;
+    w.text = wording.english();
+    w.wording = std::move(wording);
+    return w;
+}
+
+}  // namespace
+
+std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreShown,
+                                        std::vector<std::string>& names) {
+    // Each ingredient's name, by position in names (equal names once).
+    std::unordered_map<std::string_view, std::size_t> nameIndex;
+    std::vector<std::size_t> nameOf;
+    nameOf.reserve(book.order().size());
+    for (std::int64_t id : book.order()) {
+        const std::string& name = book.facts(id).name;
+        const auto [it, added] = nameIndex.try_emplace(name, names.size());
+        if (added) {
+            names.push_back(name);
+        }
+        nameOf.push_back(it->second);
+    }
+    // By kind, then by nutrient in declaration order: the ingredients, each
+    // once, in the order first met. Gathered flat, then placed by counting.
+    constexpr std::size_t kKinds = static_cast<std::size_t>(WarningKind::CompositionUsed) + 1;
+    constexpr std::size_t kNutrients = kDeclarationOrder.size();
+    struct Note {
+        std::size_t group;  // kind x kNutrients + nutrient
+        std::size_t name;
+    };
+    std::vector<Note> notes;
+    notes.reserve(book.order().size() * 4);
+    std::array<std::size_t, kKinds * kNutrients> counts{};
+    const auto note = [&](WarningKind kind, Nutrient n, std::size_t name) {
+        const std::size_t group =
+            static_cast<std::size_t>(kind) * kNutrients + static_cast<std::size_t>(n);
+        notes.push_back({group, name});
+        ++counts[group];
+    };
+    for (std::size_t i = 0; i < book.order().size(); ++i) {
+        const IngredientFacts& f = book.facts(book.order()[i]);
+        for (const SumSource& s : kSumSources) {
+            if (s.sum == SumFibre && !fibreShown) {
+                continue;
+            }
+            const Input used = f.chosen[s.sum];
+            if (s.labelling && used == s.composition) {
+                note(WarningKind::CompositionUsed, s.nutrient, nameOf[i]);
+            }
+            WarningKind kind = WarningKind::NoValue;
+            if (kindOfText(f.first[used], kind)) {
+                note(kind, s.nutrient, nameOf[i]);
+            }
+        }
+    }
+    std::array<std::vector<std::size_t>, kKinds * kNutrients> grouped;
+    for (std::size_t g = 0; g < grouped.size(); ++g) {
+        grouped[g].reserve(counts[g]);
+    }
+    const bool namesUnique = names.size() == book.order().size();
+    for (const Note& n : notes) {
+        auto& list = grouped[n.group];
+        if (namesUnique || std::find(list.begin(), list.end(), n.name) == list.end()) {
+            list.push_back(n.name);
+        }
+    }
+    std::vector<LabelWarning> out;
+    for (std::size_t g = 0; g < grouped.size(); ++g) {
+        if (grouped[g].empty()) {
+            continue;
+        }
+        const auto kind = static_cast<WarningKind>(g / kNutrients);
+        const auto nutrient = static_cast<Nutrient>(g % kNutrients);
+        LabelWarning w = warningOf(kind, warningWording(kind, nutrient, names, grouped[g]));
+        w.nutrient = nutrient;
+        w.ingredients = std::move(grouped[g]);
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids) {
+    std::vector<std::string> texts;
+    texts.reserve(ids.size());
+    for (std::int64_t id : ids) {
+        texts.push_back(std::to_string(id));
+    }
+    return warningOf(
+        WarningKind::MissingIngredient,
+        data::message(ALMANOR_TEXT("almanor::reports",
+                                   "Lines of sub-recipes name ingredients that no longer "
+                                   "exist (ids %1); they add nothing."),
+                      {joinNames(std::vector<std::string_view>(texts.begin(), texts.end()))}));
+}
+
+LabelWarning unquantifiedWarning(const std::string& list) {
+    return warningOf(
+        WarningKind::Unquantified,
+        data::message(ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"),
+                      {list}));
+}
+
+}  // namespace almanor::reports::label

@@ -1,0 +1,28 @@
+// The warnings a label carries about the values its figures rest on: values
+// not there, not determined, estimated, bracketed or traces, composition
+// values used where there is no labelling value, ingredients that no longer
+// exist, and the calculation's list of values not determined or estimated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reports/label/ingredientbook.h"
+#include "reports/label/recipe_label.h"
+
+namespace almanor::reports::label {
+
+// The warnings about the ingredients' values, by kind and then by nutrient
+// in declaration order (fibre only when `fibreShown`); `names` receives the
+// distinct ingredient names the warnings refer to by position.
+std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreShown,
+                                        std::vector<std::string>& names);
+
+// Lines of sub-recipes name ingredients (`ids`) that no longer exist.
+LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids);
+
+// The calculation's list of values not determined or estimated.
+LabelWarning unquantifiedWarning(const std::string& list);
+
+}  // namespace almanor::reports::label
