@@ -1,17 +1,11 @@
 #include "ingredients/ingredienteditorwindow.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
@@ -25,283 +19,11 @@
 #include "ui/interaction.h"
 #include "ui/texts.h"
 #include "calc/recipe.h"
-#include "ingredients/edittexts.h"
+#include "ingredients/editor_pages.h"
 #include "tree/tiedwindow.h"
 #include "reports/reportrun.h"
 
 namespace almanor::ingredients {
-
-namespace {
-
-// Rows of a page: a field, "=kcals" or "=kj" for the energy shown, or
-// "#Text" for a label over the rows after it.
-using Section = std::pair<QString, std::vector<std::string>>;
-
-const std::vector<Section>& generalPage() {
-    static const std::vector<Section> page = {
-        {QStringLiteral("Proximates"), {"prot", "fat", "cho"}},
-        {QStringLiteral("Energy"), {"=kcals", "=kj", "totsug"}},
-        {QStringLiteral("Starch and Fibre"), {"star", "engfib", "aoacfib"}},
-        {QStringLiteral("Fatty Acids"), {"satfod", "monofod", "polyfod", "chol"}},
-    };
-    return page;
-}
-
-const std::vector<Section>& vitaminsPage() {
-    static const std::vector<Section> page = {
-        {QStringLiteral("Fat-soluble Vitamins"),
-         {"#Vitamin A", "ret", "carequ", "vitd", "vite", "vitk1"}},
-        {QStringLiteral("Water Soluble Vitamins"),
-         {"thia", "ribo", "niac", "tryp60", "vitb6", "vitb12", "folt", "panto", "biot", "vitc"}},
-    };
-    return page;
-}
-
-const std::vector<Section>& inorganicPage() {
-    static const std::vector<Section> page = {
-        {QString(), {"na", "k", "ca", "mg", "p", "fe", "cu", "zn", "cl", "mn", "se", "i"}},
-        {QStringLiteral("Misc. && Additional Values"), {"water", "totnit", "alco", "edpor"}},
-    };
-    return page;
-}
-
-const std::vector<DetailWindow::Row>& sugarRows() {
-    static const std::vector<DetailWindow::Row> rows = {
-        {"gluc", {}}, {"fruct", {}}, {"sucr", {}}, {"malt", {}}, {"lact", {}}};
-    return rows;
-}
-
-const std::vector<DetailWindow::Row>& phytoRows() {
-    static const std::vector<DetailWindow::Row> rows = {
-        {"brasphyto", {}}, {"camphyto", {}}, {"stigphyto", {}},
-        {"bsitphyto", {}}, {"d5aven", {}},   {"ocholphyto", QStringLiteral("Other")}};
-    return rows;
-}
-
-const std::vector<DetailWindow::Row>& carotenoidRows() {
-    static const std::vector<DetailWindow::Row> rows = {{"acar", {}}, {"bcar", {}}, {"crypt", {}}};
-    return rows;
-}
-
-const std::vector<DetailWindow::Row>& vitaminERows() {
-    static const std::vector<DetailWindow::Row> rows = {
-        {"atoph", {}}, {"btoph", {}}, {"gtoph", {}}, {"dtoph", {}}};
-    return rows;
-}
-
-// A box that only shows: the window's background, so that it does not look
-// like one that takes input.
-void showOnly(QLineEdit* box) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    box->setPalette(palette);
-}
-
-QLineEdit* displayBox(QWidget* parent, const QString& name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMaximumWidth(110);
-    showOnly(box);
-    return box;
-}
-
-// A box's text laid out again only when it changes.
-void showText(QLineEdit* box, const QString& text) {
-    if (box->text() != text) {
-        box->setText(text);
-    }
-    box->setModified(false);
-}
-
-QLabel* unitLabel(const QString& unit, QWidget* parent) {
-    auto* label = new QLabel(unit, parent);
-    label->setMinimumWidth(36);
-    return label;
-}
-
-// Takes the click away from the widget that a refused box lost the focus
-// to: the press that moved the focus is not followed by its action.
-class SwallowRelease : public QObject {
-  public:
-    explicit SwallowRelease(QWidget* target) : QObject(target) { target->installEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease) {
-            return false;
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
-            button->setDown(false);
-        }
-        watched->removeEventFilter(this);
-        deleteLater();
-        return true;
-    }
-};
-
-}  // namespace
-
-// ------------------------------------------------------------------ ValueBox
-
-ValueBox::ValueBox(std::string field, QWidget* parent)
-    : QLineEdit(parent), field_(std::move(field)) {
-    setObjectName(QString::fromStdString(field_));
-    setMaximumWidth(110);
-}
-
-void ValueBox::setJustRead(bool justRead) {
-    setReadOnly(justRead);
-    setFocusPolicy(justRead ? Qt::NoFocus : Qt::StrongFocus);
-    if (justRead) {
-        showOnly(this);
-    }
-}
-
-bool ValueBox::leave() {
-    if (checking_ || isReadOnly() || !onLeave) {
-        return true;
-    }
-    checking_ = true;
-    const bool taken = onLeave(*this);
-    checking_ = false;
-    if (!taken) {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    }
-    return taken;
-}
-
-void ValueBox::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    // Another window coming to the front (a message box among them) is not
-    // leaving the box.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
-        return;
-    }
-    QWidget* takenBy = QApplication::focusWidget();
-    if (!leave() && event->reason() == Qt::MouseFocusReason && takenBy != nullptr &&
-        takenBy != this) {
-        new SwallowRelease(takenBy);
-    }
-}
-
-void ValueBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (leave()) {
-            focusNextChild();
-        }
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-// ------------------------------------------------------------------ detail windows
-
-DetailWindow::DetailWindow(IngredientEditorWindow& editor, const QString& name, const QString& caption,
-                         const std::vector<Row>& rows, bool withTotal)
-    : QWidget(&editor, Qt::Tool), editor_(editor) {
-    setObjectName(name);
-    setWindowTitle(caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
-    IngredientEditorRules& logic = *editor.logic();
-    int line = 0;
-    for (const Row& row : rows) {
-        auto* box = new ValueBox(row.field, this);
-        box->setJustRead(logic.justRead());
-        box->onLeave = [this](ValueBox& b) { return editor_.boxLeft(b); };
-        const QString text = row.caption.isEmpty() ? logic.fieldCaption(row.field) : row.caption;
-        auto* label = new QLabel(text, this);
-        label->setBuddy(box);
-        grid->addWidget(label, line, 0);
-        grid->addWidget(box, line, 1);
-        grid->addWidget(unitLabel(logic.fieldUnit(row.field), this), line, 2);
-        boxes_.push_back(box);
-        ++line;
-    }
-    if (withTotal) {
-        total_ = displayBox(this, QStringLiteral("txttotal"));
-        grid->addWidget(new QLabel(QStringLiteral("Total"), this), line, 0);
-        grid->addWidget(total_, line, 1);
-        grid->addWidget(unitLabel(logic.fieldUnit(rows.front().field), this), line, 2);
-    }
-    close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("cmdclose"));
-    close_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close_);
-    layout->addLayout(buttons);
-    connect(close_, &QPushButton::clicked, this, [this] { closeTied(this); });
-    refresh();
-}
-
-void DetailWindow::refresh(bool all) {
-    if (editor_.logic() == nullptr) {
-        return;
-    }
-    IngredientEditorRules& logic = *editor_.logic();
-    for (ValueBox* box : boxes_) {
-        if (all || !(box->hasFocus() && box->isModified())) {
-            showText(box, logic.value(box->field()));
-        }
-    }
-    if (total_ != nullptr) {
-        showText(total_, logic.calctotphytos());
-    }
-}
-
-ValueBox* DetailWindow::box(const std::string& field) const {
-    for (ValueBox* b : boxes_) {
-        if (b->field() == field) {
-            return b;
-        }
-    }
-    return nullptr;
-}
-
-// ------------------------------------------------------------------ unquantified
-
-UnquantifiedWindow::UnquantifiedWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    setObjectName(QStringLiteral("unquantified"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(NDATAEDIT_UNQUANTIFIEDLABEL, this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    list_ = new QPlainTextEdit(this);
-    list_->setObjectName(QStringLiteral("edtlist"));
-    list_->setReadOnly(true);
-    list_->installEventFilter(this);
-    layout->addWidget(list_);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdclose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
-    resize(360, 240);
-}
-
-void UnquantifiedWindow::show(const QString& caption, const QString& list) {
-    setWindowTitle(caption);
-    list_->setPlainText(list);
-    showTied(this, parentWidget() != nullptr ? parentWidget() : this);
-}
-
-bool UnquantifiedWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        return true;  // the list ignores every key
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ------------------------------------------------------------------ the editor
 
 IngredientEditorWindow::IngredientEditorWindow(const app::ScreenContext& context, app::BaseForm* owner, EditorMode mode,
                      TreeNodes* nodes)
@@ -319,9 +41,12 @@ IngredientEditorWindow::~IngredientEditorWindow() {
     dropDetails();
 }
 
+std::array<QWidget*, 5> IngredientEditorWindow::tiedWindows() const {
+    return {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()};
+}
+
 void IngredientEditorWindow::dropDetails() {
-    for (QWidget* window : std::initializer_list<QWidget*>{
-             sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()}) {
+    for (QWidget* window : tiedWindows()) {
         dropTied(window);
     }
 }
@@ -337,11 +62,14 @@ bool IngredientEditorWindow::init() {
     };
     neighbours.suggestUpdate = [this](std::int64_t id) { suggestUpdate(id); };
     neighbours.interaction = context().interaction;  // null: the one in use
-    logic_ = std::make_unique<IngredientEditorRules>(*workspace, mode_, nodes_, std::move(neighbours));
+    logic_ =
+        std::make_unique<IngredientEditorRules>(*workspace, mode_, nodes_, std::move(neighbours));
     logic_->setNotifier(notifier());
     if (app::WorkspaceNotifier* changes = notifier()) {
-        connect(changes, &app::WorkspaceNotifier::rowChanged, this, &IngredientEditorWindow::rowChanged);
-        connect(changes, &app::WorkspaceNotifier::rowsReset, this, &IngredientEditorWindow::rowsReset);
+        connect(changes, &app::WorkspaceNotifier::rowChanged, this,
+                &IngredientEditorWindow::rowChanged);
+        connect(changes, &app::WorkspaceNotifier::rowsReset, this,
+                &IngredientEditorWindow::rowsReset);
     }
     connect(this, &BaseForm::released, this, [this] {
         dropDetails();
@@ -353,26 +81,23 @@ bool IngredientEditorWindow::init() {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pgfnutri"));
     layout->addWidget(pages_, 1);
-    pages_->addTab(
-        makePage(QStringLiteral("pggeneral"), generalPage(),
-                 {{QStringLiteral("cmdphytos"), QStringLiteral("Phytosterols...")},
-                  {QStringLiteral("cmdsugars"), QStringLiteral("Individual Sugars...")}}),
-        QStringLiteral("General"));
-    pages_->addTab(
-        makePage(QStringLiteral("pgvitamins"), vitaminsPage(),
-                 {{QStringLiteral("cmdcarotenoids"), QStringLiteral("Carotenoid Fractions...")},
-                  {QStringLiteral("cmdvitamine"), QStringLiteral("Vitamin E Fractions...")}}),
-        QStringLiteral("Vitamins"));
-    pages_->addTab(makePage(QStringLiteral("pginorganic"), inorganicPage(), {}),
-                   QStringLiteral("Inorganic"));
+    for (const EditorPage& page : editorPages()) {
+        pages_->addTab(makePage(page), pageText(page.title));
+    }
+    makeAllergensLine(layout);
+    makeButtons(layout);
+    resize(560, 600);
+    return true;
+}
 
+void IngredientEditorWindow::makeAllergensLine(QVBoxLayout* layout) {
     // The allergens of the food or the recipe, under every page; a long
     // text wraps rather than being cut.
     allergensLine_ = new QWidget(this);
     allergensLine_->setObjectName(QStringLiteral("allergensline"));
     auto* allergenRow = new QHBoxLayout(allergensLine_);
     allergenRow->setContentsMargins(0, 0, 0, 0);
-    auto* allergenCaption = new QLabel(QStringLiteral("Allergens:"), allergensLine_);
+    auto* allergenCaption = new QLabel(tr("Allergens:"), allergensLine_);
     allergens_ = new QLabel(allergensLine_);
     allergens_->setObjectName(QStringLiteral("txtallergens"));
     allergens_->setTextFormat(Qt::PlainText);
@@ -387,7 +112,9 @@ bool IngredientEditorWindow::init() {
     allergenRow->addWidget(allergens_, 1);
     layout->addWidget(allergensLine_);
     allergensLine_->setVisible(logic_->showsAllergens());
+}
 
+void IngredientEditorWindow::makeButtons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     auto addButton = [this, buttons](const QString& name, const QString& caption) {
@@ -397,13 +124,12 @@ bool IngredientEditorWindow::init() {
         buttons->addWidget(button);
         return button;
     };
-    print_ = addButton(QStringLiteral("cmdprint"), QStringLiteral("Print"));
-    declarations_ = addButton(QStringLiteral("cmddeclarations"), QStringLiteral("Declarations"));
-    unquantifiedButton_ =
-        addButton(QStringLiteral("cmdunquantified"), QStringLiteral("UnQuantified"));
+    print_ = addButton(QStringLiteral("cmdprint"), tr("Print"));
+    declarations_ = addButton(QStringLiteral("cmddeclarations"), tr("Declarations"));
+    unquantifiedButton_ = addButton(QStringLiteral("cmdunquantified"), tr("UnQuantified"));
     buttons->addStretch();
-    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"));
-    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"));
+    update_ = addButton(QStringLiteral("cmdupdate"), tr("Update"));
+    close_ = addButton(QStringLiteral("cmdclose"), tr("Close"));
     // The declarations are never offered for a reference food or a recipe.
     declarations_->setVisible(mode_ == EditorMode::Ingredient);
     unquantifiedButton_->hide();
@@ -419,7 +145,8 @@ bool IngredientEditorWindow::init() {
         }
     });
     connect(close_, &QPushButton::clicked, this, &IngredientEditorWindow::closeClicked);
-    connect(unquantifiedButton_, &QPushButton::clicked, this, &IngredientEditorWindow::openUnquantified);
+    connect(unquantifiedButton_, &QPushButton::clicked, this,
+            &IngredientEditorWindow::openUnquantified);
     connect(button(QStringLiteral("cmdphytos")), &QPushButton::clicked, this,
             &IngredientEditorWindow::openPhytos);
     connect(button(QStringLiteral("cmdsugars")), &QPushButton::clicked, this,
@@ -428,14 +155,11 @@ bool IngredientEditorWindow::init() {
             &IngredientEditorWindow::openCarotenoids);
     connect(button(QStringLiteral("cmdvitamine")), &QPushButton::clicked, this,
             &IngredientEditorWindow::openVitaminE);
-    resize(560, 600);
-    return true;
 }
 
-QWidget* IngredientEditorWindow::makePage(const QString& name, const std::vector<Section>& sections,
-                             const std::vector<std::pair<QString, QString>>& buttons) {
+QWidget* IngredientEditorWindow::makePage(const EditorPage& definition) {
     auto* scroll = new QScrollArea;
-    scroll->setObjectName(name);
+    scroll->setObjectName(QLatin1String(definition.name));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget;
@@ -443,13 +167,13 @@ QWidget* IngredientEditorWindow::makePage(const QString& name, const std::vector
     auto* columns = new QGridLayout;
     layout->addLayout(columns);
     int at = 0;
-    for (const Section& section : sections) {
-        auto* group = new QGroupBox(section.first, page);
+    for (const PageSection& section : definition.sections) {
+        auto* group = new QGroupBox(pageText(section.title), page);
         auto* grid = new QGridLayout(group);
         int line = 0;
-        for (const std::string& field : section.second) {
+        for (const std::string& field : section.rows) {
             if (field.front() == '#') {
-                auto* label = new QLabel(QString::fromStdString(field.substr(1)), group);
+                auto* label = new QLabel(pageText(field.c_str() + 1), group);
                 QFont bold = label->font();
                 bold.setItalic(true);
                 label->setFont(bold);
@@ -480,12 +204,12 @@ QWidget* IngredientEditorWindow::makePage(const QString& name, const std::vector
         columns->addWidget(group, at / 2, at % 2, Qt::AlignTop);
         ++at;
     }
-    if (!buttons.empty()) {
+    if (!definition.buttons.empty()) {
         auto* row = new QHBoxLayout;
         row->addStretch();
-        for (const auto& [objectName, caption] : buttons) {
-            auto* button = new QPushButton(caption, page);
-            button->setObjectName(objectName);
+        for (const PageButton& made : definition.buttons) {
+            auto* button = new QPushButton(pageText(made.caption), page);
+            button->setObjectName(QLatin1String(made.name));
             button->setAutoDefault(false);
             row->addWidget(button);
         }
@@ -532,7 +256,7 @@ bool IngredientEditorWindow::boxLeft(ValueBox& box) {
     if (!entry.accepted) {
         context().ui().beep();
         context().ui().ask(
-            {app::MessageIcon::Warning, app::MessageButtons::Ok, app::CS_ALMANOR, entry.message});
+            {app::MessageIcon::Warning, app::MessageButtons::Ok, app::texts::almanor(), entry.message});
         return false;
     }
     box.setText(entry.text);
@@ -596,9 +320,7 @@ void IngredientEditorWindow::start(const QString& nodeKey, const QString& name) 
         connect(window, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
                     if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive)) {
-                        for (QWidget* detail : std::initializer_list<QWidget*>{
-                                 sugars_.data(), phytos_.data(), carotenoid_.data(),
-                                 vitaminE_.data(), uq_.data()}) {
+                        for (QWidget* detail : tiedWindows()) {
                             raiseTied(detail);
                         }
                     }
@@ -749,11 +471,11 @@ void IngredientEditorWindow::closeClicked() {
     }
 }
 
-DetailWindow* IngredientEditorWindow::openDetail(QPointer<DetailWindow>& slot, const QString& name,
-                                   const QString& caption,
-                                   const std::vector<DetailWindow::Row>& rows, bool withTotal) {
+DetailWindow* IngredientEditorWindow::openDetail(QPointer<DetailWindow>& slot,
+                                                 const DetailDefinition& detail) {
     if (slot == nullptr) {
-        slot = new DetailWindow(*this, name, caption, rows, withTotal);
+        slot = new DetailWindow(*this, QLatin1String(detail.name), pageText(detail.caption),
+                                detail.rows, detail.withTotal);
     }
     slot->refresh();
     showTied(slot, this);
@@ -761,23 +483,19 @@ DetailWindow* IngredientEditorWindow::openDetail(QPointer<DetailWindow>& slot, c
 }
 
 DetailWindow* IngredientEditorWindow::openSugars() {
-    return openDetail(sugars_, QStringLiteral("sugars"), QStringLiteral("Individual Sugars"),
-                      sugarRows(), false);
+    return openDetail(sugars_, sugarsDetail());
 }
 
 DetailWindow* IngredientEditorWindow::openPhytos() {
-    return openDetail(phytos_, QStringLiteral("phytos"), QStringLiteral("Phytosterols"),
-                      phytoRows(), true);
+    return openDetail(phytos_, phytosterolsDetail());
 }
 
 DetailWindow* IngredientEditorWindow::openCarotenoids() {
-    return openDetail(carotenoid_, QStringLiteral("carotenoids"),
-                      QStringLiteral("Carotenoid Fractions"), carotenoidRows(), false);
+    return openDetail(carotenoid_, carotenoidsDetail());
 }
 
 DetailWindow* IngredientEditorWindow::openVitaminE() {
-    return openDetail(vitaminE_, QStringLiteral("vitamine"), QStringLiteral("Vitamin E Fractions"),
-                      vitaminERows(), false);
+    return openDetail(vitaminE_, vitaminEDetail());
 }
 
 UnquantifiedWindow* IngredientEditorWindow::openUnquantified() {
@@ -793,9 +511,7 @@ UnquantifiedWindow* IngredientEditorWindow::openUnquantified() {
 
 bool IngredientEditorWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        for (QWidget* detail :
-             std::initializer_list<QWidget*>{sugars_.data(), phytos_.data(), carotenoid_.data(),
-                                             vitaminE_.data(), uq_.data()}) {
+        for (QWidget* detail : tiedWindows()) {
             if (detail != nullptr && detail->isVisible()) {
                 detail->raise();
             }
@@ -803,10 +519,6 @@ bool IngredientEditorWindow::event(QEvent* event) {
     }
     return BaseForm::event(event);
 }
-
-}  // namespace almanor::ingredients
-
-namespace almanor::ingredients {
 
 void IngredientEditorWindow::printClicked() {
     data::Workspace* workspace = dataWorkspace();

@@ -1,94 +1,33 @@
-// The ingredient editor window (form `ndataedit`, "NDT" + the caller's name)
-// with its value boxes, its detail windows and the unquantified-items
+// The ingredient editor window (form `ndataedit`, "NDT" + the caller's name):
+// three pages of value boxes, the detail windows and the unquantified-items
 // window. The window is thin: every event goes to IngredientEditorRules.
 #pragma once
 
-#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/baseform.h"
+#include "ingredients/detailwindow.h"
 #include "ingredients/ingredienteditorrules.h"
+#include "ingredients/unquantifiedwindow.h"
+#include "ingredients/valuebox.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace almanor::ingredients {
 
-// A value box bound to one character field of `nutridat`. Leaving it runs
-// the entry check; a refused value keeps the focus in the box and reaches
-// nothing.
-class ValueBox : public QLineEdit {
-    Q_OBJECT
-  public:
-    ValueBox(std::string field, QWidget* parent = nullptr);
-
-    const std::string& field() const { return field_; }
-    // The check to run when the box is left: true when the value was taken.
-    std::function<bool(ValueBox& box)> onLeave;
-    // While true the box takes no input (the form's `justread`).
-    void setJustRead(bool justRead);
-    // Runs the check now, as leaving the box would.
-    bool leave();
-
-  protected:
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    std::string field_;
-    bool checking_ = false;
-};
-
-class IngredientEditorWindow;
-
-// A detail window of the editor ("Individual Sugars", "Phytosterols",
-// "Carotenoid Fractions", "Vitamin E Fractions").
-class DetailWindow : public QWidget {
-    Q_OBJECT
-  public:
-    struct Row {
-        std::string field;
-        QString caption;  // empty: the catalogue's caption
-    };
-    DetailWindow(IngredientEditorWindow& editor, const QString& name, const QString& caption,
-                const std::vector<Row>& rows, bool withTotal);
-
-    // Shows the editor's values afresh (and the total).
-    void refresh(bool all = false);
-    ValueBox* box(const std::string& field) const;
-    QLineEdit* totalBox() const { return total_; }
-    QPushButton* closeButton() const { return close_; }
-
-  private:
-    IngredientEditorWindow& editor_;
-    std::vector<ValueBox*> boxes_;
-    QLineEdit* total_ = nullptr;
-    QPushButton* close_ = nullptr;
-};
-
-// The unquantified-items window of recipe mode.
-class UnquantifiedWindow : public QWidget {
-    Q_OBJECT
-  public:
-    explicit UnquantifiedWindow(QWidget* parent);
-    void show(const QString& caption, const QString& list);
-    QPlainTextEdit* list() const { return list_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    QPlainTextEdit* list_ = nullptr;
-};
+struct DetailDefinition;
+struct EditorPage;
 
 class IngredientEditorWindow : public app::BaseForm {
     Q_OBJECT
@@ -161,9 +100,11 @@ class IngredientEditorWindow : public app::BaseForm {
     bool event(QEvent* event) override;
 
   private:
-    QWidget* makePage(const QString& name,
-                      const std::vector<std::pair<QString, std::vector<std::string>>>& sections,
-                      const std::vector<std::pair<QString, QString>>& buttons);
+    QWidget* makePage(const EditorPage& page);
+    void makeAllergensLine(QVBoxLayout* layout);
+    void makeButtons(QVBoxLayout* layout);
+    // The detail and unquantified windows open now.
+    std::array<QWidget*, 5> tiedWindows() const;
     ValueBox* makeBox(const std::string& field, QWidget* parent);
     void applyCaption();
     void showAllergens();
@@ -171,9 +112,7 @@ class IngredientEditorWindow : public app::BaseForm {
     void suggestUpdate(std::int64_t id);
     void rowChanged(const QString& alias, qint64 recno);
     void rowsReset(const QString& alias);
-    DetailWindow* openDetail(QPointer<DetailWindow>& slot, const QString& name,
-                            const QString& caption, const std::vector<DetailWindow::Row>& rows,
-                            bool withTotal);
+    DetailWindow* openDetail(QPointer<DetailWindow>& slot, const DetailDefinition& detail);
 
     EditorMode mode_;
     TreeNodes* nodes_;

@@ -16,16 +16,15 @@ namespace almanor::recipes {
 AddRecipeDialog::AddRecipeDialog(const QString& selectedText, Adder adder, QWidget* parent)
     : QDialog(parent), adder_(std::move(adder)) {
     setObjectName(QStringLiteral("treeaddrecipe"));
-    setWindowTitle(RECIPEADD_ADDRECIPEINFO + QLatin1Char(':') +
-                   (selectedText.isEmpty() ? RECIPEADD_TOPLEVELITEM : selectedText));
+    setWindowTitle(texts::addRecipeCaption(selectedText));
     auto* layout = new QVBoxLayout(this);
     auto* options = new QGroupBox(this);
     auto* optionLayout = new QVBoxLayout(options);
-    heading_ = new QRadioButton(QStringLiteral("Heading (this level)"), options);
+    heading_ = new QRadioButton(tr("Heading (this level)"), options);
     heading_->setObjectName(QStringLiteral("optheading"));
-    subHeading_ = new QRadioButton(QStringLiteral("Sub-Heading"), options);
+    subHeading_ = new QRadioButton(tr("Sub-Heading"), options);
     subHeading_->setObjectName(QStringLiteral("optsubheading"));
-    recipe_ = new QRadioButton(QStringLiteral("Recipe"), options);
+    recipe_ = new QRadioButton(tr("Recipe"), options);
     recipe_->setObjectName(QStringLiteral("optrecipe"));
     for (QRadioButton* option : {heading_, subHeading_, recipe_}) {
         optionLayout->addWidget(option);
@@ -36,7 +35,7 @@ AddRecipeDialog::AddRecipeDialog(const QString& selectedText, Adder adder, QWidg
     layout->addWidget(options);
 
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Name"), this));
+    nameRow->addWidget(new QLabel(tr("Name"), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtname"));
     name_->setMaxLength(RecipeTreeRules::kNameWidth - 1);
@@ -44,12 +43,12 @@ AddRecipeDialog::AddRecipeDialog(const QString& selectedText, Adder adder, QWidg
     layout->addLayout(nameRow);
 
     auto* buttons = new QHBoxLayout;
-    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_ = new QPushButton(tr("Add"), this);
     add_->setObjectName(QStringLiteral("cmdadd"));
     add_->setEnabled(false);
-    cancel_ = new QPushButton(CS_CANCEL, this);
+    cancel_ = new QPushButton(texts::cancelCaption(), this);
     cancel_->setObjectName(QStringLiteral("cmdcancel"));
-    close_ = new QPushButton(CS_CLOSE, this);
+    close_ = new QPushButton(texts::closeCaption(), this);
     close_->setObjectName(QStringLiteral("cmdclose"));
     for (QPushButton* button : {add_, cancel_, close_}) {
         button->setAutoDefault(false);

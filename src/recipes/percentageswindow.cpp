@@ -12,7 +12,7 @@ namespace almanor::recipes {
 namespace {
 
 QPushButton* closeButtonFor(QWidget* form) {
-    auto* button = new QPushButton(CS_CLOSE, form);
+    auto* button = new QPushButton(texts::closeCaption(), form);
     button->setObjectName(QStringLiteral("cmdclose"));
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, form, [form] {
@@ -66,7 +66,7 @@ bool PercentagesWindow::init() {
 
 void PercentagesWindow::setCaption(const QString& name) {
     name_ = name;
-    setWindowTitle(PERCENTFORM_CAPTION + QStringLiteral(": ") + name);
+    setWindowTitle(texts::percentagesCaption(name));
     if (QWidget* window = frame(); window != nullptr && window != this) {
         window->setWindowTitle(windowTitle());
     }

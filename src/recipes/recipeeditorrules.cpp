@@ -182,8 +182,8 @@ bool RecipeEditorRules::recipeExists(std::int64_t id) const {
 
 bool RecipeEditorRules::checkConflict(std::int64_t recipeId, const QString& name) {
     if (recipeId == loadedId_) {
-        app::ui().warning(RECIPEEDIT_INVALIDADD,
-                          RECIPEEDIT_CANNOTADD + name + QLatin1Char(' ') + RECIPEEDIT_TOITSELF);
+        app::ui().warning(texts::invalidAddition(),
+                          texts::cannotAddToItself(name));
         return true;
     }
     inNewItem_ = {recipeId};
@@ -194,13 +194,11 @@ bool RecipeEditorRules::checkConflict(std::int64_t recipeId, const QString& name
         if (!contains(inNewItem_, x)) {
             continue;
         }
-        QString text = recipeName_ + QLatin1Char(' ') + RECIPEEDIT_ISCOMPOF + QLatin1Char(' ') +
-                       storedRecipeName(x);
-        if (x != recipeId) {
-            text += QLatin1Char(' ') + RECIPEEDIT_ITSELFACOMPOF + QLatin1Char(' ') + trimmedName;
-        }
+        const QString text =
+            x != recipeId ? texts::componentOfThrough(recipeName_, storedRecipeName(x), trimmedName)
+                          : texts::componentOf(recipeName_, storedRecipeName(x));
         app::ui().beep();
-        app::ui().warning(RECIPEEDIT_CANNOTADD + trimmedName, text);
+        app::ui().warning(texts::cannotAdd(trimmedName), text);
         refused = true;
     }
     return refused;
@@ -216,8 +214,8 @@ bool RecipeEditorRules::isAlreadyHere(bool isRecipe, std::int64_t itemId, const 
         });
     }
     if (here) {
-        app::ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, CS_INFO,
-                       text + QLatin1Char(' ') + RECIPEEDIT_ALREADYHERE});
+        app::ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, texts::informationTitle(),
+                       texts::alreadyInRecipe(text)});
     }
     return here;
 }
@@ -338,7 +336,7 @@ void RecipeEditorRules::changeName(const QString& name) {
 bool RecipeEditorRules::readRecipe(std::int64_t id) {
     if (!recipeExists(id)) {
         // Deleted by another user meanwhile: new lines would be orphans.
-        app::ui().warning(CS_PROBLEM, RECIPEEDIT_GONE);
+        app::ui().warning(texts::problemTitle(), texts::recipeGone());
         return false;
     }
     if (loadedId_ != 0 && !unloadRecord()) {
@@ -351,7 +349,7 @@ bool RecipeEditorRules::readRecipe(std::int64_t id) {
     }
     loadedId_ = id;
     if (!positionRecipe()) {
-        app::ui().warning(CS_PROBLEM, RECIPEEDIT_GONE);
+        app::ui().warning(texts::problemTitle(), texts::recipeGone());
         loadedId_ = 0;
         return false;
     }
@@ -428,7 +426,7 @@ void RecipeEditorRules::showWarnings(const std::vector<calc::CalcWarning>& warni
         if (warning.code == calc::CalcWarningCode::RecipeContainsItself) {
             text += QStringLiteral("\n\n") + storedRecipeName(warning.recipeId);
         }
-        app::ui().warning(RECIPEEDIT_CALCWARNING + QStringLiteral(": ") + recipeName_, text);
+        app::ui().warning(texts::calcWarningTitle(recipeName_), text);
     }
 }
 
@@ -509,8 +507,8 @@ bool RecipeEditorRules::unloadRecord() {
     app::Answer answer = app::Answer::No;
     if (!(neighbours_.hadFatalError && neighbours_.hadFatalError())) {
         answer = app::ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNoCancel,
-                                RECIPEEDIT_CHANGESTITLE,
-                                CS_SAVECHANGESTO + recipeName_.trimmed() + QLatin1Char('?')});
+                                texts::recipeChangesTitle(),
+                                texts::saveChangesTo(recipeName_.trimmed())});
     }
     switch (answer) {
         case app::Answer::Cancel:
@@ -539,7 +537,7 @@ bool RecipeEditorRules::save() {
     for (std::int64_t sub : added) {
         if (sub == loadedId_ || storedPathExists(sub, loadedId_)) {
             app::ui().beep();
-            app::ui().warning(CS_PROBLEM, RECIPEEDIT_CONFLICTWRITE);
+            app::ui().warning(texts::problemTitle(), texts::recipeConflictWrite());
             return false;
         }
     }
@@ -548,8 +546,8 @@ bool RecipeEditorRules::save() {
         app::ui().beep();
         const int number =
             error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1;
-        app::ui().warning(CS_PROBLEM,
-                          RECIPEEDIT_COULDNOTWRITE + QStringLiteral(" (%1)").arg(number));
+        app::ui().warning(texts::problemTitle(),
+                          texts::recipeCouldNotWrite(number));
         return false;
     };
     // Lines and serving data in one transaction: both or neither.
@@ -606,7 +604,7 @@ std::variant<std::int64_t, QString> RecipeEditorRules::parseAmount(const QString
     static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     const QRegularExpressionMatch match = number.match(text);
     if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty())) {
-        return RECIPEEDIT_AMOUNTNOTNUMBER;
+        return texts::amountNotNumber();
     }
     QString whole = match.captured(2);
     QString decimals = match.captured(3);
@@ -617,19 +615,19 @@ std::variant<std::int64_t, QString> RecipeEditorRules::parseAmount(const QString
         whole.remove(0, 1);
     }
     if (decimals.size() > 2) {
-        return RECIPEEDIT_AMOUNTDECIMALS;
+        return texts::amountDecimals();
     }
     if (whole.size() > 5) {
-        return match.captured(1) == QStringLiteral("-") ? RECIPEEDIT_AMOUNTNEGATIVE
-                                                        : RECIPEEDIT_AMOUNTTOOLARGE;
+        return match.captured(1) == QStringLiteral("-") ? texts::amountNegative()
+                                                        : texts::amountTooLarge();
     }
     decimals = decimals.leftJustified(2, QLatin1Char('0'));
     const std::int64_t hundredths = whole.toLongLong() * 100 + decimals.toLongLong();
     if (match.captured(1) == QStringLiteral("-") && hundredths != 0) {
-        return RECIPEEDIT_AMOUNTNEGATIVE;
+        return texts::amountNegative();
     }
     if (hundredths > kMaxAmount) {
-        return RECIPEEDIT_AMOUNTTOOLARGE;
+        return texts::amountTooLarge();
     }
     return hundredths;
 }
@@ -641,7 +639,7 @@ bool RecipeEditorRules::setAmount(std::int64_t recno, const QString& text) {
     const auto parsed = parseAmount(text);
     if (const auto* message = std::get_if<QString>(&parsed)) {
         app::ui().beep();
-        app::ui().warning(RECIPEEDIT_BADAMOUNT, *message);
+        app::ui().warning(texts::badAmountTitle(), *message);
         return false;
     }
     const std::int64_t hundredths = std::get<std::int64_t>(parsed);
@@ -651,7 +649,7 @@ bool RecipeEditorRules::setAmount(std::int64_t recno, const QString& text) {
     if (auto status = lines_->replace("quan", data::Value(calc::quantityToStored(hundredths)));
         !status) {
         app::ui().beep();
-        app::ui().warning(RECIPEEDIT_BADAMOUNT, RECIPEEDIT_AMOUNTTOOLARGE);
+        app::ui().warning(texts::badAmountTitle(), texts::amountTooLarge());
         return false;
     }
     lineWasChanged();

@@ -91,8 +91,7 @@ class EditorLabel final : public reports::label::LabelSource {
 
     std::string note() const override {
         if (live() && editor_->hasPendingChanges()) {
-            return "The label shows the recipe as it is in the recipe editor, with changes not "
-                   "saved yet.";
+            return texts::labelHasChanges().toStdString();
         }
         return {};
     }
@@ -124,7 +123,7 @@ RecipeUsersDialog::RecipeUsersDialog(const QString& recipeName,
                            QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ChildRecipes"));
-    setWindowTitle(CHILDRECIPES_CAPTION + recipeName);
+    setWindowTitle(texts::usersCaption(recipeName));
     setProperty("HelpContextID", kHelpTopic);
     auto* layout = new QVBoxLayout(this);
     list_ = new QListWidget(this);
@@ -145,7 +144,7 @@ RecipeUsersDialog::RecipeUsersDialog(const QString& recipeName,
 
 RecipeEditorWindow::RecipeEditorWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("recipeedit"));
-    setWindowTitle(RECIPEEDIT_DEFAULTCAPTION);
+    setWindowTitle(texts::recipeEditCaption());
     formType = kFormType;
     helpContextId = kHelpTopic;
     using app::Buffering;
@@ -229,21 +228,21 @@ bool RecipeEditorWindow::init() {
         row->addWidget(b);
         return b;
     };
-    showValue_ = button(walking, QStringLiteral("cmdshowvalue"), RECIPEEDIT_SHOWVALUE, 20220);
-    back_ = button(walking, QStringLiteral("cmdback"), RECIPEEDIT_BACK, 20210);
+    showValue_ = button(walking, QStringLiteral("cmdshowvalue"), texts::showValueCaption(), 20220);
+    back_ = button(walking, QStringLiteral("cmdback"), texts::backCaption(), 20210);
     users_ = button(walking, QStringLiteral("cmdusers"), QStringLiteral("..."), 20230);
-    users_->setToolTip(RECIPEEDIT_RECIPESUSING);
+    users_->setToolTip(texts::recipesUsingThis());
     users_->setMaximumWidth(32);
-    usersLabel_ = new QLabel(RECIPEEDIT_RECIPESUSING, this);
+    usersLabel_ = new QLabel(texts::recipesUsingThis(), this);
     usersLabel_->setObjectName(QStringLiteral("lblusers"));
     walking->addWidget(usersLabel_);
     walking->addStretch(1);
-    delete_ = button(actions, QStringLiteral("cmddelete"), CS_DELETE, 20210);
-    print_ = button(actions, QStringLiteral("cmdprint"), CS_PRINT, 20210);
-    label_ = button(actions, QStringLiteral("cmdlabel"), QStringLiteral("Label..."), 21300);
+    delete_ = button(actions, QStringLiteral("cmddelete"), texts::deleteCaption(), 20210);
+    print_ = button(actions, QStringLiteral("cmdprint"), texts::printCaption(), 20210);
+    label_ = button(actions, QStringLiteral("cmdlabel"), texts::labelCaption(), 21300);
     actions->addStretch(1);
-    close_ = button(actions, QStringLiteral("cmdclose"), CS_CLOSE, 20240);
-    showPercent_ = button(actions, QStringLiteral("cmdshowpercent"), RECIPEEDIT_SHOWPERCENT, 0);
+    close_ = button(actions, QStringLiteral("cmdclose"), texts::closeCaption(), 20240);
+    showPercent_ = button(actions, QStringLiteral("cmdshowpercent"), texts::showPercentCaption(), 0);
     layout->addLayout(walking);
     layout->addLayout(actions);
 
@@ -281,25 +280,25 @@ void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
     // The UK panel: portions, product type and the serving description.
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(SERVINGIZELABEL, panel));
+    row->addWidget(new QLabel(texts::servingSizeLabel(), panel));
     servings_ = new QSpinBox(panel);
     servings_->setObjectName(QStringLiteral("spnservings"));
     // 0 (nothing stored yet) shows blank rather than a number never stored.
     servings_->setRange(0, 100);
     servings_->setSpecialValueText(QStringLiteral(" "));
     row->addWidget(servings_);
-    row->addWidget(new QLabel(RECIPEEDIT_PRODTYPE, panel));
+    row->addWidget(new QLabel(texts::prodTypeLabel(), panel));
     prodType_ = new QComboBox(panel);
     prodType_->setObjectName(QStringLiteral("cboprodtype"));
-    prodType_->addItem(RECIPEEDIT_FOOD, 1);
-    prodType_->addItem(RECIPEEDIT_DRINK, 2);
+    prodType_->addItem(texts::food(), 1);
+    prodType_->addItem(texts::drink(), 2);
     row->addWidget(prodType_);
-    row->addWidget(new QLabel(RECIPEEDIT_EACH, panel));
+    row->addWidget(new QLabel(texts::eachLabel(), panel));
     servText_ = new QLineEdit(panel);
     servText_->setObjectName(QStringLiteral("txtservtext"));
     servText_->setMaxLength(40);
     row->addWidget(servText_, 1);
-    row->addWidget(new QLabel(RECIPEEDIT_CONTAINS, panel));
+    row->addWidget(new QLabel(texts::containsLabel(), panel));
 
     connect(servings_, &QSpinBox::valueChanged, this, [this](int value) {
         if (!loadingPanel_) {
@@ -349,7 +348,7 @@ void RecipeEditorWindow::refreshButtons() {
 
 void RecipeEditorWindow::nameChanged(const QString& name) {
     removeFromWindowMenu();
-    setWindowTitle(RECIPEEDIT_CAPTION + name);
+    setWindowTitle(texts::recipeCaption(name));
     addToWindowMenu();
     if (totals() != nullptr && logic_->calcIsValid) {
         logic_->positionTotals();
@@ -581,7 +580,7 @@ void RecipeEditorWindow::showIngredient(std::int64_t id) {
     app::TreePort* ingredients = tree(RecipeEditorRules::kIngredientTreeId);
     app::ScreenRegister* screens = context().screens;
     if (ingredients == nullptr && screens != nullptr) {
-        screens->showStatus(RECIPEEDIT_LOADINGDATA);
+        screens->showStatus(texts::loadingData());
         screens->openScreen(app::screens::kIngredientTree);
         screens->showStatus(QString());
         ingredients = tree(RecipeEditorRules::kIngredientTreeId);

@@ -73,8 +73,8 @@ QVariant RecipeGridModel::data(const QModelIndex& index, int role) const {
                 case kAmount:
                     return RecipeEditorRules::amountText(data::valueNumber(row->value("quan")));
                 case kUnit:
-                    return data::valueLogical(row->value("portion")) ? RECIPEEDIT_PORTIONS
-                                                                     : RECIPEEDIT_GRAMMES;
+                    return data::valueLogical(row->value("portion")) ? texts::portions()
+                                                                     : texts::grammes();
                 case kItem:
                     return withoutTrailingBlanks(row->text("name"));
                 default:
@@ -112,11 +112,11 @@ QVariant RecipeGridModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             if (index.column() == kIcon) {
-                return isRecipe ? QStringLiteral("Open this sub-recipe")
-                                : QStringLiteral("Show this ingredient in the ingredient tree");
+                return isRecipe ? tr("Open this sub-recipe")
+                                : tr("Show this ingredient in the ingredient tree");
             }
             if (index.column() == kDeletedMark) {
-                return QStringLiteral("Mark or unmark this line as deleted");
+                return tr("Mark or unmark this line as deleted");
             }
             return {};
         default:
@@ -130,13 +130,13 @@ QVariant RecipeGridModel::headerData(int section, Qt::Orientation orientation, i
     }
     switch (section) {
         case kAmount:
-            return QStringLiteral("Amount");
+            return tr("Amount");
         case kUnit:
-            return QStringLiteral("unit");
+            return tr("unit");
         case kItem:
-            return QStringLiteral("Item");
+            return tr("Item");
         case kExpand:
-            return QStringLiteral("Expand");
+            return tr("Expand");
         default:
             return QString();
     }

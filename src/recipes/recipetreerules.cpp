@@ -16,8 +16,8 @@ bool sameName(const QString& a, const QString& b) {
 }
 
 ingredients::TreeSaveTexts saveTexts() {
-    return {RECIPETREE_CHANGESTITLE, RECIPETREE_SAVECHANGES, RECIPETREE_CONFLICT,
-            RECIPETREE_COULDNOTWRITE};
+    return {texts::treeChangesTitle(), texts::saveTreeChanges(), texts::treeConflict(),
+            texts::treeCouldNotWrite()};
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool RecipeTreeRules::isValidBranchLocation(const QString& name, const QString& 
         }
         if (row.parentId == parentId) {
             beep();
-            ui().warning(row.name.trimmed(), CVBASETREE_CANNOTUSE);
+            ui().warning(row.name.trimmed(), texts::nameUsedAtThisLevel());
             return false;
         }
         if (!elsewhere) {
@@ -85,7 +85,7 @@ bool RecipeTreeRules::isValidBranchLocation(const QString& name, const QString& 
         }
     }
     if (elsewhere) {
-        QString text = CVBASETREE_NAMEATOTHERLEVEL;
+        QString text = texts::nameAtOtherLevel();
         const QString key = keyOf(*elsewhere);
         if (nodes().contains(key)) {
             text += QStringLiteral("\n\n(") + nodes().fullPath(key) + QLatin1Char(')');
@@ -100,7 +100,7 @@ QString RecipeTreeRules::add(AddKind kind, const QString& name, const QString& s
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
         beep();
-        ui().warning(RECIPETREE_CAPTION, CS_NAMEEMPTY);
+        ui().warning(texts::recipeListCaption(), texts::enterName());
         return {};
     }
     const TreeNode* selected = nodes().node(selectedKey);
@@ -127,7 +127,7 @@ QString RecipeTreeRules::add(AddKind kind, const QString& name, const QString& s
     }
     if (characterCount(stored) > kNameWidth) {
         beep();
-        ui().warning(trimmed.left(kNameWidth), CS_NAMETOOLONG.arg(kNameWidth));
+        ui().warning(trimmed.left(kNameWidth), texts::nameTooLong(kNameWidth));
         return {};
     }
     if (!isValidBranchLocation(stored, parentId == 0 ? kTopLevelKey : headingKey(parentId))) {
@@ -183,7 +183,7 @@ bool RecipeTreeRules::writeChange(const QString& key, const QString& newName) {
     const QString trimmed = newName.trimmed();
     if (trimmed.isEmpty()) {
         beep();
-        ui().warning(node->text.trimmed(), CS_NAMEEMPTY);
+        ui().warning(node->text.trimmed(), texts::enterName());
         return false;
     }
     const std::int64_t id = keyId(key);
@@ -194,7 +194,7 @@ bool RecipeTreeRules::writeChange(const QString& key, const QString& newName) {
     const QString name = heading ? QLatin1Char(' ') + trimmed : trimmed;
     if (characterCount(name) > kNameWidth) {
         beep();
-        ui().warning(trimmed.left(kNameWidth), CS_NAMETOOLONG.arg(kNameWidth));
+        ui().warning(trimmed.left(kNameWidth), texts::nameTooLong(kNameWidth));
         return false;
     }
     const QString parentKey = node->parent == nodes().root() ? kTopLevelKey : node->parent->key;
@@ -285,8 +285,8 @@ bool RecipeTreeRules::confirmDeleteIfUsed(const QString& key) {
         return true;
     }
     return ui().okCancel(
-        CS_DELETE + QLatin1Char(' ') + node->text + QLatin1Char('?'),
-        RECIPETREE_MSG_INGREDIENT_USED + QStringLiteral("\n\n") + RECIPETREE_MSG_CONFIRM_DELETE,
+        texts::deleteQuestion(node->text),
+        texts::recipeUsedElsewhere() + QStringLiteral("\n\n") + texts::deleteAnyway(),
         app::MessageIcon::Question);
 }
 
@@ -353,8 +353,8 @@ void RecipeTreeRules::deleteNode() {
     }
     if (!node->children.empty() && holdsRecipes(node->children.front())) {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
-                  RECIPETREE_MSG_CANT_DELETE_USED_NODE + QLatin1Char('\n') +
-                      RECIPETREE_MSG_DELETE_INGREDS_FIRST});
+                  texts::headingHoldsRecipes() + QLatin1Char('\n') +
+                      texts::deleteRecipesFirst()});
         return;
     }
     clearHeadings(id);
@@ -371,7 +371,7 @@ bool RecipeTreeRules::isOkToEdit(const QString& key) {
         return false;
     }
     return saveRowFirst(*recipes_, QString::fromStdString(recipes_->text("name")).trimmed(),
-                        CVBASETREE_SAVERECIPENOW);
+                        texts::saveListBeforeEditing());
 }
 
 bool RecipeTreeRules::commitChanges(bool closing, bool force) {
@@ -382,8 +382,8 @@ bool RecipeTreeRules::commitChanges(bool closing, bool force) {
 
 bool RecipeTreeRules::selectItem(std::int64_t id) {
     auto missing = [this] {
-        ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, CS_PROBLEM,
-                  RECIPETREE_RECIPE_NOT_AVAILABLE});
+        ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, texts::problemTitle(),
+                  texts::recipeNotAvailable()});
         return false;
     };
     if (!findRecord(id)) {

@@ -54,7 +54,7 @@ void RecipeTreeView::handledrop(const ingredients::TreeDragPayload& source) {
 
 RecipeTreeWindow::RecipeTreeWindow(const app::ScreenContext& context) : TreeWindow(context) {
     setObjectName(QStringLiteral("recipetree"));
-    setWindowTitle(RECIPETREE_CAPTION);
+    setWindowTitle(texts::recipeListCaption());
     formType = kFormType;
     helpContextId = kHelpTopic;
     using app::Buffering;
@@ -94,24 +94,24 @@ bool RecipeTreeWindow::init() {
     tree_ = new RecipeTreeView(*logic_, this);
     logic_->load();
 
-    add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), QStringLiteral("Add"),
-                                       RECIPETREE_ADD_TT, 20110);
-    delete_ = ingredients::makeTreeButton(this, QStringLiteral("cmddelete"), CS_DELETE,
-                                          RECIPETREE_DELETE_TT, 20120);
-    edit_ = ingredients::makeTreeButton(this, QStringLiteral("cmdedit"), QStringLiteral("Edit"),
-                                        RECIPETREE_EDIT_TT, 20130);
-    find_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), QStringLiteral("Find"),
-                                        RECIPETREE_FIND_TT, 20170);
-    cancel_ = ingredients::makeTreeButton(this, QStringLiteral("cmdcancel"), CS_CANCEL,
-                                          RECIPETREE_CANCEL_TT, 20140);
-    close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), CS_CLOSE,
-                                         RECIPETREE_CLOSE_TT, 20150);
+    add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), tr("Add"),
+                                       texts::addTip(), 20110);
+    delete_ = ingredients::makeTreeButton(this, QStringLiteral("cmddelete"), texts::deleteCaption(),
+                                          texts::deleteTip(), 20120);
+    edit_ = ingredients::makeTreeButton(this, QStringLiteral("cmdedit"), tr("Edit"),
+                                        texts::editTip(), 20130);
+    find_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), tr("Find"),
+                                        texts::findTip(), 20170);
+    cancel_ = ingredients::makeTreeButton(this, QStringLiteral("cmdcancel"), texts::cancelCaption(),
+                                          texts::cancelTip(), 20140);
+    close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), texts::closeCaption(),
+                                         texts::closeTip(), 20150);
     update_ = ingredients::makeTreeButton(this, QStringLiteral("cmdupdate"),
-                                          QStringLiteral("Update"), RECIPETREE_UPDATE_TT, 20150);
-    decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), QStringLiteral("Decs"),
-                                        RECIPETREE_DECS_TT, 20160);
+                                          tr("Update"), texts::updateTip(), 20150);
+    decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), tr("Decs"),
+                                        texts::decsTip(), 20160);
     allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"),
-                                             QStringLiteral("Allergens"), QString(), 0);
+                                             tr("Allergens"), QString(), 0);
     layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
     connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::declarationsClicked);
@@ -215,7 +215,7 @@ void RecipeTreeWindow::deleteClicked() {
     }
     if (recipeEditorOpen()) {
         context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
-                            CS_DELETEPROBLEM, CS_CANNOTDELETE});
+                            texts::cannotDeleteTitle(), texts::cannotDeleteWhileEditing()});
         return;
     }
     logic_->deleteNode();
@@ -296,7 +296,7 @@ void RecipeTreeWindow::cancelClicked() {
     const bool editorChanged =
         ownEditor() != nullptr && ownEditor()->logic()->hasPendingChanges();
     if ((logic_->hasPendingChanges() || editorChanged) &&
-        !context().ui().questionYesNo(CS_CANCEL, RECIPETREE_WANTTOCANCEL)) {
+        !context().ui().questionYesNo(texts::cancelCaption(), texts::discardTreeAndRecipe())) {
         return;
     }
     logic_->revertAll();

@@ -92,9 +92,12 @@ inline QString saveChangesTo(const QString& name) {
     return translate("Save changes to %1?").arg(name);
 }
 inline QString recipeChangesTitle() { return translate("Recipe Changes"); }
+inline QString recipeNotWritten() {
+    return translate("The changes to the recipe were not written; they are kept");
+}
+// With the number of the error that stopped the writing.
 inline QString recipeCouldNotWrite(int number) {
-    return translate("The changes to the recipe were not written; they are kept (%1)")
-        .arg(number);
+    return recipeNotWritten() + QStringLiteral(" (%1)").arg(number);
 }
 inline QString recipeConflictWrite() {
     return translate(

@@ -25,7 +25,7 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text) {
 AboutBox::AboutBox(const Application& application, const ScreenContext& context, QWidget* parent)
     : BaseForm(context, nullptr, parent), application_(application) {
     setObjectName(QStringLiteral("aboutbox"));
-    setWindowTitle(QStringLiteral("About Almanor"));
+    setWindowTitle(tr("About Almanor"));
     helpContextId = 20700;
     setRememberPosition(false);  // always centred
     trackInstance = true;
@@ -38,16 +38,14 @@ bool AboutBox::init() {
     icon->setPixmap(QIcon(QStringLiteral(":/icons/almanor.svg")).pixmap(64, 64));
     icon->setAlignment(Qt::AlignTop);
 
-    QLabel* title =
-        addLabel(this, QStringLiteral("lbltitle"), QStringLiteral("Almanor Data System"));
+    QLabel* title = addLabel(this, QStringLiteral("lbltitle"), tr("Almanor Data System"));
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
     title->setFont(titleFont);
 
-    QLabel* version =
-        addLabel(this, QStringLiteral("lblversion"),
-                 app.version.isEmpty() ? QStringLiteral("Not Located") : app.version);
+    QLabel* version = addLabel(this, QStringLiteral("lblversion"),
+                               app.version.isEmpty() ? tr("Not Located") : app.version);
     version->setToolTip(app.versionDescription);
     QLabel* path = addLabel(this, QStringLiteral("lblpath"), app.dataDirectory);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -56,16 +54,13 @@ bool AboutBox::init() {
                                  comment.isEmpty() ? QStringLiteral("0.0") : comment);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(
-        addLabel(this, QStringLiteral("lblversionlabel"), QStringLiteral("Almanor Version:")), 0,
-        0);
-    grid->addWidget(version, 0, 1);
-    grid->addWidget(addLabel(this, QStringLiteral("lblpathlabel"), QStringLiteral("Data Path:")), 1,
+    grid->addWidget(addLabel(this, QStringLiteral("lblversionlabel"), tr("Almanor Version:")), 0,
                     0);
+    grid->addWidget(version, 0, 1);
+    grid->addWidget(addLabel(this, QStringLiteral("lblpathlabel"), tr("Data Path:")), 1, 0);
     grid->addWidget(path, 1, 1);
-    grid->addWidget(
-        addLabel(this, QStringLiteral("lbldbversionlabel"), QStringLiteral("Database Version")), 2,
-        0);
+    grid->addWidget(addLabel(this, QStringLiteral("lbldbversionlabel"), tr("Database Version")), 2,
+                    0);
     grid->addWidget(dbVersion, 2, 1);
     grid->setColumnStretch(1, 1);
 

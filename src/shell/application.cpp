@@ -13,16 +13,16 @@
 
 #include <utility>
 
-#include "ui/baseform.h"
-#include "shell/mainwindow.h"
-#include "ui/errorreport.h"
-#include "ui/interaction.h"
-#include "ui/screenports.h"
-#include "ui/folders.h"
-#include "shell/singleinstance.h"
-#include "ui/texts.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
+#include "shell/mainwindow.h"
+#include "shell/singleinstance.h"
+#include "ui/baseform.h"
+#include "ui/errorreport.h"
+#include "ui/folders.h"
+#include "ui/interaction.h"
+#include "ui/screenports.h"
+#include "ui/texts.h"
 
 namespace almanor::app {
 
@@ -34,17 +34,18 @@ namespace {
 
 // Default names of the screens for the "not available yet" box.
 QString screenTitle(const QString& key) {
-    static const QMap<QString, QString> titles = {
-        {screens::kIngredientTree, QStringLiteral("Nutrition Data")},
-        {screens::kRecipeTree, QStringLiteral("Recipe List")},
-        {screens::kDataDirectory, QStringLiteral("Change Data Directory")},
-        {screens::kBackup, QStringLiteral("Backup Data")},
-        {screens::kRestore, QStringLiteral("Restore Data")},
-        {screens::kCleanup, QStringLiteral("Data Cleanup")},
-        {screens::kAllergensList, QStringLiteral("Allergens List")},
-        {screens::kAllergenFormatting, QStringLiteral("Allergen Formatting")},
+    static const QMap<QString, const char*> titles = {
+        {screens::kIngredientTree, QT_TRANSLATE_NOOP("almanor::app", "Nutrition Data")},
+        {screens::kRecipeTree, QT_TRANSLATE_NOOP("almanor::app", "Recipe List")},
+        {screens::kDataDirectory, QT_TRANSLATE_NOOP("almanor::app", "Change Data Directory")},
+        {screens::kBackup, QT_TRANSLATE_NOOP("almanor::app", "Backup Data")},
+        {screens::kRestore, QT_TRANSLATE_NOOP("almanor::app", "Restore Data")},
+        {screens::kCleanup, QT_TRANSLATE_NOOP("almanor::app", "Data Cleanup")},
+        {screens::kAllergensList, QT_TRANSLATE_NOOP("almanor::app", "Allergens List")},
+        {screens::kAllergenFormatting, QT_TRANSLATE_NOOP("almanor::app", "Allergen Formatting")},
     };
-    return titles.value(key, key);
+    const auto it = titles.constFind(key);
+    return it == titles.constEnd() ? key : QCoreApplication::translate("almanor::app", *it);
 }
 
 }  // namespace
@@ -146,10 +147,10 @@ bool structureVersionAccepted(const QString& version) {
     return data::versionTenths(version.toStdString()) >= data::expectedVersionTenths();
 }
 
-
 QString mainCaption(const QString& version) {
-    return version.isEmpty() ? texts::mainCaption()
-                             : texts::mainCaption() + QStringLiteral(" (") + version + QLatin1Char(')');
+    return version.isEmpty()
+               ? texts::mainCaption()
+               : texts::mainCaption() + QStringLiteral(" (") + version + QLatin1Char(')');
 }
 
 QString captionWithRepairMode(const QString& caption, bool repair) {
@@ -168,10 +169,12 @@ QString openFailureMessage(const DataError& error, int width) {
         // The engine's numbers that users meet most.
         switch (error.number) {
             case 14:
-                cause = QStringLiteral("The database file cannot be opened or read.");
+                cause = QCoreApplication::translate("almanor::app",
+                                                    "The database file cannot be opened or read.");
                 break;
             case 26:
-                cause = QStringLiteral(
+                cause = QCoreApplication::translate(
+                    "almanor::app",
                     "The file is not an Almanor database, is damaged, or is under another pass "
                     "phrase.");
                 break;
@@ -189,7 +192,6 @@ QString openFailureMessage(const DataError& error, int width) {
     return cause.isEmpty() ? texts::couldNotOpenDatabase() + number
                            : texts::couldNotOpenDatabase() + number + QLatin1Char('\n') + cause;
 }
-
 
 Application::Application(DataGateway& gateway, settings::SettingsLocation settingsLocation)
     : settings(std::move(settingsLocation)),
@@ -259,7 +261,8 @@ bool Application::checkDataDirectory(const QString& directory) {
         return false;
     }
     if (!QFileInfo::exists(directory + databaseFileName)) {
-        ui().information(texts::almanorProblem(), texts::noDatabaseInDataDirectory().arg(directory));
+        ui().information(texts::almanorProblem(),
+                         texts::noDatabaseInDataDirectory().arg(directory));
         return false;
     }
     return true;
@@ -393,7 +396,8 @@ void Application::reportError(ErrorKind kind, int number, const QString& where, 
     if (kind == ErrorKind::StructureUpdate) {
         ui().beep();
         ui().warning(texts::almanorProblem(),
-                     texts::couldNotUpdateStructures() + QStringLiteral("\nError:%1/%2").arg(number).arg(line));
+                     texts::couldNotUpdateStructures() +
+                         QStringLiteral("\nError:%1/%2").arg(number).arg(line));
         hadError = true;
         structuresAreOk = false;
         return;
@@ -433,8 +437,7 @@ void Application::run(const QString& mainFormName) {
     runEventLoop();
 }
 
-void Application::registerScreen(const QString& key, ScreenFactory factory,
-                                    const QString& title) {
+void Application::registerScreen(const QString& key, ScreenFactory factory, const QString& title) {
     screens_.insert(key, {std::move(factory), title.isEmpty() ? screenTitle(key) : title});
 }
 
@@ -561,6 +564,5 @@ void Application::releaseRemaining() {
     delete std::exchange(mainForm_, nullptr);
     ApplicationBase::releaseRemaining();
 }
-
 
 }  // namespace almanor::app

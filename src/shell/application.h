@@ -8,15 +8,15 @@
 #include <functional>
 #include <memory>
 
+#include "settings/settings.h"
 #include "shell/applicationbase.h"
+#include "ui/errorreport.h"
+#include "ui/folders.h"
 #include "ui/interaction.h"
+#include "ui/pictures.h"
 #include "ui/screencontext.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "ui/pictures.h"
-#include "ui/errorreport.h"
-#include "ui/folders.h"
-#include "settings/settings.h"
 
 class QPrinter;
 class QToolBar;
@@ -133,7 +133,6 @@ class Application : public ApplicationBase {
     bool closeAllScreens() override;
     void releaseRemaining() override;
 
-
   private:
     class RunWorkplace;
     class RunScreens;
@@ -155,10 +154,8 @@ class Application : public ApplicationBase {
     MainWindow* mainForm_ = nullptr;  // owned
 };
 
-
 // The application object of the run, or nullptr.
 extern Application* runningApplication;
-
 
 // The caption of the main window for a version ("" = none).
 QString mainCaption(const QString& version);

@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QStandardPaths>
 
-#include "ui/baseform.h"
 #include "shell/application.h"
+#include "ui/baseform.h"
 
 namespace almanor::app {
 

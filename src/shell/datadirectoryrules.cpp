@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "data/datadir.h"
 #include "shell/application.h"
+#include "ui/folders.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
-#include "data/datadir.h"
-#include "ui/folders.h"
 
 namespace almanor::app {
 
@@ -99,20 +99,20 @@ void DataDirectoryRules::unregisterDirectory(const QString& directory) {
 bool DataDirectoryRules::checkFolder(const QString& folder) {
     const QString root = driveRoot(folder);
     if (!root.isEmpty() && !QFileInfo(root).isDir()) {
-        dataError(CS_DRIVEMISSING, folder);
+        dataError(texts::driveMissing(), folder);
         return false;
     }
     const QFileInfo info(folder.chopped(1));
     if (!info.exists()) {
-        dataError(CS_FOLDERMISSING, folder);
+        dataError(texts::folderMissing(), folder);
         return false;
     }
     if (!info.isDir()) {
-        dataError(CS_NOTAFOLDER, folder);
+        dataError(texts::notAFolder(), folder);
         return false;
     }
     if (!info.isReadable() || !QDir(folder).isReadable()) {
-        dataError(CS_FOLDERUNREADABLE, folder);
+        dataError(texts::folderUnreadable(), folder);
         return false;
     }
     return true;
@@ -131,13 +131,13 @@ bool DataDirectoryRules::takeIntoUse(const QString& chosen, bool askAboutSample)
         return false;
     }
     if (!QFileInfo(folder + databaseFileName()).isFile()) {
-        dataError(CS_NOVALIDDATA, folder);
+        dataError(texts::noValidData(), folder);
         return false;
     }
     if (askAboutSample &&
         QFileInfo::exists(folder + QString::fromLatin1(data::kSampleMarkerFileName.data()))) {
-        const Answer answer = ui_.ask(
-            {MessageIcon::Critical, MessageButtons::YesNo, CS_DATASOURCEWARNING, CS_SAMPLEWARNING});
+        const Answer answer = ui_.ask({MessageIcon::Critical, MessageButtons::YesNo,
+                                       texts::dataSourceWarning(), texts::sampleWarning()});
         if (answer != Answer::Yes) {
             return false;
         }
@@ -173,27 +173,28 @@ bool DataDirectoryRules::verifyOwner(const QString& previous) {
             switch (causeOf(error)) {
                 case DataCause::InUse:
                 case DataCause::AccessDenied:
-                    text = CS_DBACCESSDENIED;
+                    text = texts::databaseAccessDenied();
                     break;
                 case DataCause::Damaged:
-                    text = CS_DBDAMAGED;
+                    text = texts::databaseDamaged();
                     break;
                 case DataCause::WrongPassPhrase:
-                    text = CS_DBWRONGPASSPHRASE;
+                    text = texts::databaseWrongPassPhrase();
                     break;
                 default:
-                    text = CS_NOVALIDDATA;
+                    text = texts::noValidData();
                     break;
             }
             ui_.beep();
-            ui_.warning(texts::dataError(), text + QLatin1Char(' ') + QDir::toNativeSeparators(folder) +
-                                          (error.text.trimmed().isEmpty()
-                                               ? QString()
-                                               : QStringLiteral("\n\n") + error.text.trimmed()));
+            ui_.warning(texts::dataError(),
+                        text + QLatin1Char(' ') + QDir::toNativeSeparators(folder) +
+                            (error.text.trimmed().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("\n\n") + error.text.trimmed()));
         }
     }
     if (openError) {
-        dataError(CS_NOVALIDDATA, folder);
+        dataError(texts::noValidData(), folder);
     } else {
         newIsOk = true;
     }
@@ -201,7 +202,7 @@ bool DataDirectoryRules::verifyOwner(const QString& previous) {
         newIsOk = app_.verifyStructures();
     }
     if (newIsOk && app_.settings.SetDataDirectory(folder) != 0) {
-        dataError(CS_SETTINGNOTSTORED, folder);
+        dataError(texts::settingNotStored(), folder);
         newIsOk = false;
     }
     if (!newIsOk) {
@@ -220,16 +221,16 @@ bool DataDirectoryRules::createAndUse(const QString& chosen, bool sample) {
     }
     const QFileInfo info(folder.chopped(1));
     if (info.exists() && !info.isDir()) {
-        dataError(CS_NOTAFOLDER, folder);
+        dataError(texts::notAFolder(), folder);
         return false;
     }
     DataError error;
-    if (!gateway_.createDataDirectory(
-            folder, app_.encrypt ? app_.settings.PassPhrase() : QString(), sample, error)) {
+    if (!gateway_.createDataDirectory(folder, app_.encrypt ? app_.settings.PassPhrase() : QString(),
+                                      sample, error)) {
         ui_.beep();
-        ui_.warning(texts::dataError(), CS_NEWDATADIRFAILED + QLatin1Char(' ') +
-                                      QDir::toNativeSeparators(folder) + QStringLiteral("\n\n") +
-                                      error.text.trimmed());
+        ui_.warning(texts::dataError(), texts::newDataDirectoryFailed() + QLatin1Char(' ') +
+                                            QDir::toNativeSeparators(folder) +
+                                            QStringLiteral("\n\n") + error.text.trimmed());
         return false;
     }
     // The user asked for the sample data: no question whether to use it.

@@ -6,39 +6,14 @@
 
 #include <QString>
 
+#include "shell/texts.h"
+
 #include "ui/datagateway.h"
 
 namespace almanor::app {
 
 class Application;
 class Interaction;
-
-inline const QString CS_SETDATADIR = QStringLiteral("Set Data Directory");
-inline const QString CS_CURRENTDATADIR = QStringLiteral("Current Data Directory is:");
-inline const QString CS_NOVALIDDATA =
-    QStringLiteral("This folder does not hold valid Almanor data:");
-inline const QString CS_DBACCESSDENIED =
-    QStringLiteral("Access to the database was denied; another program may be using it:");
-inline const QString CS_DBDAMAGED = QStringLiteral("The database is damaged:");
-inline const QString CS_DBWRONGPASSPHRASE =
-    QStringLiteral("The database does not open with this program's pass phrase:");
-inline const QString CS_SAMPLEWARNING = QStringLiteral(
-    "This appears to be sample data and should not be used for production\n"
-    "Are you sure you wish to use this data");
-inline const QString CS_DATASOURCEWARNING = QStringLiteral("Data Source Warning");
-inline const QString CS_DRIVEMISSING = QStringLiteral("The drive of this folder is not available:");
-inline const QString CS_FOLDERMISSING = QStringLiteral("This folder does not exist:");
-inline const QString CS_NOTAFOLDER = QStringLiteral("This is a file, not a folder:");
-inline const QString CS_FOLDERUNREADABLE = QStringLiteral("This folder cannot be read:");
-inline const QString CS_SETTINGNOTSTORED =
-    QStringLiteral("The data directory could not be stored in the settings:");
-inline const QString CS_NEWDATADIRFAILED =
-    QStringLiteral("No data directory could be made in this folder:");
-inline const QString CS_CHOOSEDATADIR = QStringLiteral("Choose the data directory");
-inline const QString CS_CHOOSENEWDATADIR =
-    QStringLiteral("Choose an empty folder for the new data directory");
-inline const QString CS_CHOOSESAMPLEDIR =
-    QStringLiteral("Choose an empty folder for the sample data directory");
 
 // The rules of the screen, without widgets: tests drive it directly.
 class DataDirectoryRules {

@@ -16,7 +16,7 @@ DataDirectoryWindow::DataDirectoryWindow(Application& application, const ScreenC
                                          QWidget* parent)
     : BaseForm(context, nullptr, parent), logic_(application, *context.gateway, context.ui()) {
     setObjectName(QStringLiteral("datadirectory"));
-    setWindowTitle(CS_SETDATADIR);
+    setWindowTitle(texts::setDataDirectory());
     helpContextId = 11200;
     trackInstance = false;
     setRememberPosition(false);
@@ -30,7 +30,7 @@ bool DataDirectoryWindow::load() {
 
 bool DataDirectoryWindow::init() {
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(CS_CURRENTDATADIR, this);
+    auto* caption = new QLabel(texts::currentDataDirectory(), this);
     caption->setObjectName(QStringLiteral("lblcurrent"));
     layout->addWidget(caption);
     directoryLabel_ = new QLabel(this);
@@ -50,12 +50,12 @@ bool DataDirectoryWindow::init() {
         buttons->addWidget(b);
         return b;
     };
-    changeButton_ = button(QStringLiteral("cmdchange"), QStringLiteral("Change.."), 11201);
-    newButton_ = button(QStringLiteral("cmdnew"), QStringLiteral("New..."), 11205);
-    sampleButton_ = button(QStringLiteral("cmdsample"), QStringLiteral("Sample..."), 11206);
+    changeButton_ = button(QStringLiteral("cmdchange"), tr("Change.."), 11201);
+    newButton_ = button(QStringLiteral("cmdnew"), tr("New..."), 11205);
+    sampleButton_ = button(QStringLiteral("cmdsample"), tr("Sample..."), 11206);
     buttons->addStretch();
-    closeButton_ = button(QStringLiteral("cmdclose"), QStringLiteral("Close"), 11203);
-    cancelButton_ = button(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), 11202);
+    closeButton_ = button(QStringLiteral("cmdclose"), tr("Close"), 11203);
+    cancelButton_ = button(QStringLiteral("cmdcancel"), tr("Cancel"), 11202);
     layout->addLayout(buttons);
 
     connect(changeButton_, &QPushButton::clicked, this, &DataDirectoryWindow::changeClicked);
@@ -87,7 +87,7 @@ void DataDirectoryWindow::refresh() {
 void DataDirectoryWindow::changeClicked() {
     const QString start =
         logic_.shownDirectory.isEmpty() ? QDir::homePath() : logic_.shownDirectory;
-    const QString folder = context().ui().chooseFolder(CS_CHOOSEDATADIR, start);
+    const QString folder = context().ui().chooseFolder(texts::chooseDataDirectory(), start);
     if (folder.isEmpty()) {
         return;
     }
@@ -97,7 +97,8 @@ void DataDirectoryWindow::changeClicked() {
 
 void DataDirectoryWindow::createClicked(bool sample) {
     const QString folder = context().ui().chooseFolder(
-        sample ? CS_CHOOSESAMPLEDIR : CS_CHOOSENEWDATADIR, QDir::homePath());
+        sample ? texts::chooseSampleDirectory() : texts::chooseNewDataDirectory(),
+        QDir::homePath());
     if (folder.isEmpty()) {
         return;
     }

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "ui/baseform.h"
 #include "shell/datadirectoryrules.h"
+#include "ui/baseform.h"
 
 class QLabel;
 class QPushButton;

@@ -4,13 +4,13 @@
 #include <QTranslator>
 
 #include "allergens/screens.h"
-#include "ui/errorreport.h"
-#include "shell/guiapplication.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipetreewindow.h"
 #include "reference/referencetreewindow.h"
+#include "shell/guiapplication.h"
+#include "shell/startup.h"
+#include "ui/errorreport.h"
+#include "ui/storegateway.h"
 
 int main(int argc, char** argv) {
     almanor::app::GuiApplication application(argc, argv);

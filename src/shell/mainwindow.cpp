@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include "shell/aboutbox.h"
-#include "ui/baseform.h"
 #include "shell/application.h"
+#include "ui/baseform.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
@@ -159,13 +159,13 @@ void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MAIN"));
 
-    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
+    fileMenu_ = bar->addMenu(tr("&File"));
     fileMenu_->setObjectName(QStringLiteral("menu_file"));
     fileMenu_->menuAction()->setObjectName(QStringLiteral("pad_file"));
-    openMenu_ = fileMenu_->addMenu(QStringLiteral("&Open..."));
+    openMenu_ = fileMenu_->addMenu(tr("&Open..."));
     openMenu_->setObjectName(QStringLiteral("menu_open"));
     openMenu_->menuAction()->setObjectName(QStringLiteral("action_open"));
-    openNutritionAction_ = openMenu_->addAction(QStringLiteral("&Nutrition Data"));
+    openNutritionAction_ = openMenu_->addAction(tr("&Nutrition Data"));
     openNutritionAction_->setObjectName(QStringLiteral("action_opennutrition"));
     connect(openNutritionAction_, &QAction::triggered, this, [this] {
         refreshMenu();
@@ -173,7 +173,7 @@ void MainWindow::buildMenu() {
             nButton_->click();
         }
     });
-    openRecipesAction_ = openMenu_->addAction(QStringLiteral("&Recipe List"));
+    openRecipesAction_ = openMenu_->addAction(tr("&Recipe List"));
     openRecipesAction_->setObjectName(QStringLiteral("action_openrecipes"));
     connect(openRecipesAction_, &QAction::triggered, this, [this] {
         refreshMenu();
@@ -181,23 +181,23 @@ void MainWindow::buildMenu() {
             rButton_->click();
         }
     });
-    openAllergensAction_ = openMenu_->addAction(QStringLiteral("&Allergens List"));
+    openAllergensAction_ = openMenu_->addAction(tr("&Allergens List"));
     openAllergensAction_->setObjectName(QStringLiteral("action_openallergens"));
     connect(openAllergensAction_, &QAction::triggered, this, [this] {
         if (!app_.isTagOpen(screens::kAllergensList)) {
             openFromMenu(screens::kAllergensList);
         }
     });
-    openFormattingAction_ = openMenu_->addAction(QStringLiteral("Allergen &Formatting"));
+    openFormattingAction_ = openMenu_->addAction(tr("Allergen &Formatting"));
     openFormattingAction_->setObjectName(QStringLiteral("action_openallergenformatting"));
     connect(openFormattingAction_, &QAction::triggered, this,
             [this] { openFromMenu(screens::kAllergenFormatting); });
 
-    QAction* printer = fileMenu_->addAction(QStringLiteral("&Printer..."));
+    QAction* printer = fileMenu_->addAction(tr("&Printer..."));
     printer->setObjectName(QStringLiteral("action_printer"));
     connect(printer, &QAction::triggered, this, &MainWindow::choosePrinter);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file1"));
-    dataDirectoryAction_ = fileMenu_->addAction(QStringLiteral("&Change Data Directory..."));
+    dataDirectoryAction_ = fileMenu_->addAction(tr("&Change Data Directory..."));
     dataDirectoryAction_->setObjectName(QStringLiteral("action_datadirectory"));
     connect(dataDirectoryAction_, &QAction::triggered, this, [this] {
         if (!app_.secondFormTypeRegistered()) {
@@ -205,7 +205,7 @@ void MainWindow::buildMenu() {
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file2"));
-    backupAction_ = fileMenu_->addAction(QStringLiteral("&Backup Data..."));
+    backupAction_ = fileMenu_->addAction(tr("&Backup Data..."));
     backupAction_->setObjectName(QStringLiteral("action_backup"));
     backupAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(backupAction_, &QAction::triggered, this, [this] {
@@ -213,7 +213,7 @@ void MainWindow::buildMenu() {
             openFromMenu(screens::kBackup);
         }
     });
-    restoreAction_ = fileMenu_->addAction(QStringLiteral("&Restore Data..."));
+    restoreAction_ = fileMenu_->addAction(tr("&Restore Data..."));
     restoreAction_->setObjectName(QStringLiteral("action_restore"));
     connect(restoreAction_, &QAction::triggered, this, [this] {
         if (!app_.isScreenOpen(screens::kRestore)) {
@@ -221,7 +221,7 @@ void MainWindow::buildMenu() {
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file3"));
-    cleanupAction_ = fileMenu_->addAction(QStringLiteral("&Data Cleanup"));
+    cleanupAction_ = fileMenu_->addAction(tr("&Data Cleanup"));
     cleanupAction_->setObjectName(QStringLiteral("action_cleanup"));
     connect(cleanupAction_, &QAction::triggered, this, [this] {
         if (!app_.dataDirectory.isEmpty()) {
@@ -229,25 +229,25 @@ void MainWindow::buildMenu() {
         }
     });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file4"));
-    QAction* quit = fileMenu_->addAction(QStringLiteral("&Quit"));
+    QAction* quit = fileMenu_->addAction(tr("&Quit"));
     quit->setObjectName(QStringLiteral("action_quit"));
     connect(quit, &QAction::triggered, this, &MainWindow::endRun);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->menuAction()->setObjectName(QStringLiteral("pad_help"));
-    QAction* contents = help->addAction(QStringLiteral("&Contents..."));
+    QAction* contents = help->addAction(tr("&Contents..."));
     contents->setObjectName(QStringLiteral("action_contents"));
     connect(contents, &QAction::triggered, this, &MainWindow::showContents);
     help->addSeparator()->setObjectName(QStringLiteral("separator_help1"));
-    QAction* about = help->addAction(QStringLiteral("&About Almanor..."));
+    QAction* about = help->addAction(tr("&About Almanor..."));
     about->setObjectName(QStringLiteral("action_about"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 
-    windowMenu_ = bar->addMenu(QStringLiteral("Select &Window"));
+    windowMenu_ = bar->addMenu(tr("Select &Window"));
     windowMenu_->setObjectName(QStringLiteral("menu_window"));
     windowMenu_->menuAction()->setObjectName(QStringLiteral("pad_window"));
-    windowMenu_->menuAction()->setStatusTip(QStringLiteral("Window"));
+    windowMenu_->menuAction()->setStatusTip(tr("Window"));
 
     connect(fileMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshMenu);
     connect(openMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshMenu);
@@ -266,9 +266,8 @@ void MainWindow::refreshMenu() {
     openRecipesAction_->setEnabled(rButton_ != nullptr && rButton_->isEnabled());
     openAllergensAction_->setEnabled(!app_.isTagOpen(screens::kAllergensList));
     dataPathLabel_->setText(app_.dataDirectory.isEmpty()
-                                ? QStringLiteral("No data directory")
-                                : QStringLiteral("Data: ") +
-                                      QDir::toNativeSeparators(app_.dataDirectory));
+                                ? tr("No data directory")
+                                : tr("Data: ") + QDir::toNativeSeparators(app_.dataDirectory));
 }
 
 void MainWindow::openFromMenu(const QString& key) {
@@ -364,9 +363,10 @@ void MainWindow::activate() {
         }
     } else {
         ui().beep();
-        ui().warning(texts::almanorProblem(), runningApplication->screenAvailable(screens::kDataDirectory)
-                                       ? texts::noDataDirectory()
-                                       : texts::noDataDirectoryNoScreen());
+        ui().warning(texts::almanorProblem(),
+                     runningApplication->screenAvailable(screens::kDataDirectory)
+                         ? texts::noDataDirectory()
+                         : texts::noDataDirectoryNoScreen());
     }
     if (toolbar == nullptr) {
         createToolbar();
@@ -521,8 +521,8 @@ void MainWindow::showHelpNumber() {
 }
 
 void MainWindow::askQuit() {
-    if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, texts::almanor(), texts::quitQuestion()}) ==
-        Answer::Yes) {
+    if (ui().ask({MessageIcon::Question, MessageButtons::YesNo, texts::almanor(),
+                  texts::quitQuestion()}) == Answer::Yes) {
         endRun();
     }
 }
@@ -555,7 +555,8 @@ QString MainWindow::findTutorialFolder() {
         if (storage.isValid() && isCdRom(storage)) {
             const QString root = storage.rootPath();
             while (QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
-                if (!ui().okCancel(texts::almanorProblem(), texts::insertTutorialDisk().arg(root))) {
+                if (!ui().okCancel(texts::almanorProblem(),
+                                   texts::insertTutorialDisk().arg(root))) {
                     giveUp = true;
                     break;
                 }
@@ -606,7 +607,8 @@ void MainWindow::runTutorial() {
 
 void MainWindow::reportError(ErrorKind kind, int number, const QString& where, int line) {
     if (kind == ErrorKind::DataDirectoryAccess && (number == 1 || number == 1552)) {
-        ui().warning(texts::almanorProblem(), texts::dataDirectoryNotAccessible() + QLatin1Char(' ') + app_.dataDirectory);
+        ui().warning(texts::almanorProblem(),
+                     texts::dataDirectoryNotAccessible() + QLatin1Char(' ') + app_.dataDirectory);
         app_.dataDirectory.clear();
         return;
     }

@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "maintenance/maintenance.h"
 #include "shell/application.h"
-#include "shell/mainwindow.h"
 #include "shell/datadirectorywindow.h"
+#include "shell/mainwindow.h"
+#include "shell/singleinstance.h"
+#include "shell/version.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
-#include "maintenance/maintenance.h"
-#include "shell/singleinstance.h"
 #include "ui/texts.h"
-#include "shell/version.h"
 
 namespace almanor::app {
 
@@ -69,8 +69,8 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
     const QFileInfo info(directory);
     const QString folder = withTrailingSeparator(info.absoluteFilePath());
     auto refuse = [&directory](const QString& why) {
-        ui().information(texts::almanorProblem(),
-                         texts::badDataDirectoryArgument().arg(directory) + QStringLiteral("\n") + why);
+        ui().information(texts::almanorProblem(), texts::badDataDirectoryArgument().arg(directory) +
+                                                      QStringLiteral("\n") + why);
         return false;
     };
     if (!info.isDir()) {
@@ -98,8 +98,9 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
         return refuse(openFailureMessage(opened ? check.error : error));
     }
     if (!check.ok) {
-        return refuse(texts::couldNotUpdateStructures() + QLatin1Char('\n') +
-                      texts::structureVersionMismatch().arg(check.versionAfter, expectedStructureVersion()));
+        return refuse(
+            texts::couldNotUpdateStructures() + QLatin1Char('\n') +
+            texts::structureVersionMismatch().arg(check.versionAfter, expectedStructureVersion()));
     }
     return store.SetDataDirectory(folder) == 0;
 }
@@ -113,8 +114,8 @@ bool checkPassPhraseFile(const settings::SettingsLocation& where) {
     }
     const QString shown = QDir::toNativeSeparators(file);
     ui().warning(texts::almanorProblem(), settings::makeSettingsFilePrivate(file)
-                                   ? texts::settingsExposed().arg(shown)
-                                   : texts::settingsStillExposed().arg(shown));
+                                              ? texts::settingsExposed().arg(shown)
+                                              : texts::settingsStillExposed().arg(shown));
     return true;
 }
 
@@ -179,7 +180,8 @@ int runProgram(DataGateway& gateway, const StartOptions& options) {
             scheduleScreenshot(options.screenshotFile);
             if (!options.screenshotScreen.isEmpty()) {
                 QTimer::singleShot(1000, qApp, [key = options.screenshotScreen] {
-                    if (runningApplication != nullptr && runningApplication->mainWindow() != nullptr) {
+                    if (runningApplication != nullptr &&
+                        runningApplication->mainWindow() != nullptr) {
                         // As a user would: the other screens closed first.
                         runningApplication->mainWindow()->mdiArea()->closeAllSubWindows();
                         runningApplication->openScreen(key);

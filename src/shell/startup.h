@@ -1,8 +1,8 @@
 // The entry program's start-up order, from the cipher check to the clean-up.
 #pragma once
 
-#include "ui/screenregister.h"
 #include <QString>
+#include "ui/screenregister.h"
 
 #include <functional>
 

@@ -1,28 +1,23 @@
-// What the windows of the user's trees share (the ingredient tree `ndatatree`
-// and the recipe tree `recipetree`): the neighbours their rules ask for, the
-// buttons, the close and the close without the save question (Cancel's
-// path), and the declarations and allergen windows of the selected item,
-// which work in the tree's workspace, follow its selection, give their ticks
-// to the tree before it saves and close before it. Each window keeps its
-// own events (`createdecwindow`, `updateClicked`, `cancelClicked`, ...) and
-// calls these.
+// What the windows of the user's trees share (the ingredient tree, form
+// `ndatatree`, and the recipe tree, form `recipetree`): the neighbours their
+// rules ask for, the buttons, the close and the close without the save
+// question (Cancel's path), and the windows of the selected item (its
+// declarations and its allergen choice), which work in the tree's workspace,
+// follow its selection, give their ticks to the tree before it saves and
+// close before it. The base names no screen of another subsystem: the
+// concrete tree makes these windows and drives them through its hooks. Each
+// tree window keeps its own events and calls these.
 #pragma once
 
 #include <QPointer>
 #include <QPushButton>
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 
+#include "tree/treerules.h"
 #include "ui/baseform.h"
 #include "ui/screenports.h"
-#include "tree/treerules.h"
-
-namespace almanor::allergens {
-class AllergenChoiceWindow;
-class DeclarationsWindow;
-}  // namespace almanor::allergens
 
 namespace almanor::ingredients {
 
@@ -35,14 +30,20 @@ QPushButton* makeTreeButton(QWidget* parent, const QString& name, const QString&
 class TreeWindow : public app::BaseForm {
     Q_OBJECT
   public:
+    // The windows of the selected item.
+    enum class ItemWindow {
+        Declarations,  // the item's declarations
+        Allergens,     // the item's allergen choice
+    };
+
     explicit TreeWindow(const app::ScreenContext& context);
 
     void closeClicked();
     void unload() override;
 
-    // The declarations and allergen windows of the selected item, or null.
-    allergens::AllergenChoiceWindow* oallergenswindow() const;
-    allergens::DeclarationsWindow* odecwindow() const;
+    // The item window `which` as it was last made (it may have closed since),
+    // or null.
+    app::BaseForm* itemWindow(ItemWindow which) const;
 
   protected:
     // The fatal error, the recipe editor's suggestUpdate and the rename
@@ -66,17 +67,32 @@ class TreeWindow : public app::BaseForm {
     void applyAllergenTicks();
     // The open declarations and allergen windows move to the item.
     void followSelection(std::int64_t itemId);
-    // Shows the item's declarations (of `table`), made once and then only
-    // moved to the item; `prepare` sets up a window when it is made.
-    void showDeclarations(std::int64_t itemId, const QString& table,
-                          const std::function<void(allergens::DeclarationsWindow&)>& prepare = {});
-    // Shows the item's allergen choice (a recipe's when `recipe`), made once.
-    void showAllergens(std::int64_t itemId, bool recipe);
+    // Shows the item's declarations, made once and then only moved to the
+    // item.
+    void showDeclarations(std::int64_t itemId);
+    // Shows the item's allergen choice, made once.
+    void showAllergens(std::int64_t itemId);
+
+    // The hooks of the concrete tree, which knows the screens of its item
+    // windows. Makes the window `which` for the item, owned by this window
+    // and not yet shown.
+    virtual app::BaseForm* makeItemWindow(ItemWindow which, std::int64_t itemId) = 0;
+    // Shows another item in the open window `which`.
+    virtual void moveItemWindow(ItemWindow which, app::BaseForm& window, std::int64_t itemId) = 0;
+    // The open allergen window gives its ticks to the tree as pending rows.
+    virtual void takeAllergenTicks(app::BaseForm& window) = 0;
 
   private:
+    QPointer<app::BaseForm>& slot(ItemWindow which);
+    // The window `which` when it is open (made and not released), or null.
+    app::BaseForm* openItemWindow(ItemWindow which) const;
+    // Shows the window `which`: the open one, moved to the item when `move`,
+    // else a new one; then brings its frame to the front.
+    void showItemWindow(ItemWindow which, std::int64_t itemId, bool move);
+
     bool discarding_ = false;
-    QPointer<allergens::AllergenChoiceWindow> oallergenswindow_;
-    QPointer<allergens::DeclarationsWindow> odecwindow_;
+    QPointer<app::BaseForm> declarationsWindow_;
+    QPointer<app::BaseForm> allergenWindow_;
 };
 
 }  // namespace almanor::ingredients

@@ -5,12 +5,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "settings/settings.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
 #include "ui/screenregister.h"
-#include "ui/workplace.h"
-#include "settings/settings.h"
 #include "ui/texts.h"
+#include "ui/workplace.h"
 
 namespace almanor::app {
 
@@ -54,8 +54,8 @@ bool BaseForm::load() {
     }
     const QString folder = dataFolder.isEmpty() ? place->dataDirectory() : dataFolder;
     if (folder.isEmpty()) {
-        context_.ui().ask(
-            {MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(), texts::screenNoDataDirectory()});
+        context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(),
+                           texts::screenNoDataDirectory()});
         return false;
     }
     DataError error;
@@ -75,12 +75,13 @@ bool BaseForm::load() {
         workspace_ = database_->openWorkspace(dataEnvironment, openError);
         if (!workspace_) {
             reportError(ErrorKind::OpeningTables, openError.number,
-                  QStringLiteral("dataenvironment.opentables"), 0);
+                        QStringLiteral("dataenvironment.opentables"), 0);
         }
     }
     if (openTablesFailed) {
-        context_.ui().ask({MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(),
-                           texts::screenDataNotAccessible() + QStringLiteral(" (%1)").arg(openTablesError)});
+        context_.ui().ask(
+            {MessageIcon::Information, MessageButtons::Ok, texts::fileOpenFailure(),
+             texts::screenDataNotAccessible() + QStringLiteral(" (%1)").arg(openTablesError)});
         workspace_.reset();
         database_.reset();
         return false;
@@ -89,8 +90,8 @@ bool BaseForm::load() {
 }
 
 void BaseForm::databaseOpenFailed(const DataError& error) {
-    context_.ui().warning(texts::dataError(),
-                          texts::screenDatabaseFailed() + QLatin1Char(' ') + QString::number(error.number));
+    context_.ui().warning(texts::dataError(), texts::screenDatabaseFailed() + QLatin1Char(' ') +
+                                                  QString::number(error.number));
 }
 
 bool BaseForm::allTablesExist() {
@@ -105,7 +106,7 @@ bool BaseForm::allTablesExist() {
             context_.ui().warning(texts::dataProblem(),
                                   texts::fileInaccessible() + QStringLiteral(": ") + cursor.source);
             reportError(ErrorKind::OpeningTables, kMissingTableError,
-                  QStringLiteral("dataenvironment.allfilesexist"), 0);
+                        QStringLiteral("dataenvironment.allfilesexist"), 0);
             return false;
         }
     }
@@ -116,7 +117,8 @@ void BaseForm::reportError(int number, const QString& method, int line, bool sup
     reportError(ErrorKind::Unexpected, number, method, line, suppress);
 }
 
-void BaseForm::reportError(ErrorKind kind, int number, const QString& method, int line, bool suppress) {
+void BaseForm::reportError(ErrorKind kind, int number, const QString& method, int line,
+                           bool suppress) {
     if (kind == ErrorKind::OpeningTables) {
         openTablesError = number;
         openTablesFailed = true;

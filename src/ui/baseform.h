@@ -28,7 +28,7 @@ class BaseForm : public QWidget {
   public:
     // `owner` non-null: the screen works in the owner's data workspace.
     explicit BaseForm(const ScreenContext& context, BaseForm* owner = nullptr,
-                        QWidget* parent = nullptr);
+                      QWidget* parent = nullptr);
     // In the context of the running program (ScreenContext::running).
     explicit BaseForm(BaseForm* owner = nullptr, QWidget* parent = nullptr);
     ~BaseForm() override;
@@ -73,7 +73,8 @@ class BaseForm : public QWidget {
     virtual void reportError(int number, const QString& method, int line, bool suppress = false);
     // An error of the given kind; OpeningTables records the number in
     // openTablesError and sets openTablesFailed instead.
-    void reportError(ErrorKind kind, int number, const QString& method, int line, bool suppress = false);
+    void reportError(ErrorKind kind, int number, const QString& method, int line,
+                     bool suppress = false);
 
     virtual void addToWindowMenu();
     virtual void removeFromWindowMenu();

@@ -17,10 +17,10 @@
 #endif
 
 #include "ui/folders.h"
-#include "ui/screencontext.h"
-#include "ui/workplace.h"
 #include "ui/interaction.h"
+#include "ui/screencontext.h"
 #include "ui/texts.h"
+#include "ui/workplace.h"
 
 namespace almanor::app {
 

@@ -32,8 +32,7 @@ void fatalError(int number, const QString& message, int line, const QString& whe
                 bool suppress = false);
 // The same for an error of the given kind: one of the closing clean-up
 // (ErrorKind::Cleanup) is logged without being shown.
-void fatalError(ErrorKind kind, int number, const QString& message, int line,
-                const QString& where);
+void fatalError(ErrorKind kind, int number, const QString& message, int line, const QString& where);
 
 // Save questions go through this: after a fatal error it answers No without
 // asking. Returns the answer of a Yes/No/Cancel question.

@@ -29,8 +29,7 @@ inline QString databaseFileName() {
 // relative paths.
 inline QString driveRoot(const QString& path) {
     static const QRegularExpression letter(QStringLiteral("^([A-Za-z]:)[/\\\\]"));
-    static const QRegularExpression unc(
-        QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
+    static const QRegularExpression unc(QStringLiteral("^[/\\\\]{2}([^/\\\\]+)[/\\\\]([^/\\\\]+)"));
     if (const auto m = letter.match(path); m.hasMatch()) {
         return m.captured(1) + QLatin1Char('/');
     }

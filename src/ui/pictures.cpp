@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 
-
 namespace almanor::app {
 
 QIcon ingredientTreeImage(int image) {

@@ -92,6 +92,41 @@ TEST_F(WorkspaceSourceTest, ReadsTheEditorsLinesAndTheStoredTables) {
     EXPECT_EQ(recipe.fieldTotals()[prot], "25.0");
 }
 
+// Reading the line set walks the editor's own cursor in record order with
+// the deleted lines shown; the editor finds its cursor as it left it.
+TEST_F(WorkspaceSourceTest, ReadingTheLinesLeavesTheEditorsCursorAsItWas) {
+    auto ws = editorWorkspace();
+    auto source = WorkspaceDataSource::open(*ws);
+    ASSERT_TRUE(source);
+    data::Cursor* lines = ws->cursor("recipeedit");
+    ASSERT_TRUE(lines->goTop());
+    const std::int64_t first = lines->recno();
+    ASSERT_TRUE(lines->deleteRow());  // hidden now, and still under the pointer
+    ASSERT_TRUE(lines->append());     // a line added since loading
+    ASSERT_TRUE(lines->replace("itemid", Value(std::int64_t{1})));
+    ASSERT_TRUE(lines->replace("quan", 10.0));
+    const std::int64_t added = lines->recno();
+    ASSERT_TRUE(lines->goTop());
+    const std::int64_t second = lines->recno();
+
+    for (const std::int64_t start : {second, added, first, std::int64_t{0}}) {
+        if (start == 0) {
+            lines->goBottom();
+            lines->skip();
+        } else {
+            ASSERT_TRUE(lines->goRecord(start));
+        }
+        std::vector<RecipeLine> read;
+        (*source)->editorLines(read);
+        ASSERT_EQ(read.size(), 3U) << start;
+        EXPECT_TRUE(read[0].deleted) << start;
+        EXPECT_EQ(read[2].quan, 1000) << start;
+        EXPECT_EQ(lines->recno(), start) << start;
+        EXPECT_FALSE(lines->showDeleted()) << start;
+        EXPECT_EQ(lines->order(), "") << start;
+    }
+}
+
 TEST_F(WorkspaceSourceTest, RefreshSeesWhatOthersStoredSince) {
     auto ws = editorWorkspace();
     auto source = WorkspaceDataSource::open(*ws);

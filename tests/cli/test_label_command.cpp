@@ -148,8 +148,8 @@ TEST_F(LabelCommand, BadInputGivesAClearMessageAndNoLabel) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{tart, "--portion", "0"}, cli::kExitFailed, std::string(reports::label::kBadPortion)},
-        {{tart, "--portion", "-5"}, cli::kExitFailed, std::string(reports::label::kBadPortion)},
+        {{tart, "--portion", "0"}, cli::kExitFailed, std::string(reports::label::kBadPortion.text)},
+        {{tart, "--portion", "-5"}, cli::kExitFailed, std::string(reports::label::kBadPortion.text)},
         {{tart, "--portion", "30g"}, cli::kExitUsage, "the portion must be a weight in grams"},
         {{"99999"}, cli::kExitNotFound, "there is no recipe with id 99999"},
         {{"abc"}, cli::kExitNotFound, "the recipe id must be a whole number"},
@@ -163,7 +163,7 @@ TEST_F(LabelCommand, BadInputGivesAClearMessageAndNoLabel) {
     setServings(kStrawberryTart, 0);
     const CommandRun noServings = label({tart});
     EXPECT_EQ(noServings.code, cli::kExitFailed);
-    EXPECT_NE(noServings.err.find(reports::label::kNoServings), std::string::npos)
+    EXPECT_NE(noServings.err.find(reports::label::kNoServings.text), std::string::npos)
         << noServings.err;
     // A typed portion or per 100 g only still labels it.
     EXPECT_EQ(label({tart, "--per-100g"}).code, cli::kExitOk);

@@ -139,13 +139,13 @@ class RecipeEditTest : public QObject {
         QTest::newRow("blanks") << " 7 " << qint64{700} << QString();
         QTest::newRow("zero") << "0" << qint64{0} << QString();
         QTest::newRow("largest") << "99999.99" << qint64{9999999} << QString();
-        QTest::newRow("too large") << "100000" << qint64{-1} << RECIPEEDIT_AMOUNTTOOLARGE;
-        QTest::newRow("far too large") << "123456789" << qint64{-1} << RECIPEEDIT_AMOUNTTOOLARGE;
-        QTest::newRow("negative") << "-5" << qint64{-1} << RECIPEEDIT_AMOUNTNEGATIVE;
-        QTest::newRow("comma") << "1,5" << qint64{-1} << RECIPEEDIT_AMOUNTNOTNUMBER;
-        QTest::newRow("letters") << "abc" << qint64{-1} << RECIPEEDIT_AMOUNTNOTNUMBER;
-        QTest::newRow("empty") << "" << qint64{-1} << RECIPEEDIT_AMOUNTNOTNUMBER;
-        QTest::newRow("three decimals") << "1.005" << qint64{-1} << RECIPEEDIT_AMOUNTDECIMALS;
+        QTest::newRow("too large") << "100000" << qint64{-1} << texts::amountTooLarge();
+        QTest::newRow("far too large") << "123456789" << qint64{-1} << texts::amountTooLarge();
+        QTest::newRow("negative") << "-5" << qint64{-1} << texts::amountNegative();
+        QTest::newRow("comma") << "1,5" << qint64{-1} << texts::amountNotNumber();
+        QTest::newRow("letters") << "abc" << qint64{-1} << texts::amountNotNumber();
+        QTest::newRow("empty") << "" << qint64{-1} << texts::amountNotNumber();
+        QTest::newRow("three decimals") << "1.005" << qint64{-1} << texts::amountDecimals();
     }
     void typedAmounts() {
         QFETCH(QString, typed);
@@ -312,7 +312,7 @@ class RecipeEditTest : public QObject {
             auto other = data.otherUser();
             run(*other, "DELETE FROM recipelist WHERE recipeid = 10 AND itemid = 102");
             script.setNextAnswer(Answer::Yes);
-            script.setNextAnswer(Answer::Ok, RECIPEEDIT_COULDNOTWRITE);
+            script.setNextAnswer(Answer::Ok, texts::recipeNotWritten());
             QVERIFY(!e.logic->unloadRecord());
             QVERIFY(e.logic->hasPendingChanges());
             QCOMPARE(e.logic->servings(), 5.0);
@@ -334,7 +334,7 @@ class RecipeEditTest : public QObject {
                                               {"itemisrecipe", data::Value(true)},
                                               {"quan", data::Value(5.0)}});
         script.setNextAnswer(Answer::Yes);
-        script.setNextAnswer(Answer::Ok, RECIPEEDIT_CONFLICTWRITE);
+        script.setNextAnswer(Answer::Ok, texts::recipeConflictWrite());
         QVERIFY(!e.logic->unloadRecord());
         QVERIFY(e.logic->hasPendingChanges());
         QCOMPARE(data.storedLines(16), (std::vector<std::string>{"103:100"}));
@@ -372,7 +372,7 @@ class RecipeEditTest : public QObject {
         QCOMPARE(e.lineCount(), 1);  // Milk is gone from the lines
         e.logic->calcValues();
         QCOMPARE(e.weight(), QStringLiteral("200"));
-        script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
+        script.setNextAnswer(Answer::Ok, texts::recipeGone());
         QVERIFY(!e.logic->loadRecipe(12));
         QCOMPARE(e.logic->loadedId(), 11);
         ALMANOR_VERIFY_SCRIPT(script);

@@ -94,12 +94,12 @@ class RecipeTreeTest : public QObject {
         BookData data;
         Tree t(data);
         // Same parent, any letter case and blanks: refused.
-        script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+        script.setNextAnswer(Answer::Ok, texts::nameUsedAtThisLevel());
         QVERIFY(t.logic.add(AddKind::Recipe, QStringLiteral("  sPONGE "), QStringLiteral("A1"))
                     .isEmpty());
         QCOMPARE(script.messages.last().title, QStringLiteral("Sponge"));
         // A heading cannot share a recipe's name under the same parent.
-        script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+        script.setNextAnswer(Answer::Ok, texts::nameUsedAtThisLevel());
         QVERIFY(t.logic.add(AddKind::SubHeading, QStringLiteral("Icing"), QStringLiteral("A1"))
                     .isEmpty());
         // Elsewhere: asked, with the other node's path.
@@ -129,7 +129,7 @@ class RecipeTreeTest : public QObject {
         {
             Tree t(data, renamingTo(QStringLiteral("SPONGE")));
             // Only the letter case: refused as a name used at this level.
-            script.setNextAnswer(Answer::Ok, CVBASETREE_CANNOTUSE);
+            script.setNextAnswer(Answer::Ok, texts::nameUsedAtThisLevel());
             t.logic.renameNode(QStringLiteral("R10"));
             QCOMPARE(t.nodes.node(QStringLiteral("R10"))->text, QStringLiteral("Sponge"));
         }
@@ -182,11 +182,11 @@ class RecipeTreeTest : public QObject {
             QVERIFY(!t.nodes.contains(QStringLiteral("R10")));
             // Used by Pie: asked; Cancel keeps it.
             t.nodes.setSelected(QStringLiteral("R13"));
-            script.setNextAnswer(Answer::Cancel, RECIPETREE_MSG_INGREDIENT_USED);
+            script.setNextAnswer(Answer::Cancel, texts::recipeUsedElsewhere());
             t.logic.deleteNode();
             QVERIFY(t.nodes.contains(QStringLiteral("R13")));
             QCOMPARE(script.messages.last().title, QStringLiteral("Delete Base?"));
-            script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CONFIRM_DELETE);
+            script.setNextAnswer(Answer::Ok, texts::deleteAnyway());
             t.logic.deleteNode();
             QVERIFY(!t.nodes.contains(QStringLiteral("R13")));
             QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));  // pending
@@ -211,7 +211,7 @@ class RecipeTreeTest : public QObject {
                                               {"itemisrecipe", data::Value(true)},
                                               {"quan", data::Value(5.0)}});
         t.nodes.setSelected(QStringLiteral("R10"));
-        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
+        script.setNextAnswer(Answer::Ok, texts::recipeUsedElsewhere());
         t.logic.deleteNode();
         QVERIFY(t.logic.commitChanges(false, true));
         QCOMPARE(data.storedLines(12), (std::vector<std::string>{"102:100", "103:400"}));
@@ -224,7 +224,7 @@ class RecipeTreeTest : public QObject {
         Tree t(data);
         // Cakes holds recipes (also two levels down): refused.
         t.nodes.setSelected(QStringLiteral("A1"));
-        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_CANT_DELETE_USED_NODE);
+        script.setNextAnswer(Answer::Ok, texts::headingHoldsRecipes());
         t.logic.deleteNode();
         QVERIFY(t.nodes.contains(QStringLiteral("A1")));
         // Empty holds only a sub-heading: both go.
@@ -247,10 +247,10 @@ class RecipeTreeTest : public QObject {
         Tree t(data);
         QVERIFY(t.logic.isOkToEdit(QStringLiteral("R10")));  // stored: no question
         const QString key = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), "A1");
-        script.setNextAnswer(Answer::Cancel, CVBASETREE_SAVERECIPENOW);
+        script.setNextAnswer(Answer::Cancel, texts::saveListBeforeEditing());
         QVERIFY(!t.logic.isOkToEdit(key));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("<none>"));
-        script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
+        script.setNextAnswer(Answer::Ok, texts::saveListBeforeEditing());
         QVERIFY(t.logic.isOkToEdit(key));
         QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("Scones"));
         // A new name alone needs no save.
@@ -277,8 +277,8 @@ class RecipeTreeTest : public QObject {
             return c.integer("id") == 10;
         });
         (void)other->cursor("recipegroup")->replace("name", data::Value(std::string("Madeira")));
-        script.setNextAnswer(Answer::Yes, RECIPETREE_SAVECHANGES);
-        script.setNextAnswer(Answer::Ok, RECIPETREE_CONFLICT);
+        script.setNextAnswer(Answer::Yes, texts::saveTreeChanges());
+        script.setNextAnswer(Answer::Ok, texts::treeConflict());
         QVERIFY(!t.logic.commitChanges(true, false));
         QVERIFY(t.logic.hasPendingChanges());
         QCOMPARE(data.stored("recipegroup", 13, "name"), std::string("Base"));
@@ -302,9 +302,9 @@ class RecipeTreeTest : public QObject {
         QCOMPARE(t.nodes.selected()->key, QStringLiteral("R13"));
         QVERIFY(t.nodes.node(QStringLiteral("A3"))->expanded);
         QVERIFY(t.nodes.node(QStringLiteral("A1"))->expanded);
-        script.setNextAnswer(Answer::Ok, RECIPETREE_MSG_INGREDIENT_USED);
+        script.setNextAnswer(Answer::Ok, texts::recipeUsedElsewhere());
         t.logic.deleteNode();
-        script.setNextAnswer(Answer::Ok, RECIPETREE_RECIPE_NOT_AVAILABLE);
+        script.setNextAnswer(Answer::Ok, texts::recipeNotAvailable());
         QVERIFY(!t.logic.selectItem(13));
         ALMANOR_VERIFY_SCRIPT(script);
     }

@@ -240,7 +240,7 @@ class RecipeWindowsTest : public QObject {
         const std::int64_t trifleId = RecipeTreeRules::keyId(trifleKey);
 
         // Opening it saves the tree first.
-        script.setNextAnswer(Answer::Ok, CVBASETREE_SAVERECIPENOW);
+        script.setNextAnswer(Answer::Ok, texts::saveListBeforeEditing());
         shell.doubleClickNode(trifleKey);
         RecipeEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
@@ -386,7 +386,7 @@ class RecipeWindowsTest : public QObject {
         shell.doubleClickNode(QStringLiteral("R10"));
         QVERIFY(shell.editor() != nullptr);
         shell.clickNode(QStringLiteral("R11"));
-        script.setNextAnswer(Answer::Ok, CS_CANNOTDELETE);
+        script.setNextAnswer(Answer::Ok, texts::cannotDeleteWhileEditing());
         QTest::mouseClick(shell.treeButton("cmddelete"), Qt::LeftButton);
         QVERIFY(shell.tree()->nodes().contains(QStringLiteral("R11")));
         // The ingredient tree refuses too.
@@ -409,11 +409,11 @@ class RecipeWindowsTest : public QObject {
         shell.doubleClickNode(QStringLiteral("R10"));
         shell.typeAmount(100, QStringLiteral("999"));
         // The tree itself has no changes, the editor has.
-        script.setNextAnswer(Answer::No, RECIPETREE_WANTTOCANCEL);
+        script.setNextAnswer(Answer::No, texts::discardTreeAndRecipe());
         QTest::mouseClick(shell.treeButton("cmdcancel"), Qt::LeftButton);
         QVERIFY(shell.tree() != nullptr);
         QVERIFY(shell.editor() != nullptr);
-        script.setNextAnswer(Answer::Yes, RECIPETREE_WANTTOCANCEL);
+        script.setNextAnswer(Answer::Yes, texts::discardTreeAndRecipe());
         QTest::mouseClick(shell.treeButton("cmdcancel"), Qt::LeftButton);
         QTRY_VERIFY(shell.tree() == nullptr);
         QVERIFY(shell.editor() == nullptr);
@@ -472,7 +472,7 @@ class RecipeWindowsTest : public QObject {
         editor->suggestUpdate();
         editor->suggestUpdate(102);
         editor->suggestUpdate(0);
-        script.setNextAnswer(Answer::Ok, RECIPEEDIT_GONE);
+        script.setNextAnswer(Answer::Ok, texts::recipeGone());
         QVERIFY(!editor->loadRecipe(999));
         ALMANOR_VERIFY_SCRIPT(script);
     }

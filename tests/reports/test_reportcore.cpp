@@ -67,10 +67,10 @@ TEST(RecipeReport, StandardReportGivesLinesTotalsAndPer100) {
     calc::Recipe recipe(book.source);
     const RecipeReportData data = buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName,
                                                     ReportKind::Standard, {"Acme Ltd", "Check"});
-    EXPECT_EQ(data.lcRecipeName, kCrumbleName);
+    EXPECT_EQ(data.recipeName, kCrumbleName);
     // 200 g flour, 100 g sugar, 150 g of the mix.
-    EXPECT_EQ(data.lcTotalWeight, "450g");
-    EXPECT_EQ(data.lcAllergens, "Allergens: Cereals containing gluten, Milk");
+    EXPECT_EQ(data.totalWeight, "450g");
+    EXPECT_EQ(data.allergensLine, "Allergens: Cereals containing gluten, Milk");
     ASSERT_EQ(data.lines.size(), 3U);
     EXPECT_EQ(data.lines[2].item, "Crumble mix");
     EXPECT_EQ(data.lines[2].amount, "150");
@@ -139,8 +139,8 @@ TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {
     calc::Recipe recipe(source);
     const RecipeReportData data =
         buildRecipeReport(recipe, source, 9, "Empty", ReportKind::Full, {});
-    EXPECT_EQ(data.lcTotalWeight, "0g");
-    EXPECT_EQ(data.lcAllergens, "Allergens: ");
+    EXPECT_EQ(data.totalWeight, "0g");
+    EXPECT_EQ(data.allergensLine, "Allergens: ");
     EXPECT_TRUE(data.lines.empty());
     EXPECT_TRUE(data.ingredients.empty());
     ASSERT_NE(findRow(data.groups, "prot"), nullptr);  // the label's values always show
@@ -166,11 +166,11 @@ TEST(IngredientReport, DerivedValuesAndAllergens) {
     input.name = "^Egg^ & <cress>";
     input.allergens = "Eggs,Milk";
     const IngredientReportData data = buildIngredientReport(input, catalogue, {"A", "B"});
-    EXPECT_EQ(data.tempkj, "(675)");
-    EXPECT_EQ(data.tempkcals, "(161)");
-    EXPECT_EQ(data.tempTotPhytos, "(36)");
-    EXPECT_FALSE(data.templkj.empty());
-    EXPECT_EQ(data.tempAllergens, "Eggs,Milk");
+    EXPECT_EQ(data.energyKj, "(675)");
+    EXPECT_EQ(data.energyKcal, "(161)");
+    EXPECT_EQ(data.totalPhytosterols, "(36)");
+    EXPECT_FALSE(data.labelEnergyKj.empty());
+    EXPECT_EQ(data.allergens, "Eggs,Milk");
     ASSERT_NE(findRow(data.groups, "vitc"), nullptr);
     EXPECT_EQ(findRow(data.groups, "vitc")->value, "N");
     EXPECT_EQ(findRow(data.groups, "vitc")->unit, "mg");

@@ -2,10 +2,9 @@
 // steps, sorting, moves, paths, selection and collapsing.
 #include <QAbstractItemModelTester>
 
-#include "../app/apptest.h"
 #include "tree/treemodel.h"
 #include "tree/treenodes.h"
-#include "treefixture.h"
+#include "treetest.h"
 
 using namespace almanor::ingredients;
 using almanor::ingredients::testing::childTexts;
@@ -108,5 +107,5 @@ class TreeNodesTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(TreeNodesTest)
+ALMANOR_TREE_TEST_MAIN(TreeNodesTest)
 #include "tst_treenodes.moc"

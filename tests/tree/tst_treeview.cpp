@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "../app/apptest.h"
 #include "tree/treeview.h"
+#include "treetest.h"
 
 using namespace almanor::ingredients;
 
@@ -80,7 +80,7 @@ struct Fixture {
 
 }  // namespace
 
-class CommonTreeTest : public QObject {
+class TreeViewTest : public QObject {
     Q_OBJECT
   private slots:
     void dragStartsPastTenPixels_data() {
@@ -264,5 +264,5 @@ class CommonTreeTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(CommonTreeTest)
-#include "tst_commontree.moc"
+ALMANOR_TREE_TEST_MAIN(TreeViewTest)
+#include "tst_treeview.moc"

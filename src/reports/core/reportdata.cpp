@@ -140,7 +140,7 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.kind = kind;
     data.recipeId = recipeId;
     data.footer = std::move(footer);
-    data.lcRecipeName = std::string(data::trimBlanksRight(recipeName));
+    data.recipeName = std::string(data::trimBlanksRight(recipeName));
 
     const bool hadUnits = recipe.showUnits();
     if (!hadUnits) {
@@ -167,11 +167,11 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.per100Kj = per100[kj];
     data.per100Kcal = per100[kcals];
 
-    data.lcTotalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
+    data.totalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
                                                   : wholeText(recipe.totalWeight())) +
                          "g";
     data.allergens = recipe.allergenText();
-    data.lcAllergens = "Allergens: " + data.allergens;
+    data.allergensLine = "Allergens: " + data.allergens;
     data.unquantified = recipe.unquantifiedList();
 
     std::vector<calc::RecipeLine> lines;
@@ -242,24 +242,24 @@ IngredientReportData buildIngredientReport(const IngredientInput& input, FieldCa
     IngredientReportData data;
     data.footer = std::move(footer);
     data.name = std::string(data::trimBlanksRight(input.name));
-    data.shortdec = std::string(data::trimWhiteSpace(input.shortdec));
-    data.fulldec = std::string(data::trimWhiteSpace(input.fulldec));
-    data.tempAllergens = input.allergens;
+    data.shortDeclaration = std::string(data::trimWhiteSpace(input.shortDeclaration));
+    data.fullDeclaration = std::string(data::trimWhiteSpace(input.fullDeclaration));
+    data.allergens = input.allergens;
     std::vector<std::string> values = input.values;
     values.resize(calc::kFieldCount);
     const calc::EnergyTexts energy = calc::energyTexts(values);
-    data.tempkj = energy.kj;
-    data.tempkcals = energy.kcal;
+    data.energyKj = energy.kj;
+    data.energyKcal = energy.kcal;
     const calc::EnergyTexts labelling = calc::calcLabelValues(values);
-    data.templkj = labelling.kj;
-    data.templkcals = labelling.kcal;
-    data.tempTotPhytos = calc::calcTotalPhytosterols(values);
+    data.labelEnergyKj = labelling.kj;
+    data.labelEnergyKcal = labelling.kcal;
+    data.totalPhytosterols = calc::calcTotalPhytosterols(values);
     // The derived values print as the editor computes them.
-    values[position("kj")] = data.tempkj;
-    values[position("kcals")] = data.tempkcals;
-    values[position("lkj")] = data.templkj;
-    values[position("lkcals")] = data.templkcals;
-    values[position("totalphyto")] = data.tempTotPhytos;
+    values[position("kj")] = data.energyKj;
+    values[position("kcals")] = data.energyKcal;
+    values[position("lkj")] = data.labelEnergyKj;
+    values[position("lkcals")] = data.labelEnergyKcal;
+    values[position("totalphyto")] = data.totalPhytosterols;
 
     for (const GroupDef& def : groupDefs()) {
         NutrientGroup group;

@@ -1,7 +1,8 @@
 // What each report is given, gathered from the calculation without Qt: the
 // standard and full recipe reports ("RECIPEEDIT", "FULLREPORT") and the
 // ingredient report ("nutridat"). Texts are kept as the data holds them
-// (bold marks included); the templates receive them as markup (reportcontext.h).
+// (bold marks included); the templates receive them as markup (markup.h) under the
+// names the comments give.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +61,9 @@ struct ShareRow {
 struct RecipeReportData {
     ReportKind kind = ReportKind::Standard;
     std::int64_t recipeId = 0;
-    std::string lcRecipeName;
-    std::string lcTotalWeight;  // whole grams and "g", no blanks
-    std::string lcAllergens;    // "Allergens: " and the allergen text
+    std::string recipeName;     // {{lcRecipeName}}
+    std::string totalWeight;    // {{lcTotalWeight}}: whole grams and "g", no blanks
+    std::string allergensLine;  // {{lcAllergens}}: "Allergens: " and the allergen text
     std::string allergens;      // the allergen text alone
     std::string energyKj;       // the totals' energy (adjusted in the full report)
     std::string energyKcal;
@@ -87,14 +88,15 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
 
 struct IngredientReportData {
     std::string name;
-    std::string tempkj;  // energy texts as the ingredient editor shows them
-    std::string tempkcals;
-    std::string templkj;  // labelling energy
-    std::string templkcals;
-    std::string tempTotPhytos;
-    std::string tempAllergens;
-    std::string shortdec;
-    std::string fulldec;
+    // The energy texts as the ingredient editor shows them.
+    std::string energyKj;           // {{tempkj}}
+    std::string energyKcal;         // {{tempkcals}}
+    std::string labelEnergyKj;      // {{templkj}}: labelling energy
+    std::string labelEnergyKcal;    // {{templkcals}}
+    std::string totalPhytosterols;  // {{tempTotPhytos}}
+    std::string allergens;          // {{tempAllergens}}
+    std::string shortDeclaration;   // {{shortdec}}
+    std::string fullDeclaration;    // {{fulldec}}
     std::vector<NutrientGroup> groups;
     FooterTexts footer;
 };
@@ -125,8 +127,8 @@ class SourceCatalogue final : public FieldCatalogue {
 struct IngredientInput {
     std::vector<std::string> values;
     std::string name;
-    std::string shortdec;
-    std::string fulldec;
+    std::string shortDeclaration;
+    std::string fullDeclaration;
     std::string allergens;  // the allergen text the report prints
 };
 

@@ -182,8 +182,8 @@ data::Result<IngredientReportData> storedIngredientReport(data::Workspace& works
             input.values.push_back((*ingredients)->text(field.name));
         }
         input.name = (*ingredients)->text("name");
-        input.shortdec = (*ingredients)->text("shortdec");
-        input.fulldec = (*ingredients)->text("fulldec");
+        input.shortDeclaration = (*ingredients)->text("shortdec");
+        input.fullDeclaration = (*ingredients)->text("fulldec");
     }
     auto allergens = ingredientAllergens(workspace, ingredientId);
     if (!allergens) {

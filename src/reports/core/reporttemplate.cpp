@@ -279,9 +279,9 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
                                                             std::string_view printedOn) {
     Values d;
     putCommon(d, r.kind, printedOn, r.footer);
-    d.set("lcRecipeName", text(r.lcRecipeName));
-    d.set("lcTotalWeight", text(r.lcTotalWeight));
-    d.set("lcAllergens", text(r.lcAllergens));
+    d.set("lcRecipeName", text(r.recipeName));
+    d.set("lcTotalWeight", text(r.totalWeight));
+    d.set("lcAllergens", text(r.allergensLine));
     d.set("allergens", text(r.allergens));
     d.set("has_allergens", flag(!r.allergens.empty()));
     d.set("energy_kj", text(r.energyKj));
@@ -326,17 +326,17 @@ std::variant<std::string, TemplateError> renderIngredientReport(std::string_view
     Values d;
     putCommon(d, ReportKind::Ingredient, printedOn, r.footer);
     d.set("name", text(r.name));
-    d.set("tempkj", text(r.tempkj));
-    d.set("tempkcals", text(r.tempkcals));
-    d.set("templkj", text(r.templkj));
-    d.set("templkcals", text(r.templkcals));
-    d.set("tempTotPhytos", text(r.tempTotPhytos));
-    d.set("tempAllergens", text(r.tempAllergens));
-    d.set("has_allergens", flag(!r.tempAllergens.empty()));
-    d.set("shortdec", text(r.shortdec));
-    d.set("fulldec", text(r.fulldec));
-    d.set("has_shortdec", flag(!r.shortdec.empty()));
-    d.set("has_fulldec", flag(!r.fulldec.empty()));
+    d.set("tempkj", text(r.energyKj));
+    d.set("tempkcals", text(r.energyKcal));
+    d.set("templkj", text(r.labelEnergyKj));
+    d.set("templkcals", text(r.labelEnergyKcal));
+    d.set("tempTotPhytos", text(r.totalPhytosterols));
+    d.set("tempAllergens", text(r.allergens));
+    d.set("has_allergens", flag(!r.allergens.empty()));
+    d.set("shortdec", text(r.shortDeclaration));
+    d.set("fulldec", text(r.fullDeclaration));
+    d.set("has_shortdec", flag(!r.shortDeclaration.empty()));
+    d.set("has_fulldec", flag(!r.fullDeclaration.empty()));
     d.set("groups", groupsData(r.groups, false));
     return render(ReportKind::Ingredient, templateText, d);
 }

@@ -157,7 +157,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     Label label;
     label.recipeId = row.id;
     label.name = row.name;
-    label.kind = productKind(row.prodtype);
+    label.kind = productKind(row.productType);
     label.weight = amounts.weight;
     label.servings = row.servings;
     label.portionChoice = request.portion;

@@ -29,7 +29,7 @@ struct LabelRecipe {
     std::int64_t id = 0;
     std::string name;
     Exact servings;    // portions per recipe
-    int prodtype = 1;  // 1 food, 2 drink
+    int productType = 1;  // 1 food, 2 drink
 };
 
 enum class PortionChoice {

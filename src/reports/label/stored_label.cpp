@@ -35,7 +35,7 @@ data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& wo
         }
         row.name = (*recipes)->text("name");
         row.servings = exactFromStored((*recipes)->number("servings"));
-        row.prodtype = static_cast<int>(std::lround((*recipes)->number("prodtype")));
+        row.productType = static_cast<int>(std::lround((*recipes)->number("prodtype")));
         workspace.close(kRecipeAlias);
     }
     workspace.setParameter("theid", data::Value(recipeId));

@@ -14,11 +14,14 @@ Exact x(const char* decimal) {
     return *parseExact(decimal);
 }
 
-struct RoundingCase {
+// A nutrient's amount and the text it is shown as.
+struct FigureCase {
     Nutrient nutrient;
     const char* amount;
     const char* shown;
 };
+using RoundingCase = FigureCase;
+using IntakeCase = FigureCase;
 
 class DeclaredFigure : public ::testing::TestWithParam<RoundingCase> {};
 
@@ -83,12 +86,6 @@ TEST(DeclaredFigure, ExactFractionsAreNeverRoundedBeforehand) {
     // 0.05 / 3 x 3 is 0.05 exactly: no binary fraction moves it off the half.
     EXPECT_EQ(declaredFigure(Nutrient::Salt, Exact(3, 200)).shown, "0.02 g");
 }
-
-struct IntakeCase {
-    Nutrient nutrient;
-    const char* amount;
-    const char* shown;
-};
 
 class IntakePercent : public ::testing::TestWithParam<IntakeCase> {};
 

@@ -43,10 +43,10 @@ struct LabelFixture : ::testing::Test {
 
     // The label as the window makes it (fixed point, exact where open); every
     // shown text and level must be what the exact pass gives.
-    LabelOutcome make(LabelRequest request = {}, Exact servings = Exact(4), int prodtype = 1) {
+    LabelOutcome make(LabelRequest request = {}, Exact servings = Exact(4), int productType = 1) {
         source.setEditorLines(lines);
         Recipe recipe(source);
-        LabelRecipe row{kTop, "Test bake", servings, prodtype};
+        LabelRecipe row{kTop, "Test bake", servings, productType};
         LabelOutcome fast = makeLabel(source, recipe, row, request);
         LabelRequest exactRequest = request;
         exactRequest.exactValues = true;
@@ -284,6 +284,9 @@ TEST_F(LabelFixture, WarningsSayWhatTheFiguresRestOn) {
     std::vector<std::string> texts;
     for (const LabelWarning& w : o.label->warnings) {
         texts.push_back(w.text);
+        // Each warning is a translatable text whose English is the sentence shown.
+        EXPECT_STREQ(w.wording.source.scope, "almanor::reports") << w.text;
+        EXPECT_EQ(w.wording.english(), w.text);
     }
     const auto has = [&](const std::string& text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -353,17 +356,22 @@ TEST_P(Refusals, NoLabelWithInventedNumbers) {
             make({c.portion, *parseExact(c.portionGrams), exact}, *parseExact(c.servings), 1);
         EXPECT_FALSE(o.label.has_value()) << c.what;
         EXPECT_EQ(o.refusal, c.refusal) << c.what << (exact ? " (exact values)" : "");
+        if (c.refusal != almanor::calc::kRecipeNegativeWeight) {
+            // The label's own refusals are translatable texts; the calculation words its own.
+            EXPECT_STREQ(o.wording.source.scope, "almanor::reports") << c.what;
+            EXPECT_EQ(o.wording.english(), o.refusal) << c.what;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, Refusals,
     ::testing::Values(
-        RefusalCase{"no lines", false, 0, PortionChoice::None, "0", "4", kNoLines},
-        RefusalCase{"weight 0", true, 0, PortionChoice::None, "0", "4", kNoWeight},
-        RefusalCase{"servings 0", true, 100, PortionChoice::Servings, "0", "0", kNoServings},
-        RefusalCase{"portion 0", true, 100, PortionChoice::Grams, "0", "4", kBadPortion},
-        RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4", kBadPortion},
+        RefusalCase{"no lines", false, 0, PortionChoice::None, "0", "4", kNoLines.text},
+        RefusalCase{"weight 0", true, 0, PortionChoice::None, "0", "4", kNoWeight.text},
+        RefusalCase{"servings 0", true, 100, PortionChoice::Servings, "0", "0", kNoServings.text},
+        RefusalCase{"portion 0", true, 100, PortionChoice::Grams, "0", "4", kBadPortion.text},
+        RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4", kBadPortion.text},
         RefusalCase{"weight below 0", true, -100, PortionChoice::None, "0", "4",
                     almanor::calc::kRecipeNegativeWeight}));
 
