@@ -45,7 +45,7 @@ QString fromPath(const fs::path& path) {
 
 std::string passPhraseOf(const ScreenContext& context) {
     return context.workplace != nullptr
-               ? context.workplace->settings().PassPhrase().toStdString()
+               ? context.workplace->settings().passPhrase().toStdString()
                : std::string();
 }
 

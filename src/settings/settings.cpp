@@ -44,30 +44,30 @@ QString below(const QString& appKey, const QString& keyName) {
 
 Settings::Settings(SettingsLocation location) : SettingsStore(std::move(location)) {}
 
-long Settings::RegOpenKey(const QString& keyName, bool create) {
-    return SettingsStore::RegOpenKey(kHkeyCurrentUser, below(cAppKey, keyName), create);
+long Settings::openKey(const QString& keyName, bool create) {
+    return SettingsStore::openKey(kHkeyCurrentUser, below(appKey, keyName), create);
 }
 
-long Settings::OpenMachineKey(const QString& keyName, bool create) {
-    return SettingsStore::RegOpenKey(kHkeyLocalMachine, below(kTessaprintAppKey, keyName), create);
+long Settings::openMachineKey(const QString& keyName, bool create) {
+    return SettingsStore::openKey(kHkeyLocalMachine, below(kTessaprintAppKey, keyName), create);
 }
 
-long Settings::RegQueryValueEx(long key, const QString& valueName, QString& data) {
+long Settings::readValue(long key, const QString& valueName, QString& data) {
     long type = kRegSz;
-    return SettingsStore::RegQueryValueEx(key, valueName, type, data);
+    return SettingsStore::readValue(key, valueName, type, data);
 }
 
 long Settings::openSetting(const QString& keyName) {
-    const long key = RegOpenKey(keyName, false);
-    return key != kInvalidKey ? key : RegOpenKey(keyName, true);
+    const long key = openKey(keyName, false);
+    return key != kInvalidKey ? key : openKey(keyName, true);
 }
 
 bool Settings::readString(const QString& keyName, const QString& valueName, QString& value) {
     const long key = openSetting(keyName);
     long rc = kRegNotFound;
     if (key != kInvalidKey) {
-        rc = RegQueryValueEx(key, valueName, value);
-        RegCloseKey(key);
+        rc = readValue(key, valueName, value);
+        closeKey(key);
     }
     if (rc != kRegSuccess) {
         value.clear();
@@ -75,14 +75,13 @@ bool Settings::readString(const QString& keyName, const QString& valueName, QStr
     return rc == kRegSuccess;
 }
 
-long Settings::writeString(const QString& keyName, const QString& valueName,
-                             const QString& value) {
+long Settings::writeString(const QString& keyName, const QString& valueName, const QString& value) {
     const long key = openSetting(keyName);
     if (key == kInvalidKey) {
         return kRegAccessDenied;  // the key could be neither opened nor created
     }
-    const long rc = RegSetValueEx(key, valueName, value);
-    RegCloseKey(key);
+    const long rc = writeValue(key, valueName, value);
+    closeKey(key);
     return rc;
 }
 
@@ -91,64 +90,64 @@ bool Settings::removeValue(const QString& keyName, const QString& valueName) {
     if (key == kInvalidKey) {
         return false;
     }
-    const long rc = RegDeleteValue(key, valueName);
-    RegCloseKey(key);
+    const long rc = deleteValue(key, valueName);
+    closeKey(key);
     return rc == kRegSuccess;
 }
 
-bool Settings::GetDataDirectory(QString& value) {
+bool Settings::readDataDirectory(QString& value) {
     return readString(kDataDirectoryKey, QString(), value);
 }
 
-long Settings::SetDataDirectory(const QString& value) {
+long Settings::writeDataDirectory(const QString& value) {
     return writeString(kDataDirectoryKey, QString(), value);
 }
 
-bool Settings::GetWindowPos(const QString& name, QString& value) {
-    if (UseInis) {
-        return GetIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) ==
+bool Settings::readWindowPosition(const QString& name, QString& value) {
+    if (windowPositionsInIni) {
+        return readIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) ==
                kIniOk;
     }
     return readString(kWindowPositionsKey, name.trimmed(), value);
 }
 
-long Settings::saveWindowPosition(int top, int left, int height, int width, const QString& name) {
+long Settings::writeWindowPosition(int top, int left, int height, int width, const QString& name) {
     // A window pushed past the top or left edge is stored at the edge.
     const QString value = QStringLiteral("%1,%2,%3,%4")
                               .arg(std::max(top, 0))
                               .arg(std::max(left, 0))
                               .arg(std::max(height, 0))
                               .arg(std::max(width, 0));
-    if (UseInis) {
-        return WriteIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile);
+    if (windowPositionsInIni) {
+        return writeIniEntry(value, kWindowPosIniSection, name.trimmed(), kWindowPosIniFile);
     }
     return writeString(kWindowPositionsKey, name.trimmed(), value);
 }
 
-bool Settings::RemoveWindowPos(const QString& name) {
-    if (UseInis) {
-        return RemoveIniEntry(kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) == kIniOk;
+bool Settings::removeWindowPosition(const QString& name) {
+    if (windowPositionsInIni) {
+        return removeIniEntry(kWindowPosIniSection, name.trimmed(), kWindowPosIniFile) == kIniOk;
     }
     return removeValue(kWindowPositionsKey, name.trimmed());
 }
 
-bool Settings::GetTutorDirectory(QString& value) {
+bool Settings::readTutorialDirectory(QString& value) {
     return readString(kTutorialDirectoryKey, QString(), value);
 }
 
-long Settings::SetTutorialDirectory(const QString& value) {
+long Settings::writeTutorialDirectory(const QString& value) {
     return writeString(kTutorialDirectoryKey, QString(), value);
 }
 
-bool Settings::GetValueForKey(const QString& key, QString& value) {
-    long handle = RegOpenKey(key, false);
+bool Settings::readKeyValue(const QString& key, QString& value) {
+    long handle = openKey(key, false);
     if (handle == kInvalidKey) {
-        handle = RegOpenKey(key, false);  // another copy may just have created it
+        handle = openKey(key, false);  // another copy may just have created it
     }
     long rc = kRegNotFound;
     if (handle != kInvalidKey) {
-        rc = RegQueryValueEx(handle, QString(), value);
-        RegCloseKey(handle);
+        rc = readValue(handle, QString(), value);
+        closeKey(handle);
     }
     if (rc != kRegSuccess) {
         value.clear();
@@ -156,15 +155,15 @@ bool Settings::GetValueForKey(const QString& key, QString& value) {
     return rc == kRegSuccess;
 }
 
-long Settings::PutValueForKey(const QString& key, const QString& value) {
+long Settings::writeKeyValue(const QString& key, const QString& value) {
     return writeString(key, QString(), value);
 }
 
-long Settings::SaveDefaultId(const QString& fileName, long id) {
+long Settings::writeDefaultId(const QString& fileName, long id) {
     return writeString(kDefaultIdsKey, fileName, QString::number(id));
 }
 
-bool Settings::GetDefaultId(const QString& fileName, long& id) {
+bool Settings::readDefaultId(const QString& fileName, long& id) {
     id = 0;
     QString text;
     if (!readString(kDefaultIdsKey, fileName, text)) {
@@ -178,65 +177,65 @@ bool Settings::GetDefaultId(const QString& fileName, long& id) {
     return ok;
 }
 
-bool Settings::RemoveDefaultId(const QString& fileName) {
+bool Settings::removeDefaultId(const QString& fileName) {
     return removeValue(kDefaultIdsKey, fileName);
 }
 
 // Reads a percentage setting without creating its key; nullopt when the key is missing.
 std::optional<QString> Settings::readPercents(const QString& keyName) {
-    const long key = RegOpenKey(keyName, false);
+    const long key = openKey(keyName, false);
     if (key == kInvalidKey) {
         return std::nullopt;
     }
     QString value;
-    if (RegQueryValueEx(key, QString(), value) != kRegSuccess) {
+    if (readValue(key, QString(), value) != kRegSuccess) {
         value = QStringLiteral("");  // the key is there without a value
     }
-    RegCloseKey(key);
+    closeKey(key);
     return value;
 }
 
-QString Settings::Percents() {
+QString Settings::percents() {
     if (auto value = readPercents(kPercentsKey)) {
         return *value;
     }
-    return PreferencePercents();
+    return preferencePercents();
 }
 
-long Settings::SetPercents(const QString& value) {
+long Settings::writePercents(const QString& value) {
     return writeString(kPercentsKey, QString(), value);
 }
 
-QString Settings::PreferencePercents() {
+QString Settings::preferencePercents() {
     return readPercents(kPreferencePercentsKey).value_or(kDefaultPreferencePercents);
 }
 
-long Settings::SetPreferencePercents(const QString& value) {
+long Settings::writePreferencePercents(const QString& value) {
     return writeString(kPreferencePercentsKey, QString(), value);
 }
 
-QString Settings::TSPreferencePercents() {
+QString Settings::tsPreferencePercents() {
     return readPercents(kTSPreferencePercentsKey).value_or(kDefaultPreferencePercents);
 }
 
-long Settings::SetTSPreferencePercents(const QString& value) {
+long Settings::writeTsPreferencePercents(const QString& value) {
     return writeString(kTSPreferencePercentsKey, QString(), value);
 }
 
-bool Settings::ReadDefaultImport(QString& value) {
+bool Settings::readDefaultImport(QString& value) {
     return readString(kDefaultImportKey, QString(), value);
 }
 
-long Settings::WriteDefaultImport(const QString& value) {
+long Settings::writeDefaultImport(const QString& value) {
     return writeString(kDefaultImportKey, QString(), value);
 }
 
-bool Settings::RegGetImports(const QString& fileName, QByteArray& data) {
+bool Settings::readImports(const QString& fileName, QByteArray& data) {
     const long key = openSetting(kImportDefaultsKey);
     long rc = kRegNotFound;
     if (key != kInvalidKey) {
-        rc = RegGetBinary(key, fileName, data);
-        RegCloseKey(key);
+        rc = readBinary(key, fileName, data);
+        closeKey(key);
     }
     if (rc != kRegSuccess) {
         data.clear();
@@ -244,64 +243,64 @@ bool Settings::RegGetImports(const QString& fileName, QByteArray& data) {
     return rc == kRegSuccess;
 }
 
-long Settings::RegSaveImports(const QString& fileName, const QByteArray& data) {
+long Settings::writeImports(const QString& fileName, const QByteArray& data) {
     const long key = openSetting(kImportDefaultsKey);
     if (key == kInvalidKey) {
         return kRegAccessDenied;
     }
-    const long rc = RegSetBinary(key, fileName, data);
-    RegCloseKey(key);
+    const long rc = writeBinary(key, fileName, data);
+    closeKey(key);
     return rc;
 }
 
-bool Settings::ReadPlistPrinter(QString& value) {
+bool Settings::readPlistPrinter(QString& value) {
     return readString(kPlistPrinterKey, QString(), value);
 }
 
-long Settings::WritePlistPrinter(const QString& value) {
+long Settings::writePlistPrinter(const QString& value) {
     return writeString(kPlistPrinterKey, QString(), value);
 }
 
-bool Settings::ReadProdPrinter(QString& value) {
+bool Settings::readProdPrinter(QString& value) {
     return readString(kProdPrinterKey, QString(), value);
 }
 
-long Settings::WriteProdPrinter(const QString& value) {
+long Settings::writeProdPrinter(const QString& value) {
     return writeString(kProdPrinterKey, QString(), value);
 }
 
-long Settings::WriteProdFileSortOrder(const QString& fileName, const QString& field) {
+long Settings::writeProdFileSortOrder(const QString& fileName, const QString& field) {
     return writeString(kProdSortOrdersKey, fileName, field);
 }
 
-QString Settings::ReadProdFileSortOrder(const QString& fileName) {
+QString Settings::readProdFileSortOrder(const QString& fileName) {
     QString value;
     return readString(kProdSortOrdersKey, fileName, value) ? value : QString();
 }
 
-bool Settings::ReadLanguage(QString& value) {
+bool Settings::readLanguage(QString& value) {
     return readString(kLanguageFontKey, QString(), value);
 }
 
-bool Settings::ReadBackupFileLocation(QString& value) {
+bool Settings::readBackupFileLocation(QString& value) {
     return readString(kBackupFileLocationKey, QString(), value);
 }
 
-long Settings::WriteBackupFileLocation(const QString& value) {
+long Settings::writeBackupFileLocation(const QString& value) {
     return writeString(kBackupFileLocationKey, QString(), value);
 }
 
-bool Settings::GetSaRoute(QString& value) {
+bool Settings::readSaRoute(QString& value) {
     return readString(kSaRouteKey, QString(), value);
 }
 
-long Settings::SetSaRoute(const QString& value) {
+long Settings::writeSaRoute(const QString& value) {
     return writeString(kSaRouteKey, QString(), value);
 }
 
-QString Settings::PassPhrase() const {
+QString Settings::passPhrase() const {
     QString stored;
-    if (peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) &&
+    if (peekString(kHkeyCurrentUser, below(appKey, kPassPhraseKey), QString(), stored) &&
         !stored.trimmed().isEmpty()) {
         return stored;
     }
@@ -309,21 +308,21 @@ QString Settings::PassPhrase() const {
                                static_cast<qsizetype>(data::kDefaultPassPhrase.size()));
 }
 
-long Settings::SetPassPhrase(const QString& value) {
+long Settings::writePassPhrase(const QString& value) {
     return writeString(kPassPhraseKey, QString(), value);
 }
 
-QString Settings::PassPhraseFile() const {
+QString Settings::passPhraseFile() const {
     QString stored;
-    if (!peekString(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey), QString(), stored) ||
+    if (!peekString(kHkeyCurrentUser, below(appKey, kPassPhraseKey), QString(), stored) ||
         stored.trimmed().isEmpty()) {
         return {};
     }
-    const QString file = fileOf(kHkeyCurrentUser, below(cAppKey, kPassPhraseKey));
+    const QString file = fileOf(kHkeyCurrentUser, below(appKey, kPassPhraseKey));
     return QFileInfo::exists(file) ? file : QString();
 }
 
-bool Settings::LoadIniFuncs() {
+bool Settings::loadIniFunctions() {
     // The INI functions here are the program's own; what remains is to know the folder.
     if (!iniFuncsLoaded_) {
         iniFuncsLoaded_ = !iniFolder().isEmpty();
@@ -343,10 +342,10 @@ QString Settings::iniPath(const QString& file) const {
     return QFileInfo(name).isAbsolute() ? name : QDir(iniFolder()).filePath(name);
 }
 
-long Settings::GetIniEntry(QString& value, const QString& section, const QString& entry,
-                             const QString& file) {
+long Settings::readIniEntry(QString& value, const QString& section, const QString& entry,
+                            const QString& file) {
     value.clear();
-    if (!LoadIniFuncs()) {
+    if (!loadIniFunctions()) {
         return kRegNotFound;
     }
     IniFile ini(iniPath(file));
@@ -361,12 +360,12 @@ long Settings::GetIniEntry(QString& value, const QString& section, const QString
     return value.isEmpty() ? kIniEntryMissing : kIniOk;
 }
 
-long Settings::WriteIniEntry(const QString& value, const QString& section, const QString& entry,
-                               const QString& file) {
+long Settings::writeIniEntry(const QString& value, const QString& section, const QString& entry,
+                             const QString& file) {
     if (section.trimmed().isEmpty() || entry.trimmed().isEmpty()) {
         return kRegInvalidParameter;
     }
-    if (!LoadIniFuncs()) {
+    if (!loadIniFunctions()) {
         return kRegNotFound;
     }
     IniFile ini(iniPath(file));
@@ -377,8 +376,8 @@ long Settings::WriteIniEntry(const QString& value, const QString& section, const
     return ini.save();
 }
 
-long Settings::RemoveIniEntry(const QString& section, const QString& entry, const QString& file) {
-    if (!LoadIniFuncs()) {
+long Settings::removeIniEntry(const QString& section, const QString& entry, const QString& file) {
+    if (!loadIniFunctions()) {
         return kRegNotFound;
     }
     IniFile ini(iniPath(file));
@@ -391,10 +390,10 @@ long Settings::RemoveIniEntry(const QString& section, const QString& entry, cons
     return ini.save();
 }
 
-long Settings::GetIniSection(QStringList& entries, const QString& section, const QString& file) {
+long Settings::readIniSection(QStringList& entries, const QString& section, const QString& file) {
     entries.clear();
     QString list;
-    const long rc = GetIniEntry(list, section, QString(), file);
+    const long rc = readIniEntry(list, section, QString(), file);
     if (rc == kIniEntryMissing) {
         return kIniSectionUnreadable;
     }

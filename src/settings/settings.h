@@ -1,5 +1,5 @@
 // The settings store: one pair of read and write operations per setting, each a
-// key below the application key `cAppKey` in HKEY_CURRENT_USER (see registry.h for
+// key below the application key `appKey` in HKEY_CURRENT_USER (see registry.h for
 // where that lives on each platform). Window positions can go to "corvane.ini".
 //
 // Every operation opens its key, works and closes it again; no handle stays open.
@@ -36,79 +36,79 @@ class Settings : public SettingsStore {
   public:
     explicit Settings(SettingsLocation location = {});
 
-    QString cAppKey = kTessaprintAppKey;  // always ends with a backslash
-    bool UseInis = false;                 // window positions in "corvane.ini"
+    QString appKey = kTessaprintAppKey;  // always ends with a backslash
+    bool windowPositionsInIni = false;   // window positions in "corvane.ini"
 
-    using SettingsStore::RegOpenKey;
-    using SettingsStore::RegQueryValueEx;
-    // Opens HKEY_CURRENT_USER\cAppKey\keyName.
-    long RegOpenKey(const QString& keyName, bool create);
+    using SettingsStore::openKey;
+    using SettingsStore::readValue;
+    // Opens HKEY_CURRENT_USER\appKey\keyName.
+    long openKey(const QString& keyName, bool create);
     // Opens HKEY_LOCAL_MACHINE\Software\Corvane\Tessaprint\1.0\keyName.
-    long OpenMachineKey(const QString& keyName, bool create);
+    long openMachineKey(const QString& keyName, bool create);
     // Queries with the type preset to string.
-    long RegQueryValueEx(long key, const QString& valueName, QString& data);
+    long readValue(long key, const QString& valueName, QString& data);
 
-    bool GetDataDirectory(QString& value);
-    long SetDataDirectory(const QString& value);
+    bool readDataDirectory(QString& value);
+    long writeDataDirectory(const QString& value);
     // Window positions: "top,left,height,width", each never negative.
-    bool GetWindowPos(const QString& name, QString& value);
-    long saveWindowPosition(int top, int left, int height, int width, const QString& name);
-    bool RemoveWindowPos(const QString& name);
-    bool GetTutorDirectory(QString& value);
-    long SetTutorialDirectory(const QString& value);
-    // The default value of any key below cAppKey (e.g. "referenceFolder"); the reader never
+    bool readWindowPosition(const QString& name, QString& value);
+    long writeWindowPosition(int top, int left, int height, int width, const QString& name);
+    bool removeWindowPosition(const QString& name);
+    bool readTutorialDirectory(QString& value);
+    long writeTutorialDirectory(const QString& value);
+    // The default value of any key below appKey (e.g. "referenceFolder"); the reader never
     // creates the key.
-    bool GetValueForKey(const QString& key, QString& value);
-    long PutValueForKey(const QString& key, const QString& value);
+    bool readKeyValue(const QString& key, QString& value);
+    long writeKeyValue(const QString& key, const QString& value);
 
-    long SaveDefaultId(const QString& fileName, long id);
-    bool GetDefaultId(const QString& fileName, long& id);  // id 0 when absent
-    bool RemoveDefaultId(const QString& fileName);
+    long writeDefaultId(const QString& fileName, long id);
+    bool readDefaultId(const QString& fileName, long& id);  // id 0 when absent
+    bool removeDefaultId(const QString& fileName);
 
     // The percentage readers never create their key.
-    QString Percents();  // falls back to PreferencePercents() when its key is missing
-    long SetPercents(const QString& value);
-    QString PreferencePercents();  // "TFT" when its key is missing
-    long SetPreferencePercents(const QString& value);
-    QString TSPreferencePercents();  // "TFT" when its key is missing
-    long SetTSPreferencePercents(const QString& value);
+    QString percents();  // falls back to preferencePercents() when its key is missing
+    long writePercents(const QString& value);
+    QString preferencePercents();  // "TFT" when its key is missing
+    long writePreferencePercents(const QString& value);
+    QString tsPreferencePercents();  // "TFT" when its key is missing
+    long writeTsPreferencePercents(const QString& value);
 
-    bool ReadDefaultImport(QString& value);
-    long WriteDefaultImport(const QString& value);
-    bool RegGetImports(const QString& fileName, QByteArray& data);
-    long RegSaveImports(const QString& fileName, const QByteArray& data);
-    bool ReadPlistPrinter(QString& value);
-    long WritePlistPrinter(const QString& value);
-    bool ReadProdPrinter(QString& value);
-    long WriteProdPrinter(const QString& value);
-    long WriteProdFileSortOrder(const QString& fileName, const QString& field);
-    QString ReadProdFileSortOrder(const QString& fileName);  // null when absent
-    bool ReadLanguage(QString& value);
-    bool ReadBackupFileLocation(QString& value);
-    long WriteBackupFileLocation(const QString& value);
-    bool GetSaRoute(QString& value);
-    long SetSaRoute(const QString& value);
+    bool readDefaultImport(QString& value);
+    long writeDefaultImport(const QString& value);
+    bool readImports(const QString& fileName, QByteArray& data);
+    long writeImports(const QString& fileName, const QByteArray& data);
+    bool readPlistPrinter(QString& value);
+    long writePlistPrinter(const QString& value);
+    bool readProdPrinter(QString& value);
+    long writeProdPrinter(const QString& value);
+    long writeProdFileSortOrder(const QString& fileName, const QString& field);
+    QString readProdFileSortOrder(const QString& fileName);  // null when absent
+    bool readLanguage(QString& value);
+    bool readBackupFileLocation(QString& value);
+    long writeBackupFileLocation(const QString& value);
+    bool readSaRoute(QString& value);
+    long writeSaRoute(const QString& value);
 
-    // The pass phrase of the encryption library: the default value of key "PassPhrase"
-    // below cAppKey when one was put there, otherwise the built-in default.
-    QString PassPhrase() const;
+    // The pass phrase of the encryption library: the default value of key "passPhrase"
+    // below appKey when one was put there, otherwise the built-in default.
+    QString passPhrase() const;
     // Stores a pass phrase of the user's own; the settings file that holds it
     // is owner-only from before it is written.
-    long SetPassPhrase(const QString& value);
+    long writePassPhrase(const QString& value);
     // The settings file that holds a stored pass phrase; "" when none is
     // stored or the store is no file.
-    QString PassPhraseFile() const;
+    QString passPhraseFile() const;
 
     // INI files. A file name without a folder lies in iniFolder(); an empty one means
     // the system's own INI file. A null `entry` asks for the section's entry names,
     // NUL-separated. Values have no length limit.
-    bool LoadIniFuncs();
-    long GetIniEntry(QString& value, const QString& section, const QString& entry = QString(),
-                     const QString& file = QString());
-    long WriteIniEntry(const QString& value, const QString& section, const QString& entry,
+    bool loadIniFunctions();
+    long readIniEntry(QString& value, const QString& section, const QString& entry = QString(),
+                      const QString& file = QString());
+    long writeIniEntry(const QString& value, const QString& section, const QString& entry,
                        const QString& file);
-    long RemoveIniEntry(const QString& section, const QString& entry, const QString& file);
-    long GetIniSection(QStringList& entries, const QString& section, const QString& file);
+    long removeIniEntry(const QString& section, const QString& entry, const QString& file);
+    long readIniSection(QStringList& entries, const QString& section, const QString& file);
     // The folder that stands for the system's default folder of INI files.
     QString iniFolder() const;
 

@@ -333,7 +333,7 @@ QString SettingsStore::fileOf(long hive, const QString& keyPath) const {
     return settings ? storeFile(*settings) : QString();
 }
 
-long SettingsStore::RegOpenKey(long parent, const QString& keyPath, bool create) {
+long SettingsStore::openKey(long parent, const QString& keyPath, bool create) {
     KeyRef ref;
     if (!hiveName(parent).isEmpty()) {
         ref.hive = parent;
@@ -366,14 +366,14 @@ long SettingsStore::RegOpenKey(long parent, const QString& keyPath, bool create)
     return handle;
 }
 
-long SettingsStore::RegCloseKey(long key) {
+long SettingsStore::closeKey(long key) {
     if (!hiveName(key).isEmpty()) {
         return kRegSuccess;  // predefined hives are never really open
     }
     return d_->open.erase(key) > 0 ? kRegSuccess : kRegInvalidHandle;
 }
 
-long SettingsStore::RegDeleteKey(long key, const QString& subKey) {
+long SettingsStore::deleteKey(long key, const QString& subKey) {
     const KeyRef* ref = d_->find(key);
     if (ref == nullptr) {
         return kRegInvalidHandle;
@@ -394,7 +394,7 @@ long SettingsStore::RegDeleteKey(long key, const QString& subKey) {
         return kRegNotFound;
     }
     if (!childGroups(*settings, group).isEmpty()) {
-        return kRegAccessDenied;  // as RegDeleteKey: subkeys must go first
+        return kRegAccessDenied;  // as deleteKey: subkeys must go first
     }
     createKey(*settings, parentGroup);  // the parent stays even when it empties
     settings->remove(group);
@@ -403,7 +403,7 @@ long SettingsStore::RegDeleteKey(long key, const QString& subKey) {
     return statusCode(*settings);
 }
 
-long SettingsStore::RegQueryValueEx(long key, const QString& valueName, long& type, QString& data) {
+long SettingsStore::readValue(long key, const QString& valueName, long& type, QString& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -418,7 +418,7 @@ long SettingsStore::RegQueryValueEx(long key, const QString& valueName, long& ty
     return kRegSuccess;
 }
 
-long SettingsStore::RegSetValueEx(long key, const QString& valueName, const QString& data) {
+long SettingsStore::writeValue(long key, const QString& valueName, const QString& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -434,7 +434,7 @@ long SettingsStore::RegSetValueEx(long key, const QString& valueName, const QStr
     return statusCode(*settings);
 }
 
-long SettingsStore::RegDeleteValue(long key, const QString& valueName) {
+long SettingsStore::deleteValue(long key, const QString& valueName) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -452,7 +452,7 @@ long SettingsStore::RegDeleteValue(long key, const QString& valueName) {
     return statusCode(*settings);
 }
 
-long SettingsStore::RegSetBinary(long key, const QString& valueName, const QByteArray& data) {
+long SettingsStore::writeBinary(long key, const QString& valueName, const QByteArray& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -465,7 +465,7 @@ long SettingsStore::RegSetBinary(long key, const QString& valueName, const QByte
     return statusCode(*settings);
 }
 
-long SettingsStore::RegGetBinary(long key, const QString& valueName, QByteArray& data) {
+long SettingsStore::readBinary(long key, const QString& valueName, QByteArray& data) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, false);
@@ -490,7 +490,7 @@ long SettingsStore::RegGetBinary(long key, const QString& valueName, QByteArray&
     return kRegSuccess;
 }
 
-long SettingsStore::RegEnumKey(long key, long index, QString& name) {
+long SettingsStore::keyAt(long key, long index, QString& name) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -505,7 +505,7 @@ long SettingsStore::RegEnumKey(long key, long index, QString& name) {
     return kRegSuccess;
 }
 
-long SettingsStore::RegEnumValue(long key, long index, QString& name, QString& data, long& type) {
+long SettingsStore::valueAt(long key, long index, QString& name, QString& data, long& type) {
     QString group;
     long failure = kRegSuccess;
     const auto settings = d_->openKey(key, group, failure, true);
@@ -526,7 +526,7 @@ long SettingsStore::RegEnumValue(long key, long index, QString& name, QString& d
 }
 
 bool SettingsStore::peekString(long hive, const QString& keyPath, const QString& valueName,
-                          QString& data) const {
+                               QString& data) const {
     KeyRef ref;
     ref.hive = hive;
     ref.path = splitKeyPath(keyPath);

@@ -1,5 +1,6 @@
-// A thin registry layer: handle-based key and value access in the manner of the
-// Windows registry functions, kept on QSettings so that it runs on every platform.
+// The settings store: handle-based access to keys and values laid out as in the
+// Windows registry (hives, key paths, default values), kept on QSettings so that
+// it runs on every platform and finds the settings earlier installations wrote.
 //
 // Where the keys live:
 // - Windows: the native registry. HKEY_CURRENT_USER\<key path> is exactly that
@@ -24,17 +25,6 @@
 #include <QString>
 
 #include <memory>
-
-#ifdef _WIN32
-// <windows.h> maps these names to their A/W variants; here they are this class's own.
-#undef RegOpenKey
-#undef RegDeleteKey
-#undef RegQueryValueEx
-#undef RegSetValueEx
-#undef RegDeleteValue
-#undef RegEnumKey
-#undef RegEnumValue
-#endif
 
 namespace almanor::settings {
 
@@ -89,25 +79,25 @@ class SettingsStore {
 
     // Opens (or, with `create`, creates) `keyPath` below `parent`, a hive handle or an
     // opened key. The path is trimmed; "\" and "/" both separate levels.
-    long RegOpenKey(long parent, const QString& keyPath, bool create);
-    long RegCloseKey(long key);
+    long openKey(long parent, const QString& keyPath, bool create);
+    long closeKey(long key);
     // Deletes `subKey` below `key` with its values; fails (access denied) when it has subkeys.
-    long RegDeleteKey(long key, const QString& subKey);
+    long deleteKey(long key, const QString& subKey);
 
     // Reads a value; an empty name is the key's default value. `type` receives the
     // value's type. Strings are cut at their first NUL; binary data comes back one
     // character per byte (Latin-1), numbers in decimal. No length limit.
-    long RegQueryValueEx(long key, const QString& valueName, long& type, QString& data);
+    long readValue(long key, const QString& valueName, long& type, QString& data);
     // Writes a string value: the data trimmed of blanks and cut at its first NUL.
-    long RegSetValueEx(long key, const QString& valueName, const QString& data);
-    long RegDeleteValue(long key, const QString& valueName);
-    long RegSetBinary(long key, const QString& valueName, const QByteArray& data);
+    long writeValue(long key, const QString& valueName, const QString& data);
+    long deleteValue(long key, const QString& valueName);
+    long writeBinary(long key, const QString& valueName, const QByteArray& data);
     // Reads a value as bytes: binary data as is, strings as UTF-8.
-    long RegGetBinary(long key, const QString& valueName, QByteArray& data);
+    long readBinary(long key, const QString& valueName, QByteArray& data);
 
     // Enumerates subkeys and values by index; kRegNoMoreItems past the end.
-    long RegEnumKey(long key, long index, QString& name);
-    long RegEnumValue(long key, long index, QString& name, QString& data, long& type);
+    long keyAt(long key, long index, QString& name);
+    long valueAt(long key, long index, QString& name, QString& data, long& type);
 
     // The settings file that holds hive\keyPath; "" where the store is no
     // file (the Windows registry).

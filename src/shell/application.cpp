@@ -204,13 +204,13 @@ Application::Application(DataGateway& gateway, settings::SettingsLocation settin
     pathList = QStringLiteral("libs;forms;progs;include");
     formTypes = {FormTypeRow{}, FormTypeRow{}};
     measureTwipsPerPixel();
-    settings.cAppKey = settings::kAlmanorAppKey;
+    settings.appKey = settings::kAlmanorAppKey;
     version = programVersion;
     versionDescription = programDescription;
 
     dataDirectory.clear();
     QString stored;
-    if (settings.GetDataDirectory(stored) && !stored.trimmed().isEmpty()) {
+    if (settings.readDataDirectory(stored) && !stored.trimmed().isEmpty()) {
         const QString directory = withTrailingSeparator(stored.trimmed());
         if (checkDataDirectory(directory)) {
             dataDirectory = directory;
@@ -227,13 +227,13 @@ Application::Application(DataGateway& gateway, settings::SettingsLocation settin
     if (!database_) {
         ui().warning(texts::dataProblem(), openFailureMessage(error, 10));
         dataDirectory.clear();
-        settings.SetDataDirectory(QString());
+        settings.writeDataDirectory(QString());
         setIsBadData(true);
         return;
     }
     if (!verifyStructures()) {
         dataDirectory.clear();
-        settings.SetDataDirectory(QString());
+        settings.writeDataDirectory(QString());
     }
     database_.reset();
 }
@@ -276,7 +276,7 @@ void Application::setIsBadData(bool value) {
 }
 
 void Application::registerDataDirectoryFiles() {
-    gateway().registerPattern(dataDirectory + QStringLiteral("*.*"), settings.PassPhrase());
+    gateway().registerPattern(dataDirectory + QStringLiteral("*.*"), settings.passPhrase());
 }
 
 namespace {
@@ -305,7 +305,7 @@ bool sameFolder(const QString& a, const QString& b) {
 bool Application::locateReferenceFolder(QString& folder) {
     const QString key = kReferenceFolderSetting;
     QString stored;
-    const bool hasSetting = settings.GetValueForKey(key, stored);
+    const bool hasSetting = settings.readKeyValue(key, stored);
     auto holdsDatabase = [this](const QString& directory) {
         return QFileInfo(directory + databaseFileName).isFile();
     };
@@ -339,10 +339,10 @@ bool Application::locateReferenceFolder(QString& folder) {
         }
     }
     if (encrypt) {
-        gateway().registerPattern(chosen + QStringLiteral("*.*"), settings.PassPhrase());
+        gateway().registerPattern(chosen + QStringLiteral("*.*"), settings.passPhrase());
     }
     if (!hasSetting || stored != chosen) {
-        settings.PutValueForKey(key, chosen);
+        settings.writeKeyValue(key, chosen);
     }
     referenceFolder = chosen;
     folder = chosen;
@@ -351,11 +351,11 @@ bool Application::locateReferenceFolder(QString& folder) {
 
 void Application::forgetReferenceFolder() {
     QString stored;
-    if (settings.GetValueForKey(kReferenceFolderSetting, stored)) {
-        const long appKey = settings.RegOpenKey(QString(), false);
+    if (settings.readKeyValue(kReferenceFolderSetting, stored)) {
+        const long appKey = settings.openKey(QString(), false);
         if (appKey != settings::kInvalidKey) {
-            settings.RegDeleteKey(appKey, kReferenceFolderSetting);
-            settings.RegCloseKey(appKey);
+            settings.deleteKey(appKey, kReferenceFolderSetting);
+            settings.closeKey(appKey);
         }
     }
     referenceFolder.clear();

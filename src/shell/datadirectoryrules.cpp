@@ -86,7 +86,7 @@ void DataDirectoryRules::dataError(const QString& text, const QString& folder) {
 
 void DataDirectoryRules::registerDirectory(const QString& directory) {
     if (app_.encrypt && !directory.isEmpty()) {
-        gateway_.registerPattern(directory + QStringLiteral("*.*"), app_.settings.PassPhrase());
+        gateway_.registerPattern(directory + QStringLiteral("*.*"), app_.settings.passPhrase());
     }
 }
 
@@ -201,7 +201,7 @@ bool DataDirectoryRules::verifyOwner(const QString& previous) {
     if (newIsOk) {
         newIsOk = app_.verifyStructures();
     }
-    if (newIsOk && app_.settings.SetDataDirectory(folder) != 0) {
+    if (newIsOk && app_.settings.writeDataDirectory(folder) != 0) {
         dataError(texts::settingNotStored(), folder);
         newIsOk = false;
     }
@@ -225,7 +225,7 @@ bool DataDirectoryRules::createAndUse(const QString& chosen, bool sample) {
         return false;
     }
     DataError error;
-    if (!gateway_.createDataDirectory(folder, app_.encrypt ? app_.settings.PassPhrase() : QString(),
+    if (!gateway_.createDataDirectory(folder, app_.encrypt ? app_.settings.passPhrase() : QString(),
                                       sample, error)) {
         ui_.beep();
         ui_.warning(texts::dataError(), texts::newDataDirectoryFailed() + QLatin1Char(' ') +
@@ -245,7 +245,7 @@ void DataDirectoryRules::cancel() {
         unregisterDirectory(current);
         registerDirectory(oldDataDirectory);
         app_.dataDirectory = oldDataDirectory;
-        app_.settings.SetDataDirectory(oldDataDirectory);
+        app_.settings.writeDataDirectory(oldDataDirectory);
     }
     app_.setSearchPath(app_.pathList + QLatin1Char(';') + oldDataDirectory);
     shownDirectory = oldDataDirectory;

@@ -132,13 +132,13 @@ MainWindow::~MainWindow() {
     app_.liveMainWindow = nullptr;
     hide();
     const QRect g = geometry();
-    app_.settings.saveWindowPosition(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
+    app_.settings.writeWindowPosition(g.top(), g.left(), g.height(), g.width(), kMainPositionName);
     app_.unregisterForm(this);
 }
 
 bool MainWindow::init() {
     QString stored;
-    if (app_.settings.GetWindowPos(kMainPositionName, stored) && !stored.isEmpty()) {
+    if (app_.settings.readWindowPosition(kMainPositionName, stored) && !stored.isEmpty()) {
         const int height = BaseForm::positionWord(stored, 3);
         const int width = BaseForm::positionWord(stored, 4);
         if (height > 0 && width > 0) {
@@ -511,7 +511,7 @@ void MainWindow::showHelp() {
 void MainWindow::showHelpNumber() {
     // A debugging aid, switched on by the setting "Wexbury".
     QString wexbury;
-    if (!app_.settings.GetValueForKey(QStringLiteral("Wexbury"), wexbury) ||
+    if (!app_.settings.readKeyValue(QStringLiteral("Wexbury"), wexbury) ||
         wexbury.trimmed().isEmpty()) {
         return;
     }
@@ -548,7 +548,7 @@ bool MainWindow::isTutorialFolder(const QString& folder) const {
 
 QString MainWindow::findTutorialFolder() {
     QString stored;
-    if (app_.settings.GetTutorDirectory(stored) && !stored.trimmed().isEmpty()) {
+    if (app_.settings.readTutorialDirectory(stored) && !stored.trimmed().isEmpty()) {
         stored = withTrailingSeparator(stored.trimmed());
         bool giveUp = false;
         const QStorageInfo storage(stored);
@@ -599,9 +599,9 @@ void MainWindow::runTutorial() {
         return;
     }
     QString stored;
-    app_.settings.GetTutorDirectory(stored);
+    app_.settings.readTutorialDirectory(stored);
     if (QDir(stored) != QDir(folder)) {
-        app_.settings.SetTutorialDirectory(folder);
+        app_.settings.writeTutorialDirectory(folder);
     }
 }
 

@@ -83,9 +83,9 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
         return refuse(texts::noDatabaseInDataDirectory().arg(folder));
     }
     settings::Settings store(where);
-    store.cAppKey = settings::kAlmanorAppKey;
+    store.appKey = settings::kAlmanorAppKey;
     const QString pattern = folder + QStringLiteral("*.*");
-    gateway.registerPattern(pattern, store.PassPhrase());
+    gateway.registerPattern(pattern, store.passPhrase());
     DataError error;
     const bool opened = gateway.openDatabase(folder, error) != nullptr;
     StructureCheck check;
@@ -102,13 +102,13 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
             texts::couldNotUpdateStructures() + QLatin1Char('\n') +
             texts::structureVersionMismatch().arg(check.versionAfter, expectedStructureVersion()));
     }
-    return store.SetDataDirectory(folder) == 0;
+    return store.writeDataDirectory(folder) == 0;
 }
 
 bool checkPassPhraseFile(const settings::SettingsLocation& where) {
     settings::Settings store(where);
-    store.cAppKey = settings::kAlmanorAppKey;
-    const QString file = store.PassPhraseFile();
+    store.appKey = settings::kAlmanorAppKey;
+    const QString file = store.passPhraseFile();
     if (file.isEmpty() || settings::settingsFileIsPrivate(file)) {
         return false;
     }

@@ -150,21 +150,21 @@ void BaseForm::removeFromWindowMenu() {
     }
 }
 
-void BaseForm::saveWindowPosition(const QString& name) {
+void BaseForm::writeWindowPosition(const QString& name) {
     QWidget* window = frame();
     Workplace* place = context_.workplace;
     if (place == nullptr || window == nullptr) {
         return;
     }
     const QRect g = window->geometry();
-    place->settings().saveWindowPosition(g.top(), g.left(), g.height(), g.width(), name);
+    place->settings().writeWindowPosition(g.top(), g.left(), g.height(), g.width(), name);
 }
 
 void BaseForm::restoreWindowPosition(const QString& name) {
     QWidget* window = frame();
     QString stored;
     Workplace* place = context_.workplace;
-    if (place == nullptr || window == nullptr || !place->settings().GetWindowPos(name, stored) ||
+    if (place == nullptr || window == nullptr || !place->settings().readWindowPosition(name, stored) ||
         stored.isEmpty()) {
         return;
     }
@@ -248,7 +248,7 @@ void BaseForm::release() {
     }
     released_ = true;
     if (rememberPosition_ && !objectName().isEmpty()) {
-        saveWindowPosition(objectName());
+        writeWindowPosition(objectName());
     }
     removeFromWindowMenu();
     if (registered_ && context_.screens != nullptr) {

@@ -78,7 +78,7 @@ class BaseForm : public QWidget {
 
     virtual void addToWindowMenu();
     virtual void removeFromWindowMenu();
-    void saveWindowPosition(const QString& name);
+    void writeWindowPosition(const QString& name);
     void restoreWindowPosition(const QString& name);
     // The n-th (1..4) number of a stored window position.
     static int positionWord(const QString& text, int n);

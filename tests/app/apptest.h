@@ -36,15 +36,15 @@ class TestPlace {
     }
     std::unique_ptr<settings::Settings> store() const {
         auto registry = std::make_unique<settings::Settings>(location());
-        registry->cAppKey = settings::kAlmanorAppKey;
+        registry->appKey = settings::kAlmanorAppKey;
         return registry;
     }
     void storeDataDirectory(const QString& directory) const {
-        store()->SetDataDirectory(directory);
+        store()->writeDataDirectory(directory);
     }
     QString storedDataDirectory() const {
         QString value;
-        store()->GetDataDirectory(value);
+        store()->readDataDirectory(value);
         return value;
     }
     // A folder holding a plain "nutri.dbc" with every table, scripted in

@@ -234,7 +234,7 @@ class BaseFormTest : public QObject {
         screen->frame()->setGeometry(30, 40, 300, 200);
         screen->closeWindow();
         QString stored;
-        QVERIFY(shell.app->settings.GetWindowPos(QStringLiteral("tree"), stored));
+        QVERIFY(shell.app->settings.readWindowPosition(QStringLiteral("tree"), stored));
         QCOMPARE(stored, QStringLiteral("40,30,200,300"));
         auto* again = new TestScreen(QStringLiteral("tree"));
         QVERIFY(shell.app->showForm(again));
@@ -242,7 +242,7 @@ class BaseFormTest : public QObject {
         // A window pushed off the top left edge stores 0 there.
         again->frame()->setGeometry(-15, -5, 300, 200);
         again->closeWindow();
-        QVERIFY(shell.app->settings.GetWindowPos(QStringLiteral("tree"), stored));
+        QVERIFY(shell.app->settings.readWindowPosition(QStringLiteral("tree"), stored));
         QCOMPARE(stored, QStringLiteral("0,0,200,300"));
         ALMANOR_VERIFY_SCRIPT(script);
     }

@@ -294,7 +294,7 @@ class MainWindowTest : public QObject {
         auto* help = shell.find<QToolButton>(QStringLiteral("H"));
         QTest::mouseClick(help, Qt::RightButton);
         QVERIFY(script.messages.isEmpty());
-        shell.app->settings.PutValueForKey(QStringLiteral("Wexbury"), QStringLiteral("1"));
+        shell.app->settings.writeKeyValue(QStringLiteral("Wexbury"), QStringLiteral("1"));
         script.expectMessage(QStringLiteral("99"));
         QTest::mouseClick(help, Qt::RightButton);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -430,7 +430,7 @@ class MainWindowTest : public QObject {
             makeTutorialFolder(shell.place, QStringLiteral("tutor"),
                                {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
                                 QStringLiteral("buttons.dbd")});
-        shell.app->settings.SetTutorialDirectory(folder);
+        shell.app->settings.writeTutorialDirectory(folder);
         MainWindow* main = shell.open();
         if (!screenFile.isEmpty()) {
             auto* screen = new TestScreen(QStringLiteral("tree"));
@@ -463,7 +463,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(script.beeps, 1);
         QCOMPARE(script.launches.size(), 1);
         QString stored;
-        QVERIFY(shell.app->settings.GetTutorDirectory(stored));
+        QVERIFY(shell.app->settings.readTutorialDirectory(stored));
         QCOMPARE(stored, right);
     }
 
@@ -503,7 +503,7 @@ class MainWindowTest : public QObject {
         shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
         ALMANOR_VERIFY_SCRIPT(script);
         QString stored;
-        shell.app->settings.GetTutorDirectory(stored);
+        shell.app->settings.readTutorialDirectory(stored);
         QCOMPARE(stored, QString());
     }
 
@@ -588,7 +588,7 @@ class MainWindowTest : public QObject {
     void mainWindowTakesOnlyTheStoredSize() {
         ScriptedInteraction script;
         ShellFixture shell(true);
-        shell.place.store()->saveWindowPosition(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
+        shell.place.store()->writeWindowPosition(10, 20, 500, 700, QStringLiteral("CVNMAIN"));
         MainWindow main(*shell.app);
         QVERIFY(main.init());
         QCOMPARE(main.size(), QSize(700, 500));

@@ -392,7 +392,7 @@ class StartupTest : public QObject {
         place.storeDataDirectory(place.dir.path());
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
         QVERIFY(!checkPassPhraseFile(place.location()));  // no pass phrase in it
-        QVERIFY(place.store()->SetPassPhrase(QStringLiteral("site phrase")) == 0);
+        QVERIFY(place.store()->writePassPhrase(QStringLiteral("site phrase")) == 0);
         QVERIFY(!checkPassPhraseFile(place.location()));  // written owner-only
         QFile::setPermissions(
             file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -466,7 +466,7 @@ class StartupTest : public QObject {
         QVERIFY(lockHeld);
         QCOMPARE(runningApplication, nullptr);
         QString stored;
-        QVERIFY(place.store()->GetWindowPos(QStringLiteral("CVNMAIN"), stored));
+        QVERIFY(place.store()->readWindowPosition(QStringLiteral("CVNMAIN"), stored));
         QCOMPARE(stored.count(QLatin1Char(',')), 3);
         InstanceGuard after(place.dir.path());
         readVersion();

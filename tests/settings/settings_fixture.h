@@ -32,7 +32,7 @@ class SettingsTest : public ::testing::Test {
     // A settings object of this program on the private location.
     Settings almanor() const {
         Settings reg(location());
-        reg.cAppKey = kAlmanorAppKey;
+        reg.appKey = kAlmanorAppKey;
         return reg;
     }
 

@@ -36,76 +36,76 @@ TEST_F(IniTest, GetIniEntryTellsValuesFromMissingEntries) {
         {"Paths", "Absent", kIniEntryMissing, ""},
         {"Absent", "Data", kIniEntryMissing, ""},
     };
-    ASSERT_TRUE(reg.LoadIniFuncs());
+    ASSERT_TRUE(reg.loadIniFunctions());
     for (const Case& c : cases) {
         QString value = QStringLiteral("stale");
-        EXPECT_EQ(reg.GetIniEntry(value, QLatin1String(c.section), QLatin1String(c.entry), file),
+        EXPECT_EQ(reg.readIniEntry(value, QLatin1String(c.section), QLatin1String(c.entry), file),
                   c.result)
             << c.section << "/" << c.entry;
         EXPECT_EQ(value, QLatin1String(c.value));
     }
     QString value;
-    EXPECT_EQ(reg.GetIniEntry(value, QStringLiteral("Paths"), QStringLiteral("Data"),
-                              QStringLiteral("missing.ini")),
+    EXPECT_EQ(reg.readIniEntry(value, QStringLiteral("Paths"), QStringLiteral("Data"),
+                               QStringLiteral("missing.ini")),
               kIniEntryMissing);
 }
 
 TEST_F(IniTest, SectionsListTheirEntries) {
     QString list;
-    EXPECT_EQ(reg.GetIniEntry(list, QStringLiteral("Paths"), QString(), file), kIniOk);
+    EXPECT_EQ(reg.readIniEntry(list, QStringLiteral("Paths"), QString(), file), kIniOk);
     EXPECT_EQ(list, QStringLiteral("Data") + QChar(u'\0') + QStringLiteral("Empty") + QChar(u'\0') +
                         QStringLiteral("Quoted"));
 
     QStringList entries;
-    EXPECT_EQ(reg.GetIniSection(entries, QStringLiteral("paths"), file), kIniOk);
+    EXPECT_EQ(reg.readIniSection(entries, QStringLiteral("paths"), file), kIniOk);
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Data"), QStringLiteral("Empty"),
                                     QStringLiteral("Quoted")}));
-    EXPECT_EQ(reg.GetIniSection(entries, QStringLiteral("Empty"), file), kIniSectionUnreadable);
+    EXPECT_EQ(reg.readIniSection(entries, QStringLiteral("Empty"), file), kIniSectionUnreadable);
     EXPECT_TRUE(entries.isEmpty());
-    EXPECT_EQ(reg.GetIniSection(entries, QStringLiteral("Absent"), file), kIniSectionUnreadable);
+    EXPECT_EQ(reg.readIniSection(entries, QStringLiteral("Absent"), file), kIniSectionUnreadable);
 }
 
 TEST_F(IniTest, WritesCreateAndReplaceEntries) {
-    EXPECT_EQ(reg.WriteIniEntry(QStringLiteral("D:\\"), QStringLiteral("paths"),
+    EXPECT_EQ(reg.writeIniEntry(QStringLiteral("D:\\"), QStringLiteral("paths"),
                                 QStringLiteral("DATA"), file),
               kIniOk);
     EXPECT_EQ(
-        reg.WriteIniEntry(QStringLiteral("1"), QStringLiteral("New"), QStringLiteral("x"), file),
+        reg.writeIniEntry(QStringLiteral("1"), QStringLiteral("New"), QStringLiteral("x"), file),
         kIniOk);
     EXPECT_EQ(readFile(path(QStringLiteral("ini/tessa.ini"))),
               QByteArray("[Paths]\nDATA=D:\\\nEmpty=\nQuoted='a b'\n[Empty]\n[New]\nx=1\n"));
     // An empty file name is the system's own INI file, in the same folder.
-    EXPECT_EQ(reg.WriteIniEntry(QStringLiteral("on"), QStringLiteral("windows"),
+    EXPECT_EQ(reg.writeIniEntry(QStringLiteral("on"), QStringLiteral("windows"),
                                 QStringLiteral("beep"), QString()),
               kIniOk);
     QString value;
-    EXPECT_EQ(reg.GetIniEntry(value, QStringLiteral("windows"), QStringLiteral("beep")), kIniOk);
+    EXPECT_EQ(reg.readIniEntry(value, QStringLiteral("windows"), QStringLiteral("beep")), kIniOk);
     EXPECT_EQ(value, QStringLiteral("on"));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("ini/win.ini"))));
 
-    EXPECT_EQ(reg.WriteIniEntry(QStringLiteral("1"), QString(), QStringLiteral("x"), file),
+    EXPECT_EQ(reg.writeIniEntry(QStringLiteral("1"), QString(), QStringLiteral("x"), file),
               kRegInvalidParameter);
-    EXPECT_EQ(reg.RemoveIniEntry(QStringLiteral("New"), QStringLiteral("x"), file), kIniOk);
-    EXPECT_EQ(reg.RemoveIniEntry(QStringLiteral("New"), QStringLiteral("x"), file),
+    EXPECT_EQ(reg.removeIniEntry(QStringLiteral("New"), QStringLiteral("x"), file), kIniOk);
+    EXPECT_EQ(reg.removeIniEntry(QStringLiteral("New"), QStringLiteral("x"), file),
               kIniEntryMissing);
 }
 
 TEST_F(IniTest, FilesThatCannotBeUsedReportTheSystemsCode) {
     QDir().mkpath(path(QStringLiteral("ini/folder.ini")));
     QString value;
-    EXPECT_EQ(reg.GetIniEntry(value, QStringLiteral("a"), QStringLiteral("b"),
-                              QStringLiteral("folder.ini")),
+    EXPECT_EQ(reg.readIniEntry(value, QStringLiteral("a"), QStringLiteral("b"),
+                               QStringLiteral("folder.ini")),
               kRegAccessDenied);
     QStringList entries;
-    EXPECT_EQ(reg.GetIniSection(entries, QStringLiteral("a"), QStringLiteral("folder.ini")),
+    EXPECT_EQ(reg.readIniSection(entries, QStringLiteral("a"), QStringLiteral("folder.ini")),
               kRegAccessDenied);
-    EXPECT_EQ(reg.WriteIniEntry(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
+    EXPECT_EQ(reg.writeIniEntry(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
                                 QStringLiteral("folder.ini")),
               kRegAccessDenied);
     // An absolute file name is used as it stands.
     const QString absolute = path(QStringLiteral("elsewhere/own.ini"));
     EXPECT_EQ(
-        reg.WriteIniEntry(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), absolute),
+        reg.writeIniEntry(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), absolute),
         kIniOk);
-    EXPECT_EQ(reg.GetIniEntry(value, QStringLiteral("a"), QStringLiteral("b"), absolute), kIniOk);
+    EXPECT_EQ(reg.readIniEntry(value, QStringLiteral("a"), QStringLiteral("b"), absolute), kIniOk);
 }

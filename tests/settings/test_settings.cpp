@@ -16,11 +16,11 @@ using almanor::settings::testing::SettingsTest;
 namespace {
 
 bool keyExists(Settings& reg, const QString& keyName) {
-    const long key = reg.RegOpenKey(keyName, false);
+    const long key = reg.openKey(keyName, false);
     if (key == kInvalidKey) {
         return false;
     }
-    EXPECT_EQ(reg.RegCloseKey(key), kRegSuccess);
+    EXPECT_EQ(reg.closeKey(key), kRegSuccess);
     return true;
 }
 
@@ -45,9 +45,9 @@ TEST_F(CvRegistryTest, DataDirectoryIsStoredTrimmed) {
     };
     Settings reg = almanor();
     for (const Case& c : cases) {
-        ASSERT_EQ(reg.SetDataDirectory(c.stored), kRegSuccess) << c.stored.toStdString();
+        ASSERT_EQ(reg.writeDataDirectory(c.stored), kRegSuccess) << c.stored.toStdString();
         QString value = QStringLiteral("stale");
-        EXPECT_TRUE(reg.GetDataDirectory(value)) << c.stored.toStdString();
+        EXPECT_TRUE(reg.readDataDirectory(value)) << c.stored.toStdString();
         EXPECT_EQ(value, c.read);
     }
 }
@@ -56,12 +56,12 @@ TEST_F(CvRegistryTest, LongValuesReadBackIntact) {
     // Longer than the 256-byte buffer of the earlier program, which lost such values.
     const QString longPath = QStringLiteral("/srv/") + QString(600, u'd') + QStringLiteral("/");
     Settings reg = almanor();
-    ASSERT_EQ(reg.SetDataDirectory(longPath), kRegSuccess);
+    ASSERT_EQ(reg.writeDataDirectory(longPath), kRegSuccess);
     QString value;
-    EXPECT_TRUE(reg.GetDataDirectory(value));
+    EXPECT_TRUE(reg.readDataDirectory(value));
     EXPECT_EQ(value, longPath);
-    ASSERT_EQ(reg.PutValueForKey(QStringLiteral("MWDirectory"), longPath), kRegSuccess);
-    EXPECT_TRUE(reg.GetValueForKey(QStringLiteral("MWDirectory"), value));
+    ASSERT_EQ(reg.writeKeyValue(QStringLiteral("MWDirectory"), longPath), kRegSuccess);
+    EXPECT_TRUE(reg.readKeyValue(QStringLiteral("MWDirectory"), value));
     EXPECT_EQ(value, longPath);
 }
 
@@ -70,12 +70,12 @@ TEST_F(CvRegistryTest, ReadingAMissingSettingCreatesItsKeyAndReportsAbsent) {
     EXPECT_FALSE(keyExists(reg, QStringLiteral("DataDirectory")));
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString value = QStringLiteral("stale");
-        EXPECT_FALSE(reg.GetDataDirectory(value));
+        EXPECT_FALSE(reg.readDataDirectory(value));
         EXPECT_TRUE(value.isEmpty());
         EXPECT_TRUE(keyExists(reg, QStringLiteral("DataDirectory")));
     }
     QString tutor;
-    EXPECT_FALSE(reg.GetTutorDirectory(tutor));
+    EXPECT_FALSE(reg.readTutorialDirectory(tutor));
     EXPECT_TRUE(keyExists(reg, QStringLiteral("TutorialDirectory")));
 }
 
@@ -83,19 +83,19 @@ TEST_F(CvRegistryTest, GetValueForKeyNeverCreatesItsKey) {
     Settings reg = almanor();
     const QString key = QStringLiteral("MWDirectory");
     QString value;
-    EXPECT_FALSE(reg.GetValueForKey(key, value));
+    EXPECT_FALSE(reg.readKeyValue(key, value));
     EXPECT_FALSE(keyExists(reg, key));
 
-    ASSERT_EQ(reg.PutValueForKey(key, QStringLiteral("C:\\MW\\")), kRegSuccess);
-    EXPECT_TRUE(reg.GetValueForKey(key, value));
+    ASSERT_EQ(reg.writeKeyValue(key, QStringLiteral("C:\\MW\\")), kRegSuccess);
+    EXPECT_TRUE(reg.readKeyValue(key, value));
     EXPECT_EQ(value, QStringLiteral("C:\\MW\\"));
 
     // The reference screen forgets a failing folder by deleting the key.
-    const long app = reg.RegOpenKey(QString(), false);
+    const long app = reg.openKey(QString(), false);
     ASSERT_NE(app, kInvalidKey);
-    EXPECT_EQ(reg.RegDeleteKey(app, key), kRegSuccess);
-    reg.RegCloseKey(app);
-    EXPECT_FALSE(reg.GetValueForKey(key, value));
+    EXPECT_EQ(reg.deleteKey(app, key), kRegSuccess);
+    reg.closeKey(app);
+    EXPECT_FALSE(reg.readKeyValue(key, value));
     EXPECT_FALSE(keyExists(reg, key));
 }
 
@@ -113,28 +113,29 @@ TEST_P(WindowPosTest, StoresNonNegativePositionsUnderTheTrimmedName) {
         {0, 1920, -1, 0, "0,1920,0,0"},
     };
     Settings reg = almanor();
-    reg.UseInis = GetParam();
+    reg.windowPositionsInIni = GetParam();
     for (const WindowPosCase& c : cases) {
-        ASSERT_EQ(reg.saveWindowPosition(c.top, c.left, c.height, c.width, QStringLiteral(" CVNMAIN ")),
-                  kRegSuccess);
+        ASSERT_EQ(
+            reg.writeWindowPosition(c.top, c.left, c.height, c.width, QStringLiteral(" CVNMAIN ")),
+            kRegSuccess);
         QString value;
-        EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
+        EXPECT_TRUE(reg.readWindowPosition(QStringLiteral("CVNMAIN"), value));
         EXPECT_EQ(value, QLatin1String(c.stored));
     }
     QString other;
-    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("RDecs"), other));
-    EXPECT_TRUE(reg.RemoveWindowPos(QStringLiteral("CVNMAIN")));
-    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), other));
-    EXPECT_FALSE(reg.RemoveWindowPos(QStringLiteral("CVNMAIN")));
+    EXPECT_FALSE(reg.readWindowPosition(QStringLiteral("RDecs"), other));
+    EXPECT_TRUE(reg.removeWindowPosition(QStringLiteral("CVNMAIN")));
+    EXPECT_FALSE(reg.readWindowPosition(QStringLiteral("CVNMAIN"), other));
+    EXPECT_FALSE(reg.removeWindowPosition(QStringLiteral("CVNMAIN")));
 }
 
 TEST_P(WindowPosTest, KeepsPositionsOnlyInTheChosenStore) {
     Settings reg = almanor();
-    reg.UseInis = GetParam();
-    ASSERT_EQ(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("ndatatree")), kRegSuccess);
-    reg.UseInis = !GetParam();
+    reg.windowPositionsInIni = GetParam();
+    ASSERT_EQ(reg.writeWindowPosition(1, 2, 3, 4, QStringLiteral("ndatatree")), kRegSuccess);
+    reg.windowPositionsInIni = !GetParam();
     QString value;
-    EXPECT_FALSE(reg.GetWindowPos(QStringLiteral("ndatatree"), value));
+    EXPECT_FALSE(reg.readWindowPosition(QStringLiteral("ndatatree"), value));
     const QByteArray ini = readFile(path(QStringLiteral("ini/corvane.ini")));
     EXPECT_EQ(ini.contains("ndatatree=1,2,3,4"), GetParam()) << ini.toStdString();
 }
@@ -149,13 +150,13 @@ TEST_F(CvRegistryTest, WindowPosReadsAHandWrittenIniFile) {
               "; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
               "  cvnmain = \"1,2,300,400\"  \r\nrecipeedit=5,6,7,8\r\n\r\n[Last]\r\nx=1\r\n");
     Settings reg = almanor();
-    reg.UseInis = true;
+    reg.windowPositionsInIni = true;
     QString value;
-    EXPECT_TRUE(reg.GetWindowPos(QStringLiteral("CVNMAIN"), value));
+    EXPECT_TRUE(reg.readWindowPosition(QStringLiteral("CVNMAIN"), value));
     EXPECT_EQ(value, QStringLiteral("1,2,300,400"));
 
-    ASSERT_EQ(reg.saveWindowPosition(10, 20, 30, 40, QStringLiteral("CVNMAIN")), kRegSuccess);
-    ASSERT_EQ(reg.saveWindowPosition(1, 1, 1, 1, QStringLiteral("RDecs")), kRegSuccess);
+    ASSERT_EQ(reg.writeWindowPosition(10, 20, 30, 40, QStringLiteral("CVNMAIN")), kRegSuccess);
+    ASSERT_EQ(reg.writeWindowPosition(1, 1, 1, 1, QStringLiteral("RDecs")), kRegSuccess);
     EXPECT_EQ(readFile(path(QStringLiteral("ini/corvane.ini"))),
               QByteArray("; positions\r\n[Other]\r\ncvnmain=9,9,9,9\r\n[WindowPos]\r\n"
                          "CVNMAIN=10,20,30,40\r\nrecipeedit=5,6,7,8\r\nRDecs=1,1,1,1\r\n\r\n"
@@ -166,42 +167,42 @@ TEST_F(CvRegistryTest, DefaultIdsAreNumbersPerFileName) {
     Settings reg = almanor();
     const QString file = QStringLiteral("C:\\Tessalin\\Data\\labels.dbf");
     long id = -1;
-    EXPECT_FALSE(reg.GetDefaultId(file, id));
+    EXPECT_FALSE(reg.readDefaultId(file, id));
     EXPECT_EQ(id, 0);
-    ASSERT_EQ(reg.SaveDefaultId(file, 4711), kRegSuccess);
-    ASSERT_EQ(reg.SaveDefaultId(QStringLiteral("labels.dbf"), 3), kRegSuccess);
-    EXPECT_TRUE(reg.GetDefaultId(file, id));
+    ASSERT_EQ(reg.writeDefaultId(file, 4711), kRegSuccess);
+    ASSERT_EQ(reg.writeDefaultId(QStringLiteral("labels.dbf"), 3), kRegSuccess);
+    EXPECT_TRUE(reg.readDefaultId(file, id));
     EXPECT_EQ(id, 4711);
-    EXPECT_TRUE(reg.RemoveDefaultId(file));
-    EXPECT_FALSE(reg.GetDefaultId(file, id));
+    EXPECT_TRUE(reg.removeDefaultId(file));
+    EXPECT_FALSE(reg.readDefaultId(file, id));
     EXPECT_EQ(id, 0);
-    EXPECT_FALSE(reg.RemoveDefaultId(file));
-    EXPECT_TRUE(reg.GetDefaultId(QStringLiteral("labels.dbf"), id));
+    EXPECT_FALSE(reg.removeDefaultId(file));
+    EXPECT_TRUE(reg.readDefaultId(QStringLiteral("labels.dbf"), id));
     EXPECT_EQ(id, 3);
 }
 
 TEST_F(CvRegistryTest, PercentagesFallBackWithoutCreatingKeys) {
     Settings reg = almanor();
-    EXPECT_EQ(reg.Percents(), QStringLiteral("TFT"));
-    EXPECT_EQ(reg.PreferencePercents(), QStringLiteral("TFT"));
-    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("TFT"));
+    EXPECT_EQ(reg.percents(), QStringLiteral("TFT"));
+    EXPECT_EQ(reg.preferencePercents(), QStringLiteral("TFT"));
+    EXPECT_EQ(reg.tsPreferencePercents(), QStringLiteral("TFT"));
     EXPECT_FALSE(keyExists(reg, QStringLiteral("Percents")));
     EXPECT_FALSE(keyExists(reg, QStringLiteral("Preferences")));
 
-    ASSERT_EQ(reg.SetPreferencePercents(QStringLiteral("FFT")), kRegSuccess);
-    EXPECT_EQ(reg.Percents(), QStringLiteral("FFT"));  // no Percents key: the preference
-    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("TFT"));
+    ASSERT_EQ(reg.writePreferencePercents(QStringLiteral("FFT")), kRegSuccess);
+    EXPECT_EQ(reg.percents(), QStringLiteral("FFT"));  // no Percents key: the preference
+    EXPECT_EQ(reg.tsPreferencePercents(), QStringLiteral("TFT"));
 
-    const long key = reg.RegOpenKey(QStringLiteral("Percents"), true);  // a key without value
+    const long key = reg.openKey(QStringLiteral("Percents"), true);  // a key without value
     ASSERT_NE(key, kInvalidKey);
-    reg.RegCloseKey(key);
-    EXPECT_EQ(reg.Percents(), QString());
+    reg.closeKey(key);
+    EXPECT_EQ(reg.percents(), QString());
 
-    ASSERT_EQ(reg.SetPercents(QStringLiteral("TTF")), kRegSuccess);
-    ASSERT_EQ(reg.SetTSPreferencePercents(QStringLiteral("FTF")), kRegSuccess);
-    EXPECT_EQ(reg.Percents(), QStringLiteral("TTF"));
-    EXPECT_EQ(reg.PreferencePercents(), QStringLiteral("FFT"));
-    EXPECT_EQ(reg.TSPreferencePercents(), QStringLiteral("FTF"));
+    ASSERT_EQ(reg.writePercents(QStringLiteral("TTF")), kRegSuccess);
+    ASSERT_EQ(reg.writeTsPreferencePercents(QStringLiteral("FTF")), kRegSuccess);
+    EXPECT_EQ(reg.percents(), QStringLiteral("TTF"));
+    EXPECT_EQ(reg.preferencePercents(), QStringLiteral("FFT"));
+    EXPECT_EQ(reg.tsPreferencePercents(), QStringLiteral("FTF"));
 }
 
 TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
@@ -213,12 +214,12 @@ TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
         Writer write;
     };
     const Setting settings[] = {
-        {"TutorialDirectory", &Settings::GetTutorDirectory, &Settings::SetTutorialDirectory},
-        {"DefaultImport", &Settings::ReadDefaultImport, &Settings::WriteDefaultImport},
-        {"PlistP", &Settings::ReadPlistPrinter, &Settings::WritePlistPrinter},
-        {"ProdP", &Settings::ReadProdPrinter, &Settings::WriteProdPrinter},
-        {"BFileLoc", &Settings::ReadBackupFileLocation, &Settings::WriteBackupFileLocation},
-        {"SARoute", &Settings::GetSaRoute, &Settings::SetSaRoute},
+        {"TutorialDirectory", &Settings::readTutorialDirectory, &Settings::writeTutorialDirectory},
+        {"DefaultImport", &Settings::readDefaultImport, &Settings::writeDefaultImport},
+        {"PlistP", &Settings::readPlistPrinter, &Settings::writePlistPrinter},
+        {"ProdP", &Settings::readProdPrinter, &Settings::writeProdPrinter},
+        {"BFileLoc", &Settings::readBackupFileLocation, &Settings::writeBackupFileLocation},
+        {"SARoute", &Settings::readSaRoute, &Settings::writeSaRoute},
     };
     Settings reg = almanor();
     for (const Setting& s : settings) {
@@ -229,112 +230,112 @@ TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
         EXPECT_TRUE((reg.*s.read)(value)) << s.name;
         EXPECT_EQ(value, QStringLiteral("value of ") + QLatin1String(s.name));
         // Each lives in the key the sibling program knows it by.
-        EXPECT_TRUE(reg.GetValueForKey(QLatin1String(s.name), value)) << s.name;
+        EXPECT_TRUE(reg.readKeyValue(QLatin1String(s.name), value)) << s.name;
     }
     QString language;
-    EXPECT_FALSE(reg.ReadLanguage(language));
-    ASSERT_EQ(reg.PutValueForKey(QStringLiteral("LanguageFont"), QStringLiteral("Arial")),
+    EXPECT_FALSE(reg.readLanguage(language));
+    ASSERT_EQ(reg.writeKeyValue(QStringLiteral("LanguageFont"), QStringLiteral("Arial")),
               kRegSuccess);
-    EXPECT_TRUE(reg.ReadLanguage(language));
+    EXPECT_TRUE(reg.readLanguage(language));
     EXPECT_EQ(language, QStringLiteral("Arial"));
 }
 
 TEST_F(CvRegistryTest, SortOrdersAndImportDefaultsPerFile) {
     Settings reg = almanor();
-    EXPECT_TRUE(reg.ReadProdFileSortOrder(QStringLiteral("prod.dbf")).isNull());
-    ASSERT_EQ(reg.WriteProdFileSortOrder(QStringLiteral("prod.dbf"), QStringLiteral("descrip")),
+    EXPECT_TRUE(reg.readProdFileSortOrder(QStringLiteral("prod.dbf")).isNull());
+    ASSERT_EQ(reg.writeProdFileSortOrder(QStringLiteral("prod.dbf"), QStringLiteral("descrip")),
               kRegSuccess);
-    EXPECT_EQ(reg.ReadProdFileSortOrder(QStringLiteral("prod.dbf")), QStringLiteral("descrip"));
+    EXPECT_EQ(reg.readProdFileSortOrder(QStringLiteral("prod.dbf")), QStringLiteral("descrip"));
 
     QByteArray blob(700, '\0');
     for (int i = 0; i < blob.size(); ++i) {
         blob[i] = static_cast<char>(i * 7);
     }
     QByteArray read;
-    EXPECT_FALSE(reg.RegGetImports(QStringLiteral("C:\\imports\\a.imp"), read));
-    ASSERT_EQ(reg.RegSaveImports(QStringLiteral("C:\\imports\\a.imp"), blob), kRegSuccess);
-    EXPECT_TRUE(reg.RegGetImports(QStringLiteral("C:\\imports\\a.imp"), read));
+    EXPECT_FALSE(reg.readImports(QStringLiteral("C:\\imports\\a.imp"), read));
+    ASSERT_EQ(reg.writeImports(QStringLiteral("C:\\imports\\a.imp"), blob), kRegSuccess);
+    EXPECT_TRUE(reg.readImports(QStringLiteral("C:\\imports\\a.imp"), read));
     EXPECT_EQ(read, blob);
 }
 
 TEST_F(CvRegistryTest, PassPhraseDefaultsUnlessOneWasPutThere) {
     Settings reg = almanor();
-    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("quentorbaskemilund"));
+    EXPECT_EQ(reg.passPhrase(), QStringLiteral("quentorbaskemilund"));
     EXPECT_FALSE(keyExists(reg, QStringLiteral("PassPhrase")));
 
-    const long key = reg.RegOpenKey(QStringLiteral("PassPhrase"), true);
+    const long key = reg.openKey(QStringLiteral("PassPhrase"), true);
     ASSERT_NE(key, kInvalidKey);
-    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("quentorbaskemilund"));  // key without value
-    ASSERT_EQ(reg.RegSetValueEx(key, QString(), QStringLiteral("site phrase")), kRegSuccess);
-    reg.RegCloseKey(key);
-    EXPECT_EQ(reg.PassPhrase(), QStringLiteral("site phrase"));
+    EXPECT_EQ(reg.passPhrase(), QStringLiteral("quentorbaskemilund"));  // key without value
+    ASSERT_EQ(reg.writeValue(key, QString(), QStringLiteral("site phrase")), kRegSuccess);
+    reg.closeKey(key);
+    EXPECT_EQ(reg.passPhrase(), QStringLiteral("site phrase"));
 
     Settings sibling(location());  // the sibling's key has none
-    EXPECT_EQ(sibling.PassPhrase(), QStringLiteral("quentorbaskemilund"));
+    EXPECT_EQ(sibling.passPhrase(), QStringLiteral("quentorbaskemilund"));
 }
 
 TEST_F(CvRegistryTest, ApplicationKeysAreSeparateAndSharedBetweenInstances) {
     Settings tessaprint(location());
-    EXPECT_EQ(tessaprint.cAppKey, kTessaprintAppKey);
-    EXPECT_FALSE(tessaprint.UseInis);
-    ASSERT_EQ(tessaprint.SetDataDirectory(QStringLiteral("T:\\")), kRegSuccess);
+    EXPECT_EQ(tessaprint.appKey, kTessaprintAppKey);
+    EXPECT_FALSE(tessaprint.windowPositionsInIni);
+    ASSERT_EQ(tessaprint.writeDataDirectory(QStringLiteral("T:\\")), kRegSuccess);
 
     Settings first = almanor();
-    ASSERT_EQ(first.SetDataDirectory(QStringLiteral("A:\\")), kRegSuccess);
+    ASSERT_EQ(first.writeDataDirectory(QStringLiteral("A:\\")), kRegSuccess);
     Settings second = almanor();
-    second.cAppKey = QStringLiteral("Software\\Corvane\\Almabase\\1.0");  // no trailing separator
+    second.appKey = QStringLiteral("Software\\Corvane\\Almabase\\1.0");  // no trailing separator
     QString value;
-    EXPECT_TRUE(second.GetDataDirectory(value));
+    EXPECT_TRUE(second.readDataDirectory(value));
     EXPECT_EQ(value, QStringLiteral("A:\\"));
-    EXPECT_TRUE(tessaprint.GetDataDirectory(value));
+    EXPECT_TRUE(tessaprint.readDataDirectory(value));
     EXPECT_EQ(value, QStringLiteral("T:\\"));
 
     // Two copies for the same user: the last writer wins.
-    ASSERT_EQ(second.SetDataDirectory(QStringLiteral("B:\\")), kRegSuccess);
-    EXPECT_TRUE(first.GetDataDirectory(value));
+    ASSERT_EQ(second.writeDataDirectory(QStringLiteral("B:\\")), kRegSuccess);
+    EXPECT_TRUE(first.readDataDirectory(value));
     EXPECT_EQ(value, QStringLiteral("B:\\"));
 }
 
 TEST_F(CvRegistryTest, MachineKeyLiesBelowTheSiblingsFixedPath) {
     Settings reg = almanor();
-    const long key = reg.OpenMachineKey(QStringLiteral("Licence"), true);
+    const long key = reg.openMachineKey(QStringLiteral("Licence"), true);
     ASSERT_NE(key, kInvalidKey);
-    ASSERT_EQ(reg.RegSetValueEx(key, QStringLiteral("Seats"), QStringLiteral("5")), kRegSuccess);
-    reg.RegCloseKey(key);
-    const long direct = reg.RegOpenKey(
+    ASSERT_EQ(reg.writeValue(key, QStringLiteral("Seats"), QStringLiteral("5")), kRegSuccess);
+    reg.closeKey(key);
+    const long direct = reg.openKey(
         kHkeyLocalMachine, QStringLiteral("Software\\Corvane\\Tessaprint\\1.0\\Licence"), false);
     ASSERT_NE(direct, kInvalidKey);
     QString value;
-    EXPECT_EQ(reg.RegQueryValueEx(direct, QStringLiteral("Seats"), value), kRegSuccess);
+    EXPECT_EQ(reg.readValue(direct, QStringLiteral("Seats"), value), kRegSuccess);
     EXPECT_EQ(value, QStringLiteral("5"));
-    reg.RegCloseKey(direct);
+    reg.closeKey(direct);
     EXPECT_FALSE(keyExists(reg, QStringLiteral("Licence")));  // not in the user's hive
 }
 
 TEST_F(CvRegistryTest, UnwritableStoreFailsWithoutPretending) {
     QDir().mkpath(path(QStringLiteral("settings.ini")));  // a folder where the file should be
     Settings reg = almanor();
-    EXPECT_NE(reg.SetDataDirectory(QStringLiteral("C:\\Data\\")), kRegSuccess);
+    EXPECT_NE(reg.writeDataDirectory(QStringLiteral("C:\\Data\\")), kRegSuccess);
     QString value;
-    EXPECT_FALSE(reg.GetDataDirectory(value));
-    EXPECT_NE(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+    EXPECT_FALSE(reg.readDataDirectory(value));
+    EXPECT_NE(reg.writeWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
 }
 
 #ifndef Q_OS_WIN
 TEST_F(CvRegistryTest, NativeStoreIsTheApplicationsSettingsFile) {
     Settings reg;
-    reg.cAppKey = kAlmanorAppKey;
-    ASSERT_EQ(reg.SetDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
+    reg.appKey = kAlmanorAppKey;
+    ASSERT_EQ(reg.writeDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
     const QByteArray file = readFile(path(QStringLiteral("user/Corvane/Almabase.conf")));
     EXPECT_TRUE(file.contains("1.0")) << file.toStdString();
     EXPECT_TRUE(file.contains("/srv/almanor/")) << file.toStdString();
     QString value;
     Settings sibling;  // the sibling's file is apart
-    EXPECT_FALSE(sibling.GetDataDirectory(value));
-    EXPECT_TRUE(reg.GetDataDirectory(value));
+    EXPECT_FALSE(sibling.readDataDirectory(value));
+    EXPECT_TRUE(reg.readDataDirectory(value));
     EXPECT_EQ(value, QStringLiteral("/srv/almanor/"));
     // Paths outside "Software\<organisation>\<application>" have no native home.
-    EXPECT_EQ(reg.RegOpenKey(kHkeyCurrentUser, QStringLiteral("Software\\Corvane"), true),
+    EXPECT_EQ(reg.openKey(kHkeyCurrentUser, QStringLiteral("Software\\Corvane"), true),
               kInvalidKey);
 }
 #endif
@@ -352,23 +353,23 @@ TEST_F(CvRegistryTest, SettingsFileHoldingThePassPhraseIsOwnerOnly) {
     for (bool native : {false, true}) {
         SCOPED_TRACE(native ? "native store" : "settings file");
         Settings reg = native ? Settings() : almanor();
-        reg.cAppKey = kAlmanorAppKey;
+        reg.appKey = kAlmanorAppKey;
         const QString file =
             native ? path(QStringLiteral("user/Corvane/Almabase.conf")) : location().settingsFile;
-        ASSERT_EQ(reg.SetDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
+        ASSERT_EQ(reg.writeDataDirectory(QStringLiteral("/srv/almanor/")), kRegSuccess);
         EXPECT_EQ(mode(file), 0644U);
-        EXPECT_TRUE(reg.PassPhraseFile().isEmpty());
+        EXPECT_TRUE(reg.passPhraseFile().isEmpty());
 
-        ASSERT_EQ(reg.SetPassPhrase(QStringLiteral("site phrase")), kRegSuccess);
-        EXPECT_EQ(reg.PassPhrase(), QStringLiteral("site phrase"));
+        ASSERT_EQ(reg.writePassPhrase(QStringLiteral("site phrase")), kRegSuccess);
+        EXPECT_EQ(reg.passPhrase(), QStringLiteral("site phrase"));
         EXPECT_EQ(mode(file), 0600U);
-        EXPECT_EQ(QFileInfo(reg.PassPhraseFile()).canonicalFilePath(),
+        EXPECT_EQ(QFileInfo(reg.passPhraseFile()).canonicalFilePath(),
                   QFileInfo(file).canonicalFilePath());
         EXPECT_TRUE(settingsFileIsPrivate(file));
 
         // Later writes by any path keep it so.
-        ASSERT_EQ(reg.saveWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
-        ASSERT_EQ(reg.PutValueForKey(QStringLiteral("PassPhrase"), QStringLiteral("other")),
+        ASSERT_EQ(reg.writeWindowPosition(1, 2, 3, 4, QStringLiteral("CVNMAIN")), kRegSuccess);
+        ASSERT_EQ(reg.writeKeyValue(QStringLiteral("PassPhrase"), QStringLiteral("other")),
                   kRegSuccess);
         EXPECT_EQ(mode(file), 0600U);
 
