@@ -115,7 +115,7 @@ void BM_NextId(benchmark::State& state) {
     auto dir = benchDirectory();
     auto db = Database::open(dir, std::nullopt);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(nextid(**db, "nutridat"));
+        benchmark::DoNotOptimize(nextId(**db, "nutridat"));
     }
 }
 BENCHMARK(BM_NextId)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

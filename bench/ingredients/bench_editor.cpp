@@ -24,16 +24,16 @@
 #include "../bench_support.h"
 #include "../benchprogram.h"
 #include "../sample_rows.h"
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "ui/interaction.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "ui/interaction.h"
+#include "ui/storegateway.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -77,7 +77,8 @@ std::filesystem::path makeDirectory(const QString& folder) {
 // group's ingredients loaded.
 struct Program : almanor::bench::BenchProgram {
     Program()
-        : BenchProgram(makeDirectory, [](app::ScreenRegister& screens) { registerScreens(screens); }) {
+        : BenchProgram(makeDirectory,
+                       [](app::ScreenRegister& screens) { registerScreens(screens); }) {
         tree = application->mainWindow()->findChild<IngredientTreeWindow*>();
         if (tree == nullptr) {
             std::fprintf(stderr, "the ingredient tree did not open\n");
@@ -111,7 +112,7 @@ void BM_EditorLoad(benchmark::State& state) {
         p.tree->editClicked();
         QApplication::processEvents();
         state.PauseTiming();
-        IngredientEditorWindow* editor = p.tree->contentform();
+        IngredientEditorWindow* editor = p.tree->ownEditor();
         if (editor == nullptr || editor->box("prot")->text().isEmpty()) {
             state.SkipWithError("the editor did not open on the ingredient");
             break;
@@ -200,7 +201,7 @@ void BM_MoveWithSave(benchmark::State& state) {
     p.tree->nodes().setSelected(IngredientTreeRules::ingredientKey(Program::ingredient(0)));
     p.tree->editClicked();
     QApplication::processEvents();
-    IngredientEditorWindow* editor = p.tree->contentform();
+    IngredientEditorWindow* editor = p.tree->ownEditor();
     data::Workspace* workspace = p.tree->dataWorkspace();
     if (editor == nullptr || workspace == nullptr) {
         state.SkipWithError("the editor did not open");

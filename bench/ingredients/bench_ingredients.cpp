@@ -22,9 +22,9 @@
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
-#include "tree/treeview.h"
 #include "ingredients/ingredienttreerules.h"
 #include "ingredients/ingredienttreewindow.h"
+#include "tree/treeview.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;

@@ -14,7 +14,7 @@
 #include "data/database.h"
 #include "data/workspace.h"
 #include "ingredients/ingredienttreerules.h"
-#include "reference/mwimport.h"
+#include "reference/referenceimport.h"
 #include "referencefixture.h"
 
 using namespace almanor;
@@ -110,7 +110,7 @@ void dropOnce(benchmark::State& state, bool preserve) {
         ReferenceImport import(*f.tree, *f.source, [preserve](const QString& name, int, bool) {
             return ImportAnswer{preserve, name + QStringLiteral(" (M&W)")};
         });
-        if (!import.handlemwdrop(ReferenceTreeRules::kTreeId, QStringLiteral("I1500")) ||
+        if (!import.dropFood(ReferenceTreeRules::kTreeId, QStringLiteral("I1500")) ||
             import.added().isEmpty()) {
             state.SkipWithError("the drop took nothing");
             return;

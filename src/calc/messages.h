@@ -59,7 +59,7 @@ inline constexpr std::string_view kRecipeNegativeWeight = texts::negativeWeight(
 // Line heads of the unquantified-values list. The list reaches the reports,
 // the labels and the command line's output as the calculation composes it, in
 // English; these heads are part of its form, not texts of their own.
-inline constexpr std::string_view kUnQuanHead = "UnQuan: ";
+inline constexpr std::string_view kUnquantifiedHead = "UnQuan: ";
 inline constexpr std::string_view kEstimateHead = "Est: ";
 
 }  // namespace almanor::calc

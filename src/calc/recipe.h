@@ -142,7 +142,8 @@ class Recipe {
     // The weight could not be held: totalWeight is not the recipe's weight and
     // is shown as kOverflowText.
     bool weightOverflow() const { return weightOverflow_; }
-    const std::string& allergenText() const { return allergens_; }
+    // The names of the allergens of the recipe and its lines, ", " between them.
+    const std::string& allergenText() const { return allergenText_; }
     bool checksUnquantified() const { return checkUnquantified_; }
     const std::string& unquantifiedList() const { return unquantifiedList_; }
     const VisitRecord& tempList() const { return tempList_; }
@@ -173,6 +174,7 @@ class Recipe {
 
     Decimal shortDeclarationPercent() const { return shortDeclarationPercent_; }
     void setShortDeclarationPercent(Decimal percent) { shortDeclarationPercent_ = percent; }
+    // The sum of the components' whole-gram weights.
     Decimal roundedTotalWeight() const { return roundedTotalWeight_; }
     // The percentage weights could not be held (every row has `overflow`).
     bool percentOverflow() const { return percentOverflow_; }
@@ -319,7 +321,7 @@ class Recipe {
     std::vector<std::string> unitStrings_;
     std::vector<std::string> fieldTotals_;
     std::vector<std::string> per100Totals_;
-    std::string allergens_;
+    std::string allergenText_;
     std::string unquantifiedList_;
     VisitRecord tempList_;
     std::vector<std::int64_t> allergenIds_;

@@ -22,7 +22,7 @@ void Recipe::noteUnquantified(const IngredientValues& v) {
     std::string note;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         if (v.notDetermined.test(x)) {
-            note.append("\t\t").append(kUnQuanHead).append(caption(x)).append("\r\n");
+            note.append("\t\t").append(kUnquantifiedHead).append(caption(x)).append("\r\n");
         }
         if (v.estimated.test(x)) {
             note.append("\t\t").append(kEstimateHead).append(caption(x)).append("\r\n");
@@ -47,12 +47,12 @@ void Recipe::buildAllergens() {
     // Character-code order (std::string compares as unsigned char).
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    allergens_.clear();
+    allergenText_.clear();
     for (const std::string& name : names) {
-        if (!allergens_.empty()) {
-            allergens_.append(", ");
+        if (!allergenText_.empty()) {
+            allergenText_.append(", ");
         }
-        allergens_.append(name);
+        allergenText_.append(name);
     }
 }
 

@@ -38,12 +38,10 @@ nlohmann::ordered_json figure(calc::Decimal value, bool overflow) {
 data::Result<std::string> calculateRecipeJson(const std::filesystem::path& directory,
                                               const std::optional<data::CipherSettings>& cipher,
                                               const CalcRequest& request) {
-    ALMANOR_TRY(requireFolder(directory));
-    auto ws = data::Workspace::open(directory, cipher);
+    auto ws = openDataDirectory(directory, cipher);
     if (!ws) {
         return ws.error();
     }
-    ALMANOR_TRY(data::requireDataDirectory((*ws)->database()));
     data::Workspace& workspace = **ws;
 
     // Only a live recipe (not a heading) can be calculated.

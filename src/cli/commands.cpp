@@ -11,12 +11,14 @@
 #include "cli/calc_command.h"
 #include "cli/declaration_command.h"
 #include "cli/label_command.h"
-#include "cli/maintenance_commands.h"
+#include "cli/maintenancecommands.h"
 #include "cli/reference_command.h"
 #include "cli/report_command.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
+#include "data/database.h"
 #include "data/passphrase.h"
+#include "data/workspace.h"
 
 namespace almanor::cli {
 
@@ -36,6 +38,11 @@ int exitCodeFor(const data::Error& error) {
         default:
             return kExitFailed;
     }
+}
+
+int refuse(std::ostream& err, const data::Error& error) {
+    err << "almanor-cli: " << error.message << "\n";
+    return exitCodeFor(error);
 }
 
 data::CipherSettings cipherSettings() {
@@ -62,6 +69,17 @@ data::Status requireFolder(const std::filesystem::path& directory) {
                            std::filesystem::exists(directory, ec)
                                ? quoted + " is a file, not a folder"
                                : "the folder " + quoted + " does not exist");
+}
+
+data::Result<std::unique_ptr<data::Workspace>> openDataDirectory(
+    const std::filesystem::path& directory, const std::optional<data::CipherSettings>& cipher) {
+    ALMANOR_TRY(requireFolder(directory));
+    auto workspace = data::Workspace::open(directory, cipher);
+    if (!workspace) {
+        return workspace.error();
+    }
+    ALMANOR_TRY(data::requireDataDirectory((*workspace)->database()));
+    return std::move(*workspace);
 }
 
 std::string refusalText(const data::Error& error, const std::filesystem::path& directory) {
@@ -98,6 +116,18 @@ std::optional<std::int64_t> parseId(const std::string& text) {
     }
     if (id < 1 || id > kMaxId) {
         return std::nullopt;
+    }
+    return id;
+}
+
+// The id argument of a command, or none after saying on `err` what it must be
+// (`what` names the kind of row: "recipe", "ingredient").
+std::optional<std::int64_t> idArgument(const std::string& text, const char* what,
+                                       std::ostream& err) {
+    auto id = parseId(text);
+    if (!id) {
+        err << "almanor-cli: the " << what << " id must be a whole number from 1 to "
+            << std::numeric_limits<std::int32_t>::max() << ", not \"" << text << "\"\n";
     }
     return id;
 }
@@ -238,10 +268,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kExitOk;
     }
     if (calc->parsed()) {
-        auto id = parseId(recipeIdText);
+        auto id = idArgument(recipeIdText, "recipe", err);
         if (!id) {
-            err << "almanor-cli: the recipe id must be a whole number from 1 to "
-                << std::numeric_limits<std::int32_t>::max() << ", not \"" << recipeIdText << "\"\n";
             return kExitNotFound;
         }
         calcRequest.recipeId = *id;
@@ -253,10 +281,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kExitOk;
     }
     if (labelCommand->parsed()) {
-        auto id = parseId(labelIdText);
+        auto id = idArgument(labelIdText, "recipe", err);
         if (!id) {
-            err << "almanor-cli: the recipe id must be a whole number from 1 to "
-                << std::numeric_limits<std::int32_t>::max() << ", not \"" << labelIdText << "\"\n";
             return kExitNotFound;
         }
         labelRequest.recipeId = *id;
@@ -293,11 +319,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return kExitUsage;
         }
         const std::string& idText = ingredient ? reportIngredient : reportRecipe;
-        auto id = parseId(idText);
+        auto id = idArgument(idText, ingredient ? "ingredient" : "recipe", err);
         if (!id) {
-            err << "almanor-cli: the " << (ingredient ? "ingredient" : "recipe")
-                << " id must be a whole number from 1 to "
-                << std::numeric_limits<std::int32_t>::max() << ", not \"" << idText << "\"\n";
             return kExitNotFound;
         }
         request.id = *id;

@@ -2,27 +2,31 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "data/result.h"
 #include "data/sql.h"
+#include "data/workspace.h"
 
 namespace almanor::cli {
 
 // Exit codes: 0 success; 1 bad usage; the others name what went wrong.
-enum ExitCode : int {
-    kExitOk = 0,
-    kExitUsage = 1,
-    kExitNotFound = 2,
-    kExitExists = 3,
-    kExitWrongKey = 4,
-    kExitDamaged = 5,
-    kExitFailed = 6,
-};
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitNotFound = 2;
+inline constexpr int kExitExists = 3;
+inline constexpr int kExitWrongKey = 4;
+inline constexpr int kExitDamaged = 5;
+inline constexpr int kExitFailed = 6;
 
 int exitCodeFor(const data::Error& error);
+
+// Says the store's refusal on `err` ("almanor-cli: " and its message);
+// returns its exit code.
+int refuse(std::ostream& err, const data::Error& error);
 
 // What is said when another user or program holds `directory` or one of its
 // tables: the folder, never the table.
@@ -35,6 +39,11 @@ std::string refusalText(const data::Error& error, const std::filesystem::path& d
 // A folder's check before a command opens it: NotFound when it does not exist
 // or is a file.
 data::Status requireFolder(const std::filesystem::path& directory);
+
+// A data directory opened for a command: the folder's check, then the
+// workspace, refused when it holds a reference folder or another database.
+data::Result<std::unique_ptr<data::Workspace>> openDataDirectory(
+    const std::filesystem::path& directory, const std::optional<data::CipherSettings>& cipher);
 
 // The pass phrase from the environment (ALMANOR_PASS_PHRASE) or the default.
 data::CipherSettings cipherSettings();

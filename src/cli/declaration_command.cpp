@@ -11,12 +11,10 @@ namespace almanor::cli {
 data::Result<std::string> markDeclaration(const std::filesystem::path& directory,
                                           const std::optional<data::CipherSettings>& cipher,
                                           const std::string& text) {
-    ALMANOR_TRY(requireFolder(directory));
-    auto ws = data::Workspace::open(directory, cipher);
+    auto ws = openDataDirectory(directory, cipher);
     if (!ws) {
         return ws.error();
     }
-    ALMANOR_TRY(data::requireDataDirectory((*ws)->database()));
     auto table = allergens::loadWordTable(**ws);
     if (!table) {
         return table.error();

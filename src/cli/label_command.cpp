@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "cli/commands.h"
-#include "cli/report_command.h"
+#include "cli/report_program.h"
 #include "data/workspace.h"
 #include "reports/label/label_html.h"
 #include "reports/label/stored_label.h"
@@ -139,28 +139,15 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         ask.portion = label::PortionChoice::Grams;
         ask.portionGrams = *grams;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_directory(request.directory, ec)) {
-        err << "almanor-cli: folder " << request.directory.string() << " does not exist\n";
-        return kExitNotFound;
+    PrintingStart start = startPrinting(request.directory, cipher, !request.pdf.empty(), err);
+    if (start.exitCode != kExitOk) {
+        return start.exitCode;
     }
-    const std::filesystem::path program = reportProgram();
-    if (!request.pdf.empty() && !std::filesystem::is_regular_file(program, ec)) {
-        err << "almanor-cli: the report program almanor-report is not beside almanor-cli in "
-            << program.parent_path().string() << "\n";
-        return kExitFailed;
-    }
-    auto opened = data::Workspace::open(request.directory, cipher);
-    if (!opened) {
-        err << "almanor-cli: " << opened.error().message << "\n";
-        return exitCodeFor(opened.error());
-    }
-    data::Workspace& workspace = **opened;
+    data::Workspace& workspace = *start.workspace;
 
     auto stored = label::StoredLabel::open(workspace, request.recipeId);
     if (!stored) {
-        err << "almanor-cli: " << stored.error().message << "\n";
-        return exitCodeFor(stored.error());
+        return refuse(err, stored.error());
     }
     const label::LabelOutcome outcome = (*stored)->make(ask);
     if (!outcome.label) {
@@ -172,16 +159,15 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         const auto folders = reports::templateFolders({}, reports::programFolder());
         auto layout = label::loadLabelTemplate(folders);
         if (auto* fault = std::get_if<reports::TemplateError>(&layout)) {
-            err << "almanor-cli: " << fault->describe() << "\n";
-            return kExitFailed;
+            return layoutRefused(err, *fault);
         }
         auto html = label::renderLabel(std::get<std::string>(layout), *outcome.label);
         if (auto* fault = std::get_if<reports::TemplateError>(&html)) {
-            err << "almanor-cli: " << fault->describe() << "\n";
-            return kExitFailed;
+            return layoutRefused(err, *fault);
         }
         const int code = runCompanion(
-            program, {"--pdf", request.pdf.string(), "--title", label::labelTitle(*outcome.label)},
+            start.program,
+            {"--pdf", request.pdf.string(), "--title", label::labelTitle(*outcome.label)},
             std::get<std::string>(html), err);
         if (code != kExitOk) {
             return code;

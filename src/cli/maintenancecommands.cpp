@@ -1,4 +1,4 @@
-#include "cli/maintenance_commands.h"
+#include "cli/maintenancecommands.h"
 
 #include <cstdlib>
 
@@ -147,8 +147,8 @@ int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
     }
     fs::path archive = backupArchive_;
     if (archive.empty()) {
-        auto proposed = data::getdefaultbackupfile(backupDir_, backupTopFolder(), cipher.passPhrase,
-                                                   data::today());
+        auto proposed = data::defaultBackupFile(backupDir_, backupTopFolder(), cipher.passPhrase,
+                                                data::today());
         if (!proposed) {
             err << "almanor-cli: no backup folder can be created below "
                 << backupTopFolder().string() << "; name the archive\n";
@@ -177,7 +177,7 @@ int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
 
 int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const {
     const data::CipherSettings cipher = cipherSettings();
-    const std::string origin = data::getoriginalsourcefolder(restoreArchive_, cipher.passPhrase);
+    const std::string origin = data::archiveSourceFolder(restoreArchive_, cipher.passPhrase);
     std::string question;
     std::error_code ec;
     if (!fs::is_regular_file(restoreArchive_, ec)) {
@@ -225,7 +225,7 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
         return cleanup.error().code == data::ErrorCode::InUse ? kExitInUse
                                                               : exitCodeFor(cleanup.error());
     }
-    auto report = (*cleanup)->shiftorphans();
+    auto report = (*cleanup)->findOrphans();
     if (!report) {
         err << "almanor-cli: " << report.error().describe() << "\n";
         return exitCodeFor(report.error());
@@ -236,12 +236,12 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
     }
     auto result = (*cleanup)->run();
     if (!result) {
-        err << "almanor-cli: " << data::kCleanupSaveFailed << " (" << result.error().describe()
-            << ")\n";
-        out << data::kCleanupFailed << "\n";
+        err << "almanor-cli: " << data::texts::cleanupSaveFailed().text << " ("
+            << result.error().describe() << ")\n";
+        out << data::texts::cleanupFailed().text << "\n";
         return kExitFailed;
     }
-    out << data::kCleanupSucceeded << "\n";
+    out << data::texts::cleanupSucceeded().text << "\n";
     if (!result->compacted) {
         err << "almanor-cli: the database file could not be compacted\n";
     }
@@ -249,7 +249,7 @@ int MaintenanceCommands::runCleanup(std::ostream& out, std::ostream& err) const 
 }
 
 int MaintenanceCommands::runFixMemoHeaders(std::ostream& out, std::ostream& err) const {
-    auto results = data::fixallindatabase(memoDir_);
+    auto results = data::repairMemoHeaders(memoDir_);
     if (!results) {
         if (results.error().code == data::ErrorCode::InUse) {
             err << "almanor-cli: " << refusalText(results.error(), memoDir_) << "\n";

@@ -14,13 +14,11 @@
 namespace almanor::cli {
 
 // Exit codes of these commands besides those of commands.h.
-enum MaintenanceExitCode : int {
-    kExitInUse = 10,             // another user or program holds the data
-    kExitIncomplete = 11,        // the backup left files out
-    kExitUnconfirmed = 12,       // the restore needs --yes (other or unknown origin)
-    kExitBadArchive = 13,        // the archive was refused; nothing was restored
-    kExitInvalidStructure = 14,  // restored, but the structure verification failed
-};
+inline constexpr int kExitInUse = 10;        // another user or program holds the data
+inline constexpr int kExitIncomplete = 11;   // the backup left files out
+inline constexpr int kExitUnconfirmed = 12;  // the restore needs --yes (other or unknown origin)
+inline constexpr int kExitBadArchive = 13;   // the archive was refused; nothing was restored
+inline constexpr int kExitInvalidStructure = 14;  // restored, but the structure verification failed
 
 // The folder below which backups are proposed: ALMANOR_TOP_FOLDER, else the
 // user's documents folder, else the home folder.

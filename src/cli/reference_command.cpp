@@ -23,8 +23,7 @@ int runReferenceImport(const ReferenceImportRequest& request, std::ostream& out,
                        std::ostream& err) {
     auto map = reference::readMapFile(request.map);
     if (!map) {
-        err << "almanor-cli: " << map.error().message << "\n";
-        return exitCodeFor(map.error());
+        return refuse(err, map.error());
     }
     reference::ImportOptions options;
     if (!request.noEncrypt) {
@@ -32,8 +31,7 @@ int runReferenceImport(const ReferenceImportRequest& request, std::ostream& out,
     }
     auto summary = reference::importReference(request.table, request.directory, *map, options);
     if (!summary) {
-        err << "almanor-cli: " << summary.error().message << "\n";
-        return exitCodeFor(summary.error());
+        return refuse(err, summary.error());
     }
     reference::printSummary(out, *summary);
     if (!summary->written) {

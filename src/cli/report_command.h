@@ -9,7 +9,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "data/sql.h"
 #include "reports/core/reportdata.h"
@@ -24,14 +23,6 @@ struct ReportRequest {
     std::filesystem::path templates;  // the business's own layouts; "" for the shipped ones
     std::string pageSize = "A4";
 };
-
-// The program that writes the PDF: almanor-report in almanor-cli's folder.
-std::filesystem::path reportProgram();
-
-// Runs the companion with an argument list (no shell), the HTML on its
-// standard input; returns an exit code of commands.h.
-int runCompanion(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::string& html, std::ostream& err);
 
 // Returns an exit code of commands.h; messages go to `err`.
 int runReport(const ReportRequest& request, const std::optional<data::CipherSettings>& cipher,

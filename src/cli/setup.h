@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/datadir.h"
@@ -39,7 +38,5 @@ struct DirectoryInfo {
 
 data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& directory,
                                               const std::optional<data::CipherSettings>& cipher);
-
-inline constexpr std::string_view kSampleMarkerFile = data::kSampleMarkerFileName;
 
 }  // namespace almanor::cli

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/message.h"
 #include "data/result.h"
 #include "data/sql.h"
 
@@ -69,7 +70,11 @@ using ArchiveTestHook = std::function<void(std::string_view point)>;
 
 struct ArchiveReport {
     ArchiveOutcome outcome = ArchiveOutcome::Complete;
-    std::string message;               // what went wrong, for the user
+    std::string message;  // what went wrong, for the user
+    // The message as a translatable text (data/message.h); `message` is its
+    // English wording. Empty where the message passes on another error's
+    // description.
+    Message wording;
     std::vector<std::string> files;    // entry names added or restored
     std::vector<std::string> skipped;  // files left out because they could not be read
     bool complete() const { return outcome == ArchiveOutcome::Complete; }
@@ -129,8 +134,7 @@ RestoreReport restore(const std::filesystem::path& archive,
 
 // The folder an archive was made from ("ZSF.TXT" deciphered), or
 // "UNKNOWN SOURCE".
-std::string getoriginalsourcefolder(const std::filesystem::path& archive,
-                                    std::string_view passPhrase);
+std::string archiveSourceFolder(const std::filesystem::path& archive, std::string_view passPhrase);
 
 // Completes or discards a restore that was interrupted in `directory`; the
 // caller holds exclusive use of it.

@@ -25,8 +25,6 @@ using namespace detail;
 
 namespace {
 
-constexpr const char* kScope = "almanor::data";
-
 struct BackupPaths {
     fs::path source;  // the folder backed up, absolute
     fs::path target;  // the archive, absolute
@@ -46,13 +44,12 @@ struct AddedEntry {
     std::uint64_t size = 0;
 };
 
-StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive,
-                       BackupPaths& paths) {
+StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive, BackupPaths& paths) {
     std::error_code ec;
     paths.source = fs::absolute(sourceFolder, ec).lexically_normal();
     if (!fs::is_directory(paths.source, ec)) {
         return failure(ArchiveOutcome::SourceMissing,
-                       message(ALMANOR_TEXT(kScope, "The folder %1 does not exist."),
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 does not exist."),
                                {sourceFolder.string()}));
     }
     paths.target = fs::absolute(archive, ec).lexically_normal();
@@ -61,14 +58,14 @@ StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive,
     if (paths.target.filename().empty() ||
         (fs::exists(paths.target, ec) && !fs::is_regular_file(paths.target, ec))) {
         return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "%1 is no archive file name."),
+                       message(ALMANOR_TEXT("almanor::data", "%1 is no archive file name."),
                                {archive.string()}));
     }
     paths.folder = paths.target.parent_path();
     fs::create_directories(paths.folder, ec);
     if (!fs::is_directory(paths.folder, ec)) {
         return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "The folder %1 cannot be created."),
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be created."),
                                {paths.folder.string()}));
     }
     return std::nullopt;
@@ -97,7 +94,7 @@ StepFailure listSourceFiles(const BackupPaths& paths, const BackupOptions& optio
     }
     if (ec) {
         return failure(ArchiveOutcome::SourceMissing,
-                       message(ALMANOR_TEXT(kScope, "The folder %1 cannot be read: %2"),
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be read: %2"),
                                {paths.source.string(), ec.message()}));
     }
     std::sort(files.begin(), files.end(),
@@ -189,9 +186,10 @@ void onBackupProgress(zip_t* /*archive*/, double done, void* state) {
         int index = std::min(count - 1, static_cast<int>(done * count));
         while (progress.lastIndex < index) {
             ++progress.lastIndex;
-            notify(*progress.observer,
-                   makeEvent(ArchiveEvent::Kind::File,
-                             (*progress.entries)[static_cast<std::size_t>(progress.lastIndex)].name));
+            notify(
+                *progress.observer,
+                makeEvent(ArchiveEvent::Kind::File,
+                          (*progress.entries)[static_cast<std::size_t>(progress.lastIndex)].name));
         }
     }
     int percent = static_cast<int>(done * 100.0);
@@ -224,9 +222,9 @@ bool addFile(zip_t* zip, const SourceFile& file) {
 bool addFolderInfo(zip_t* zip, const std::string& folderInfo) {
     zip_source_t* data = zip_source_buffer(zip, folderInfo.data(), folderInfo.size(), 0);
     zip_int64_t index =
-        data == nullptr ? -1
-                        : zip_file_add(zip, std::string(kFolderInfoFileName).c_str(), data,
-                                       ZIP_FL_ENC_UTF_8);
+        data == nullptr
+            ? -1
+            : zip_file_add(zip, std::string(kFolderInfoFileName).c_str(), data, ZIP_FL_ENC_UTF_8);
     if (index < 0 && data != nullptr) {
         zip_source_free(data);
     }
@@ -241,9 +239,10 @@ StepFailure writeArchive(const fs::path& temp, const fs::path& target,
     int code = 0;
     ZipPtr zip(zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
     if (!zip) {
-        return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "The archive %1 cannot be written: %2"),
-                               {target.string(), zipErrorText(code)}));
+        return failure(
+            ArchiveOutcome::WriteFailed,
+            message(ALMANOR_TEXT("almanor::data", "The archive %1 cannot be written: %2"),
+                    {target.string(), zipErrorText(code)}));
     }
     auto discard = [&]() {
         std::string why = zip_error_strerror(zip_get_error(zip.get()));
@@ -254,7 +253,7 @@ StepFailure writeArchive(const fs::path& temp, const fs::path& target,
     auto addFailed = [&](const std::string& name) {
         const std::string why = discard();
         return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "Cannot add %1: %2"), {name, why}));
+                       message(ALMANOR_TEXT("almanor::data", "Cannot add %1: %2"), {name, why}));
     };
     for (const auto& file : files) {
         if (!addFile(zip.get(), file)) {
@@ -275,9 +274,10 @@ StepFailure writeArchive(const fs::path& temp, const fs::path& target,
                                               &progress);
     if (zip_close(zip.get()) != 0) {
         const std::string why = discard();
-        return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "The archive %1 could not be written: %2"),
-                               {target.string(), why}));
+        return failure(
+            ArchiveOutcome::WriteFailed,
+            message(ALMANOR_TEXT("almanor::data", "The archive %1 could not be written: %2"),
+                    {target.string(), why}));
     }
     (void)zip.release();  // closed and freed by zip_close
     return std::nullopt;
@@ -337,7 +337,7 @@ StepFailure verifyAndReplace(const fs::path& temp, const BackupPaths& paths,
     if (!checked) {
         removeQuietly(temp);
         return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "The archive %1 is not sound: %2"),
+                       message(ALMANOR_TEXT("almanor::data", "The archive %1 is not sound: %2"),
                                {paths.target.string(), checked.error().message}));
     }
     hookAt(options.testHook, "backup:verified");
@@ -345,9 +345,10 @@ StepFailure verifyAndReplace(const fs::path& temp, const BackupPaths& paths,
     fs::rename(temp, paths.target, ec);
     if (ec) {
         removeQuietly(temp);
-        return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT(kScope, "The archive %1 cannot be replaced: %2"),
-                               {paths.target.string(), ec.message()}));
+        return failure(
+            ArchiveOutcome::WriteFailed,
+            message(ALMANOR_TEXT("almanor::data", "The archive %1 cannot be replaced: %2"),
+                    {paths.target.string(), ec.message()}));
     }
     (void)syncPath(paths.folder, true);
     hookAt(options.testHook, "backup:renamed");
@@ -412,14 +413,15 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     if (!report.skipped.empty()) {
         return fail(failure(
             ArchiveOutcome::Incomplete,
-            message(ALMANOR_TEXT(kScope,
+            message(ALMANOR_TEXT("almanor::data",
                                  "%1 file(s) could not be read and are missing from the archive."),
                     {std::to_string(report.skipped.size())})));
     }
-    auto recorded = writenewbackuplocation(paths.target, paths.source, options.passPhrase);
+    auto recorded = writeBackupLocation(paths.target, paths.source, options.passPhrase);
     if (!recorded) {
-        report.wording = message(ALMANOR_TEXT(kScope, "The folder could not record the archive: %1"),
-                                 {recorded.error().message});
+        report.wording =
+            message(ALMANOR_TEXT("almanor::data", "The folder could not record the archive: %1"),
+                    {recorded.error().message});
         report.message = report.wording.english();
     }
     return report;

@@ -94,4 +94,9 @@ std::vector<std::string> sideFilesOf(const std::filesystem::path& folder,
 // discards a restore interrupted there.
 StepFailure takeExclusiveUse(const std::filesystem::path& folder, UseLock& lock);
 
+// Moves the staged files of a restore that passed its checks into
+// `directory`, the database last, and removes the staging folder and the
+// commit mark. Repeated after an interruption, it finishes the work.
+Status rollForward(const std::filesystem::path& directory, const ArchiveTestHook& hook);
+
 }  // namespace almanor::data::detail

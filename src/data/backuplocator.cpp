@@ -132,7 +132,7 @@ fs::path proposedArchiveName(const fs::path& folder, std::chrono::year_month_day
     }
 }
 
-std::optional<fs::path> getusersfolder(const fs::path& topFolder) {
+std::optional<fs::path> proposedBackupFolder(const fs::path& topFolder) {
     const fs::path base = topFolder / "Backups" / "User";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         fs::path folder = base / ("Data" + std::string(1, letter));
@@ -148,7 +148,7 @@ std::optional<fs::path> getusersfolder(const fs::path& topFolder) {
     return std::nullopt;
 }
 
-std::optional<fs::path> getlastbackupfile(const fs::path& folder, std::string_view passPhrase) {
+std::optional<fs::path> lastBackupFile(const fs::path& folder, std::string_view passPhrase) {
     auto file = findNoCase(folder, kBackupLocationFileName);
     if (!file) {
         return std::nullopt;
@@ -227,8 +227,8 @@ Status writeFileAtomically(const fs::path& file, std::string_view content) {
     return syncPath(file.parent_path(), true);
 }
 
-Status writenewbackuplocation(const fs::path& archive, const fs::path& folder,
-                              std::string_view passPhrase) {
+Status writeBackupLocation(const fs::path& archive, const fs::path& folder,
+                           std::string_view passPhrase) {
     std::error_code ec;
     const std::string text = "TO:" + fs::absolute(archive, ec).lexically_normal().string();
     const fs::path file =
@@ -245,7 +245,7 @@ std::string folderInfoText(const fs::path& folder) {
     return text;
 }
 
-Status writezsf(const fs::path& folder, std::string_view passPhrase) {
+Status writeFolderInfo(const fs::path& folder, std::string_view passPhrase) {
     const fs::path file =
         findNoCase(folder, kFolderInfoFileName).value_or(folder / kFolderInfoFileName);
     return writeFileAtomically(file, encodeText(folderInfoText(folder), passPhrase));
@@ -266,25 +266,25 @@ std::optional<std::string> readFolderInfo(std::string_view content, std::string_
     return folder;
 }
 
-std::optional<fs::path> getdefaultbackupfile(const fs::path& folder, const fs::path& topFolder,
-                                             std::string_view passPhrase,
-                                             std::chrono::year_month_day date) {
-    if (auto last = getlastbackupfile(folder, passPhrase)) {
+std::optional<fs::path> defaultBackupFile(const fs::path& folder, const fs::path& topFolder,
+                                          std::string_view passPhrase,
+                                          std::chrono::year_month_day date) {
+    if (auto last = lastBackupFile(folder, passPhrase)) {
         return proposedArchiveName(last->parent_path(), date);
     }
-    auto users = getusersfolder(topFolder);
+    auto users = proposedBackupFolder(topFolder);
     if (!users) {
         return std::nullopt;
     }
     return proposedArchiveName(*users, date);
 }
 
-std::optional<fs::path> getdefaultrestorefile(const fs::path& folder, const fs::path& topFolder,
-                                              std::string_view passPhrase) {
-    if (auto last = getlastbackupfile(folder, passPhrase)) {
+std::optional<fs::path> defaultRestoreFile(const fs::path& folder, const fs::path& topFolder,
+                                           std::string_view passPhrase) {
+    if (auto last = lastBackupFile(folder, passPhrase)) {
         return last;
     }
-    auto users = getusersfolder(topFolder);
+    auto users = proposedBackupFolder(topFolder);
     if (!users) {
         return std::nullopt;
     }

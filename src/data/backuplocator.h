@@ -33,37 +33,37 @@ std::filesystem::path proposedArchiveName(const std::filesystem::path& folder,
 // The proposed backup folder below `topFolder`: the first of
 // "Backups/User/DataA", "DataB", ... that is missing or empty, created.
 // nullopt when none can be created.
-std::optional<std::filesystem::path> getusersfolder(const std::filesystem::path& topFolder);
+std::optional<std::filesystem::path> proposedBackupFolder(const std::filesystem::path& topFolder);
 
 // The archive named in the folder's "BFLoc.txt", or nullopt when the file is
 // missing, cannot be read or deciphered, or names a file that does not exist.
-std::optional<std::filesystem::path> getlastbackupfile(const std::filesystem::path& folder,
-                                                       std::string_view passPhrase);
+std::optional<std::filesystem::path> lastBackupFile(const std::filesystem::path& folder,
+                                                    std::string_view passPhrase);
 
 // Writes "BFLoc.txt" ("TO:" + the archive's full name, enciphered), replacing
 // the old one only when the new one is complete.
-Status writenewbackuplocation(const std::filesystem::path& archive,
-                              const std::filesystem::path& folder, std::string_view passPhrase);
+Status writeBackupLocation(const std::filesystem::path& archive,
+                           const std::filesystem::path& folder, std::string_view passPhrase);
 
 // The text that "ZSF.TXT" holds for a folder: its full path with a trailing
 // separator.
 std::string folderInfoText(const std::filesystem::path& folder);
 // Writes "ZSF.TXT" into the folder (enciphered).
-Status writezsf(const std::filesystem::path& folder, std::string_view passPhrase);
+Status writeFolderInfo(const std::filesystem::path& folder, std::string_view passPhrase);
 // Deciphers a "ZSF.TXT" content (plain text accepted); nullopt when it cannot be.
 std::optional<std::string> readFolderInfo(std::string_view content, std::string_view passPhrase);
 
 // The proposed archive name in the folder of the last
 // archive made from `folder`, or in the proposed backup folder.
-std::optional<std::filesystem::path> getdefaultbackupfile(const std::filesystem::path& folder,
-                                                          const std::filesystem::path& topFolder,
-                                                          std::string_view passPhrase,
-                                                          std::chrono::year_month_day date);
+std::optional<std::filesystem::path> defaultBackupFile(const std::filesystem::path& folder,
+                                                       const std::filesystem::path& topFolder,
+                                                       std::string_view passPhrase,
+                                                       std::chrono::year_month_day date);
 // The last archive made from `folder`, or the
 // proposed backup folder (with a trailing separator).
-std::optional<std::filesystem::path> getdefaultrestorefile(const std::filesystem::path& folder,
-                                                           const std::filesystem::path& topFolder,
-                                                           std::string_view passPhrase);
+std::optional<std::filesystem::path> defaultRestoreFile(const std::filesystem::path& folder,
+                                                        const std::filesystem::path& topFolder,
+                                                        std::string_view passPhrase);
 
 // Whether two paths name the same folder or file: compared in their absolute,
 // normalised form without a trailing separator, ignoring letter case where the

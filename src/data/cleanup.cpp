@@ -118,33 +118,34 @@ struct Cleanup::Found {
     std::set<std::int64_t> lineRecnos;
 };
 
-std::string OrphanReport::text() const {
+std::string OrphanReport::text(const MessageWording& wording) const {
     std::string out;
     auto line = [&](const std::string& text) { out += text + "\r\n"; };
-    auto section = [&](const char* heading, const std::vector<std::string>& names) {
+    auto section = [&](TextSource heading, const std::vector<std::string>& names) {
         if (names.empty()) {
             return;
         }
-        line(heading);
+        line(wording(message(heading)));
         for (const auto& name : names) {
             line("\t" + name);
         }
     };
-    section("The following FoodGroups have no parent:", foodGroups);
-    section("The following Ingredients have no parent:", ingredients);
-    section("The following Recipes have no parent:", recipes);
-    line("Checking Recipe Items");
-    if (missingRecipes > 0) {
-        line("\t" + std::to_string(missingRecipes) + " non-existent Recipes");
-    }
-    if (missingSubRecipes > 0) {
-        line("\t" + std::to_string(missingSubRecipes) + " non-existent Constituent Recipes");
-    }
-    if (missingIngredients > 0) {
-        line("\t" + std::to_string(missingIngredients) + " non-existent Constituent Ingredients");
-    }
+    auto count = [&](TextSource text, int number) {
+        if (number > 0) {
+            line("\t" + wording(message(text, {std::to_string(number)})));
+        }
+    };
+    section(ALMANOR_TEXT("almanor::data", "The following FoodGroups have no parent:"), foodGroups);
+    section(ALMANOR_TEXT("almanor::data", "The following Ingredients have no parent:"),
+            ingredients);
+    section(ALMANOR_TEXT("almanor::data", "The following Recipes have no parent:"), recipes);
+    line(wording(message(ALMANOR_TEXT("almanor::data", "Checking Recipe Items"))));
+    count(ALMANOR_TEXT("almanor::data", "%1 non-existent Recipes"), missingRecipes);
+    count(ALMANOR_TEXT("almanor::data", "%1 non-existent Constituent Recipes"), missingSubRecipes);
+    count(ALMANOR_TEXT("almanor::data", "%1 non-existent Constituent Ingredients"),
+          missingIngredients);
     if (!ingredientOrphans() && !recipeOrphans() && !lineOrphans()) {
-        line("No problems detected");
+        line(wording(message(ALMANOR_TEXT("almanor::data", "No problems detected"))));
     }
     return out;
 }
@@ -154,9 +155,11 @@ Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& dire
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec)) {
         const std::string quoted = "\"" + directory.string() + "\"";
-        return makeError(ErrorCode::NotFound, std::filesystem::exists(directory, ec)
-                                                  ? quoted + " is a file, not a folder"
-                                                  : "the folder " + quoted + " does not exist");
+        return makeError(
+            ErrorCode::NotFound,
+            std::filesystem::exists(directory, ec)
+                ? message(ALMANOR_TEXT("almanor::data", "%1 is a file, not a folder"), {quoted})
+                : message(ALMANOR_TEXT("almanor::data", "the folder %1 does not exist"), {quoted}));
     }
     // Done before the tables are held: completing a restore needs the whole
     // database to itself.
@@ -177,7 +180,8 @@ Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& dire
     for (auto table : kCleanupTables) {
         if (!(*db)->hasTable(table)) {
             return makeError(ErrorCode::NotFound,
-                             "the database has no table " + std::string(table));
+                             message(ALMANOR_TEXT("almanor::data", "the database has no table %1"),
+                                     {std::string(table)}));
         }
     }
     cleanup->db_ = std::move(*db);
@@ -220,7 +224,7 @@ Result<Cleanup::Found> Cleanup::find() {
     return found;
 }
 
-Result<OrphanReport> Cleanup::shiftorphans() {
+Result<OrphanReport> Cleanup::findOrphans() {
     auto found = find();
     if (!found) {
         return found.error();
@@ -248,7 +252,7 @@ Result<CleanupResult> Cleanup::run() {
         }
         foodGroup = *heading;
         if (foodGroup == 0) {
-            auto id = nextid(*db_, "foodgroups");
+            auto id = nextId(*db_, "foodgroups");
             if (!id) {
                 return id.error();
             }
@@ -265,7 +269,7 @@ Result<CleanupResult> Cleanup::run() {
         }
         recipeGroup = *heading;
         if (recipeGroup == 0) {
-            auto id = nextid(*db_, "recipegroup");
+            auto id = nextId(*db_, "recipegroup");
             if (!id) {
                 return id.error();
             }

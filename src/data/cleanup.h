@@ -7,14 +7,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
+#include "data/message.h"
 #include "data/result.h"
 #include "data/uselock.h"
+#include "data/wording.h"
 
 namespace almanor::data {
 
@@ -34,13 +37,25 @@ struct OrphanReport {
     bool ingredientOrphans() const { return !foodGroups.empty() || !ingredients.empty(); }
     bool recipeOrphans() const { return !recipes.empty(); }
     bool lineOrphans() const { return missingRecipes + missingSubRecipes + missingIngredients > 0; }
-    // The report, every line ending with carriage return and line feed.
-    std::string text() const;
+    // The report, every line ending with carriage return and line feed; its
+    // texts worded by `wording` (English unless told otherwise).
+    std::string text(const MessageWording& wording = englishWording) const;
 };
 
-inline constexpr std::string_view kCleanupSucceeded = "Cleanup completed successfully";
-inline constexpr std::string_view kCleanupFailed = "Could not complete cleanup";
-inline constexpr std::string_view kCleanupSaveFailed = "Could not update the Tables";
+// What the cleanup screen and command tell the user at the end of a run.
+namespace texts {
+
+constexpr TextSource cleanupSucceeded() {
+    return ALMANOR_TEXT("almanor::data", "Cleanup completed successfully");
+}
+constexpr TextSource cleanupFailed() {
+    return ALMANOR_TEXT("almanor::data", "Could not complete cleanup");
+}
+constexpr TextSource cleanupSaveFailed() {
+    return ALMANOR_TEXT("almanor::data", "Could not update the Tables");
+}
+
+}  // namespace texts
 
 struct CleanupResult {
     OrphanReport found;            // what the cleanup repaired
@@ -56,7 +71,7 @@ class Cleanup {
                                                  const std::optional<CipherSettings>& cipher);
 
     // The check; changes nothing.
-    Result<OrphanReport> shiftorphans();
+    Result<OrphanReport> findOrphans();
     // "Clean Up": all repairs in one transaction (nothing stored on failure),
     // then VACUUM so that the file shrinks.
     Result<CleanupResult> run();

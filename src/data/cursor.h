@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/cursorrow.h"
@@ -48,6 +49,9 @@ struct CursorOptions {
     bool exclusive = false;
     Buffering buffering = Buffering::OptimisticTable;
     std::string order;  // tag name; "" = record order
+
+    // Shared use, every change written at once, record order.
+    static CursorOptions unbuffered() { return CursorOptions{false, Buffering::None, ""}; }
 };
 
 class Cursor;
@@ -160,7 +164,7 @@ class Cursor {
     Result<bool> recycle();
     // Every field of the current row from the second on is blank (0, false,
     // or a text of nothing but blanks); true at end of file.
-    bool RecordIsBlank() const;
+    bool recordIsBlank() const;
 
     // ------------------------------------------------------------ buffering
     RowState rowState() const;
@@ -258,7 +262,7 @@ class Cursor {
     std::vector<TagDef> tags_;       // copied: the catalog may be reloaded
     std::vector<FieldDef> fields_;
     std::shared_ptr<const detail::RowStore> store_;  // where the rows are read and written
-    int idField_ = -1;  // integer `id` field, drawn from nextid on append
+    int idField_ = -1;  // integer `id` field, drawn from nextId on append
     Buffering buffering_;
     bool exclusive_;
     std::string order_;
@@ -274,5 +278,8 @@ class Cursor {
     // Record number -> row index for row(); checked on use, rebuilt when stale.
     mutable std::unordered_map<std::int64_t, std::size_t> recnoIndex_;
 };
+
+// Appends a row to the cursor and writes the fields given (name, value).
+Status appendRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields);
 
 }  // namespace almanor::data

@@ -107,7 +107,7 @@ Result<std::int64_t> Cursor::newId() {
     if (idField_ < 0) {
         return std::int64_t{0};
     }
-    return workspace_.nextid(baseTable());
+    return workspace_.nextId(baseTable());
 }
 
 Status Cursor::append() {
@@ -266,7 +266,7 @@ Result<bool> Cursor::reuseRow(std::size_t rowIndex, std::int64_t id) {
     return false;
 }
 
-bool Cursor::RecordIsBlank() const {
+bool Cursor::recordIsBlank() const {
     const Row* row = currentRow();
     if (row == nullptr) {
         return true;
@@ -488,6 +488,14 @@ Status Cursor::store(const std::vector<std::size_t>& rows, bool force) {
         }
     }
     return workspace_.store(std::move(writes));
+}
+
+Status appendRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {
+    ALMANOR_TRY(cursor.append());
+    for (const auto& [name, value] : fields) {
+        ALMANOR_TRY(cursor.replace(name, value));
+    }
+    return {};
 }
 
 }  // namespace almanor::data

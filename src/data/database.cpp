@@ -189,11 +189,15 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
                                                    const SchemaDef& schema) {
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec)) {
-        return makeError(ErrorCode::NotFound, "folder " + directory.string() + " does not exist");
+        return makeError(ErrorCode::NotFound,
+                         message(ALMANOR_TEXT("almanor::data", "folder %1 does not exist"),
+                                 {directory.string()}));
     }
     auto file = directory / kDatabaseFileName;
     if (std::filesystem::exists(file, ec)) {
-        return makeError(ErrorCode::AlreadyExists, file.string() + " already exists");
+        return makeError(
+            ErrorCode::AlreadyExists,
+            message(ALMANOR_TEXT("almanor::data", "%1 already exists"), {file.string()}));
     }
     OpenOptions options;
     options.create = true;
@@ -252,11 +256,21 @@ std::string quotedPath(const std::filesystem::path& path) {
 constexpr int kEngineCantOpen = 14;  // the engine's numbers, kept in the messages
 constexpr int kEngineNotADb = 26;
 
-Error damaged(const std::filesystem::path& file) {
+Error unreadableFolder(const std::filesystem::path& directory) {
     return makeError(
-        ErrorCode::NotADatabase,
-        "the database file " + quotedPath(file) + " is damaged or is not an Almanor database",
-        kEngineNotADb);
+        ErrorCode::Io,
+        message(ALMANOR_TEXT("almanor::data", "the folder %1 cannot be read: permission denied"),
+                {quotedPath(directory)}),
+        kEngineCantOpen);
+}
+
+Error damaged(const std::filesystem::path& file) {
+    return makeError(ErrorCode::NotADatabase,
+                     message(ALMANOR_TEXT("almanor::data",
+                                          "the database file %1 is damaged or is not an Almanor "
+                                          "database"),
+                             {quotedPath(file)}),
+                     kEngineNotADb);
 }
 
 // Why a directory's database cannot be opened, as far as it shows before the
@@ -267,27 +281,23 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
     std::error_code ec;
     auto folder = std::filesystem::status(directory, ec);
     if (ec == std::errc::permission_denied) {
-        return makeError(
-            ErrorCode::Io,
-            "the folder " + quotedPath(directory) + " cannot be read: permission denied",
-            kEngineCantOpen);
+        return unreadableFolder(directory);
     }
     if (!std::filesystem::is_directory(folder)) {
         return makeError(ErrorCode::NotFound,
-                         "the folder " + quotedPath(directory) + " does not exist");
+                         message(ALMANOR_TEXT("almanor::data", "the folder %1 does not exist"),
+                                 {quotedPath(directory)}));
     }
     auto status = std::filesystem::status(file, ec);
     if (ec == std::errc::permission_denied) {
-        return makeError(
-            ErrorCode::Io,
-            "the folder " + quotedPath(directory) + " cannot be read: permission denied",
-            kEngineCantOpen);
+        return unreadableFolder(directory);
     }
     if (!std::filesystem::exists(status)) {
-        return makeError(ErrorCode::NotFound, "the folder " + quotedPath(directory) +
-                                                  " does not hold an Almanor database (" +
-                                                  std::string(kDatabaseFileName) +
-                                                  " does not exist)");
+        return makeError(ErrorCode::NotFound,
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the folder %1 does not hold an Almanor database "
+                                              "(%2 does not exist)"),
+                                 {quotedPath(directory), std::string(kDatabaseFileName)}));
     }
     if (!std::filesystem::is_regular_file(status)) {
         return damaged(file);
@@ -297,18 +307,21 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
         std::FILE* probe = std::fopen(file.string().c_str(), "rb");
         if (probe == nullptr) {
             int why = errno;
-            return makeError(ErrorCode::Io,
-                             "the database file " + quotedPath(file) +
-                                 " cannot be read: " + std::generic_category().message(why),
-                             kEngineCantOpen);
+            return makeError(
+                ErrorCode::Io,
+                message(ALMANOR_TEXT("almanor::data", "the database file %1 cannot be read: %2"),
+                        {quotedPath(file), std::generic_category().message(why)}),
+                kEngineCantOpen);
         }
         std::fclose(probe);
     }
     auto size = std::filesystem::file_size(file, ec);
     if (!ec && size == 0) {
         return makeError(ErrorCode::NotADatabase,
-                         "the database file " + quotedPath(file) +
-                             " is empty (0 bytes): it is not an Almanor database",
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the database file %1 is empty (0 bytes): it is "
+                                              "not an Almanor database"),
+                                 {quotedPath(file)}),
                          kEngineNotADb);
     }
     // An encrypted database is whole pages; anything else was cut short or
@@ -320,11 +333,9 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
     return {};
 }
 
-// Whether the opened file holds the catalog every database of ours has.
-Result<bool> hasCatalog(Connection& c) {
-    auto s = c.prepare(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-        "('_catalog_props', '_catalog_fields', '_catalog_tables', '_catalog_tags')");
+// The number a counting query (constant SQL text) gives; 0 without a row.
+Result<std::int64_t> countOf(Connection& c, std::string_view sql) {
+    auto s = c.prepare(sql);
     if (!s) {
         return s.error();
     }
@@ -332,7 +343,19 @@ Result<bool> hasCatalog(Connection& c) {
     if (!row) {
         return row.error();
     }
-    return *row && s->columnInt64(0) == 4;
+    return *row ? s->columnInt64(0) : 0;
+}
+
+// Whether the opened file holds the catalog every database of ours has.
+Result<bool> hasCatalog(Connection& c) {
+    auto count =
+        countOf(c,
+                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                "('_catalog_props', '_catalog_fields', '_catalog_tables', '_catalog_tags')");
+    if (!count) {
+        return count.error();
+    }
+    return *count == 4;
 }
 
 }  // namespace
@@ -347,9 +370,11 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
     ALMANOR_TRY(checkDatabaseFile(directory, file, plain, cipher));
     if (!plain && !cipher) {
         return makeError(ErrorCode::WrongKey,
-                         "the database file " + quotedPath(file) +
-                             " is not a plain database and no pass phrase is registered for it: "
-                             "it is encrypted, or it is damaged",
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the database file %1 is not a plain database and "
+                                              "no pass phrase is registered for it: it is "
+                                              "encrypted, or it is damaged"),
+                                 {quotedPath(file)}),
                          kEngineNotADb);
     }
     OpenOptions options;
@@ -366,9 +391,12 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
             // The cipher cannot tell a file under another key from one that
             // is damaged or random.
             return makeError(ErrorCode::WrongKey,
-                             "the database file " + quotedPath(file) +
-                                 " does not open with the pass phrase: it is a database under "
-                                 "another pass phrase, or it is damaged or not a database",
+                             message(ALMANOR_TEXT("almanor::data",
+                                                  "the database file %1 does not open with the "
+                                                  "pass phrase: it is a database under another "
+                                                  "pass phrase, or it is damaged or not a "
+                                                  "database"),
+                                     {quotedPath(file)}),
                              error.engineCode);
         }
         return error;
@@ -385,10 +413,12 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
         return damaged(file);
     }
     if (!*catalog) {
-        return makeError(
-            ErrorCode::NotADatabase,
-            "the file " + quotedPath(file) + " is a database, but not an Almanor " + "database",
-            kEngineNotADb);
+        return makeError(ErrorCode::NotADatabase,
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the file %1 is a database, but not an Almanor "
+                                              "database"),
+                                 {quotedPath(file)}),
+                         kEngineNotADb);
     }
     auto loaded = db->loadCatalog();
     if (!loaded) {
@@ -415,9 +445,10 @@ Status Database::checkTables() {
     };
     auto missing = [this](std::string_view table) {
         return makeError(ErrorCode::NotADatabase,
-                         "the database " + quotedPath(file()) + " of the data directory " +
-                             quotedPath(directory_) + " lacks its table \"" + std::string(table) +
-                             "\"; the data directory is damaged",
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the database %1 of the data directory %2 lacks "
+                                              "its table \"%3\"; the data directory is damaged"),
+                                 {quotedPath(file()), quotedPath(directory_), std::string(table)}),
                          kEngineNotADb);
     };
     for (const auto& table : tables_) {
@@ -486,16 +517,13 @@ Status Database::loadCatalog() {
         }));
     }
     std::vector<std::string> views;
-    auto hasViews = connection_.prepare(
+    auto hasViews = countOf(
+        connection_,
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_catalog_views'");
     if (!hasViews) {
         return hasViews.error();
     }
-    auto counted = hasViews->step();
-    if (!counted) {
-        return counted.error();
-    }
-    if (*counted && hasViews->columnInt64(0) > 0) {
+    if (*hasViews > 0) {
         auto v = connection_.prepare("SELECT name FROM _catalog_views ORDER BY name");
         if (!v) {
             return v.error();
@@ -518,11 +546,12 @@ Status Database::reloadCatalog() {
     return loadCatalog();
 }
 
-Result<std::string> Database::comment() {
-    auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = 'comment'");
+Result<std::string> Database::catalogProperty(std::string_view name) {
+    auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = ?");
     if (!s) {
         return s.error();
     }
+    ALMANOR_TRY(s->bind(1, name));
     auto row = s->step();
     if (!row) {
         return row.error();
@@ -530,16 +559,12 @@ Result<std::string> Database::comment() {
     return *row ? s->columnText(0) : std::string();
 }
 
+Result<std::string> Database::comment() {
+    return catalogProperty("comment");
+}
+
 Result<std::string> Database::kind() {
-    auto s = connection_.prepare("SELECT value FROM _catalog_props WHERE name = 'kind'");
-    if (!s) {
-        return s.error();
-    }
-    auto row = s->step();
-    if (!row) {
-        return row.error();
-    }
-    return *row ? s->columnText(0) : std::string();
+    return catalogProperty("kind");
 }
 
 Status requireDataDirectory(Database& db) {
@@ -549,9 +574,10 @@ Status requireDataDirectory(Database& db) {
     }
     if (*kind == kReferenceKind) {
         return makeError(ErrorCode::NotADatabase,
-                         "the folder \"" + db.directory().string() +
-                             "\" holds reference data (a food composition table), not a data "
-                             "directory");
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the folder \"%1\" holds reference data (a food "
+                                              "composition table), not a data directory"),
+                                 {db.directory().string()}));
     }
     return {};
 }

@@ -73,6 +73,8 @@ class Database {
   private:
     Database() = default;
     Status loadCatalog();
+    // A property of the catalog ("comment", "kind"); "" when it has none.
+    Result<std::string> catalogProperty(std::string_view name);
     // Refuses a database that lacks one of its tables.
     Status checkTables();
 

@@ -31,27 +31,15 @@ namespace {
 
 constexpr std::string_view kOwnerLockName = "owner.lck";
 
-CursorOptions direct() {
-    return CursorOptions{false, Buffering::None, ""};
-}
-
-Status addRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {
-    ALMANOR_TRY(cursor.append());
-    for (const auto& [name, value] : fields) {
-        ALMANOR_TRY(cursor.replace(name, value));
-    }
-    return {};
-}
-
 Status writeNutrientNames(Workspace& ws) {
-    auto units = ws.use("nlookup", "", direct());
+    auto units = ws.use("nlookup", "", CursorOptions::unbuffered());
     if (!units) {
         return units.error();
     }
     for (const auto& field : kNutrientFields) {
-        ALMANOR_TRY(addRow(**units, {{"acro", std::string(field.name)},
-                                     {"name", std::string(field.caption)},
-                                     {"unit", std::string(field.unit)}}));
+        ALMANOR_TRY(appendRow(**units, {{"acro", std::string(field.name)},
+                                        {"name", std::string(field.caption)},
+                                        {"unit", std::string(field.unit)}}));
     }
     return {};
 }
@@ -62,30 +50,30 @@ Status writeReferenceRows(Workspace& ws) {
         return writeNutrientNames(ws);
     }
     ALMANOR_TRY(writeNutrientNames(ws));
-    auto params = ws.use("repparams", "", direct());
+    auto params = ws.use("repparams", "", CursorOptions::unbuffered());
     if (!params) {
         return params.error();
     }
-    ALMANOR_TRY(addRow(**params, {}));
-    auto printFields = ws.use("pfields", "", direct());
+    ALMANOR_TRY(appendRow(**params, {}));
+    auto printFields = ws.use("pfields", "", CursorOptions::unbuffered());
     if (!printFields) {
         return printFields.error();
     }
-    ALMANOR_TRY(addRow(**printFields, {{"code", std::string("NUTRIINGR")}}));
+    ALMANOR_TRY(appendRow(**printFields, {{"code", std::string("NUTRIINGR")}}));
 
-    auto allergens = ws.use("allergens", "", direct());
+    auto allergens = ws.use("allergens", "", CursorOptions::unbuffered());
     if (!allergens) {
         return allergens.error();
     }
     for (const auto& name : mandatedAllergens()) {
-        ALMANOR_TRY(addRow(**allergens, {{"name", name}, {"mandated", true}}));
+        ALMANOR_TRY(appendRow(**allergens, {{"name", name}, {"mandated", true}}));
     }
-    auto words = ws.use("allergenlookup", "", direct());
+    auto words = ws.use("allergenlookup", "", CursorOptions::unbuffered());
     if (!words) {
         return words.error();
     }
     for (const auto& word : allergenWords()) {
-        ALMANOR_TRY(addRow(
+        ALMANOR_TRY(appendRow(
             **words,
             {{"in", word.in}, {"action", static_cast<double>(word.action)}, {"out", word.out}}));
     }
@@ -96,14 +84,33 @@ std::string quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-Error ioError(const std::string& what, const std::error_code& ec) {
-    return makeError(ErrorCode::Io, what + ": " + ec.message(), ec.value());
+// A refusal of the operating system: `text` names what was tried with %1
+// (the path) and ends with ": %2", the system's reason.
+Error ioError(TextSource text, const std::string& path, const std::error_code& ec) {
+    return makeError(ErrorCode::Io, message(text, {path, ec.message()}), ec.value());
+}
+
+Error cannotPlaceDatabase(const std::error_code& ec) {
+    return makeError(
+        ErrorCode::Io,
+        message(ALMANOR_TEXT("almanor::data", "cannot move the new database into place: %1"),
+                {ec.message()}),
+        ec.value());
+}
+
+Error cannotRemoveLeftover(const fs::path& path, const std::error_code& ec) {
+    return ioError(ALMANOR_TEXT("almanor::data",
+                                "cannot remove %1, left by an interrupted creation of a data "
+                                "directory: %2"),
+                   path.string(), ec);
 }
 
 Error justTaken(const fs::path& directory) {
     return makeError(ErrorCode::AlreadyExists,
-                     "the folder " + quoted(directory) +
-                         " was just made a data directory by another run; nothing was changed");
+                     message(ALMANOR_TEXT("almanor::data",
+                                          "the folder %1 was just made a data directory by "
+                                          "another run; nothing was changed"),
+                             {quoted(directory)}));
 }
 
 // Whether the work folder `folder` belongs to a run that is still going.
@@ -128,8 +135,7 @@ Result<bool> placeWithoutReplacing(const fs::path& from, const fs::path& to) {
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
         return false;
     }
-    return ioError("cannot move the new database into place",
-                   std::error_code(static_cast<int>(code), std::system_category()));
+    return cannotPlaceDatabase(std::error_code(static_cast<int>(code), std::system_category()));
 #else
     if (::link(from.c_str(), to.c_str()) == 0) {
         std::error_code ec;
@@ -149,8 +155,7 @@ Result<bool> placeWithoutReplacing(const fs::path& from, const fs::path& to) {
         return false;
     }
 #endif
-    return ioError("cannot move the new database into place",
-                   std::error_code(linkError, std::generic_category()));
+    return cannotPlaceDatabase(std::error_code(linkError, std::generic_category()));
 #endif
 }
 
@@ -171,7 +176,8 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
     std::error_code ec;
     fs::directory_iterator it(directory, ec);
     if (ec) {
-        return ioError("cannot read the folder " + quoted(directory), ec);
+        return ioError(ALMANOR_TEXT("almanor::data", "cannot read the folder %1: %2"),
+                       quoted(directory), ec);
     }
     bool holdsDatabase = false;
     std::vector<fs::path> others;
@@ -194,15 +200,15 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
         } else if (name.rfind(kInitWorkPrefix, 0) == 0 && it->is_directory(ec)) {
             if (workFolderInUse(entry)) {
                 return makeError(ErrorCode::AlreadyExists,
-                                 "another run is making the folder " + quoted(directory) +
-                                     " a data directory just now; nothing was changed");
+                                 message(ALMANOR_TEXT("almanor::data",
+                                                      "another run is making the folder %1 a data "
+                                                      "directory just now; nothing was changed"),
+                                         {quoted(directory)}));
             }
             // A work folder of a run that ended without finishing.
             fs::remove_all(entry, ec);
             if (ec) {
-                return ioError("cannot remove " + entry.string() +
-                                   ", left by an interrupted creation of a data directory",
-                               ec);
+                return cannotRemoveLeftover(entry, ec);
             }
         } else if (name == kLockFileName || name == kSampleMarkerFileName) {
             ownFiles.push_back(entry);
@@ -211,19 +217,22 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
         }
     }
     if (ec) {
-        return ioError("cannot read the folder " + quoted(directory), ec);
+        return ioError(ALMANOR_TEXT("almanor::data", "cannot read the folder %1: %2"),
+                       quoted(directory), ec);
     }
     if (holdsDatabase) {
         return makeError(ErrorCode::AlreadyExists,
-                         (directory / kDatabaseFileName).string() +
-                             " already exists: the folder already holds a database; choose an "
-                             "empty folder or a new one");
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "%1 already exists: the folder already holds a "
+                                              "database; choose an empty folder or a new one"),
+                                 {(directory / kDatabaseFileName).string()}));
     }
     if (!others.empty()) {
-        return makeError(ErrorCode::AlreadyExists, "the folder " + quoted(directory) +
-                                                       " is not empty (it holds " +
-                                                       quoted(others.front().filename()) +
-                                                       "); choose an empty folder or a new one");
+        return makeError(ErrorCode::AlreadyExists,
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the folder %1 is not empty (it holds %2); choose "
+                                              "an empty folder or a new one"),
+                                 {quoted(directory), quoted(others.front().filename())}));
     }
     // Without a database, a lock file, a sample marker and a journal of an
     // empty file are what an interrupted creation left.
@@ -242,10 +251,13 @@ Result<fs::path> makeWorkFolder(const fs::path& directory) {
             return folder;
         }
         if (ec) {
-            return ioError("cannot write in the folder " + quoted(directory), ec);
+            return ioError(ALMANOR_TEXT("almanor::data", "cannot write in the folder %1: %2"),
+                           quoted(directory), ec);
         }
     }
-    return makeError(ErrorCode::Io, "cannot make a work folder in " + quoted(directory));
+    return makeError(ErrorCode::Io,
+                     message(ALMANOR_TEXT("almanor::data", "cannot make a work folder in %1"),
+                             {quoted(directory)}));
 }
 
 Status writeFile(const fs::path& file, const std::string& text) {
@@ -253,7 +265,8 @@ Status writeFile(const fs::path& file, const std::string& text) {
     out << text;
     out.close();
     if (!out) {
-        return makeError(ErrorCode::Io, "cannot write " + file.string());
+        return makeError(ErrorCode::Io, message(ALMANOR_TEXT("almanor::data", "cannot write %1"),
+                                                {file.string()}));
     }
     return {};
 }
@@ -298,13 +311,15 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
     std::error_code ec;
     if (fs::exists(directory, ec) && !fs::is_directory(directory, ec)) {
         return makeError(ErrorCode::AlreadyExists,
-                         quoted(directory) +
-                             " is a file, not a folder; choose an empty folder "
-                             "or a new one");
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "%1 is a file, not a folder; choose an empty folder "
+                                              "or a new one"),
+                                 {quoted(directory)}));
     }
     fs::create_directories(directory, ec);
     if (ec) {
-        return ioError("cannot make the folder " + quoted(directory), ec);
+        return ioError(ALMANOR_TEXT("almanor::data", "cannot make the folder %1: %2"),
+                       quoted(directory), ec);
     }
     step("folder");
 
@@ -313,9 +328,7 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
     for (const auto& leftover : leftovers) {
         fs::remove_all(leftover, ec);
         if (ec) {
-            return ioError("cannot remove " + leftover.string() +
-                               ", left by an interrupted creation of a data directory",
-                           ec);
+            return cannotRemoveLeftover(leftover, ec);
         }
     }
 

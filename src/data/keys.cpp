@@ -13,11 +13,11 @@ namespace almanor::data {
 
 // ---------------------------------------------------------------- node keys
 
-std::string IntToKey(std::int64_t id) {
+std::string keyFromId(std::int64_t id) {
     return "A" + std::to_string(id);
 }
 
-std::int64_t KeyToInt(std::string_view key) {
+std::int64_t idFromKey(std::string_view key) {
     if (key.size() < 2) {
         return 0;
     }
@@ -64,7 +64,8 @@ Result<KeyTarget> resolveTarget(const Database& db, std::string_view table) {
     const TableDef* def = db.table(table);
     if (def == nullptr) {
         return makeError(ErrorCode::NotFound,
-                         "no table " + std::string(table) + " in the database");
+                         message(ALMANOR_TEXT("almanor::data", "no table %1 in the database"),
+                                 {std::string(table)}));
     }
     const FieldDef* id = def->field("id");
     if (id == nullptr || id->type != FieldType::Integer) {
@@ -191,7 +192,7 @@ auto underKeyLock(Database& db, const KeyTarget& target, Work work)
 
 }  // namespace
 
-Result<std::int64_t> nextid(Database& db, std::string_view table) {
+Result<std::int64_t> nextId(Database& db, std::string_view table) {
     auto target = resolveTarget(db, table);
     if (!target) {
         return target.error();
@@ -210,7 +211,9 @@ Result<std::int64_t> nextid(Database& db, std::string_view table) {
         std::int64_t candidate = std::max<std::int64_t>(keys->nextkey, 1);
         for (;; ++candidate) {
             if (candidate > kLastId) {
-                return makeError(ErrorCode::FieldWidth, "no ids left for " + target->table);
+                return makeError(
+                    ErrorCode::FieldWidth,
+                    message(ALMANOR_TEXT("almanor::data", "no ids left for %1"), {target->table}));
             }
             ALMANOR_TRY(used->reset());
             ALMANOR_TRY(used->bind(1, candidate));
@@ -234,7 +237,7 @@ Result<std::int64_t> nextid(Database& db, std::string_view table) {
     });
 }
 
-Status NewKeysEntry(Database& db, std::string_view table) {
+Status createKeysRow(Database& db, std::string_view table) {
     auto target = resolveTarget(db, table);
     if (!target) {
         return target.error();
@@ -257,7 +260,8 @@ bool hasBlank(std::string_view text) {
 
 }  // namespace
 
-std::string GetCValue(const Database& db, std::string_view qualifiedField, std::string_view key) {
+std::string fieldSetting(const Database& db, std::string_view qualifiedField,
+                         std::string_view key) {
     auto comment = db.fieldComment(qualifiedField);
     if (!comment || key.empty()) {
         return {};
@@ -276,8 +280,8 @@ std::string GetCValue(const Database& db, std::string_view qualifiedField, std::
     return comment->substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-Status PutCValue(Database& db, std::string_view qualifiedField, std::string_view key,
-                 std::string_view value) {
+Status setFieldSetting(Database& db, std::string_view qualifiedField, std::string_view key,
+                       std::string_view value) {
     if (key.empty() || hasBlank(key) || key.find('=') != std::string_view::npos) {
         return makeError(ErrorCode::InvalidArgument,
                          "not a field-comment setting key: \"" + std::string(key) + "\"");

@@ -11,29 +11,29 @@
 namespace almanor::data {
 
 // "A" followed by the id in decimal (5 -> "A5").
-std::string IntToKey(std::int64_t id);
+std::string keyFromId(std::int64_t id);
 // The number after the key's first character ("A0000" -> 0, "I123" -> 123);
 // read as far as it is a number, so text that is not one gives 0.
-std::int64_t KeyToInt(std::string_view key);
+std::int64_t idFromKey(std::string_view key);
 
 // The next free id of a table (a real table name of the database, any case):
 // the table's `keys` row is advanced under the table's KeyLock and a database
 // write transaction, committed at once, skipping 0 and every id that a row of
 // the table holds, deleted or not. Waits as long as another holder allocates.
 // Must not be called while the connection is inside a transaction.
-Result<std::int64_t> nextid(Database& db, std::string_view table);
+Result<std::int64_t> nextId(Database& db, std::string_view table);
 
 // Creates the table's `keys` row with `nextkey` = its highest id + 1 (1 for an
 // empty table). A table that already has its row keeps it unchanged.
-Status NewKeysEntry(Database& db, std::string_view table);
+Status createKeysRow(Database& db, std::string_view table);
 
 // Field-comment settings ("KEY=value" entries separated by blanks) of a field
-// given as "table.field". GetCValue gives "" for a field that the database
-// does not have and for a key that its comment does not hold. PutCValue
+// given as "table.field". fieldSetting gives "" for a field that the database
+// does not have and for a key that its comment does not hold. setFieldSetting
 // stores the comment only when the entry changes; keys and values hold no
 // blanks.
-std::string GetCValue(const Database& db, std::string_view qualifiedField, std::string_view key);
-Status PutCValue(Database& db, std::string_view qualifiedField, std::string_view key,
-                 std::string_view value);
+std::string fieldSetting(const Database& db, std::string_view qualifiedField, std::string_view key);
+Status setFieldSetting(Database& db, std::string_view qualifiedField, std::string_view key,
+                       std::string_view value);
 
 }  // namespace almanor::data

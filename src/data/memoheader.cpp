@@ -16,7 +16,7 @@ namespace almanor::data {
 
 namespace fs = std::filesystem;
 
-std::string bintochar(std::int64_t number, int bytes) {
+std::string bigEndianBytes(std::int64_t number, int bytes) {
     std::string out(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
     std::int64_t value = number;  // shifts keep the sign (C++20), so long strings extend it
     for (int i = bytes - 1; i >= 0; --i) {
@@ -27,7 +27,7 @@ std::string bintochar(std::int64_t number, int bytes) {
     return out;
 }
 
-std::int64_t chartobin(std::string_view bytes) {
+std::int64_t bigEndianNumber(std::string_view bytes) {
     if (bytes.empty()) {
         return 0;
     }
@@ -41,29 +41,43 @@ std::int64_t chartobin(std::string_view bytes) {
     return static_cast<std::int64_t>(value);
 }
 
-std::string MemoHeaderResult::describe() const {
+std::string MemoHeaderResult::describe(const MessageWording& wording) const {
     const std::string name = file.filename().string();
+    auto say = [&](TextSource text, std::initializer_list<std::string> arguments) {
+        return wording(message(text, arguments));
+    };
     switch (status) {
         case MemoHeaderStatus::Correct:
-            return name + ": header correct (next free block " + std::to_string(stored) + ")";
+            return say(ALMANOR_TEXT("almanor::data", "%1: header correct (next free block %2)"),
+                       {name, std::to_string(stored)});
         case MemoHeaderStatus::Repaired:
-            return name + ": next free block " + std::to_string(stored) + " corrected to " +
-                   std::to_string(computed);
+            return say(ALMANOR_TEXT("almanor::data", "%1: next free block %2 corrected to %3"),
+                       {name, std::to_string(stored), std::to_string(computed)});
         case MemoHeaderStatus::CannotOpen:
-            return "cannot open " + file.string() + (detail.empty() ? "" : " (" + detail + ")");
+            if (detail.empty()) {
+                return say(ALMANOR_TEXT("almanor::data", "cannot open %1"), {file.string()});
+            }
+            return say(ALMANOR_TEXT("almanor::data", "cannot open %1 (%2)"),
+                       {file.string(), detail});
         case MemoHeaderStatus::TooShort:
-            return name + ": skipped, the file is shorter than its header";
+            return say(
+                ALMANOR_TEXT("almanor::data", "%1: skipped, the file is shorter than its header"),
+                {name});
         case MemoHeaderStatus::ZeroBlockSize:
-            return name + ": skipped, the header's block size is 0";
+            return say(ALMANOR_TEXT("almanor::data", "%1: skipped, the header's block size is 0"),
+                       {name});
         case MemoHeaderStatus::Unrepresentable:
-            return name + ": skipped, the file is too large for its block size";
+            return say(ALMANOR_TEXT("almanor::data",
+                                    "%1: skipped, the file is too large for its block size"),
+                       {name});
         case MemoHeaderStatus::WriteFailed:
-            return name + ": the header could not be written (" + detail + ")";
+            return say(ALMANOR_TEXT("almanor::data", "%1: the header could not be written (%2)"),
+                       {name, detail});
     }
     return name;
 }
 
-MemoHeaderResult fixheader(const fs::path& file) {
+MemoHeaderResult repairMemoHeader(const fs::path& file) {
     MemoHeaderResult result;
     result.file = file;
     int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
@@ -96,7 +110,7 @@ MemoHeaderResult fixheader(const fs::path& file) {
         result.status = MemoHeaderStatus::Unrepresentable;
         return result;
     }
-    const std::string wanted = bintochar(static_cast<std::int64_t>(result.computed), 4);
+    const std::string wanted = bigEndianBytes(static_cast<std::int64_t>(result.computed), 4);
     if (std::memcmp(wanted.data(), header, 4) == 0) {
         result.status = MemoHeaderStatus::Correct;
         return result;
@@ -110,11 +124,12 @@ MemoHeaderResult fixheader(const fs::path& file) {
     return result;
 }
 
-Result<std::vector<MemoHeaderResult>> fixallindatabase(const fs::path& directory) {
+Result<std::vector<MemoHeaderResult>> repairMemoHeaders(const fs::path& directory) {
     std::error_code ec;
     if (!fs::is_directory(directory, ec)) {
         return makeError(ErrorCode::NotFound,
-                         "the folder " + directory.string() + " does not exist");
+                         message(ALMANOR_TEXT("almanor::data", "the folder %1 does not exist"),
+                                 {directory.string()}));
     }
     auto lock = UseLock::acquire(directory, "", UseMode::Exclusive);
     if (!lock) {
@@ -130,13 +145,14 @@ Result<std::vector<MemoHeaderResult>> fixallindatabase(const fs::path& directory
         }
     }
     if (ec) {
-        return makeError(ErrorCode::Io, "cannot read " + directory.string() + ": " + ec.message());
+        return makeError(ErrorCode::Io, message(ALMANOR_TEXT("almanor::data", "cannot read %1: %2"),
+                                                {directory.string(), ec.message()}));
     }
     std::sort(files.begin(), files.end());
     std::vector<MemoHeaderResult> results;
     results.reserve(files.size());
     for (const auto& file : files) {
-        results.push_back(fixheader(file));
+        results.push_back(repairMemoHeader(file));
     }
     return results;
 }

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "data/result.h"
+#include "data/wording.h"
 
 namespace almanor::data {
 
 // The number as a big-endian two's-complement byte string of `bytes` bytes.
-std::string bintochar(std::int64_t number, int bytes = 4);
-// The inverse of bintochar for any length up to 8 bytes (two's complement).
-std::int64_t chartobin(std::string_view bytes);
+std::string bigEndianBytes(std::int64_t number, int bytes = 4);
+// The inverse of bigEndianBytes for any length up to 8 bytes (two's complement).
+std::int64_t bigEndianNumber(std::string_view bytes);
 
 enum class MemoHeaderStatus {
     Correct,          // the header already held the right value
@@ -41,16 +42,16 @@ struct MemoHeaderResult {
 
     bool opened() const { return status != MemoHeaderStatus::CannotOpen; }
     // A line for the user: "cannot open <file>", "repaired <file>: 12 -> 16", ...
-    std::string describe() const;
+    std::string describe(const MessageWording& wording = englishWording) const;
 };
 
 // Repairs one memo file.
-MemoHeaderResult fixheader(const std::filesystem::path& file);
+MemoHeaderResult repairMemoHeader(const std::filesystem::path& file);
 
 // Repairs every "*.FPT" file (any letter case) of a data
 // directory, in name order, while holding exclusive use of its database so
 // that no table is open meanwhile. A file that cannot be opened is reported
 // and skipped.
-Result<std::vector<MemoHeaderResult>> fixallindatabase(const std::filesystem::path& directory);
+Result<std::vector<MemoHeaderResult>> repairMemoHeaders(const std::filesystem::path& directory);
 
 }  // namespace almanor::data

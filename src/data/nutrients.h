@@ -119,8 +119,9 @@ inline constexpr int kTotalPhytoColumn = nutrientPosition("totalphyto");
 inline constexpr int kEdporColumn = nutrientPosition("edpor");
 
 static_assert(kEdporColumn == kNutridatFieldCount - 1, "edpor must be the last summed field");
-static_assert(kProtColumn >= 0 && kFatColumn >= 0 && kChoColumn >= 0 && kAlcoColumn >= 0 && kLprotColumn >= 0 &&
-              kLchoColumn >= 0 && kKjColumn >= 0 && kKcalsColumn >= 0 && kLkjColumn >= 0 && kLkcalsColumn >= 0 &&
-              kAoacfibColumn >= 0 && kTotalPhytoColumn >= 0);
+static_assert(kProtColumn >= 0 && kFatColumn >= 0 && kChoColumn >= 0 && kAlcoColumn >= 0 &&
+              kLprotColumn >= 0 && kLchoColumn >= 0 && kKjColumn >= 0 && kKcalsColumn >= 0 &&
+              kLkjColumn >= 0 && kLkcalsColumn >= 0 && kAoacfibColumn >= 0 &&
+              kTotalPhytoColumn >= 0);
 
 }  // namespace almanor::data

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "data/cursor.h"
 #include "data/datadir.h"
 #include "data/message.h"
 #include "data/workspace.h"
@@ -127,22 +128,14 @@ SampleBook::Recipe readRecipe(const Json& j, const std::string& at) {
 }
 
 Error damaged(const std::filesystem::path& file, const std::string& what) {
-    return makeError(ErrorCode::InvalidArgument,
-                     message(ALMANOR_TEXT("almanor::data", "the sample data book %1 is damaged: %2"),
-                             {file.string(), what}));
+    return makeError(
+        ErrorCode::InvalidArgument,
+        message(ALMANOR_TEXT("almanor::data", "the sample data book %1 is damaged: %2"),
+                {file.string(), what}));
 }
 
 CursorOptions direct() {
     return CursorOptions{false, Buffering::None, ""};
-}
-
-// Writes one row of fields into an unbuffered cursor.
-Status addRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {
-    ALMANOR_TRY(cursor.append());
-    for (const auto& [name, value] : fields) {
-        ALMANOR_TRY(cursor.replace(name, value));
-    }
-    return {};
 }
 
 Value integer(std::int64_t n) {
@@ -170,13 +163,13 @@ class AllergenLinks {
         for (const auto& allergen : allergens) {
             auto it = ids_.find(allergen);
             if (it == ids_.end()) {
-                return makeError(ErrorCode::NotFound,
-                                 message(ALMANOR_TEXT("almanor::data", "sample allergen %1"),
-                                         {allergen}));
+                return makeError(
+                    ErrorCode::NotFound,
+                    message(ALMANOR_TEXT("almanor::data", "sample allergen %1"), {allergen}));
             }
-            ALMANOR_TRY(addRow(*table_, {{"allergen", integer(it->second)},
-                                         {"itemid", integer(itemId)},
-                                         {"itemisrecipe", isRecipe}}));
+            ALMANOR_TRY(appendRow(*table_, {{"allergen", integer(it->second)},
+                                            {"itemid", integer(itemId)},
+                                            {"itemisrecipe", isRecipe}}));
         }
         return {};
     }
@@ -217,9 +210,10 @@ Result<std::filesystem::path> findSampleBook(const std::filesystem::path& progra
 Result<SampleBook> readSampleBook(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        return makeError(ErrorCode::NotFound,
-                         message(ALMANOR_TEXT("almanor::data", "cannot read the sample data book %1"),
-                                 {file.string()}));
+        return makeError(
+            ErrorCode::NotFound,
+            message(ALMANOR_TEXT("almanor::data", "cannot read the sample data book %1"),
+                    {file.string()}));
     }
     try {
         const Json doc = Json::parse(stream);
@@ -246,10 +240,10 @@ Status writeSampleBook(Workspace& workspace, const SampleBook& book) {
         return groups.error();
     }
     for (const auto& group : book.groups) {
-        ALMANOR_TRY(addRow(**groups, {{"id", integer(group.id)},
-                                      {"parentid", static_cast<double>(group.parentId)},
-                                      {"name", group.name},
-                                      {"image", 5.0}}));
+        ALMANOR_TRY(appendRow(**groups, {{"id", integer(group.id)},
+                                         {"parentid", static_cast<double>(group.parentId)},
+                                         {"name", group.name},
+                                         {"image", 5.0}}));
     }
     auto ingredients = workspace.use("nutridat", "", direct());
     if (!ingredients) {
@@ -263,7 +257,7 @@ Status writeSampleBook(Workspace& workspace, const SampleBook& book) {
         for (const auto& [field, value] : item.values) {
             fields.emplace_back(field, value);
         }
-        ALMANOR_TRY(addRow(**ingredients, fields));
+        ALMANOR_TRY(appendRow(**ingredients, fields));
         ALMANOR_TRY(links->add(item.allergens, item.id, false));
     }
     auto recipes = workspace.use("recipegroup", "", direct());
@@ -272,33 +266,33 @@ Status writeSampleBook(Workspace& workspace, const SampleBook& book) {
     }
     for (const auto& heading : book.headings) {
         // Headings are stored with one leading blank so that they sort first.
-        ALMANOR_TRY(addRow(**recipes, {{"id", integer(heading.id)},
-                                       {"parentid", integer(heading.parentId)},
-                                       {"name", " " + heading.name},
-                                       {"image", 1.0}}));
+        ALMANOR_TRY(appendRow(**recipes, {{"id", integer(heading.id)},
+                                          {"parentid", integer(heading.parentId)},
+                                          {"name", " " + heading.name},
+                                          {"image", 1.0}}));
     }
     auto lines = workspace.use("recipelist", "", direct());
     if (!lines) {
         return lines.error();
     }
     for (const auto& recipe : book.recipes) {
-        ALMANOR_TRY(addRow(**recipes, {{"id", integer(recipe.id)},
-                                       {"parentid", integer(recipe.headingId)},
-                                       {"name", recipe.name},
-                                       {"image", 2.0},
-                                       {"servings", static_cast<double>(recipe.servings)},
-                                       {"servtext", recipe.servText},
-                                       {"prodtype", static_cast<double>(recipe.prodType)},
-                                       {"shortdec", recipe.shortdec},
-                                       {"fulldec", recipe.fulldec}}));
+        ALMANOR_TRY(appendRow(**recipes, {{"id", integer(recipe.id)},
+                                          {"parentid", integer(recipe.headingId)},
+                                          {"name", recipe.name},
+                                          {"image", 2.0},
+                                          {"servings", static_cast<double>(recipe.servings)},
+                                          {"servtext", recipe.servText},
+                                          {"prodtype", static_cast<double>(recipe.prodType)},
+                                          {"shortdec", recipe.shortdec},
+                                          {"fulldec", recipe.fulldec}}));
         ALMANOR_TRY(links->add(recipe.allergens, recipe.id, true));
         for (const auto& line : recipe.lines) {
-            ALMANOR_TRY(addRow(**lines, {{"recipeid", integer(recipe.id)},
-                                         {"itemid", integer(line.itemId)},
-                                         {"itemisrecipe", line.itemIsRecipe},
-                                         {"quan", line.quan},
-                                         {"portion", line.portion},
-                                         {"expandthis", line.expandThis}}));
+            ALMANOR_TRY(appendRow(**lines, {{"recipeid", integer(recipe.id)},
+                                            {"itemid", integer(line.itemId)},
+                                            {"itemisrecipe", line.itemIsRecipe},
+                                            {"quan", line.quan},
+                                            {"portion", line.portion},
+                                            {"expandthis", line.expandThis}}));
         }
     }
     return {};

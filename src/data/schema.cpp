@@ -92,20 +92,20 @@ const ViewDef* SchemaDef::view(std::string_view viewName) const {
 
 namespace {
 
-FieldDef C(std::string name, int width, std::string caption, std::string comment = {}) {
+FieldDef textField(std::string name, int width, std::string caption, std::string comment = {}) {
     return {std::move(name),    FieldType::Character, width, 0,
             std::move(caption), std::move(comment)};
 }
-FieldDef N(std::string name, int width, int decimals, std::string caption) {
+FieldDef numberField(std::string name, int width, int decimals, std::string caption) {
     return {std::move(name), FieldType::Numeric, width, decimals, std::move(caption), {}};
 }
-FieldDef I(std::string name, std::string caption) {
+FieldDef integerField(std::string name, std::string caption) {
     return {std::move(name), FieldType::Integer, 0, 0, std::move(caption), {}};
 }
-FieldDef L(std::string name, std::string caption) {
+FieldDef logicalField(std::string name, std::string caption) {
     return {std::move(name), FieldType::Logical, 0, 0, std::move(caption), {}};
 }
-FieldDef M(std::string name, std::string caption) {
+FieldDef memoField(std::string name, std::string caption) {
     return {std::move(name), FieldType::Memo, 0, 0, std::move(caption), {}};
 }
 TagDef tag(std::string name, std::string field = {}, bool descending = false) {
@@ -123,16 +123,16 @@ TableDef nutridat() {
         if (!nutrient.unit.empty()) {
             comment = "UNIT=" + std::string(nutrient.unit);
         }
-        t.fields.push_back(C(std::string(nutrient.name), kNutrientValueWidth,
-                             std::string(nutrient.caption), comment));
+        t.fields.push_back(textField(std::string(nutrient.name), kNutrientValueWidth,
+                                     std::string(nutrient.caption), comment));
     }
-    t.fields.push_back(I("id", "Id"));
-    t.fields.push_back(N("parentid", 10, 0, "Food Group"));
-    t.fields.push_back(C("name", 70, "Name"));
-    t.fields.push_back(N("image", 2, 0, "Image"));
-    t.fields.push_back(M("shortdec", "Short Declaration"));
-    t.fields.push_back(M("fulldec", "Full Declaration"));
-    t.fields.push_back(L("expandthis", "Expand"));
+    t.fields.push_back(integerField("id", "Id"));
+    t.fields.push_back(numberField("parentid", 10, 0, "Food Group"));
+    t.fields.push_back(textField("name", 70, "Name"));
+    t.fields.push_back(numberField("image", 2, 0, "Image"));
+    t.fields.push_back(memoField("shortdec", "Short Declaration"));
+    t.fields.push_back(memoField("fulldec", "Full Declaration"));
+    t.fields.push_back(logicalField("expandthis", "Expand"));
     t.tags = {tag("id"), tag("parentid"), tag("name"), deletedTag()};
     return t;
 }
@@ -142,47 +142,54 @@ SchemaDef makeSchema() {
     s.version = std::string(kFilesVersion);
     s.tables.push_back(nutridat());
     s.tables.push_back({"foodgroups",
-                        {I("id", "Id"), N("parentid", 10, 0, "Parent Group"), C("name", 40, "Name"),
-                         N("image", 2, 0, "Image")},
+                        {integerField("id", "Id"), numberField("parentid", 10, 0, "Parent Group"),
+                         textField("name", 40, "Name"), numberField("image", 2, 0, "Image")},
                         {tag("id"), tag("parentid"), tag("name"), deletedTag()}});
     s.tables.push_back(
         {"recipegroup",
-         {I("id", "Id"), I("parentid", "Heading"), C("name", 70, "Name"), N("image", 2, 0, "Image"),
-          C("prefs", 3, "Print Options"), M("shortdec", "Short Declaration"),
-          M("fulldec", "Full Declaration"), N("servings", 8, 2, "Servings"),
-          C("servtext", 40, "Serving Description"), N("prodtype", 1, 0, "Product Type")},
+         {integerField("id", "Id"), integerField("parentid", "Heading"),
+          textField("name", 70, "Name"), numberField("image", 2, 0, "Image"),
+          textField("prefs", 3, "Print Options"), memoField("shortdec", "Short Declaration"),
+          memoField("fulldec", "Full Declaration"), numberField("servings", 8, 2, "Servings"),
+          textField("servtext", 40, "Serving Description"),
+          numberField("prodtype", 1, 0, "Product Type")},
          {tag("id"), tag("parentid"), tag("name"), deletedTag()}});
-    s.tables.push_back({"recipelist",
-                        {I("id", "Id"), I("recipeid", "Recipe"), I("itemid", "Item"),
-                         L("itemisrecipe", "Item Is Recipe"), N("quan", 8, 2, "Quantity"),
-                         L("portion", "Portions"), L("expandthis", "Expand")},
-                        {tag("id"), tag("recipeid"), deletedTag()}});
+    s.tables.push_back(
+        {"recipelist",
+         {integerField("id", "Id"), integerField("recipeid", "Recipe"),
+          integerField("itemid", "Item"), logicalField("itemisrecipe", "Item Is Recipe"),
+          numberField("quan", 8, 2, "Quantity"), logicalField("portion", "Portions"),
+          logicalField("expandthis", "Expand")},
+         {tag("id"), tag("recipeid"), deletedTag()}});
     s.tables.push_back({"keys",
-                        {C("table", 20, "Table"), I("nextkey", "Next Key")},
+                        {textField("table", 20, "Table"), integerField("nextkey", "Next Key")},
                         {tag("table"), deletedTag()}});
     s.tables.push_back({"allergens",
-                        {I("id", "Id"), C("name", 40, "Allergen"), L("mandated", "Mandated")},
+                        {integerField("id", "Id"), textField("name", 40, "Allergen"),
+                         logicalField("mandated", "Mandated")},
                         {tag("name"), tag("id"), deletedTag()}});
-    s.tables.push_back({"alookup",
-                        {I("id", "Id"), I("allergen", "Allergen"), I("itemid", "Item"),
-                         L("itemisrecipe", "Item Is Recipe")},
-                        {tag("id"), tag("itemid"), deletedTag()}});
     s.tables.push_back(
-        {"repparams",
-         {I("id", "Id"), M("codetail", "Code Detail"), M("disclaimer", "Disclaimer")},
-         {tag("id"), deletedTag()}});
+        {"alookup",
+         {integerField("id", "Id"), integerField("allergen", "Allergen"),
+          integerField("itemid", "Item"), logicalField("itemisrecipe", "Item Is Recipe")},
+         {tag("id"), tag("itemid"), deletedTag()}});
+    s.tables.push_back({"repparams",
+                        {integerField("id", "Id"), memoField("codetail", "Code Detail"),
+                         memoField("disclaimer", "Disclaimer")},
+                        {tag("id"), deletedTag()}});
     s.tables.push_back({"pfields",
-                        {I("id", "Id"), C("code", 10, "Code")},
+                        {integerField("id", "Id"), textField("code", 10, "Code")},
                         {tag("id"), tag("code"), deletedTag()}});
+    s.tables.push_back({"nlookup",
+                        {integerField("id", "Id"), textField("acro", 10, "Code"),
+                         textField("name", 60, "Name"), textField("unit", 10, "Unit")},
+                        {tag("acro"), tag("id"), deletedTag()}});
     s.tables.push_back(
-        {"nlookup",
-         {I("id", "Id"), C("acro", 10, "Code"), C("name", 60, "Name"), C("unit", 10, "Unit")},
-         {tag("acro"), tag("id"), deletedTag()}});
-    s.tables.push_back({"allergenlookup",
-                        {I("id", "Id"), C("in", 40, "Word"), N("action", 1, 0, "Action"),
-                         C("out", 60, "Replacement")},
-                        {tag("words", "in"), tag("id"), deletedTag()},
-                        true});
+        {"allergenlookup",
+         {integerField("id", "Id"), textField("in", 40, "Word"),
+          numberField("action", 1, 0, "Action"), textField("out", 60, "Replacement")},
+         {tag("words", "in"), tag("id"), deletedTag()},
+         true});
 
     // The loaded recipe's lines with each item's name: ingredient lines take it
     // from nutridat, sub-recipe lines from recipegroup. Deleted rows of any of
@@ -191,14 +198,14 @@ SchemaDef makeSchema() {
     recipeedit.name = "recipeedit";
     recipeedit.baseTable = "recipelist";
     recipeedit.keyField = "id";
-    recipeedit.columns = {I("id", "Id"),
-                          I("recipeid", "Recipe"),
-                          N("quan", 8, 2, "Quantity"),
-                          L("portion", "Portions"),
-                          I("itemid", "Item"),
-                          L("itemisrecipe", "Item Is Recipe"),
-                          L("expandthis", "Expand"),
-                          C("name", 70, "Name")};
+    recipeedit.columns = {integerField("id", "Id"),
+                          integerField("recipeid", "Recipe"),
+                          numberField("quan", 8, 2, "Quantity"),
+                          logicalField("portion", "Portions"),
+                          integerField("itemid", "Item"),
+                          logicalField("itemisrecipe", "Item Is Recipe"),
+                          logicalField("expandthis", "Expand"),
+                          textField("name", 70, "Name")};
     recipeedit.updatable = {"id",   "itemid",   "itemisrecipe", "portion",
                             "quan", "recipeid", "expandthis"};
     recipeedit.selectSql =
@@ -221,8 +228,9 @@ SchemaDef makeSchema() {
     ndecview.name = "ndecview";
     ndecview.baseTable = "nutridat";
     ndecview.keyField = "id";
-    ndecview.columns = {M("shortdec", "Short Declaration"), M("fulldec", "Full Declaration"),
-                        I("id", "Id"), C("name", 70, "Name")};
+    ndecview.columns = {memoField("shortdec", "Short Declaration"),
+                        memoField("fulldec", "Full Declaration"), integerField("id", "Id"),
+                        textField("name", 70, "Name")};
     ndecview.updatable = {"shortdec", "fulldec"};
     ndecview.selectSql =
         "SELECT shortdec, fulldec, id, name FROM nutridat WHERE _deleted = 0 AND id = :theid";
@@ -232,8 +240,8 @@ SchemaDef makeSchema() {
     rdecview.name = "rdecview";
     rdecview.baseTable = "recipegroup";
     rdecview.keyField = "id";
-    rdecview.columns = {I("id", "Id"), M("shortdec", "Short Declaration"),
-                        M("fulldec", "Full Declaration"), C("name", 70, "Name")};
+    rdecview.columns = {integerField("id", "Id"), memoField("shortdec", "Short Declaration"),
+                        memoField("fulldec", "Full Declaration"), textField("name", 70, "Name")};
     rdecview.updatable = {"shortdec", "fulldec", "name"};
     rdecview.selectSql =
         "SELECT id, shortdec, fulldec, name FROM recipegroup WHERE _deleted = 0 AND id = :theid";
@@ -251,10 +259,10 @@ SchemaDef makeReferenceSchema() {
     }
     // Notes on foods: `ndid` the food's id, `ndacro` "DESC" (description),
     // "COMM" (comments) or the code of the nutrient the note is about.
-    s.tables.push_back(
-        {"ndnotes",
-         {I("id", "Id"), I("ndid", "Food"), C("ndacro", 10, "Note Code"), M("content", "Note")},
-         {tag("ndid"), tag("id"), deletedTag()}});
+    s.tables.push_back({"ndnotes",
+                        {integerField("id", "Id"), integerField("ndid", "Food"),
+                         textField("ndacro", 10, "Note Code"), memoField("content", "Note")},
+                        {tag("ndid"), tag("id"), deletedTag()}});
     return s;
 }
 

@@ -33,6 +33,17 @@ ErrorCode codeFor(int rc) {
     }
 }
 
+// The engine's last error on a connection, after `what` was tried.
+Error engineError(sqlite3* db, std::string_view what) {
+    int rc = db != nullptr ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
+    std::string message(what);
+    if (db != nullptr) {
+        message += ": ";
+        message += sqlite3_errmsg(db);
+    }
+    return makeError(codeFor(rc), std::move(message), rc);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Statement
@@ -58,13 +69,7 @@ Statement::~Statement() {
 }
 
 Error Statement::lastError(std::string_view what) const {
-    int rc = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
-    std::string message(what);
-    if (db_ != nullptr) {
-        message += ": ";
-        message += sqlite3_errmsg(db_);
-    }
-    return makeError(codeFor(rc), std::move(message), rc);
+    return engineError(db_, what);
 }
 
 Status Statement::bind(int index, std::int64_t value) {
@@ -232,13 +237,7 @@ void Connection::close() {
 }
 
 Error Connection::lastError(std::string_view what) const {
-    int rc = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
-    std::string message(what);
-    if (db_ != nullptr) {
-        message += ": ";
-        message += sqlite3_errmsg(db_);
-    }
-    return makeError(codeFor(rc), std::move(message), rc);
+    return engineError(db_, what);
 }
 
 Result<Connection> Connection::open(const std::filesystem::path& file, const OpenOptions& options) {

@@ -279,8 +279,34 @@ Status verifyOldStructures(Database& db) {
     return widenQuantity(db);
 }
 
+namespace {
+
+// Reads the catalog again after a utility's or step's transaction (after a
+// rollback, as it is stored) and marks the event failed when the run or the
+// reading failed.
+Status afterTransaction(Database& db, Status status, UpgradeEvent& event) {
+    Status reloaded = db.reloadCatalog();
+    if (status && !reloaded) {
+        status = reloaded.error();
+    }
+    if (!status) {
+        event.ok = false;
+        event.error = status.error();
+    }
+    return status;
+}
+
+void recordEvent(const UpgradeEvent& event, const UpgradeOptions& options, UpgradeReport& report) {
+    report.events.push_back(event);
+    if (options.progress) {
+        options.progress(event);
+    }
+}
+
+}  // namespace
+
 bool runUtilities(Database& db, const std::vector<UtilityOperation>& utilities,
-              const UpgradeOptions& options, UpgradeReport& report) {
+                  const UpgradeOptions& options, UpgradeReport& report) {
     for (const auto& utility : utilities) {
         UpgradeEvent event{UpgradeEvent::Kind::Utility, 0, utility.description, true, {}};
         Status status = [&]() -> Status {
@@ -291,18 +317,8 @@ bool runUtilities(Database& db, const std::vector<UtilityOperation>& utilities,
             ALMANOR_TRY(utility.run(db));
             return tx->commit();
         }();
-        Status reloaded = db.reloadCatalog();
-        if (status && !reloaded) {
-            status = reloaded.error();
-        }
-        if (!status) {
-            event.ok = false;
-            event.error = status.error();
-        }
-        report.events.push_back(event);
-        if (options.progress) {
-            options.progress(event);
-        }
+        status = afterTransaction(db, std::move(status), event);
+        recordEvent(event, options, report);
         if (!event.ok) {
             report.utilitiesFailed = true;
             return false;
@@ -344,24 +360,15 @@ void runUpdates(Database& db, int version, const std::vector<UpdateStep>& steps,
             point("inside", step.version);
             return tx->commit();
         }();
-        // After a rollback the catalog is read again as it is stored.
-        Status reloaded = db.reloadCatalog();
-        if (status && !reloaded) {
-            status = reloaded.error();
-        }
+        status = afterTransaction(db, std::move(status), event);
         if (!status) {
-            event.ok = false;
-            event.error = status.error();
             report.ok = false;
             report.failure = status.error();
             report.failedVersion = step.version;
         } else {
             point("after", step.version);
         }
-        report.events.push_back(event);
-        if (options.progress) {
-            options.progress(event);
-        }
+        recordEvent(event, options, report);
         if (!event.ok) {
             return;
         }

@@ -110,7 +110,7 @@ void runUpdates(Database& database, int version, const std::vector<UpdateStep>& 
                 const UpgradeOptions& options, UpgradeReport& report);
 // Every utility in order, stopping at the first that fails; true when all succeeded.
 bool runUtilities(Database& database, const std::vector<UtilityOperation>& utilities,
-              const UpgradeOptions& options, UpgradeReport& report);
+                  const UpgradeOptions& options, UpgradeReport& report);
 
 // The in-line structure checks, each field checked and added on its own:
 // declaration fields and `expandthis` of nutridat, `prefs` and declarations

@@ -40,9 +40,17 @@ Result<UseLock> UseLock::acquire(const std::filesystem::path& dataDirectory, std
     }
     const bool wholeDatabase = table.empty();
     const LockKind tableKind = mode == UseMode::Exclusive ? LockKind::Exclusive : LockKind::Shared;
-    const std::string what = wholeDatabase ? std::string("the database") : std::string(table);
     auto inUse = [&] {
-        return makeError(ErrorCode::InUse, what + " is in use by another user or program");
+        if (wholeDatabase) {
+            return makeError(ErrorCode::InUse,
+                             message(ALMANOR_TEXT("almanor::data",
+                                                  "the database is in use by another user or "
+                                                  "program")));
+        }
+        return makeError(
+            ErrorCode::InUse,
+            message(ALMANOR_TEXT("almanor::data", "%1 is in use by another user or program"),
+                    {std::string(table)}));
     };
 
     // Every use holds the database range, shared, so that exclusive use of

@@ -137,9 +137,11 @@ Result<Value> conformValue(const FieldDef& field, Value value) {
         case FieldType::Numeric: {
             double number = valueNumber(value);
             if (!std::isfinite(number)) {
-                return makeError(
-                    ErrorCode::FieldWidth,
-                    "field " + field.name + " cannot hold a value that is not a number");
+                return makeError(ErrorCode::FieldWidth,
+                                 message(ALMANOR_TEXT("almanor::data",
+                                                      "field %1 cannot hold a value that is not "
+                                                      "a number"),
+                                         {field.name}));
             }
             number = roundDecimal(number, field.decimals);
             if (number == 0.0) {
@@ -147,11 +149,12 @@ Result<Value> conformValue(const FieldDef& field, Value value) {
             }
             if (field.width > 0 && formatFixed(number, field.decimals).size() >
                                        static_cast<std::size_t>(field.width)) {
-                return makeError(ErrorCode::FieldWidth,
-                                 "the value " + formatFixed(number, field.decimals) +
-                                     " does not fit field " + field.name + " N(" +
-                                     std::to_string(field.width) + "," +
-                                     std::to_string(field.decimals) + ")");
+                return makeError(
+                    ErrorCode::FieldWidth,
+                    message(ALMANOR_TEXT("almanor::data",
+                                         "the value %1 does not fit field %2 N(%3,%4)"),
+                            {formatFixed(number, field.decimals), field.name,
+                             std::to_string(field.width), std::to_string(field.decimals)}));
             }
             return Value(number);
         }
@@ -159,15 +162,19 @@ Result<Value> conformValue(const FieldDef& field, Value value) {
             if (std::holds_alternative<double>(value)) {
                 double d = std::get<double>(value);
                 if (!std::isfinite(d) || d != std::floor(d)) {
-                    return makeError(ErrorCode::FieldWidth,
-                                     "field " + field.name + " holds whole numbers only");
+                    return makeError(
+                        ErrorCode::FieldWidth,
+                        message(ALMANOR_TEXT("almanor::data", "field %1 holds whole numbers only"),
+                                {field.name}));
                 }
             }
             std::int64_t number = valueInteger(value);
             if (number < std::numeric_limits<std::int32_t>::min() ||
                 number > std::numeric_limits<std::int32_t>::max()) {
-                return makeError(ErrorCode::FieldWidth, "the value " + std::to_string(number) +
-                                                            " does not fit field " + field.name);
+                return makeError(
+                    ErrorCode::FieldWidth,
+                    message(ALMANOR_TEXT("almanor::data", "the value %1 does not fit field %2"),
+                            {std::to_string(number), field.name}));
             }
             return Value(number);
         }

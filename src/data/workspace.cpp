@@ -32,8 +32,10 @@ Result<Cursor*> Workspace::use(std::string_view source, std::string_view alias,
     const TableDef* table = database_->table(source);
     const ViewDef* view = table == nullptr ? database_->view(source) : nullptr;
     if (table == nullptr && view == nullptr) {
-        return makeError(ErrorCode::NotFound,
-                         "no table or view " + std::string(source) + " in the database");
+        return makeError(
+            ErrorCode::NotFound,
+            message(ALMANOR_TEXT("almanor::data", "no table or view %1 in the database"),
+                    {std::string(source)}));
     }
     if (view != nullptr) {
         table = database_->table(view->baseTable);
@@ -115,7 +117,7 @@ std::string Workspace::alias(std::string_view name) const {
     return std::string(name);
 }
 
-Result<std::int64_t> Workspace::nextid(std::string_view table) {
+Result<std::int64_t> Workspace::nextId(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
         name = alias(name.substr(1));
@@ -124,10 +126,10 @@ Result<std::int64_t> Workspace::nextid(std::string_view table) {
     if (Cursor* c = cursor(name)) {
         name = c->baseTable();
     }
-    return data::nextid(*database_, name);
+    return data::nextId(*database_, name);
 }
 
-Status Workspace::SetId(std::string_view table) {
+Status Workspace::ensureId(std::string_view table) {
     std::string name(table);
     if (!name.empty() && name[0] == '_') {
         name = alias(name.substr(1));
@@ -139,7 +141,7 @@ Status Workspace::SetId(std::string_view table) {
     if (c->eof() || c->integer("id") != 0) {
         return {};
     }
-    auto id = data::nextid(*database_, c->baseTable());
+    auto id = data::nextId(*database_, c->baseTable());
     if (!id) {
         return id.error();
     }

@@ -62,9 +62,9 @@ class Workspace {
     std::string alias(std::string_view name) const;
     // The next free id of a table, or of the table open under an alias;
     // "_" + a name stands for the table found by alias(name).
-    Result<std::int64_t> nextid(std::string_view table);
+    Result<std::int64_t> nextId(std::string_view table);
     // Gives the current row of the table (alias) an id when it has none.
-    Status SetId(std::string_view table);
+    Status ensureId(std::string_view table);
 
     // A textual dump for error reports: every cursor, its record pointer,
     // order, settings and pending-change count.

@@ -9,15 +9,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/datagateway.h"
-#include "ui/errorreport.h"
-#include "ui/interaction.h"
-#include "tree/treeview.h"
 #include "ingredients/edittexts.h"
 #include "ingredients/ingredienttreerules.h"
 #include "ingredients/texts.h"
 #include "tree/treemodel.h"
 #include "tree/treenodes.h"
+#include "tree/treeview.h"
+#include "ui/datagateway.h"
+#include "ui/errorreport.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 
@@ -41,18 +41,18 @@ AddItemDialog::AddItemDialog(TreeNodes& nodes, TreeView* view, QWidget* parent)
         nodes_.setSelected(selected != nullptr ? selected->key : QString());
     }
     groupKey_ = selected != nullptr ? selected->key : QString();
-    setWindowTitle(selected != nullptr ? TREEADD_ADDTO + QStringLiteral(":") + selected->text
-                                       : TREEADD_CAPTION);
+    setWindowTitle(selected != nullptr ? texts::addTo() + QStringLiteral(":") + selected->text
+                                       : texts::addDialogTitle());
 
     auto* layout = new QVBoxLayout(this);
     auto* options = new QGroupBox(this);
     options->setObjectName(QStringLiteral("optiongroup"));
     auto* optionLayout = new QVBoxLayout(options);
-    heading_ = new QRadioButton(QStringLiteral("Heading (this level)"), options);
+    heading_ = new QRadioButton(tr("Heading (this level)"), options);
     heading_->setObjectName(QStringLiteral("optheading"));
-    subHeading_ = new QRadioButton(QStringLiteral("Sub-Heading"), options);
+    subHeading_ = new QRadioButton(tr("Sub-Heading"), options);
     subHeading_->setObjectName(QStringLiteral("optsubheading"));
-    item_ = new QRadioButton(QStringLiteral("Ingredient"), options);
+    item_ = new QRadioButton(tr("Ingredient"), options);
     item_->setObjectName(QStringLiteral("optingredient"));
     for (QRadioButton* button : {heading_, subHeading_, item_}) {
         optionLayout->addWidget(button);
@@ -63,19 +63,19 @@ AddItemDialog::AddItemDialog(TreeNodes& nodes, TreeView* view, QWidget* parent)
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtname"));
     name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * 44);
-    allergen_ = new QCheckBox(QStringLiteral("Is Allergen"), this);
+    allergen_ = new QCheckBox(tr("Is Allergen"), this);
     allergen_->setObjectName(QStringLiteral("chkallergen"));
     nameRow->addWidget(name_, 1);
     nameRow->addWidget(allergen_);
     layout->addLayout(nameRow);
 
     auto* buttons = new QHBoxLayout;
-    add_ = new QPushButton(QStringLiteral("Add"), this);
+    add_ = new QPushButton(tr("Add"), this);
     add_->setObjectName(QStringLiteral("cmdadd"));
     add_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cmdcancel"));
-    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_ = new QPushButton(tr("Close"), this);
     close_->setObjectName(QStringLiteral("cmdclose"));
     buttons->addStretch();
     for (QPushButton* button : {add_, cancel_, close_}) {
@@ -172,7 +172,7 @@ bool AddItemDialog::add() {
     const int width = nameWidth(chosen);
     if (static_cast<int>(name.toUcs4().size()) > width) {
         app::ui().beep();
-        app::ui().warning(name, CS_NAMETOOLONG.arg(width));
+        app::ui().warning(name, texts::nameTooLong().arg(width));
         return false;
     }
     const std::int64_t parent = parentFor(chosen);
@@ -202,14 +202,14 @@ void AddItemDialog::done(int result) {
 
 // ------------------------------------------------------------------ the ingredient variant
 
-AddIngredientDialog::AddIngredientDialog(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
-                           QWidget* parent)
+AddIngredientDialog::AddIngredientDialog(IngredientTreeRules& tree, TreeView* view,
+                                         app::WorkspaceNotifier* notifier, QWidget* parent)
     : AddItemDialog(tree.nodes(), view, parent), tree_(tree), notifier_(notifier) {
     setObjectName(QStringLiteral("nutriadd"));
 }
 
-QString AddIngredientDialog::Add(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
-                          QWidget* parent) {
+QString AddIngredientDialog::run(IngredientTreeRules& tree, TreeView* view,
+                                 app::WorkspaceNotifier* notifier, QWidget* parent) {
     AddIngredientDialog dialog(tree, view, notifier, parent);
     app::ui().execDialog(dialog);
     return dialog.lastAdded();
@@ -221,7 +221,7 @@ int AddIngredientDialog::nameWidth(Option option) const {
 }
 
 bool AddIngredientDialog::newRow(data::Cursor& cursor, const QString& name, std::int64_t parentId,
-                          int image) {
+                                 int image) {
     auto recycled = cursor.recycle();
     if (!recycled) {
         app::fatalError(static_cast<int>(recycled.error().code) + 1,
@@ -247,7 +247,7 @@ bool AddIngredientDialog::newRow(data::Cursor& cursor, const QString& name, std:
 }
 
 QString AddIngredientDialog::addHeading(const QString& name, std::int64_t parentId) {
-    if (!tree_.validbranchlocation(name, parentId)) {
+    if (!tree_.isValidBranchLocation(name, parentId)) {
         return {};
     }
     data::Cursor& groups = tree_.groups();
@@ -262,7 +262,7 @@ QString AddIngredientDialog::addHeading(const QString& name, std::int64_t parent
 }
 
 QString AddIngredientDialog::addItem(const QString& name, std::int64_t parentId) {
-    if (!tree_.validitemlocation(name, parentId)) {
+    if (!tree_.isValidItemLocation(name, parentId)) {
         return {};
     }
     const QString parentKey = IngredientTreeRules::groupKey(parentId);

@@ -83,11 +83,11 @@ class AddIngredientDialog : public AddItemDialog {
   public:
     // `notifier`: where the new rows are announced; may be null.
     AddIngredientDialog(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
-                 QWidget* parent = nullptr);
+                        QWidget* parent = nullptr);
 
     // Opens the dialog modal (through the program's interaction); the key
     // of the last node added, or "".
-    static QString Add(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
+    static QString run(IngredientTreeRules& tree, TreeView* view, app::WorkspaceNotifier* notifier,
                        QWidget* parent = nullptr);
 
   protected:

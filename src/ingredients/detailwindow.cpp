@@ -57,12 +57,10 @@ void DetailWindow::refresh(bool all) {
     }
     IngredientEditorRules& logic = *editor_.logic();
     for (ValueBox* box : boxes_) {
-        if (all || !(box->hasFocus() && box->isModified())) {
-            showText(box, logic.value(box->field()));
-        }
+        box->showValue(logic.value(box->field()), all);
     }
     if (total_ != nullptr) {
-        showText(total_, logic.calctotphytos());
+        showText(total_, logic.totalPhytosterols());
     }
 }
 

@@ -56,7 +56,10 @@ const DetailDefinition& sugarsDetail() {
     static const DetailDefinition detail = {
         "sugars",
         QT_TRANSLATE_NOOP("almanor::ingredients", "Individual Sugars"),
-        {{"gluc", nullptr}, {"fruct", nullptr}, {"sucr", nullptr}, {"malt", nullptr},
+        {{"gluc", nullptr},
+         {"fruct", nullptr},
+         {"sucr", nullptr},
+         {"malt", nullptr},
          {"lact", nullptr}},
         false};
     return detail;

@@ -37,14 +37,14 @@ inline QString updateTitle() {
 inline QString writeFailed() {
     return QCoreApplication::translate("almanor::ingredients", "Couldn't write changes");
 }
-inline QString noPrinters() {
-    return QCoreApplication::translate("almanor::ingredients", "No printer is installed on this computer, so nothing can be printed.");
-}
 inline QString unquantifiedFor() {
     return QCoreApplication::translate("almanor::ingredients", "Unquantified for: ");
 }
 inline QString unquantifiedExplanation() {
-    return QCoreApplication::translate("almanor::ingredients", "These items of the recipe have no quantity or only an estimated one; the totals leave them out or rest on the estimate:");
+    return QCoreApplication::translate(
+        "almanor::ingredients",
+        "These items of the recipe have no quantity or only an estimated one; the totals leave "
+        "them out or rest on the estimate:");
 }
 
 // Add dialog.
@@ -60,7 +60,8 @@ inline QString isUsedIn() {
     return QCoreApplication::translate("almanor::ingredients", "is used in:");
 }
 inline QString isNotUsed() {
-    return QCoreApplication::translate("almanor::ingredients", "is not currently used in any recipe.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "is not currently used in any recipe.");
 }
 
 // Print options dialog.

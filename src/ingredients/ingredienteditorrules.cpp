@@ -3,48 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 
-#include <QStringList>
-
-#include "ui/errorreport.h"
-#include "ui/interaction.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
+#include "data/cursorguard.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "ingredients/edittexts.h"
+#include "ingredients/food_allergens.h"
 #include "ingredients/ingredienttreerules.h"
+#include "ui/errorreport.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 
 namespace {
-
-QString trimmedText(const std::string& text) {
-    return QString::fromStdString(text).trimmed();
-}
-
-// Puts the cursor's record pointer back where it was when this goes out of
-// scope; a cursor that was past its last row stays past it.
-class KeepPointer {
-  public:
-    explicit KeepPointer(data::Cursor& cursor)
-        : cursor_(cursor), recno_(cursor.recno()), atEnd_(cursor.eof()) {}
-    KeepPointer(const KeepPointer&) = delete;
-    KeepPointer& operator=(const KeepPointer&) = delete;
-    ~KeepPointer() {
-        if (atEnd_ || !cursor_.goRecord(recno_)) {
-            cursor_.goBottom();
-            cursor_.skip();
-        }
-    }
-
-  private:
-    data::Cursor& cursor_;
-    std::int64_t recno_;
-    bool atEnd_;
-};
 
 bool changed(data::FieldState state) {
     return state == data::FieldState::Changed || state == data::FieldState::NewChanged;
@@ -64,8 +38,8 @@ QString callerName(EditorMode mode) {
     return {};
 }
 
-IngredientEditorRules::IngredientEditorRules(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes,
-                                   Neighbours neighbours)
+IngredientEditorRules::IngredientEditorRules(data::Workspace& workspace, EditorMode mode,
+                                             TreeNodes* nodes, Neighbours neighbours)
     : workspace_(workspace), mode_(mode), nodes_(nodes), neighbours_(std::move(neighbours)) {
     cursor_ = workspace_.cursor(kIngredients);
     if (cursor_ == nullptr) {
@@ -133,7 +107,7 @@ std::optional<std::int64_t> IngredientEditorRules::foodRecno() const {
     }
     // On the `id` tag a seek finds it; the pointer goes back at once.
     if (cursor_->order() == "id") {
-        KeepPointer keep(*cursor_);
+        data::CursorGuard keep(*cursor_);
         if (cursor_->seek(data::Value(id_))) {
             recno_ = cursor_->recno();
             return recno_;
@@ -141,19 +115,15 @@ std::optional<std::int64_t> IngredientEditorRules::foodRecno() const {
     }
     // Deleted rows are hidden from visibleRecords: walk every record number
     // the cursor has, stored ones from 1 and new ones from -1.
-    KeepPointer keep(*cursor_);
-    const bool showDeleted = cursor_->showDeleted();
-    auto* mutableCursor = cursor_;
-    mutableCursor->setShowDeleted(true);
+    data::CursorGuard keep(*cursor_, data::CursorGuard::Restore::PointerOrderAndDeleted);
+    cursor_->setShowDeleted(true);
     std::optional<std::int64_t> found;
-    for (bool more = mutableCursor->goTop(); more && !mutableCursor->eof();
-         more = mutableCursor->skip()) {
-        if (mutableCursor->integer("id") == id_) {
-            found = mutableCursor->recno();
+    for (bool more = cursor_->goTop(); more && !cursor_->eof(); more = cursor_->skip()) {
+        if (cursor_->integer("id") == id_) {
+            found = cursor_->recno();
             break;
         }
     }
-    mutableCursor->setShowDeleted(showDeleted);
     if (found) {
         recno_ = *found;
     }
@@ -178,7 +148,8 @@ bool IngredientEditorRules::foodPresent() const {
     return row && !row->deleted();
 }
 
-std::vector<std::string_view> IngredientEditorRules::rowTexts(std::vector<std::string>& kept) const {
+std::vector<std::string_view> IngredientEditorRules::rowTexts(
+    std::vector<std::string>& kept) const {
     std::vector<std::string_view> texts(nutrientIndex_.size());
     const auto row = foodRow();
     if (!row) {
@@ -250,7 +221,7 @@ bool IngredientEditorRules::valuesChanged() const {
     if (!row || row->state() == data::RowState::Unchanged) {
         return false;
     }
-    KeepPointer keep(*cursor_);
+    data::CursorGuard keep(*cursor_);
     if (!cursor_->goRecord(*foodRecno())) {
         return false;
     }
@@ -273,7 +244,8 @@ void IngredientEditorRules::announce() const {
 
 // ------------------------------------------------------------------ entries
 
-IngredientEditorRules::Entry IngredientEditorRules::check(std::string_view field, const QString& text) const {
+IngredientEditorRules::Entry IngredientEditorRules::check(std::string_view field,
+                                                          const QString& text) const {
     const std::string caption = workspace_.database().fieldCaption("nutridat", field);
     const calc::NutriValueCheck result = calc::checkNutriValue(
         text.toStdString(), caption, static_cast<std::size_t>(fieldWidth(field)));
@@ -288,7 +260,8 @@ IngredientEditorRules::Entry IngredientEditorRules::check(std::string_view field
     return entry;
 }
 
-IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field, const QString& text) {
+IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field,
+                                                          const QString& text) {
     Entry entry = check(field, text);
     if (!entry.accepted) {
         return entry;
@@ -302,7 +275,7 @@ IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field
         return entry;
     }
     if (value(field) != entry.text) {
-        KeepPointer keep(*cursor_);
+        data::CursorGuard keep(*cursor_);
         if (!cursor_->goRecord(*recno)) {
             return entry;
         }
@@ -313,9 +286,9 @@ IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field
         }
         // The derived texts follow at once, so that whichever save stores
         // the row (this editor's or the tree's) stores them matching.
-        calcvalues();
+        computeEnergy();
         const std::pair<const char*, QString> derived[] = {
-            {"kj", kj_}, {"kcals", kcals_}, {"totalphyto", calctotphytos()}};
+            {"kj", kj_}, {"kcals", kcals_}, {"totalphyto", totalPhytosterols()}};
         for (const auto& [name, shown] : derived) {
             if (value(name) == shown) {
                 continue;
@@ -327,14 +300,14 @@ IngredientEditorRules::Entry IngredientEditorRules::enter(std::string_view field
             }
         }
     }
-    calcvalues();
+    computeEnergy();
     announce();
     return entry;
 }
 
 // ------------------------------------------------------------------ derived values
 
-void IngredientEditorRules::calcvalues() {
+void IngredientEditorRules::computeEnergy() {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
     const calc::EnergyTexts energy = calc::energyTexts(std::span<const std::string_view>(texts));
@@ -342,66 +315,25 @@ void IngredientEditorRules::calcvalues() {
     kcals_ = QString::fromStdString(energy.kcal);
 }
 
-calc::EnergyTexts IngredientEditorRules::calclvalues() const {
+calc::EnergyTexts IngredientEditorRules::labelEnergy() const {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
     return calc::calcLabelValues(std::span<const std::string_view>(texts));
 }
 
-QString IngredientEditorRules::calctotphytos() const {
+QString IngredientEditorRules::totalPhytosterols() const {
     std::vector<std::string> kept;
     const std::vector<std::string_view> texts = rowTexts(kept);
-    return QString::fromStdString(calc::calcTotalPhytosterols(std::span<const std::string_view>(texts)));
+    return QString::fromStdString(
+        calc::calcTotalPhytosterols(std::span<const std::string_view>(texts)));
 }
 
-QString IngredientEditorRules::getallergens() const {
-    QStringList names;
+QString IngredientEditorRules::foodAllergens() const {
     if (id_ == 0 || mode_ == EditorMode::Recipe) {
         return {};
     }
-    // The workspace's links as they stand (the tree's pending choices
-    // included) where it has them, else what is stored.
-    const data::Cursor* links = workspace_.cursor("Alookup");
-    const data::Cursor* allergens = workspace_.cursor("Allergens");
-    if (links != nullptr && allergens != nullptr) {
-        std::unordered_map<std::int64_t, QString> byId;
-        for (std::int64_t recno : allergens->visibleRecords()) {
-            if (auto row = allergens->row(recno)) {
-                byId[data::valueInteger(row->value("id"))] = trimmedText(row->text("name"));
-            }
-        }
-        for (std::int64_t recno : links->visibleRecords()) {
-            auto row = links->row(recno);
-            if (!row || data::valueInteger(row->value("itemid")) != id_ ||
-                data::valueLogical(row->value("itemisrecipe"))) {
-                continue;
-            }
-            const auto it = byId.find(data::valueInteger(row->value("allergen")));
-            if (it != byId.end()) {
-                names << it->second;
-            }
-        }
-        return names.join(QLatin1Char(','));
-    }
-    auto statement = workspace_.database().connection().prepare(
-        "SELECT a.name FROM alookup l JOIN allergens a ON a.id = l.allergen AND a._deleted = 0 "
-        "WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 ORDER BY l._recno");
-    if (!statement) {
-        fail(statement.error(), "getallergens");
-        return {};
-    }
-    if (auto status = statement->bind(1, id_); !status) {
-        fail(status.error(), "getallergens");
-        return {};
-    }
-    auto status = statement->forEachRow([&names](data::Statement& row) {
-        names << QString::fromStdString(row.columnText(0)).trimmed();
-    });
-    if (!status) {
-        fail(status.error(), "getallergens");
-        return {};
-    }
-    return names.join(QLatin1Char(','));
+    return foodAllergenNames(workspace_, id_,
+                             [this](const data::Error& error) { fail(error, "getallergens"); });
 }
 
 QString IngredientEditorRules::allergenText() const {
@@ -409,7 +341,7 @@ QString IngredientEditorRules::allergenText() const {
         case EditorMode::Recipe:
             return recipeAllergens_;
         case EditorMode::Ingredient:
-            return getallergens();
+            return foodAllergens();
         case EditorMode::Reference:
             break;
     }
@@ -432,10 +364,10 @@ void IngredientEditorRules::bindCurrentRow() {
     loaded_ = true;
 }
 
-bool IngredientEditorRules::loadrecord(const QString& nodeKey, const QString& name) {
+bool IngredientEditorRules::loadFood(const QString& nodeKey, const QString& name) {
     // A food whose store failed stays shown, with its changes pending, so
     // that row, node and caption stay one food's and the user can try again.
-    if (!unloadrecord()) {
+    if (!leaveFood()) {
         return false;
     }
     // The food to show: the node's ingredient, else the cursor's row.
@@ -454,8 +386,8 @@ bool IngredientEditorRules::loadrecord(const QString& nodeKey, const QString& na
         bindCurrentRow();
     }
     node_ = nodeKey;
-    calcvalues();
-    setcaption(name);
+    computeEnergy();
+    setCaptionName(name);
     return true;
 }
 
@@ -466,7 +398,7 @@ void IngredientEditorRules::forget() {
     recno_ = 0;
 }
 
-bool IngredientEditorRules::unloadrecord(bool force) {
+bool IngredientEditorRules::leaveFood(bool force) {
     if (justRead()) {
         node_.clear();
         return true;
@@ -499,7 +431,7 @@ bool IngredientEditorRules::storeOrRevert(bool force) {
     if (!recno) {
         return true;  // the row went (a reverted new row): nothing to store
     }
-    KeepPointer keep(*cursor_);
+    data::CursorGuard keep(*cursor_);
     if (!cursor_->goRecord(*recno)) {
         return true;
     }
@@ -548,7 +480,7 @@ bool IngredientEditorRules::storeOrRevert(bool force) {
         answer = app::Answer::Yes;
     } else {
         answer = ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo,
-                           NDATAEDIT_UPDATETITLE, NDATAEDIT_SAVECHANGES + caption_});
+                           texts::updateTitle(), texts::saveChangesTo() + caption_});
     }
 
     if (answer == app::Answer::Yes) {
@@ -557,10 +489,10 @@ bool IngredientEditorRules::storeOrRevert(bool force) {
         if (reference) {
             derived.emplace_back("image", data::Value(double{kImageReferenceEdited}));
         }
-        calcvalues();
+        computeEnergy();
         derived.emplace_back("kj", data::Value(kj_.toStdString()));
         derived.emplace_back("kcals", data::Value(kcals_.toStdString()));
-        derived.emplace_back("totalphyto", data::Value(calctotphytos().toStdString()));
+        derived.emplace_back("totalphyto", data::Value(totalPhytosterols().toStdString()));
         for (const auto& [field, value] : derived) {
             if (auto status = cursor_->replace(field, value); !status) {
                 fail(status.error(), "unloadrecord");
@@ -569,7 +501,7 @@ bool IngredientEditorRules::storeOrRevert(bool force) {
         }
         if (auto status = cursor_->tableUpdate(false, true); !status) {
             ui().beep();
-            ui().warning(NDATAEDIT_UPDATETITLE, NDATAEDIT_WRITEFAILED);
+            ui().warning(texts::updateTitle(), texts::writeFailed());
             putBack();
             showImage();
             announce();
@@ -583,24 +515,24 @@ bool IngredientEditorRules::storeOrRevert(bool force) {
     }
     putBack();
     showImage();
-    calcvalues();
+    computeEnergy();
     announce();
     return true;
 }
 
 // ------------------------------------------------------------------ captions
 
-void IngredientEditorRules::setcaption(const QString& name) {
+void IngredientEditorRules::setCaptionName(const QString& name) {
     captionName_ = name;
     switch (mode_) {
         case EditorMode::Reference:
-            caption_ = NDATAEDIT_REFERENCE + name + NDATAEDIT_PER100G;
+            caption_ = texts::referenceCaption() + name + texts::per100g();
             break;
         case EditorMode::Ingredient:
-            caption_ = NDATAEDIT_INGREDIENT + QStringLiteral(": ") + name + NDATAEDIT_PER100G;
+            caption_ = texts::ingredientCaption() + QStringLiteral(": ") + name + texts::per100g();
             break;
         case EditorMode::Recipe:
-            caption_ = NDATAEDIT_RECIPE + QStringLiteral(": ") + name;
+            caption_ = texts::recipeCaption() + QStringLiteral(": ") + name;
             break;
     }
 }
@@ -615,27 +547,27 @@ QString IngredientEditorRules::reportName() const {
     return mode_ == EditorMode::Recipe ? recipeName_.trimmed() : captionName_.trimmed();
 }
 
-void IngredientEditorRules::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    updaterecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
-                 recipeName, QString::fromStdString(recipe.Allergens()));
+void IngredientEditorRules::showRecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    showRecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
+               recipeName, QString::fromStdString(recipe.allergenText()));
 }
 
-void IngredientEditorRules::updaterecipe(const QString& unQuanList, double totalWeight,
-                                    const QString& recipeName, const QString& allergens) {
+void IngredientEditorRules::showRecipe(const QString& unquantifiedList, double totalWeight,
+                                       const QString& recipeName, const QString& allergens) {
     recipeName_ = recipeName;
     recipeAllergens_ = allergens;
     bindCurrentRow();
-    calcvalues();
+    computeEnergy();
     // Whole grams, halves away from zero.
     const double grams = std::round(totalWeight);
-    setcaption(NDATAEDIT_TOTALVALUESFOR + QLatin1Char(' ') +
-               QString::number(static_cast<long long>(grams)) + NDATAEDIT_GOF + QLatin1Char(' ') +
-               recipeName.trimmed());
-    unQuanList_ = unQuanList.trimmed().isEmpty() ? QString() : unQuanList;
+    setCaptionName(texts::totalValuesFor() + QLatin1Char(' ') +
+                   QString::number(static_cast<long long>(grams)) + texts::gramsOf() +
+                   QLatin1Char(' ') + recipeName.trimmed());
+    unquantifiedList_ = unquantifiedList.trimmed().isEmpty() ? QString() : unquantifiedList;
 }
 
 QString IngredientEditorRules::unquantifiedCaption() const {
-    return NDATAEDIT_UNQUANTIFIEDFOR + recipeName_.trimmed();
+    return texts::unquantifiedFor() + recipeName_.trimmed();
 }
 
 }  // namespace almanor::ingredients

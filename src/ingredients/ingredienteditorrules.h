@@ -5,7 +5,7 @@
 // the row of the cursor, found again by its id every time (another window may
 // move the record pointer, and a stored append may renumber rows), and puts
 // the pointer back where it found it. In ingredient mode a value typed is a
-// pending change in the tree's buffer; unloadrecord stores that one row with
+// pending change in the tree's buffer; leaveFood stores that one row with
 // its energy texts, its phytosterol total and the picture of an edited
 // reference food, and only those: names, declarations, the group and the
 // deletion mark stay pending for the tree.
@@ -21,12 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/datagateway.h"
-#include "ui/interaction.h"
 #include "calc/energy.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
 #include "tree/treenodes.h"
+#include "ui/datagateway.h"
+#include "ui/interaction.h"
 
 namespace almanor::calc {
 class Recipe;
@@ -68,7 +68,7 @@ class IngredientEditorRules {
     // `nodes`: the tree the food's node lives in (ingredient and reference
     // modes), or null.
     IngredientEditorRules(data::Workspace& workspace, EditorMode mode, TreeNodes* nodes = nullptr,
-                     Neighbours neighbours = {});
+                          Neighbours neighbours = {});
 
     EditorMode mode() const { return mode_; }
     // Reference and recipe modes: no value can be entered.
@@ -78,7 +78,7 @@ class IngredientEditorRules {
 
     // The food shown: its node key ("" none), its id (0 none) and whether one
     // has been loaded.
-    const QString& node() const { return node_; }
+    const QString& nodeKey() const { return node_; }
     std::int64_t currentId() const { return id_; }
     bool loaded() const { return loaded_; }
     const QString& caption() const { return caption_; }
@@ -88,28 +88,28 @@ class IngredientEditorRules {
     // ask to save it), then shows the food of `nodeKey` (the cursor's
     // current row when the key is empty or not an ingredient key). When
     // storing the food left fails, the editor stays on it (false).
-    bool loadrecord(const QString& nodeKey, const QString& name);
+    bool loadFood(const QString& nodeKey, const QString& name);
     // True when the editor may move on or close. `force` stores without
     // asking.
-    bool unloadrecord(bool force = false);
+    bool leaveFood(bool force = false);
     // The "Update" button: stores without asking and keeps the food and its
     // node; on success tells the open recipe editor (without an id).
     bool update();
     // The close check.
-    bool mayClose() { return unloadrecord(false); }
+    bool mayClose() { return leaveFood(false); }
     // Forgets the food without storing or reverting anything (its row went).
     void forget();
 
-    void setcaption(const QString& name);
+    void setCaptionName(const QString& name);
 
     // Recipe mode: the cursor's current row holds the recipe's values.
-    void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
+    void showRecipe(const calc::Recipe& recipe, const QString& recipeName);
     // `allergens`: the calculation's allergen text of the recipe.
-    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
-                      const QString& allergens = {});
+    void showRecipe(const QString& unquantifiedList, double totalWeight, const QString& recipeName,
+                    const QString& allergens = {});
     const QString& recipeName() const { return recipeName_; }
     // The recipe's unquantified items ("" none: no "UnQuantified" button).
-    const QString& unQuanList() const { return unQuanList_; }
+    const QString& unquantifiedList() const { return unquantifiedList_; }
     QString unquantifiedCaption() const;
 
     // A value of the food shown ("" when none is shown or the field is absent).
@@ -125,24 +125,24 @@ class IngredientEditorRules {
     int fieldWidth(std::string_view field) const;
 
     // Derived values of the food shown.
-    void calcvalues();
+    void computeEnergy();
     const QString& kj() const { return kj_; }
     const QString& kcals() const { return kcals_; }
-    calc::EnergyTexts calclvalues() const;
-    QString calctotphytos() const;
+    calc::EnergyTexts labelEnergy() const;
+    QString totalPhytosterols() const;
     // The names of the food's allergens, trimmed, joined by ",".
-    QString getallergens() const;
+    QString foodAllergens() const;
     // Whether the window shows an allergen text: not for a reference food,
     // whose id belongs to another database.
     bool showsAllergens() const { return mode_ != EditorMode::Reference; }
     // The allergen text shown: the recipe's from its last calculation in
-    // recipe mode, the food's (getallergens, the tree's pending assignments
+    // recipe mode, the food's (foodAllergens, the tree's pending assignments
     // included) in ingredient mode, nothing in reference mode.
     QString allergenText() const;
 
     // What "Print" hands the ingredient report: the value texts of the row
     // (in data::kNutrientFields order), the name, and the allergens to print,
-    // those shown: getallergens looks the row's id up in the user's allergen
+    // those shown: foodAllergens looks the row's id up in the user's allergen
     // links, which is right only in ingredient mode (in recipe mode the row is
     // the totals row, and a reference food's id is one of the other
     // database), so a recipe prints the calculation's allergens and a
@@ -202,7 +202,7 @@ class IngredientEditorRules {
     QString kj_;
     QString kcals_;
     QString recipeName_;
-    QString unQuanList_;
+    QString unquantifiedList_;
     QString recipeAllergens_;
 };
 

@@ -13,20 +13,21 @@
 #include <QVBoxLayout>
 
 #include "allergens/declarationswindow.h"
-#include "ui/screenports.h"
-#include "ui/screenregister.h"
-#include "ui/workplace.h"
-#include "ui/interaction.h"
-#include "ui/texts.h"
 #include "calc/recipe.h"
 #include "ingredients/editor_pages.h"
-#include "tree/tiedwindow.h"
 #include "reports/reportrun.h"
+#include "tree/tiedwindow.h"
+#include "ui/interaction.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/texts.h"
+#include "ui/workplace.h"
 
 namespace almanor::ingredients {
 
-IngredientEditorWindow::IngredientEditorWindow(const app::ScreenContext& context, app::BaseForm* owner, EditorMode mode,
-                     TreeNodes* nodes)
+IngredientEditorWindow::IngredientEditorWindow(const app::ScreenContext& context,
+                                               app::BaseForm* owner, EditorMode mode,
+                                               TreeNodes* nodes)
     : BaseForm(context, owner), mode_(mode), nodes_(nodes) {
     setObjectName(QStringLiteral("NDT") + callerName(mode));
     formType = QStringLiteral("ndataedit");
@@ -42,7 +43,8 @@ IngredientEditorWindow::~IngredientEditorWindow() {
 }
 
 std::array<QWidget*, 5> IngredientEditorWindow::tiedWindows() const {
-    return {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data(), uq_.data()};
+    return {sugarsWindow_.data(), phytosterolsWindow_.data(), carotenoidsWindow_.data(),
+            vitaminEWindow_.data(), unquantifiedWindow_.data()};
 }
 
 void IngredientEditorWindow::dropDetails() {
@@ -148,7 +150,7 @@ void IngredientEditorWindow::makeButtons(QVBoxLayout* layout) {
     connect(unquantifiedButton_, &QPushButton::clicked, this,
             &IngredientEditorWindow::openUnquantified);
     connect(button(QStringLiteral("cmdphytos")), &QPushButton::clicked, this,
-            &IngredientEditorWindow::openPhytos);
+            &IngredientEditorWindow::openPhytosterols);
     connect(button(QStringLiteral("cmdsugars")), &QPushButton::clicked, this,
             &IngredientEditorWindow::openSugars);
     connect(button(QStringLiteral("cmdcarotenoids")), &QPushButton::clicked, this,
@@ -241,9 +243,9 @@ QPushButton* IngredientEditorWindow::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }
 
-const QString& IngredientEditorWindow::theNode() const {
+const QString& IngredientEditorWindow::shownNodeKey() const {
     static const QString none;
-    return logic_ != nullptr ? logic_->node() : none;
+    return logic_ != nullptr ? logic_->nodeKey() : none;
 }
 
 bool IngredientEditorWindow::boxLeft(ValueBox& box) {
@@ -255,8 +257,8 @@ bool IngredientEditorWindow::boxLeft(ValueBox& box) {
     const IngredientEditorRules::Entry entry = logic_->enter(box.field(), box.text());
     if (!entry.accepted) {
         context().ui().beep();
-        context().ui().ask(
-            {app::MessageIcon::Warning, app::MessageButtons::Ok, app::texts::almanor(), entry.message});
+        context().ui().ask({app::MessageIcon::Warning, app::MessageButtons::Ok,
+                            app::texts::almanor(), entry.message});
         return false;
     }
     box.setText(entry.text);
@@ -270,9 +272,7 @@ void IngredientEditorWindow::refresh(bool all) {
         return;
     }
     for (ValueBox* b : boxes_) {
-        if (all || !(b->hasFocus() && b->isModified())) {
-            showText(b, logic_->value(b->field()));
-        }
+        b->showValue(logic_->value(b->field()), all);
     }
     if (kjBox_ != nullptr) {
         showText(kjBox_, logic_->kj());
@@ -281,8 +281,8 @@ void IngredientEditorWindow::refresh(bool all) {
         showText(kcalBox_, logic_->kcals());
     }
     showAllergens();
-    for (DetailWindow* detail :
-         {sugars_.data(), phytos_.data(), carotenoid_.data(), vitaminE_.data()}) {
+    for (DetailWindow* detail : {sugarsWindow_.data(), phytosterolsWindow_.data(),
+                                 carotenoidsWindow_.data(), vitaminEWindow_.data()}) {
         if (detail != nullptr) {
             detail->refresh(all);
         }
@@ -315,7 +315,7 @@ void IngredientEditorWindow::applyCaption() {
 }
 
 void IngredientEditorWindow::start(const QString& nodeKey, const QString& name) {
-    loadrecord(nodeKey, name);
+    loadFood(nodeKey, name);
     if (auto* window = qobject_cast<QMdiSubWindow*>(frame())) {
         connect(window, &QMdiSubWindow::windowStateChanged, this,
                 [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -329,57 +329,57 @@ void IngredientEditorWindow::start(const QString& nodeKey, const QString& name) 
 }
 
 void IngredientEditorWindow::start(const calc::Recipe& recipe, const QString& recipeName) {
-    updaterecipe(recipe, recipeName);
+    showRecipe(recipe, recipeName);
 }
 
-bool IngredientEditorWindow::loadrecord(const QString& nodeKey, const QString& name) {
+bool IngredientEditorWindow::loadFood(const QString& nodeKey, const QString& name) {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
-    const bool loaded = logic_->loadrecord(nodeKey, name);
+    const bool loaded = logic_->loadFood(nodeKey, name);
     applyCaption();
     refresh(loaded);
     return loaded;
 }
 
-bool IngredientEditorWindow::unloadrecord(bool force) {
+bool IngredientEditorWindow::leaveFood(bool force) {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
-    const bool ok = logic_->unloadrecord(force);
+    const bool ok = logic_->leaveFood(force);
     refresh();
     return ok;
 }
 
-void IngredientEditorWindow::setcaption(const QString& name) {
-    logic_->setcaption(name);
+void IngredientEditorWindow::setCaptionName(const QString& name) {
+    logic_->setCaptionName(name);
     applyCaption();
 }
 
-void IngredientEditorWindow::updaterecipe(const calc::Recipe& recipe, const QString& recipeName) {
-    updaterecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
-                 recipeName, QString::fromStdString(recipe.Allergens()));
+void IngredientEditorWindow::showRecipe(const calc::Recipe& recipe, const QString& recipeName) {
+    showRecipe(QString::fromStdString(recipe.unquantifiedList()), recipe.totalWeight().toDouble(),
+               recipeName, QString::fromStdString(recipe.allergenText()));
 }
 
-void IngredientEditorWindow::updaterecipe(const QString& unQuanList, double totalWeight,
-                             const QString& recipeName, const QString& allergens) {
-    logic_->updaterecipe(unQuanList, totalWeight, recipeName, allergens);
+void IngredientEditorWindow::showRecipe(const QString& unquantifiedList, double totalWeight,
+                                        const QString& recipeName, const QString& allergens) {
+    logic_->showRecipe(unquantifiedList, totalWeight, recipeName, allergens);
     refresh(true);
     declarations_->hide();
-    const bool listed = !logic_->unQuanList().isEmpty();
+    const bool listed = !logic_->unquantifiedList().isEmpty();
     unquantifiedButton_->setVisible(listed);
-    if (!listed && uq_ != nullptr) {
-        closeTied(uq_);
+    if (!listed && unquantifiedWindow_ != nullptr) {
+        closeTied(unquantifiedWindow_);
     }
     applyCaption();
     refresh();
-    if (uq_ != nullptr && listed) {
-        uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
+    if (unquantifiedWindow_ != nullptr && listed) {
+        unquantifiedWindow_->show(logic_->unquantifiedCaption(), logic_->unquantifiedList());
     }
 }
 
 void IngredientEditorWindow::suggestUpdate(std::int64_t id) {
-    if (app::RecipeEditorPort* editor =
-            context().screens != nullptr ? context().screens->find<app::RecipeEditorPort>()
-                                         : nullptr) {
+    if (app::RecipeEditorPort* editor = context().screens != nullptr
+                                            ? context().screens->find<app::RecipeEditorPort>()
+                                            : nullptr) {
         editor->suggestUpdate(id);
     }
 }
@@ -407,14 +407,14 @@ void IngredientEditorWindow::rowChanged(const QString& alias, qint64 recno) {
         return;
     }
     if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
-        closeWithoutQuestion();
+        closeDiscarding();
         return;
     }
     // A name changed in the tree shows in the caption.
     if (mode_ == EditorMode::Ingredient) {
         const QString name = logic_->value("name").trimmed();
         if (!name.isEmpty() && name != logic_->captionName()) {
-            setcaption(name);
+            setCaptionName(name);
         }
     }
     refresh();
@@ -430,25 +430,25 @@ void IngredientEditorWindow::rowsReset(const QString& alias) {
         return;
     }
     if (mode_ == EditorMode::Ingredient && !logic_->foodPresent()) {
-        closeWithoutQuestion();
+        closeDiscarding();
         return;
     }
-    logic_->calcvalues();
+    logic_->computeEnergy();
     refresh();
 }
 
-void IngredientEditorWindow::closeWithoutQuestion() {
+void IngredientEditorWindow::closeDiscarding() {
     if (logic_ != nullptr) {
         logic_->forget();
     }
-    closingWithoutQuestion_ = true;
+    discarding_ = true;
     if (QWidget* window = frame()) {
         window->close();
     }
 }
 
 bool IngredientEditorWindow::mayClose() {
-    if (closingWithoutQuestion_ || logic_ == nullptr) {
+    if (discarding_ || logic_ == nullptr) {
         return true;
     }
     // The window refreshes itself afterwards, not on its own announcements.
@@ -483,30 +483,30 @@ DetailWindow* IngredientEditorWindow::openDetail(QPointer<DetailWindow>& slot,
 }
 
 DetailWindow* IngredientEditorWindow::openSugars() {
-    return openDetail(sugars_, sugarsDetail());
+    return openDetail(sugarsWindow_, sugarsDetail());
 }
 
-DetailWindow* IngredientEditorWindow::openPhytos() {
-    return openDetail(phytos_, phytosterolsDetail());
+DetailWindow* IngredientEditorWindow::openPhytosterols() {
+    return openDetail(phytosterolsWindow_, phytosterolsDetail());
 }
 
 DetailWindow* IngredientEditorWindow::openCarotenoids() {
-    return openDetail(carotenoid_, carotenoidsDetail());
+    return openDetail(carotenoidsWindow_, carotenoidsDetail());
 }
 
 DetailWindow* IngredientEditorWindow::openVitaminE() {
-    return openDetail(vitaminE_, vitaminEDetail());
+    return openDetail(vitaminEWindow_, vitaminEDetail());
 }
 
 UnquantifiedWindow* IngredientEditorWindow::openUnquantified() {
-    if (logic_->unQuanList().isEmpty()) {
+    if (logic_->unquantifiedList().isEmpty()) {
         return nullptr;
     }
-    if (uq_ == nullptr) {
-        uq_ = new UnquantifiedWindow(this);
+    if (unquantifiedWindow_ == nullptr) {
+        unquantifiedWindow_ = new UnquantifiedWindow(this);
     }
-    uq_->show(logic_->unquantifiedCaption(), logic_->unQuanList());
-    return uq_;
+    unquantifiedWindow_->show(logic_->unquantifiedCaption(), logic_->unquantifiedList());
+    return unquantifiedWindow_;
 }
 
 bool IngredientEditorWindow::event(QEvent* event) {

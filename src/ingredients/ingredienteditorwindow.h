@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/baseform.h"
 #include "ingredients/detailwindow.h"
 #include "ingredients/ingredienteditorrules.h"
 #include "ingredients/unquantifiedwindow.h"
 #include "ingredients/valuebox.h"
+#include "ui/baseform.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -37,7 +37,7 @@ class IngredientEditorWindow : public app::BaseForm {
     // `owner`: the window whose workspace holds `nutridat` (the tree, the
     // reference tree or the recipe editor). `nodes`: the owner's tree.
     IngredientEditorWindow(const app::ScreenContext& context, app::BaseForm* owner, EditorMode mode,
-              TreeNodes* nodes = nullptr);
+                           TreeNodes* nodes = nullptr);
     ~IngredientEditorWindow() override;
 
     bool init() override;
@@ -49,19 +49,19 @@ class IngredientEditorWindow : public app::BaseForm {
     // Recipe mode.
     void start(const calc::Recipe& recipe, const QString& recipeName);
 
-    bool loadrecord(const QString& nodeKey, const QString& name);
-    bool unloadrecord(bool force = false);
-    void setcaption(const QString& name);
-    void updaterecipe(const calc::Recipe& recipe, const QString& recipeName);
-    void updaterecipe(const QString& unQuanList, double totalWeight, const QString& recipeName,
-                      const QString& allergens = {});
+    bool loadFood(const QString& nodeKey, const QString& name);
+    bool leaveFood(bool force = false);
+    void setCaptionName(const QString& name);
+    void showRecipe(const calc::Recipe& recipe, const QString& recipeName);
+    void showRecipe(const QString& unquantifiedList, double totalWeight, const QString& recipeName,
+                    const QString& allergens = {});
 
     // Closes at once, without the save question (the food was deleted in
     // the tree, or the tree discards everything).
-    void closeWithoutQuestion();
+    void closeDiscarding();
 
     IngredientEditorRules* logic() const { return logic_.get(); }
-    const QString& theNode() const;
+    const QString& shownNodeKey() const;
     bool justRead() const { return logic_ != nullptr && logic_->justRead(); }
 
     // Shows the food's values afresh, here and in the open detail windows;
@@ -78,7 +78,7 @@ class IngredientEditorWindow : public app::BaseForm {
 
     // The buttons' actions, as a user triggers them.
     DetailWindow* openSugars();
-    DetailWindow* openPhytos();
+    DetailWindow* openPhytosterols();
     DetailWindow* openCarotenoids();
     DetailWindow* openVitaminE();
     UnquantifiedWindow* openUnquantified();
@@ -87,11 +87,11 @@ class IngredientEditorWindow : public app::BaseForm {
     void printClicked();
     void closeClicked();
 
-    DetailWindow* oSugars() const { return sugars_; }
-    DetailWindow* ophytos() const { return phytos_; }
-    DetailWindow* oCarotenoid() const { return carotenoid_; }
-    DetailWindow* oVitaminE() const { return vitaminE_; }
-    UnquantifiedWindow* UQ() const { return uq_; }
+    DetailWindow* sugarsWindow() const { return sugarsWindow_; }
+    DetailWindow* phytosterolsWindow() const { return phytosterolsWindow_; }
+    DetailWindow* carotenoidsWindow() const { return carotenoidsWindow_; }
+    DetailWindow* vitaminEWindow() const { return vitaminEWindow_; }
+    UnquantifiedWindow* unquantifiedWindow() const { return unquantifiedWindow_; }
 
     // What a value box asks when it is left.
     bool boxLeft(ValueBox& box);
@@ -117,7 +117,7 @@ class IngredientEditorWindow : public app::BaseForm {
     EditorMode mode_;
     TreeNodes* nodes_;
     std::unique_ptr<IngredientEditorRules> logic_;
-    bool closingWithoutQuestion_ = false;
+    bool discarding_ = false;
     bool ownChange_ = false;  // the rules are at work for this window
     std::vector<ValueBox*> boxes_;
     QTabWidget* pages_ = nullptr;
@@ -130,11 +130,11 @@ class IngredientEditorWindow : public app::BaseForm {
     QPushButton* update_ = nullptr;
     QPushButton* declarations_ = nullptr;
     QPushButton* unquantifiedButton_ = nullptr;
-    QPointer<DetailWindow> sugars_;
-    QPointer<DetailWindow> phytos_;
-    QPointer<DetailWindow> carotenoid_;
-    QPointer<DetailWindow> vitaminE_;
-    QPointer<UnquantifiedWindow> uq_;
+    QPointer<DetailWindow> sugarsWindow_;
+    QPointer<DetailWindow> phytosterolsWindow_;
+    QPointer<DetailWindow> carotenoidsWindow_;
+    QPointer<DetailWindow> vitaminEWindow_;
+    QPointer<UnquantifiedWindow> unquantifiedWindow_;
 };
 
 }  // namespace almanor::ingredients

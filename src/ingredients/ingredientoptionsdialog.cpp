@@ -7,9 +7,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/errorreport.h"
 #include "data/cursor.h"
+#include "ingredients/close_row.h"
 #include "ingredients/edittexts.h"
+#include "ui/errorreport.h"
 
 namespace almanor::ingredients {
 
@@ -32,10 +33,11 @@ QChar IngredientOptionsDialog::toPref(Choice choice) {
     return QLatin1Char(' ');
 }
 
-IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName, QWidget* parent)
+IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName,
+                                                 QWidget* parent)
     : QDialog(parent), recipes_(recipes) {
     setObjectName(QStringLiteral("ingredoptions"));
-    setWindowTitle(INGREDOPTIONS_CAPTION + QLatin1Char(' ') + recipeName.trimmed());
+    setWindowTitle(texts::printOptionsFor() + QLatin1Char(' ') + recipeName.trimmed());
     QString prefs;
     if (!recipes_.eof()) {
         id_ = recipes_.integer("id");
@@ -44,8 +46,7 @@ IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QS
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
-    const std::array<QString, 3> captions = {
-        QStringLiteral("Percentages"), QStringLiteral("Weights"), QStringLiteral("Declarations")};
+    const std::array<QString, 3> captions = {tr("Percentages"), tr("Weights"), tr("Declarations")};
     const std::array<QString, 3> names = {QStringLiteral("optpercentages"),
                                           QStringLiteral("optweights"),
                                           QStringLiteral("optdeclarations")};
@@ -55,11 +56,12 @@ IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QS
         auto* boxLayout = new QVBoxLayout(box);
         auto* buttons = new QButtonGroup(this);
         groups_[static_cast<std::size_t>(g)] = buttons;
+        const std::pair<const char*, QString> options[] = {
+            {"default", tr("Default")}, {"show", tr("Show")}, {"hide", tr("Hide")}};
         int c = 0;
-        for (const QString& caption :
-             {QStringLiteral("Default"), QStringLiteral("Show"), QStringLiteral("Hide")}) {
+        for (const auto& [name, caption] : options) {
             auto* option = new QRadioButton(caption, box);
-            option->setObjectName(names[static_cast<std::size_t>(g)] + caption.toLower());
+            option->setObjectName(names[static_cast<std::size_t>(g)] + QLatin1String(name));
             buttons->addButton(option, c++);
             boxLayout->addWidget(option);
         }
@@ -67,12 +69,7 @@ IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QS
         buttons->button(fromPref(pref))->setChecked(true);
         row->addWidget(box);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdclose"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    QPushButton* close = addCloseRow(layout, this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 

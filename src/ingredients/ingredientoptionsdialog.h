@@ -25,7 +25,8 @@ class IngredientOptionsDialog : public QDialog {
     enum Group { Percentages = 0, Weights = 1, Declarations = 2 };
 
     // Works on the cursor's current row, found again by its id on closing.
-    IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName, QWidget* parent = nullptr);
+    IngredientOptionsDialog(data::Cursor& recipes, const QString& recipeName,
+                            QWidget* parent = nullptr);
 
     Choice choice(Group group) const;
     void setChoice(Group group, Choice choice);

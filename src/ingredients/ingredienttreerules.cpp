@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "ui/interaction.h"
 #include "data/database.h"
 #include "ingredients/texts.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 
@@ -23,12 +23,14 @@ bool sameName(const QString& a, const QString& b) {
 }
 
 TreeSaveTexts saveTexts() {
-    return {CS_NDATACAPTION, CS_SAVETREE, CS_SAVECONFLICT, CS_SAVEFAILED};
+    return {texts::nutritionDataTitle(), texts::saveTreeChanges(), texts::saveConflict(),
+            texts::saveFailed()};
 }
 
 }  // namespace
 
-IngredientTreeRules::IngredientTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
+IngredientTreeRules::IngredientTreeRules(data::Workspace& workspace, TreeNodes& nodes,
+                                         Neighbours neighbours)
     : TreeRules("IngredientTree", workspace, nodes, neighbours, saveTexts(),
                 KeepPosition::DeletedRow::PastEnd),
       importDrop_(std::move(neighbours.importDrop)) {
@@ -44,13 +46,14 @@ std::vector<TreeRow> IngredientTreeRules::readGroups() const {
     return readRows(*groups_);
 }
 
-std::vector<TreeRow> IngredientTreeRules::readIngredients(std::optional<std::int64_t> parentId) const {
+std::vector<TreeRow> IngredientTreeRules::readIngredients(
+    std::optional<std::int64_t> parentId) const {
     return readRows(*ingredients_, parentId);
 }
 
 void IngredientTreeRules::load() {
     nodes().clear();
-    addsinglelevelchildren(0);
+    addGroupLevels(0);
     if (auto status = groups_->setOrder("id"); !status) {
         return fail(status.error(), "load");
     }
@@ -59,7 +62,7 @@ void IngredientTreeRules::load() {
     }
 }
 
-void IngredientTreeRules::addsinglelevelchildren(std::int64_t groupId) {
+void IngredientTreeRules::addGroupLevels(std::int64_t groupId) {
     const std::vector<TreeRow> groups = readGroups();
     std::unordered_set<std::int64_t> holding;
     {
@@ -108,7 +111,7 @@ void IngredientTreeRules::collapse(const QString& key) {
     }
 }
 
-void IngredientTreeRules::nodeclick(const QString& key) {
+void IngredientTreeRules::nodeClicked(const QString& key) {
     // The editor, the allergens and the usage windows follow the click
     // once they exist; the row is found for them.
     const TreeNode* node = nodes().node(key);
@@ -127,7 +130,7 @@ bool IngredientTreeRules::findGroup(std::int64_t id) {
 
 // ------------------------------------------------------------------ names
 
-void IngredientTreeRules::changename(const QString& key) {
+void IngredientTreeRules::renameNode(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr || !neighbours().rename) {
         return;
@@ -138,78 +141,72 @@ void IngredientTreeRules::changename(const QString& key) {
     if (name == oldText) {
         return;
     }
-    writechange(key, name);
+    writeChange(key, name);
 }
 
 bool IngredientTreeRules::nameFits(const QString& name, int width, const QString& title) {
     if (name.trimmed().isEmpty()) {
         beep();
-        ui().warning(title, CS_NAMEEMPTY);
+        ui().warning(title, texts::nameEmpty());
         return false;
     }
     if (characterCount(name) > width) {
         beep();
-        ui().warning(title, CS_NAMETOOLONG.arg(width));
+        ui().warning(title, texts::nameTooLong().arg(width));
         return false;
     }
     return true;
 }
 
-bool IngredientTreeRules::writechange(const QString& key, const QString& newName) {
+bool IngredientTreeRules::write(data::Cursor& cursor, const char* field, const data::Value& value,
+                                const char* method) {
+    if (auto status = cursor.replace(field, value); !status) {
+        fail(status.error(), method);
+        return false;
+    }
+    return true;
+}
+
+bool IngredientTreeRules::writeChange(const QString& key, const QString& newName) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
     }
     const QString name = nodeText(newName.toStdString());
     const std::int64_t parentId = parentIdOf(node);
-    const std::int64_t id = keyId(key);
-    if (node->isIngredient()) {
-        if (!nameFits(name, kIngredientNameWidth, name) || !validitemlocation(name, parentId)) {
-            return false;
-        }
-        if (!findIngredient(id)) {
-            return false;
-        }
-        if (auto status = ingredients_->replace("name", data::Value(name.toStdString())); !status) {
-            fail(status.error(), "writechange");
-            return false;
-        }
-        if (ingredients_->integer("image") == kImageReferenceFood) {
-            if (auto status =
-                    ingredients_->replace("image", data::Value(double{kImageReferenceEdited}));
-                !status) {
-                fail(status.error(), "writechange");
-                return false;
-            }
-            nodes().setImage(key, kImageReferenceEdited);
-        }
-        announce(*ingredients_);
-    } else {
-        if (!nameFits(name, kGroupNameWidth, name) || !validbranchlocation(name, parentId)) {
-            return false;
-        }
-        if (!findGroup(id)) {
-            return false;
-        }
-        if (auto status = groups_->replace("name", data::Value(name.toStdString())); !status) {
-            fail(status.error(), "writechange");
-            return false;
-        }
-        announce(*groups_);
+    const bool ingredient = node->isIngredient();
+    const bool allowed =
+        ingredient
+            ? nameFits(name, kIngredientNameWidth, name) && isValidItemLocation(name, parentId)
+            : nameFits(name, kGroupNameWidth, name) && isValidBranchLocation(name, parentId);
+    if (!allowed || !(ingredient ? findIngredient(keyId(key)) : findGroup(keyId(key)))) {
+        return false;
     }
+    data::Cursor& cursor = ingredient ? *ingredients_ : *groups_;
+    if (!write(cursor, "name", data::Value(name.toStdString()), "writechange")) {
+        return false;
+    }
+    // A renamed reference food counts as edited.
+    if (ingredient && ingredients_->integer("image") == kImageReferenceFood) {
+        if (!write(cursor, "image", data::Value(double{kImageReferenceEdited}), "writechange")) {
+            return false;
+        }
+        nodes().setImage(key, kImageReferenceEdited);
+    }
+    announce(cursor);
     nodes().setText(key, name);
     return true;
 }
 
-bool IngredientTreeRules::validitemlocation(const QString& name, std::int64_t parentId) {
+bool IngredientTreeRules::isValidItemLocation(const QString& name, std::int64_t parentId) {
     const QString wanted = nodeText(name.toStdString());
     std::optional<std::int64_t> elsewhere;
+    QString clash;
     {
         KeepPosition keep(*ingredients_);
         const int idField = ingredients_->fieldIndex("id");
         const int parentField = ingredients_->fieldIndex("parentid");
         const int nameField = ingredients_->fieldIndex("name");
-        QString clash;
         forEachRow(*ingredients_, [&](const data::Cursor& c) {
             if (!clash.isEmpty()) {
                 return;
@@ -224,25 +221,11 @@ bool IngredientTreeRules::validitemlocation(const QString& name, std::int64_t pa
                 elsewhere = data::valueInteger(c.value(idField));
             }
         });
-        if (!clash.isEmpty()) {
-            beep();
-            ui().warning(clash, CS_NAMECANNOTBEUSED);
-            return false;
-        }
     }
-    if (elsewhere) {
-        QString text = CS_NAMEEXISTSELSEWHERE;
-        if (nodes().contains(ingredientKey(*elsewhere))) {
-            text += QStringLiteral("\n\n[") + nodes().fullPath(ingredientKey(*elsewhere)) +
-                    QLatin1Char(']');
-        }
-        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
-               app::Answer::Yes;
-    }
-    return true;
+    return nameAllowed(wanted, clash, elsewhere ? ingredientKey(*elsewhere) : QString());
 }
 
-bool IngredientTreeRules::validbranchlocation(const QString& name, std::int64_t parentId) {
+bool IngredientTreeRules::isValidBranchLocation(const QString& name, std::int64_t parentId) {
     const QString wanted = name.trimmed();
     std::optional<std::int64_t> elsewhere;
     QString clash;
@@ -258,34 +241,38 @@ bool IngredientTreeRules::validbranchlocation(const QString& name, std::int64_t 
             elsewhere = row.id;
         }
     }
+    return nameAllowed(wanted, clash, elsewhere ? groupKey(*elsewhere) : QString());
+}
+
+bool IngredientTreeRules::nameAllowed(const QString& wanted, const QString& clash,
+                                      const QString& elsewhereKey) {
     if (!clash.isEmpty()) {
         beep();
-        ui().warning(clash, CS_NAMECANNOTBEUSED);
+        ui().warning(clash, texts::nameUsedAtThisLevel());
         return false;
     }
-    if (elsewhere) {
-        QString text = CS_NAMEEXISTSELSEWHERE;
-        if (nodes().contains(groupKey(*elsewhere))) {
-            text +=
-                QStringLiteral("\n\n[") + nodes().fullPath(groupKey(*elsewhere)) + QLatin1Char(']');
-        }
-        return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
-               app::Answer::Yes;
+    if (elsewhereKey.isEmpty()) {
+        return true;
     }
-    return true;
+    QString text = texts::nameUsedAtAnotherLevel();
+    if (nodes().contains(elsewhereKey)) {
+        text += QStringLiteral("\n\n[") + nodes().fullPath(elsewhereKey) + QLatin1Char(']');
+    }
+    return ui().ask({app::MessageIcon::Question, app::MessageButtons::YesNo, wanted, text}) ==
+           app::Answer::Yes;
 }
 
 // ------------------------------------------------------------------ drops
 
-void IngredientTreeRules::handledrop(const QString& sourceTreeId, const QString& key) {
+void IngredientTreeRules::dropNode(const QString& sourceTreeId, const QString& key) {
     if (sourceTreeId == QStringLiteral("AMNT")) {
-        handleinternaldrop(key);
+        moveDroppedNode(key);
     } else {
-        handlemwdrop(sourceTreeId, key);
+        importDroppedNode(sourceTreeId, key);
     }
 }
 
-bool IngredientTreeRules::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+bool IngredientTreeRules::importDroppedNode(const QString& sourceTreeId, const QString& key) {
     const bool taken = importDrop_ && importDrop_(sourceTreeId, key);
     if (!taken) {
         beep();
@@ -294,7 +281,7 @@ bool IngredientTreeRules::handlemwdrop(const QString& sourceTreeId, const QStrin
     return taken;
 }
 
-void IngredientTreeRules::handleinternaldrop(const QString& key) {
+void IngredientTreeRules::moveDroppedNode(const QString& key) {
     TreeNode* moved = nodes().node(key);
     TreeNode* target = nodes().dropHighlight();
     if (moved == nullptr || target == nullptr) {
@@ -317,8 +304,8 @@ void IngredientTreeRules::handleinternaldrop(const QString& key) {
     data::Cursor& cursor = moved->isIngredient() ? *ingredients_ : *groups_;
     const bool found = moved->isIngredient() ? findIngredient(id) : findGroup(id);
     if (found) {
-        if (auto status = cursor.replace("parentid", parentId); !status) {
-            return fail(status.error(), "handleinternaldrop");
+        if (!write(cursor, "parentid", parentId, "handleinternaldrop")) {
+            return;
         }
         announce(cursor);
     }
@@ -327,7 +314,7 @@ void IngredientTreeRules::handleinternaldrop(const QString& key) {
 
 // ------------------------------------------------------------------ deleting
 
-bool IngredientTreeRules::nodecontainsingredients(const TreeNode* node) const {
+bool IngredientTreeRules::holdsIngredients(const TreeNode* node) const {
     // The node and the siblings after it, with everything below them; a
     // group whose ingredients are not loaded counts as holding some.
     return anyFrom(node, [](const TreeNode& n) { return n.isIngredient() || n.unloaded; });
@@ -419,7 +406,7 @@ bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
     return false;
 }
 
-void IngredientTreeRules::clearnodes(std::int64_t groupId) {
+void IngredientTreeRules::clearGroups(std::int64_t groupId) {
     // The whole subtree, each group once even where parents form a cycle.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(readGroups(), groupId);
     {
@@ -444,7 +431,7 @@ void IngredientTreeRules::clearnodes(std::int64_t groupId) {
     }
 }
 
-bool IngredientTreeRules::checkusageandconfirmdelete(const QString& key) {
+bool IngredientTreeRules::confirmDeleteIfUsed(const QString& key) {
     const TreeNode* node = nodes().node(key);
     if (node == nullptr) {
         return false;
@@ -468,13 +455,13 @@ bool IngredientTreeRules::checkusageandconfirmdelete(const QString& key) {
     if (!*used) {
         return true;
     }
-    return ui().okCancel(
-        CS_DELETECAPTION + QLatin1Char(' ') + node->text + QLatin1Char('?'),
-        CS_INGREDIENTUSED + QLatin1Char('\n') + CS_SEEUSAGE + QLatin1Char('\n') + CS_CONFIRMDELETE,
-        app::MessageIcon::Question);
+    return ui().okCancel(texts::deleteTitle() + QLatin1Char(' ') + node->text + QLatin1Char('?'),
+                         texts::ingredientUsedInRecipes() + QLatin1Char('\n') +
+                             texts::usageShowsWhere() + QLatin1Char('\n') + texts::confirmDelete(),
+                         app::MessageIcon::Question);
 }
 
-void IngredientTreeRules::deletenode() {
+void IngredientTreeRules::deleteNode() {
     TreeNode* node = nodes().selected();
     if (node == nullptr) {
         beep();
@@ -483,7 +470,7 @@ void IngredientTreeRules::deletenode() {
     const QString key = node->key;
     const std::int64_t id = keyId(key);
     if (node->isIngredient()) {
-        if (!checkusageandconfirmdelete(key)) {
+        if (!confirmDeleteIfUsed(key)) {
             return;
         }
         if (findIngredient(id)) {
@@ -498,16 +485,16 @@ void IngredientTreeRules::deletenode() {
         }
         return;
     }
-    const bool holds =
-        node->unloaded ||
-        (!node->children.empty() && nodecontainsingredients(node->children.front())) ||
-        subtreeHoldsIngredients(id);
+    const bool holds = node->unloaded ||
+                       (!node->children.empty() && holdsIngredients(node->children.front())) ||
+                       subtreeHoldsIngredients(id);
     if (holds) {
-        ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
-                  CS_GROUPINUSE + QLatin1Char('\n') + CS_DELETEINGREDIENTSFIRST});
+        ui().ask(
+            {app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
+             texts::groupHoldsIngredients() + QLatin1Char('\n') + texts::deleteIngredientsFirst()});
         return;
     }
-    clearnodes(id);
+    clearGroups(id);
     nodes().remove(key);
 }
 
@@ -517,39 +504,40 @@ bool IngredientTreeRules::hasTreeChanges() const {
     return ingredients_->hasPendingChanges() || groups_->hasPendingChanges();
 }
 
-bool IngredientTreeRules::isoktoedit(const QString& key) {
+bool IngredientTreeRules::isOkToEdit(const QString& key) {
     if (!key.isEmpty() && !findIngredient(keyId(key))) {
         return false;
     }
     if (ingredients_->eof()) {
         return false;
     }
-    return saveRowFirst(*ingredients_, nodeText(ingredients_->text("name")), CS_NOTSAVEDYET);
+    return saveRowFirst(*ingredients_, nodeText(ingredients_->text("name")),
+                        texts::ingredientNotSavedYet());
 }
 
-bool IngredientTreeRules::commitchanges(bool closing, bool force) {
+bool IngredientTreeRules::commitChanges(bool closing, bool force) {
     return saveAll(closing, force);
 }
 
 // ------------------------------------------------------------------ finding
 
-bool IngredientTreeRules::jumptoitem(std::int64_t ingredientId) {
+bool IngredientTreeRules::selectItem(std::int64_t ingredientId) {
     const QString key = ingredientKey(ingredientId);
     if (!nodes().contains(key)) {
         if (!findIngredient(ingredientId)) {
-            ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+            ui().information(texts::nutritionDataTitle(), texts::missingItem());
             return false;
         }
         const QString parentKey = groupKey(ingredients_->integer("parentid"));
         if (!nodes().contains(parentKey)) {
-            ui().information(CS_NDATACAPTION, CS_ORPHANEDITEM);
+            ui().information(texts::nutritionDataTitle(), texts::orphanedItem());
             return false;
         }
         expand(parentKey);
     }
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {
-        ui().information(CS_NDATACAPTION, CS_MISSINGITEM);
+        ui().information(texts::nutritionDataTitle(), texts::missingItem());
         return false;
     }
     // Every group above it opens, so that it can be seen.
@@ -565,7 +553,7 @@ bool IngredientTreeRules::jumptoitem(std::int64_t ingredientId) {
     return true;
 }
 
-std::vector<std::pair<std::string, data::Value>> IngredientTreeRules::getnodedata() {
+std::vector<std::pair<std::string, data::Value>> IngredientTreeRules::selectedIngredientFields() {
     const TreeNode* node = nodes().selected();
     if (node == nullptr || !node->isIngredient() || !findIngredient(keyId(node->key))) {
         return {};
@@ -573,7 +561,7 @@ std::vector<std::pair<std::string, data::Value>> IngredientTreeRules::getnodedat
     return fieldsWithoutKeys(*ingredients_);
 }
 
-std::int64_t IngredientTreeRules::copytree(const QStringList& namesFromTop) {
+std::int64_t IngredientTreeRules::createGroupPath(const QStringList& namesFromTop) {
     std::int64_t parent = 0;
     for (const QString& rawName : namesFromTop) {
         const QString name = rawName.trimmed();
@@ -593,8 +581,7 @@ std::int64_t IngredientTreeRules::copytree(const QStringList& namesFromTop) {
                      {"name", data::Value(name.toStdString())},
                      {"parentid", data::Value(static_cast<double>(parent))},
                      {"image", data::Value(double{kImageReferenceGroup})}}) {
-                if (auto status = groups_->replace(field, value); !status) {
-                    fail(status.error(), "copytree");
+                if (!write(*groups_, field, value, "copytree")) {
                     return 0;
                 }
             }

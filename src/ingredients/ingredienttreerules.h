@@ -3,7 +3,7 @@
 // store; renaming, moving and deleting with their checks; finding an
 // ingredient; and saving or discarding every pending change together. It
 // works on the tables of a workspace and changes nothing in the database
-// until commitchanges, which stores `nutridat`, `foodgroups` and `Alookup`
+// until commitChanges, which stores `nutridat`, `foodgroups` and `Alookup`
 // in one transaction.
 //
 // The window (ndatatree.h) calls it for every event; tests drive it directly.
@@ -19,23 +19,21 @@
 #include <utility>
 #include <vector>
 
-#include "ui/datagateway.h"
-#include "ui/interaction.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
-#include "tree/treerules.h"
 #include "tree/treenodes.h"
+#include "tree/treerules.h"
+#include "ui/datagateway.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 
-// Images of the nodes.
-enum TreeImage : int {
-    kImageReferenceFood = 1,  // taken over from the reference data
-    kImageReferenceEdited = 2,
-    kImageUserIngredient = 3,
-    kImageReferenceGroup = 4,
-    kImageUserGroup = 5,
-};
+// Images of the nodes (the numbers `image` stores).
+inline constexpr int kImageReferenceFood = 1;  // taken over from the reference data
+inline constexpr int kImageReferenceEdited = 2;
+inline constexpr int kImageUserIngredient = 3;
+inline constexpr int kImageReferenceGroup = 4;
+inline constexpr int kImageUserGroup = 5;
 
 // What the tree asks of the program around it beside what every tree asks
 // (TreeNeighbours: the fatal error, suggestUpdate, the rename dialog, the
@@ -53,7 +51,7 @@ class IngredientTreeRules : public TreeRules {
 
     // The user's last choice of keeping the reference data's groups when
     // importing a reference food, offered again at the next drop.
-    bool lpreservetree = false;
+    bool preserveReferenceGroups = false;
 
     using Neighbours = IngredientTreeNeighbours;
 
@@ -67,44 +65,44 @@ class IngredientTreeRules : public TreeRules {
     // Loads every group at once and marks those with ingredients as not yet
     // loaded; then puts both tables in `id` order.
     void load();
-    void addsinglelevelchildren(std::int64_t groupId);
+    void addGroupLevels(std::int64_t groupId);
 
     // The tree view's events.
     void expand(const QString& key);
     void collapse(const QString& key);
     // A click on a node: `nutridat` goes to the ingredient's row.
-    void nodeclick(const QString& key);
+    void nodeClicked(const QString& key);
 
-    void changename(const QString& key);
-    bool writechange(const QString& key, const QString& newName);
-    bool validitemlocation(const QString& name, std::int64_t parentId);
-    bool validbranchlocation(const QString& name, std::int64_t parentId);
+    void renameNode(const QString& key);
+    bool writeChange(const QString& key, const QString& newName);
+    bool isValidItemLocation(const QString& name, std::int64_t parentId);
+    bool isValidBranchLocation(const QString& name, std::int64_t parentId);
 
     // A drop of a node of a tree with `sourceTreeId`.
-    void handledrop(const QString& sourceTreeId, const QString& key);
-    void handleinternaldrop(const QString& key);
-    bool handlemwdrop(const QString& sourceTreeId, const QString& key);
+    void dropNode(const QString& sourceTreeId, const QString& key);
+    void moveDroppedNode(const QString& key);
+    bool importDroppedNode(const QString& sourceTreeId, const QString& key);
 
-    void deletenode();
-    bool checkusageandconfirmdelete(const QString& key);
-    bool nodecontainsingredients(const TreeNode* node) const;
-    void clearnodes(std::int64_t groupId);
+    void deleteNode();
+    bool confirmDeleteIfUsed(const QString& key);
+    bool holdsIngredients(const TreeNode* node) const;
+    void clearGroups(std::int64_t groupId);
 
     // Whether editing may go on for the ingredient (the current row when
     // `key` is empty): asks to save a new or deleted-marked row first.
-    bool isoktoedit(const QString& key = {});
+    bool isOkToEdit(const QString& key = {});
     // Stores `nutridat`, `foodgroups` and `Alookup` together (TreeRules::saveAll).
-    bool commitchanges(bool closing, bool force);
+    bool commitChanges(bool closing, bool force);
     // Whether `nutridat` or `foodgroups` has pending changes.
     bool hasTreeChanges() const;
 
     // Selects the ingredient, loading its group; false when it is not shown.
-    bool jumptoitem(std::int64_t ingredientId);
+    bool selectItem(std::int64_t ingredientId);
     // The selected ingredient's fields except `id` and `parentid`.
-    std::vector<std::pair<std::string, data::Value>> getnodedata();
+    std::vector<std::pair<std::string, data::Value>> selectedIngredientFields();
     // Finds or creates the chain of groups named from the top down; the id
     // of the last one.
-    std::int64_t copytree(const QStringList& namesFromTop);
+    std::int64_t createGroupPath(const QStringList& namesFromTop);
 
     // Positions `nutridat` on the ingredient; false when it is not there.
     bool findIngredient(std::int64_t id);
@@ -124,6 +122,14 @@ class IngredientTreeRules : public TreeRules {
     // workspace's pending rows or in what others have stored meanwhile.
     bool subtreeHoldsIngredients(std::int64_t groupId);
     bool nameFits(const QString& name, int width, const QString& title);
+    // Writes the field of the cursor's current row; a failure goes to the
+    // fatal-error routine as `method` (false).
+    bool write(data::Cursor& cursor, const char* field, const data::Value& value,
+               const char* method);
+    // After a look for the name `wanted`: refused (with a warning) when it
+    // clashes at its level; asked when it is used at another level (the node
+    // `elsewhereKey`, "" none).
+    bool nameAllowed(const QString& wanted, const QString& clash, const QString& elsewhereKey);
 
     std::function<bool(const QString& sourceTreeId, const QString& key)> importDrop_;
     data::Cursor* ingredients_ = nullptr;

@@ -4,18 +4,19 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "ui/screenports.h"
-#include "ui/screenregister.h"
-#include "shell/mainwindow.h"
+#include "allergens/allergenchoicewindow.h"
+#include "allergens/declarationswindow.h"
+#include "data/workspace.h"
+#include "ingredients/additemdialog.h"
+#include "ingredients/ingredienteditorwindow.h"
+#include "ingredients/texts.h"
+#include "ingredients/usagewindow.h"
+#include "tree/finddialog.h"
+#include "tree/tiedwindow.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
-#include "data/workspace.h"
-#include "ingredients/usagewindow.h"
-#include "ingredients/ingredienteditorwindow.h"
-#include "tree/finddialog.h"
-#include "ingredients/texts.h"
-#include "tree/tiedwindow.h"
-#include "ingredients/additemdialog.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
 
 namespace almanor::ingredients {
 
@@ -42,22 +43,23 @@ IngredientTreeView::IngredientTreeView(QString treeId, IngredientTreeRules& logi
     connect(this, &TreeView::nodeCollapsed, this,
             [this](const QString& key) { logic_.collapse(key); });
     connect(this, &TreeView::nodeClicked, this,
-            [this](const QString& key) { logic_.nodeclick(key); });
+            [this](const QString& key) { logic_.nodeClicked(key); });
 }
 
-void IngredientTreeView::changename(TreeNode* node) {
-    logic_.changename(node->key);
+void IngredientTreeView::changeName(TreeNode* node) {
+    logic_.renameNode(node->key);
 }
 
-void IngredientTreeView::handledrop(const TreeDragPayload& source) {
-    logic_.handledrop(source.treeId, source.key);
+void IngredientTreeView::handleDrop(const TreeDragPayload& source) {
+    logic_.dropNode(source.treeId, source.key);
 }
 
 // ------------------------------------------------------------------ the window
 
-IngredientTreeWindow::IngredientTreeWindow(const app::ScreenContext& context) : TreeWindow(context) {
+IngredientTreeWindow::IngredientTreeWindow(const app::ScreenContext& context)
+    : TreeWindow(context) {
     setObjectName(QStringLiteral("ndatatree"));
-    setWindowTitle(CS_NDATACAPTION);
+    setWindowTitle(texts::nutritionDataTitle());
     formType = kFormType;
     helpContextId = kHelpTopic;
     tutorialFile = QStringLiteral("buttons.dbd");
@@ -106,25 +108,27 @@ bool IngredientTreeWindow::init() {
     tree_ = new IngredientTreeView(kTreeId, *logic_, this);
     logic_->load();
 
-    add_ = addButton(QStringLiteral("cmdadd"), QStringLiteral("Add"), CS_TIPADD, false);
-    delete_ = addButton(QStringLiteral("cmddelete"), QStringLiteral("Delete"), CS_TIPDELETE, false);
-    edit_ = addButton(QStringLiteral("cmdedit"), QStringLiteral("Edit"), CS_TIPEDIT, false);
-    find_ = addButton(QStringLiteral("cmdfind"), QStringLiteral("Find"), CS_TIPFIND, false);
-    decs_ = addButton(QStringLiteral("cmddecs"), QStringLiteral("Decs"), CS_TIPDECS, false);
-    clean_ = addButton(QStringLiteral("cmdclean"), QStringLiteral("Clean"), CS_TIPCLEAN, false);
-    cancel_ = addButton(QStringLiteral("cmdcancel"), QStringLiteral("Cancel"), CS_TIPCANCEL, true);
-    close_ = addButton(QStringLiteral("cmdclose"), QStringLiteral("Close"), CS_TIPCLOSE, true);
-    mw_ = addButton(QStringLiteral("cmdmw"), QStringLiteral("M&&W"), CS_TIPMW, true);
-    update_ = addButton(QStringLiteral("cmdupdate"), QStringLiteral("Update"), CS_TIPUPDATE, true);
-    allergens_ = addButton(QStringLiteral("cmdallergens"), QStringLiteral("Allergens"),
-                           CS_TIPALLERGENS, true);
-    usage_ = addButton(QStringLiteral("cmdusage"), QStringLiteral("Usage"), CS_TIPUSAGE, true);
-    layOutTree(tree_, {add_, delete_, edit_, find_, decs_, clean_},
-               {cancel_, close_, mw_, update_, allergens_, usage_});
+    add_ = addButton(QStringLiteral("cmdadd"), tr("Add"), texts::addTip(), false);
+    delete_ = addButton(QStringLiteral("cmddelete"), tr("Delete"), texts::deleteTip(), false);
+    edit_ = addButton(QStringLiteral("cmdedit"), tr("Edit"), texts::editTip(), false);
+    find_ = addButton(QStringLiteral("cmdfind"), tr("Find"), texts::findTip(), false);
+    declarations_ =
+        addButton(QStringLiteral("cmddecs"), tr("Decs"), texts::declarationsTip(), false);
+    clean_ = addButton(QStringLiteral("cmdclean"), tr("Clean"), texts::cleanTip(), false);
+    cancel_ = addButton(QStringLiteral("cmdcancel"), tr("Cancel"), texts::cancelTip(), true);
+    close_ = addButton(QStringLiteral("cmdclose"), tr("Close"), texts::closeTip(), true);
+    reference_ = addButton(QStringLiteral("cmdmw"), tr("M&&W"), texts::referenceTip(), true);
+    update_ = addButton(QStringLiteral("cmdupdate"), tr("Update"), texts::updateTip(), true);
+    allergens_ =
+        addButton(QStringLiteral("cmdallergens"), tr("Allergens"), texts::allergensTip(), true);
+    usage_ = addButton(QStringLiteral("cmdusage"), tr("Usage"), texts::usageTip(), true);
+    layOutTree(tree_, {add_, delete_, edit_, find_, declarations_, clean_},
+               {cancel_, close_, reference_, update_, allergens_, usage_});
     // The reference data shows where its screen is part of the program.
     const app::ScreenRegister* screens = context().screens;
-    mw_->setVisible(screens != nullptr && screens->screenAvailable(app::screens::kReferenceTree));
-    connect(mw_, &QPushButton::clicked, this, &IngredientTreeWindow::mwClicked);
+    reference_->setVisible(screens != nullptr &&
+                           screens->screenAvailable(app::screens::kReferenceTree));
+    connect(reference_, &QPushButton::clicked, this, &IngredientTreeWindow::referenceClicked);
     connect(this, &BaseForm::released, this, &IngredientTreeWindow::closeReference);
 
     connect(add_, &QPushButton::clicked, this, &IngredientTreeWindow::addClicked);
@@ -138,17 +142,17 @@ bool IngredientTreeWindow::init() {
     connect(cancel_, &QPushButton::clicked, this, &IngredientTreeWindow::cancelClicked);
     connect(close_, &QPushButton::clicked, this, &IngredientTreeWindow::closeClicked);
     connect(update_, &QPushButton::clicked, this, &IngredientTreeWindow::updateClicked);
-    connect(decs_, &QPushButton::clicked, this, &IngredientTreeWindow::decsClicked);
+    connect(declarations_, &QPushButton::clicked, this, &IngredientTreeWindow::declarationsClicked);
     connect(allergens_, &QPushButton::clicked, this, &IngredientTreeWindow::allergensClicked);
     connect(tree_, &TreeView::selectedNodeChanged, this, &IngredientTreeWindow::selectionChanged);
     refreshButtons();
     return true;
 }
 
-QPushButton* IngredientTreeWindow::addButton(const QString& name, const QString& caption, const QString& tip,
-                                  bool lowerRow) {
-    return prepareTreeButton(lowerRow ? new row2(caption, this) : new QPushButton(caption, this),
-                             name, tip);
+QPushButton* IngredientTreeWindow::addButton(const QString& name, const QString& caption,
+                                             const QString& tip, bool lowerRow) {
+    return prepareTreeButton(
+        lowerRow ? new LowerRowButton(caption, this) : new QPushButton(caption, this), name, tip);
 }
 
 void IngredientTreeWindow::refreshButtons() {
@@ -157,13 +161,13 @@ void IngredientTreeWindow::refreshButtons() {
     add_->setEnabled(true);
     delete_->setEnabled(selected != nullptr);
     edit_->setEnabled(ingredient);
-    decs_->setEnabled(ingredient);
+    declarations_->setEnabled(ingredient);
     allergens_->setEnabled(ingredient);
     usage_->setEnabled(ingredient);
 }
 
-IngredientEditorWindow* IngredientTreeWindow::contentform() const {
-    return contentform_.data();
+IngredientEditorWindow* IngredientTreeWindow::ownEditor() const {
+    return ownEditor_.data();
 }
 
 UsageWindow* IngredientTreeWindow::usageWindow() const {
@@ -171,7 +175,7 @@ UsageWindow* IngredientTreeWindow::usageWindow() const {
 }
 
 void IngredientTreeWindow::addClicked() {
-    AddIngredientDialog::Add(*logic_, tree_, notifier(), this);
+    AddIngredientDialog::run(*logic_, tree_, notifier(), this);
     refreshButtons();
 }
 
@@ -182,10 +186,10 @@ void IngredientTreeWindow::editClicked() {
     }
     const QString key = node->key;
     const QString name = node->text.trimmed();
-    if (!logic_->findIngredient(IngredientTreeRules::keyId(key)) || !logic_->isoktoedit()) {
+    if (!logic_->findIngredient(IngredientTreeRules::keyId(key)) || !logic_->isOkToEdit()) {
         return;
     }
-    if (contentform_ == nullptr) {
+    if (ownEditor_ == nullptr) {
         app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
@@ -194,25 +198,25 @@ void IngredientTreeWindow::editClicked() {
         if (!application->showForm(editor)) {
             return;
         }
-        contentform_ = editor;
+        ownEditor_ = editor;
         // The tree forgets the editor when it closes.
         connect(editor, &app::BaseForm::released, this, [this, editor] {
-            if (contentform_ == editor) {
-                contentform_ = nullptr;
+            if (ownEditor_ == editor) {
+                ownEditor_ = nullptr;
             }
         });
         editor->start(key, name);
     } else {
-        contentform_->loadrecord(key, name);
+        ownEditor_->loadFood(key, name);
         // The open editor comes to the front.
-        if (auto* window = qobject_cast<QMdiSubWindow*>(contentform_->frame());
+        if (auto* window = qobject_cast<QMdiSubWindow*>(ownEditor_->frame());
             window != nullptr && window->mdiArea() != nullptr) {
             window->showNormal();
             window->mdiArea()->setActiveSubWindow(window);
         }
     }
     if (usageWindow_ != nullptr) {
-        usageWindow_->Update(key, node->text);
+        usageWindow_->showUsage(key, node->text);
     }
 }
 
@@ -222,11 +226,11 @@ void IngredientTreeWindow::nodeClicked(const QString& key) {
         return;
     }
     const QString text = node->text;
-    if (contentform_ != nullptr && contentform_->theNode() != key && logic_->isoktoedit(key)) {
-        contentform_->loadrecord(key, text.trimmed());
+    if (ownEditor_ != nullptr && ownEditor_->shownNodeKey() != key && logic_->isOkToEdit(key)) {
+        ownEditor_->loadFood(key, text.trimmed());
     }
     if (usageWindow_ != nullptr) {
-        usageWindow_->Update(key, text);
+        usageWindow_->showUsage(key, text);
     }
 }
 
@@ -244,23 +248,22 @@ void IngredientTreeWindow::usageClicked() {
             logic_->workspace().database(),
             [this](std::int64_t recipeId) {
                 app::RecipeEditorPort* editor =
-                    context().screens != nullptr
-                        ? context().screens->find<app::RecipeEditorPort>()
-                        : nullptr;
+                    context().screens != nullptr ? context().screens->find<app::RecipeEditorPort>()
+                                                 : nullptr;
                 return editor != nullptr && editor->loadRecipe(recipeId);
             },
             this);
     }
-    usageWindow_->Update(node->key, node->text);
+    usageWindow_->showUsage(node->key, node->text);
     showTied(usageWindow_, this);
     refreshButtons();
 }
 
 void IngredientTreeWindow::dropEditor() {
-    if (contentform_ != nullptr) {
-        IngredientEditorWindow* editor = contentform_;
-        contentform_ = nullptr;
-        editor->closeWithoutQuestion();
+    if (ownEditor_ != nullptr) {
+        IngredientEditorWindow* editor = ownEditor_;
+        ownEditor_ = nullptr;
+        editor->closeDiscarding();
         editor->release();
     }
 }
@@ -268,19 +271,19 @@ void IngredientTreeWindow::dropEditor() {
 void IngredientTreeWindow::deleteClicked() {
     if (recipeEditorOpen()) {
         context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
-                            CS_DELETEPROBLEM, CS_NODELETEWHILEEDITING});
+                            texts::cannotDeleteTitle(), texts::noDeleteWhileRecipeEditorOpen()});
         return;
     }
-    logic_->deletenode();
+    logic_->deleteNode();
     // An editor whose ingredient went closes without its question: its Yes
     // would store the deletion outside the tree's save.
-    if (contentform_ != nullptr &&
-        (contentform_->logic() == nullptr || !contentform_->logic()->foodPresent())) {
+    if (ownEditor_ != nullptr &&
+        (ownEditor_->logic() == nullptr || !ownEditor_->logic()->foodPresent())) {
         dropEditor();
     }
     if (usageWindow_ != nullptr) {
         if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
-            usageWindow_->Update(now->key, now->text);
+            usageWindow_->showUsage(now->key, now->text);
         }
     }
     refreshButtons();
@@ -290,12 +293,12 @@ void IngredientTreeWindow::findClicked() {
     const std::int64_t id =
         FindDialog::findItem(logic_->workspace().database(), QStringLiteral("IN"), this);
     if (id != 0) {
-        jumptoitem(id);
+        selectItem(id);
     }
 }
 
-void IngredientTreeWindow::jumptoitem(std::int64_t ingredientId) {
-    if (logic_->jumptoitem(ingredientId)) {
+void IngredientTreeWindow::selectItem(std::int64_t ingredientId) {
+    if (logic_->selectItem(ingredientId)) {
         const QModelIndex index =
             tree_->treeModel()->indexOf(IngredientTreeRules::ingredientKey(ingredientId));
         tree_->scrollTo(index);
@@ -310,13 +313,14 @@ void IngredientTreeWindow::cleanClicked() {
 
 void IngredientTreeWindow::updateClicked() {
     applyAllergenTicks();
-    logic_->commitchanges(false, true);
+    logic_->commitChanges(false, true);
 }
 
 std::int64_t IngredientTreeWindow::selectedIngredient() const {
     const TreeNode* selected = nodes_.selected();
-    return selected != nullptr && selected->isIngredient() ? IngredientTreeRules::keyId(selected->key)
-                                                           : 0;
+    return selected != nullptr && selected->isIngredient()
+               ? IngredientTreeRules::keyId(selected->key)
+               : 0;
 }
 
 void IngredientTreeWindow::selectionChanged() {
@@ -328,35 +332,60 @@ void IngredientTreeWindow::selectionChanged() {
     followSelection(id);
 }
 
-void IngredientTreeWindow::decsClicked() {
-    createdecwindow();
+void IngredientTreeWindow::declarationsClicked() {
+    const std::int64_t id = selectedIngredient();
+    if (id == 0 || !logic_->findIngredient(id)) {
+        context().ui().beep();
+        return;
+    }
+    showDeclarations(id);
 }
 
 void IngredientTreeWindow::allergensClicked() {
-    createallergenswindow();
-}
-
-void IngredientTreeWindow::createdecwindow() {
     const std::int64_t id = selectedIngredient();
     if (id == 0 || !logic_->findIngredient(id)) {
         context().ui().beep();
         return;
     }
-    showDeclarations(id, QStringLiteral("NutriDat"));
+    showAllergens(id);
 }
 
-void IngredientTreeWindow::createallergenswindow() {
-    const std::int64_t id = selectedIngredient();
-    if (id == 0 || !logic_->findIngredient(id)) {
-        context().ui().beep();
-        return;
+app::BaseForm* IngredientTreeWindow::makeItemWindow(ItemWindow which, std::int64_t itemId) {
+    if (which == ItemWindow::Declarations) {
+        declarationsWindow_ =
+            new allergens::DeclarationsWindow(context(), this, QStringLiteral("NutriDat"), itemId);
+        return declarationsWindow_;
     }
-    showAllergens(id, false);
+    allergenWindow_ = new allergens::AllergenChoiceWindow(context(), this, itemId, false);
+    return allergenWindow_;
 }
 
-void IngredientTreeWindow::mwClicked() {
-    if (omwdatatree_ != nullptr && !omwdatatree_->isReleased()) {
-        if (QWidget* window = omwdatatree_->frame()) {
+void IngredientTreeWindow::moveItemWindow(ItemWindow which, app::BaseForm& window,
+                                          std::int64_t itemId) {
+    if (which == ItemWindow::Declarations && declarationsWindow_ == &window) {
+        declarationsWindow_->update(itemId);
+    } else if (which == ItemWindow::Allergens && allergenWindow_ == &window) {
+        allergenWindow_->setallergens(itemId);
+    }
+}
+
+allergens::DeclarationsWindow* IngredientTreeWindow::declarationsWindow() const {
+    return declarationsWindow_.data();
+}
+
+allergens::AllergenChoiceWindow* IngredientTreeWindow::allergenWindow() const {
+    return allergenWindow_.data();
+}
+
+void IngredientTreeWindow::takeAllergenTicks(app::BaseForm& window) {
+    if (allergenWindow_ == &window) {
+        allergenWindow_->updateallergens();
+    }
+}
+
+void IngredientTreeWindow::referenceClicked() {
+    if (referenceTree_ != nullptr && !referenceTree_->isReleased()) {
+        if (QWidget* window = referenceTree_->frame()) {
             window->show();
             window->raise();
             window->activateWindow();
@@ -364,17 +393,17 @@ void IngredientTreeWindow::mwClicked() {
         return;
     }
     if (app::ScreenRegister* screens = context().screens) {
-        omwdatatree_ = screens->openScreen(app::screens::kReferenceTree);
+        referenceTree_ = screens->openScreen(app::screens::kReferenceTree);
     }
     refreshButtons();
 }
 
 void IngredientTreeWindow::closeReference() {
-    if (omwdatatree_ == nullptr) {
+    if (referenceTree_ == nullptr) {
         return;
     }
-    app::BaseForm* reference = omwdatatree_;
-    omwdatatree_ = nullptr;
+    app::BaseForm* reference = referenceTree_;
+    referenceTree_ = nullptr;
     if (QWidget* window = reference->frame(); window != nullptr && window != reference) {
         window->close();
     }
@@ -382,8 +411,8 @@ void IngredientTreeWindow::closeReference() {
 }
 
 bool IngredientTreeWindow::importDrop(const QString& sourceTreeId, const QString& key) {
-    auto* source = dynamic_cast<ReferenceSource*>(omwdatatree_.data());
-    if (source == nullptr || omwdatatree_->isReleased()) {
+    auto* source = dynamic_cast<ReferenceSource*>(referenceTree_.data());
+    if (source == nullptr || referenceTree_->isReleased()) {
         return false;
     }
     const bool taken = source->importDrop(*this, sourceTreeId, key);
@@ -394,7 +423,7 @@ bool IngredientTreeWindow::importDrop(const QString& sourceTreeId, const QString
 void IngredientTreeWindow::cancelClicked() {
     // Only the question whether to discard: never a save.
     if (logic_->hasTreeChanges() &&
-        !context().ui().questionYesNo(CS_NDATACAPTION, CS_DISCARDCHANGES)) {
+        !context().ui().questionYesNo(texts::nutritionDataTitle(), texts::discardTreeChanges())) {
         return;
     }
     closeReference();
@@ -410,22 +439,22 @@ bool IngredientTreeWindow::mayClose() {
     closeReference();
     // The editor's own close check first; it refuses only when its store
     // failed, and the tree then stays open too.
-    if (contentform_ != nullptr) {
-        if (!contentform_->mayClose()) {
+    if (ownEditor_ != nullptr) {
+        if (!ownEditor_->mayClose()) {
             return false;
         }
         dropEditor();
     }
     // Yes saves, No discards; Cancel or a failed save keeps the window open.
     applyAllergenTicks();
-    return logic_->commitchanges(true, false);
+    return logic_->commitChanges(true, false);
 }
 
 void registerScreens(app::ScreenRegister& screens) {
     screens.registerScreen(app::screens::kIngredientTree,
-                               [](const app::ScreenContext& context) -> app::BaseForm* {
-                                   return new IngredientTreeWindow(context);
-                               });
+                           [](const app::ScreenContext& context) -> app::BaseForm* {
+                               return new IngredientTreeWindow(context);
+                           });
 }
 
 QString IngredientTreeWindow::nodeText(const QString& key) const {
@@ -434,11 +463,11 @@ QString IngredientTreeWindow::nodeText(const QString& key) const {
 }
 
 bool IngredientTreeWindow::isOkToEdit(const QString& key) {
-    return logic_->isoktoedit(key);
+    return logic_->isOkToEdit(key);
 }
 
 void IngredientTreeWindow::jumpToItem(std::int64_t id) {
-    jumptoitem(id);
+    selectItem(id);
     if (QWidget* window = frame()) {
         window->raise();
     }

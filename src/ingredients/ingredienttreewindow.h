@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "ui/baseform.h"
-#include "tree/treeview.h"
 #include "ingredients/ingredienttreerules.h"
 #include "tree/treenodes.h"
+#include "tree/treeview.h"
 #include "tree/treewindow.h"
+#include "ui/baseform.h"
 
 #include <QPushButton>
 
@@ -36,15 +36,15 @@ class IngredientTreeView : public TreeView {
   public:
     IngredientTreeView(QString treeId, IngredientTreeRules& logic, QWidget* parent = nullptr);
 
-    void changename(TreeNode* node) override;
-    void handledrop(const TreeDragPayload& source) override;
+    void changeName(TreeNode* node) override;
+    void handleDrop(const TreeDragPayload& source) override;
 
   private:
     IngredientTreeRules& logic_;
 };
 
 // A button of the lower row of a tree window.
-class row2 : public QPushButton {
+class LowerRowButton : public QPushButton {
     Q_OBJECT
   public:
     using QPushButton::QPushButton;
@@ -59,7 +59,8 @@ class ReferenceSource {
     virtual ~ReferenceSource() = default;
     // The import of a drop of the node `key` of the tree `sourceTreeId` onto
     // the window's tree. False: refused, the tree beeps.
-    virtual bool importDrop(IngredientTreeWindow& target, const QString& sourceTreeId, const QString& key) = 0;
+    virtual bool importDrop(IngredientTreeWindow& target, const QString& sourceTreeId,
+                            const QString& key) = 0;
 };
 
 class IngredientTreeWindow : public TreeWindow, public app::TreePort {
@@ -99,24 +100,31 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     void cancelClicked();
     void updateClicked();
     // "M&W": opens the reference tree, or brings it to the front.
-    void mwClicked();
-    void decsClicked();
-    void allergensClicked();
+    void referenceClicked();
     // The declarations and allergen windows of the selected ingredient: made
     // once, then only shown (and moved along with the selection).
-    void createdecwindow();
-    void createallergenswindow();
+    void declarationsClicked();
+    void allergensClicked();
     // Shows the ingredient: loads its group, selects and scrolls to it.
-    void jumptoitem(std::int64_t ingredientId);
+    void selectItem(std::int64_t ingredientId);
 
     // Brings the buttons' enabled state up to date with the selection.
     void refreshButtons();
 
     // The ingredient editor opened from this window, and the usage window.
-    IngredientEditorWindow* contentform() const;
+    IngredientEditorWindow* ownEditor() const;
     UsageWindow* usageWindow() const;
+    // The declarations and allergen windows of the selected ingredient as
+    // this window made them last (null once they closed).
+    allergens::DeclarationsWindow* declarationsWindow() const;
+    allergens::AllergenChoiceWindow* allergenWindow() const;
     // The reference tree opened from this window, or null.
-    app::BaseForm* omwdatatree() const { return omwdatatree_.data(); }
+    app::BaseForm* referenceTree() const { return referenceTree_.data(); }
+
+  protected:
+    app::BaseForm* makeItemWindow(ItemWindow which, std::int64_t itemId) override;
+    void moveItemWindow(ItemWindow which, app::BaseForm& window, std::int64_t itemId) override;
+    void takeAllergenTicks(app::BaseForm& window) override;
 
   private:
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
@@ -133,19 +141,22 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
 
     TreeNodes nodes_;
     std::unique_ptr<IngredientTreeRules> logic_;
-    QPointer<IngredientEditorWindow> contentform_;
+    QPointer<IngredientEditorWindow> ownEditor_;
     QPointer<UsageWindow> usageWindow_;
-    QPointer<app::BaseForm> omwdatatree_;
+    QPointer<app::BaseForm> referenceTree_;
+    // The item windows as this window made them (the base keeps them open).
+    QPointer<allergens::DeclarationsWindow> declarationsWindow_;
+    QPointer<allergens::AllergenChoiceWindow> allergenWindow_;
     IngredientTreeView* tree_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;
     QPushButton* find_ = nullptr;
-    QPushButton* decs_ = nullptr;
+    QPushButton* declarations_ = nullptr;
     QPushButton* clean_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* close_ = nullptr;
-    QPushButton* mw_ = nullptr;
+    QPushButton* reference_ = nullptr;
     QPushButton* update_ = nullptr;
     QPushButton* allergens_ = nullptr;
     QPushButton* usage_ = nullptr;

@@ -8,26 +8,9 @@ namespace almanor::ingredients::texts {
 
 // Every text is translated when it is asked for (scope "almanor::ingredients").
 
-// Rename dialog.
-inline QString changeNameTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Change Name");
-}
-inline QString useNewName() {
-    return QCoreApplication::translate("almanor::ingredients", "Do you want to use the new name?");
-}
+// Names.
 inline QString nameEmpty() {
     return QCoreApplication::translate("almanor::ingredients", "Please enter a name.");
-}
-
-// findItem dialog.
-inline QString findTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Find ");
-}
-inline QString findIngredientTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Ingredient");
-}
-inline QString findRecipeTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Recipe");
 }
 
 // Ingredient tree.
@@ -35,28 +18,41 @@ inline QString nutritionDataTitle() {
     return QCoreApplication::translate("almanor::ingredients", "Nutrition Data");
 }
 inline QString nameUsedAtThisLevel() {
-    return QCoreApplication::translate("almanor::ingredients", "That name is already used at this level and cannot be used here.");
+    return QCoreApplication::translate(
+        "almanor::ingredients", "That name is already used at this level and cannot be used here.");
 }
 inline QString nameUsedAtAnotherLevel() {
-    return QCoreApplication::translate("almanor::ingredients", "That name already exists at another level. Do you want to use it here as well?");
+    return QCoreApplication::translate(
+        "almanor::ingredients",
+        "That name already exists at another level. Do you want to use it here as well?");
 }
 inline QString nameTooLong() {
-    return QCoreApplication::translate("almanor::ingredients", "That name is too long: at most %1 characters fit.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "That name is too long: at most %1 characters fit.");
 }
 inline QString ingredientNotSavedYet() {
-    return QCoreApplication::translate("almanor::ingredients", "This ingredient has changes that are not saved yet. Save the changes to the tree first?");
+    return QCoreApplication::translate(
+        "almanor::ingredients",
+        "This ingredient has changes that are not saved yet. Save the changes to the tree first?");
 }
 inline QString saveTreeChanges() {
-    return QCoreApplication::translate("almanor::ingredients", "Do you want to save the changes to the tree?");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Do you want to save the changes to the tree?");
 }
 inline QString saveFailed() {
-    return QCoreApplication::translate("almanor::ingredients", "The changes could not be saved. They are kept: you can try again or cancel.");
+    return QCoreApplication::translate(
+        "almanor::ingredients",
+        "The changes could not be saved. They are kept: you can try again or cancel.");
 }
 inline QString saveConflict() {
-    return QCoreApplication::translate("almanor::ingredients", "Another user has changed some of the same entries since you opened the tree. Nothing was saved; your changes are kept. Cancel them and reopen the tree to see the other changes.");
+    return QCoreApplication::translate(
+        "almanor::ingredients",
+        "Another user has changed some of the same entries since you opened the tree. Nothing was "
+        "saved; your changes are kept. Cancel them and reopen the tree to see the other changes.");
 }
 inline QString ingredientUsedInRecipes() {
-    return QCoreApplication::translate("almanor::ingredients", "This ingredient is used in recipes.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "This ingredient is used in recipes.");
 }
 inline QString usageShowsWhere() {
     return QCoreApplication::translate("almanor::ingredients", "The Usage button shows where.");
@@ -68,19 +64,23 @@ inline QString deleteTitle() {
     return QCoreApplication::translate("almanor::ingredients", "Delete");
 }
 inline QString groupHoldsIngredients() {
-    return QCoreApplication::translate("almanor::ingredients", "This group holds ingredients and cannot be deleted.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "This group holds ingredients and cannot be deleted.");
 }
 inline QString deleteIngredientsFirst() {
-    return QCoreApplication::translate("almanor::ingredients", "Delete or move its ingredients first.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Delete or move its ingredients first.");
 }
 inline QString cannotDeleteTitle() {
     return QCoreApplication::translate("almanor::ingredients", "Cannot Delete");
 }
 inline QString noDeleteWhileRecipeEditorOpen() {
-    return QCoreApplication::translate("almanor::ingredients", "Nothing can be deleted while the recipe editor is open.");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Nothing can be deleted while the recipe editor is open.");
 }
 inline QString discardTreeChanges() {
-    return QCoreApplication::translate("almanor::ingredients", "Do you want to discard the changes to the tree?");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Do you want to discard the changes to the tree?");
 }
 inline QString orphanedItem() {
     return QCoreApplication::translate("almanor::ingredients", "Orphaned Item");
@@ -103,7 +103,8 @@ inline QString findTip() {
     return QCoreApplication::translate("almanor::ingredients", "Find an ingredient by name");
 }
 inline QString declarationsTip() {
-    return QCoreApplication::translate("almanor::ingredients", "Declarations of the selected ingredient");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Declarations of the selected ingredient");
 }
 inline QString cleanTip() {
     return QCoreApplication::translate("almanor::ingredients", "Collapse the whole tree");
@@ -121,10 +122,12 @@ inline QString updateTip() {
     return QCoreApplication::translate("almanor::ingredients", "Save all changes now");
 }
 inline QString allergensTip() {
-    return QCoreApplication::translate("almanor::ingredients", "Allergens of the selected ingredient");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Allergens of the selected ingredient");
 }
 inline QString usageTip() {
-    return QCoreApplication::translate("almanor::ingredients", "Recipes that use the selected ingredient");
+    return QCoreApplication::translate("almanor::ingredients",
+                                       "Recipes that use the selected ingredient");
 }
 
 }  // namespace almanor::ingredients::texts

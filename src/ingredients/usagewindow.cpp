@@ -6,10 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/errorreport.h"
 #include "data/database.h"
+#include "ingredients/close_row.h"
 #include "ingredients/edittexts.h"
 #include "tree/tiedwindow.h"
+#include "ui/errorreport.h"
 
 namespace almanor::ingredients {
 
@@ -43,7 +44,7 @@ std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingre
 }
 
 UsageWindow::UsageWindow(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
-                     QWidget* parent)
+                         QWidget* parent)
     : QWidget(parent, Qt::Tool), database_(database), loadRecipe_(std::move(loadRecipe)) {
     setObjectName(QStringLiteral("ingreduse"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -55,31 +56,25 @@ UsageWindow::UsageWindow(data::Database& database, std::function<bool(std::int64
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("lstrecipes"));
     layout->addWidget(list_, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdclose"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdcancel"));
-    buttons->addStretch();
-    buttons->addWidget(close);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* close = addCloseRow(layout, this, {cancel});
     connect(close, &QPushButton::clicked, this, [this] { closeTied(this); });
     connect(cancel, &QPushButton::clicked, this, [this] { closeTied(this); });
     connect(list_, &QListWidget::itemDoubleClicked, this, &UsageWindow::chosen);
     resize(340, 300);
 }
 
-void UsageWindow::Update(const QString& key, const QString& text) {
+void UsageWindow::showUsage(const QString& key, const QString& text) {
     const std::int64_t id = key.startsWith(QLatin1Char('I')) ? key.mid(1).toLongLong() : 0;
     recipes_ = id != 0 ? recipesUsing(database_, id) : std::vector<RecipeUse>{};
     setWindowTitle(text);
     list_->clear();
     if (recipes_.empty()) {
-        label_->setText(text + QLatin1Char(' ') + INGREDUSE_NOTUSED);
+        label_->setText(text + QLatin1Char(' ') + texts::isNotUsed());
         return;
     }
-    label_->setText(text + QLatin1Char(' ') + INGREDUSE_USEDIN);
+    label_->setText(text + QLatin1Char(' ') + texts::isUsedIn());
     for (const RecipeUse& recipe : recipes_) {
         auto* item = new QListWidgetItem(recipe.name, list_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(recipe.id));

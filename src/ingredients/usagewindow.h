@@ -36,10 +36,10 @@ class UsageWindow : public QWidget {
     // `loadRecipe`: the open recipe editor's loadRecipe; false or
     // empty while none is open.
     UsageWindow(data::Database& database, std::function<bool(std::int64_t)> loadRecipe,
-              QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
 
     // Shows the use of the ingredient with the node `key` and text `text`.
-    void Update(const QString& key, const QString& text);
+    void showUsage(const QString& key, const QString& text);
 
     QLabel* label() const { return label_; }
     QListWidget* list() const { return list_; }

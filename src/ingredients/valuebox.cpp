@@ -91,6 +91,12 @@ bool ValueBox::leave() {
     return taken;
 }
 
+void ValueBox::showValue(const QString& text, bool all) {
+    if (all || !(hasFocus() && isModified())) {
+        showText(this, text);
+    }
+}
+
 void ValueBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Another window coming to the front (a message box among them) is not

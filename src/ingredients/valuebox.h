@@ -29,6 +29,8 @@ class ValueBox : public QLineEdit {
     void setJustRead(bool justRead);
     // Runs the check now, as leaving the box would.
     bool leave();
+    // Shows `text`, except in a box being typed in (unless `all`).
+    void showValue(const QString& text, bool all);
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;

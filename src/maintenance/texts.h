@@ -1,66 +1,175 @@
-// Texts of the backup, restore and cleanup screens.
+// The message and caption texts of the backup, restore and cleanup screens.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-namespace almanor::app {
+namespace almanor::maintenance::texts {
 
-inline const QString CS_PROBLEM = QStringLiteral("Problem");
+// Every text is translated when it is asked for (scope "almanor::maintenance").
 
-inline const QString BACKUP_FILEREADONLY =
-    QStringLiteral("The chosen archive is read-only and cannot be replaced.");
-inline const QString BACKUP_FILEEXISTS = QStringLiteral("The archive already exists");
-inline const QString BACKUP_OVERWRITE = QStringLiteral(" Do you want to overwrite it");
-inline const QString BACKUP_DBINUSE = QStringLiteral(
-    "The database is in use by another screen, user or program. Close it everywhere and try "
-    "again.");
-inline const QString BACKUP_CANNOTBACKUP = QStringLiteral("Backup Not Possible");
-inline const QString BACKUP_SOMEINUSE = QStringLiteral("Some data files are in use.");
-inline const QString BACKUP_NOPERMISSION =
-    QStringLiteral("You do not have permission to replace the old archive.");
-inline const QString BACKUP_PROGRESS = QStringLiteral("Backing up...");
-inline const QString BACKUP_COMMENCING = QStringLiteral("Backup commencing");
-inline const QString BACKUP_COPYING = QStringLiteral("Copying");
-inline const QString BACKUP_FILESKIPPED = QStringLiteral("File skipped:");
-inline const QString BACKUP_FILESPROCESSED = QStringLiteral("Files Processed");
-inline const QString BACKUP_FILESSKIPPED = QStringLiteral("Files Skipped");
-inline const QString BACKUP_COMPLETE = QStringLiteral("Backup complete");
-inline const QString BACKUP_INCOMPLETE = QStringLiteral("Backup incomplete");
-inline const QString BACKUP_SOURCEFOLDER = QStringLiteral("Folder to back up");
-inline const QString BACKUP_ZIPFILES = QStringLiteral("Zip files (*.zip *.ZIP)");
+inline QString problemTitle() {
+    return QCoreApplication::translate("almanor::maintenance", "Problem");
+}
 
-inline const QString RESTORE_FROMUNKNOWN =
-    QStringLiteral("The folder this archive was made from is not known.");
-inline const QString RESTORE_FROMDIFFERENT =
-    QStringLiteral("This archive was made from a different folder.");
-inline const QString RESTORE_RESTOREANYWAY = QStringLiteral("Do you want to restore it anyway?");
-inline const QString RESTORE_DIFFERENTDB = QStringLiteral("Different Data");
-inline const QString RESTORE_DBINUSE = BACKUP_DBINUSE;
-inline const QString RESTORE_SOMEINUSE = BACKUP_SOMEINUSE;
-inline const QString RESTORE_CANNOTRESTORE = QStringLiteral("Restore Not Possible");
-inline const QString RESTORE_PROGFOLDER =
-    QStringLiteral("The program's own folder cannot be the destination.");
-inline const QString RESTORE_INVALIDDEST = QStringLiteral("Invalid Destination");
-inline const QString RESTORE_COMMENCE = QStringLiteral("Restore commencing");
-inline const QString RESTORE_RESTORING = QStringLiteral("Restoring");
-inline const QString RESTORE_SKIPPEDFILE = QStringLiteral("File skipped");
-inline const QString RESTORE_RESULTS = QStringLiteral("Results");
-inline const QString RESTORE_COMPLETE = QStringLiteral("Restore complete");
-inline const QString RESTORE_INCOMPLETE = QStringLiteral("Restore incomplete");
-inline const QString RESTORE_EMPTYZIP = QStringLiteral("The archive is empty");
-inline const QString RESTORE_PREM_END = QStringLiteral("The archive ends prematurely");
-inline const QString RESTORE_UNEXPECTEDERROR = QStringLiteral("The archive was refused");
-inline const QString RESTORE_DBCVALID = QStringLiteral("The restored data is valid");
-inline const QString RESTORE_DBCINVALID =
-    QStringLiteral("The restored data failed its check: Repair Mode Only");
-inline const QString RESTORE_FOLDER = QStringLiteral("Folder to restore into");
-inline const QString BACKUPLOCATOR_NOSUCHFILE = QStringLiteral("That file does not exist.");
-inline const QString BACKUPLOCATOR_COMPRESSEDZIP =
-    QStringLiteral("Compressed zip files (*.zip *.ZIP)");
-inline const QString BACKUPLOCATOR_SELECTBACKUP = QStringLiteral("Select Backup");
+inline QString archiveReadOnly() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "The chosen archive is read-only and cannot be replaced.");
+}
+inline QString archiveExists() {
+    return QCoreApplication::translate("almanor::maintenance", "The archive already exists");
+}
+inline QString overwriteQuestion() {
+    return QCoreApplication::translate("almanor::maintenance", " Do you want to overwrite it");
+}
+inline QString databaseInUse() {
+    return QCoreApplication::translate(
+        "almanor::maintenance",
+        "The database is in use by another screen, user or program. Close it everywhere and try "
+        "again.");
+}
+inline QString backupNotPossible() {
+    return QCoreApplication::translate("almanor::maintenance", "Backup Not Possible");
+}
+inline QString someFilesInUse() {
+    return QCoreApplication::translate("almanor::maintenance", "Some data files are in use.");
+}
+inline QString noPermissionToReplace() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "You do not have permission to replace the old archive.");
+}
+inline QString backingUp() {
+    return QCoreApplication::translate("almanor::maintenance", "Backing up...");
+}
+inline QString backupCommencing() {
+    return QCoreApplication::translate("almanor::maintenance", "Backup commencing");
+}
+inline QString copying() {
+    return QCoreApplication::translate("almanor::maintenance", "Copying");
+}
+inline QString fileSkippedColon() {
+    return QCoreApplication::translate("almanor::maintenance", "File skipped:");
+}
+inline QString filesProcessed() {
+    return QCoreApplication::translate("almanor::maintenance", "Files Processed");
+}
+inline QString filesSkipped() {
+    return QCoreApplication::translate("almanor::maintenance", "Files Skipped");
+}
+inline QString backupComplete() {
+    return QCoreApplication::translate("almanor::maintenance", "Backup complete");
+}
+inline QString backupIncomplete() {
+    return QCoreApplication::translate("almanor::maintenance", "Backup incomplete");
+}
+inline QString folderToBackUp() {
+    return QCoreApplication::translate("almanor::maintenance", "Folder to back up");
+}
+inline QString zipFiles() {
+    return QCoreApplication::translate("almanor::maintenance", "Zip files (*.zip *.ZIP)");
+}
 
-inline const QString CLEANUP_COULDNTGETEXCL = QStringLiteral(
-    "The data cleanup needs the data to itself. Close the other screens and make sure no other "
-    "user or program has the data open.");
+inline QString originUnknown() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "The folder this archive was made from is not known.");
+}
+inline QString originDifferent() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "This archive was made from a different folder.");
+}
+inline QString restoreAnyway() {
+    return QCoreApplication::translate("almanor::maintenance", "Do you want to restore it anyway?");
+}
+inline QString differentData() {
+    return QCoreApplication::translate("almanor::maintenance", "Different Data");
+}
+inline QString restoreNotPossible() {
+    return QCoreApplication::translate("almanor::maintenance", "Restore Not Possible");
+}
+inline QString programFolderRefused() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "The program's own folder cannot be the destination.");
+}
+inline QString invalidDestination() {
+    return QCoreApplication::translate("almanor::maintenance", "Invalid Destination");
+}
+inline QString restoreCommencing() {
+    return QCoreApplication::translate("almanor::maintenance", "Restore commencing");
+}
+inline QString restoring() {
+    return QCoreApplication::translate("almanor::maintenance", "Restoring");
+}
+inline QString fileSkipped() {
+    return QCoreApplication::translate("almanor::maintenance", "File skipped");
+}
+inline QString results() {
+    return QCoreApplication::translate("almanor::maintenance", "Results");
+}
+inline QString restoreComplete() {
+    return QCoreApplication::translate("almanor::maintenance", "Restore complete");
+}
+inline QString restoreIncomplete() {
+    return QCoreApplication::translate("almanor::maintenance", "Restore incomplete");
+}
+inline QString archiveEmpty() {
+    return QCoreApplication::translate("almanor::maintenance", "The archive is empty");
+}
+inline QString archiveEndsEarly() {
+    return QCoreApplication::translate("almanor::maintenance", "The archive ends prematurely");
+}
+inline QString archiveRefused() {
+    return QCoreApplication::translate("almanor::maintenance", "The archive was refused");
+}
+inline QString restoredDataValid() {
+    return QCoreApplication::translate("almanor::maintenance", "The restored data is valid");
+}
+inline QString restoredDataInvalid() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "The restored data failed its check: Repair Mode Only");
+}
+inline QString folderToRestoreInto() {
+    return QCoreApplication::translate("almanor::maintenance", "Folder to restore into");
+}
+inline QString noSuchFile() {
+    return QCoreApplication::translate("almanor::maintenance", "That file does not exist.");
+}
+inline QString compressedZipFiles() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "Compressed zip files (*.zip *.ZIP)");
+}
+inline QString selectBackup() {
+    return QCoreApplication::translate("almanor::maintenance", "Select Backup");
+}
 
-}  // namespace almanor::app
+inline QString cleanupNeedsExclusiveUse() {
+    return QCoreApplication::translate(
+        "almanor::maintenance",
+        "The data cleanup needs the data to itself. Close the other screens and make sure no other "
+        "user or program has the data open.");
+}
+
+// Captions that the screens share.
+inline QString sourceCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Source");
+}
+inline QString destinationCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Destination");
+}
+inline QString selectCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Select...");
+}
+inline QString progressCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Progress");
+}
+inline QString helpCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Help");
+}
+inline QString closeCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Close");
+}
+// The save dialog of the backup archive.
+inline QString backupDataCaption() {
+    return QCoreApplication::translate("almanor::maintenance", "Backup Data");
+}
+
+}  // namespace almanor::maintenance::texts

@@ -1,8 +1,9 @@
-// The recipe screens' use of the trees' cursor helpers
-// (ingredients/cursorposition.h), with the recipe screens' rule for a kept
-// position: a pointer on a row marked deleted stays on it.
+// The recipe screens' use of the trees' cursor helpers (tree/cursorposition.h)
+// and of data::CursorGuard, with the recipe screens' rule for a kept place: a
+// pointer on a row marked deleted stays on it (the guard's default).
 #pragma once
 
+#include "data/cursorguard.h"
 #include "tree/cursorposition.h"
 
 namespace almanor::recipes {
@@ -12,10 +13,9 @@ using ingredients::findById;
 using ingredients::forEachRow;
 using ingredients::withoutTrailingBlanks;
 
-class KeepPosition : public ingredients::KeepPosition {
-  public:
-    explicit KeepPosition(data::Cursor& cursor)
-        : ingredients::KeepPosition(cursor, DeletedRow::Kept) {}
-};
+// What a walk over a cursor's rows puts back: the pointer, the order and the
+// deleted-row visibility.
+inline constexpr data::CursorGuard::Restore kWholePlace =
+    data::CursorGuard::Restore::PointerOrderAndDeleted;
 
 }  // namespace almanor::recipes

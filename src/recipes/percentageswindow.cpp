@@ -4,20 +4,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/widgets/autotext.h"
 #include "recipes/texts.h"
+#include "ui/widgets/autotext.h"
 
 namespace almanor::recipes {
 
 namespace {
 
-QPushButton* closeButtonFor(QWidget* form) {
+QPushButton* closeButtonFor(app::BaseForm* form) {
     auto* button = new QPushButton(texts::closeCaption(), form);
     button->setObjectName(QStringLiteral("cmdclose"));
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, form, [form] {
-        if (auto* base = qobject_cast<app::BaseForm*>(form); base && base->frame()) {
-            base->frame()->close();
+        if (QWidget* window = form->frame()) {
+            window->close();
         }
     });
     return button;
@@ -42,7 +42,7 @@ void PercentView::updateDisplay(const calc::Recipe& recipe) {
 // ------------------------------------------------------------------ windows
 
 PercentagesWindow::PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
-                         const calc::Recipe& recipe, const QString& name)
+                                     const calc::Recipe& recipe, const QString& name)
     : BaseForm(context, owner), recipe_(recipe), name_(name) {
     setObjectName(QStringLiteral("percentform"));
     helpContextId = kHelpTopic;

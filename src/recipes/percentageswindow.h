@@ -7,8 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/baseform.h"
 #include "calc/recipe.h"
+#include "ui/baseform.h"
 
 class QPushButton;
 
@@ -36,7 +36,7 @@ class PercentagesWindow : public app::BaseForm {
   public:
     static constexpr int kHelpTopic = 21100;
     PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
-                const calc::Recipe& recipe, const QString& name);
+                      const calc::Recipe& recipe, const QString& name);
     bool init() override;
     void setCaption(const QString& name);
     void updateDisplay(const QString& name);

@@ -6,8 +6,11 @@
 // cycle test, the test for a line already present), and keeping the
 // calculation object's results in step with every change.
 //
-// The window (recipeedit.h) calls it for every event and listens to its
-// signals; tests drive it directly over a real workspace.
+// The window (recipeeditorwindow.h) calls it for every event and listens to
+// its signals; tests drive it directly over a real workspace. One class over
+// several files: recipeeditorrules.cpp (opening, loading, the stack) and
+// recipeeditorrules_<subject>.cpp (graph, calculation, lines, saving,
+// serving).
 #pragma once
 
 #include <QObject>
@@ -23,11 +26,11 @@
 #include <variant>
 #include <vector>
 
-#include "ui/datagateway.h"
 #include "calc/recipe.h"
 #include "calc/workspace_data_source.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
+#include "ui/datagateway.h"
 
 namespace almanor::recipes {
 
@@ -58,7 +61,7 @@ class RecipeEditorRules : public QObject {
     // Over a workspace with `RecipeGroup` (buffered, `id` order) and the
     // view `recipeedit` (buffered) open.
     static data::Result<std::unique_ptr<RecipeEditorRules>> open(data::Workspace& workspace,
-                                                            Neighbours neighbours = {});
+                                                                 Neighbours neighbours = {});
     ~RecipeEditorRules() override;
 
     data::Workspace& workspace() const { return workspace_; }

@@ -5,142 +5,36 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
+#include "recipes/editorlabel.h"
+#include "recipes/recipegrid.h"
+#include "recipes/recipeusersdialog.h"
+#include "recipes/texts.h"
+#include "reports/labelwindow/labelwindow.h"
+#include "reports/reportrun.h"
+#include "ui/interaction.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "ui/interaction.h"
-#include "ingredients/ingredienttreewindow.h"
-#include "recipes/recipegrid.h"
-#include "recipes/recipetreewindow.h"
-#include "recipes/percentageswindow.h"
-#include "recipes/texts.h"
-#include "reports/label/recipe_label.h"
-#include "reports/label/stored_label.h"
-#include "reports/labelwindow/labelwindow.h"
-#include "reports/reportrun.h"
 
 namespace almanor::recipes {
 
 namespace {
 
-// The label of the recipe as the editor holds it: its lines and serving panel,
-// saved or not, through the editor's own calculation (as its totals and its
-// reports are), so that label and totals agree. Once the editor has closed or
-// holds another recipe, the label is the stored recipe's again.
-class EditorLabel final : public reports::label::LabelSource {
-  public:
-    EditorLabel(RecipeEditorRules& editor, std::unique_ptr<reports::label::StoredLabel> stored,
-                reports::LabelWindow& window)
-        : editor_(&editor), stored_(std::move(stored)), row_(stored_->recipe()) {
-        // Every change in the editor makes the label again, once the change
-        // is complete.
-        const auto refresh = [window = &window] { window->refreshLabel(); };
-        connections_ = {
-            QObject::connect(&editor, &RecipeEditorRules::lineChanged, &window, refresh,
-                             Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditorRules::linesReset, &window, refresh,
-                             Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditorRules::recipeLoaded, &window, refresh,
-                             Qt::QueuedConnection),
-            QObject::connect(&editor, &RecipeEditorRules::servingChanged, &window, refresh,
-                             Qt::QueuedConnection),
-            QObject::connect(&editor, &QObject::destroyed, &window, refresh, Qt::QueuedConnection),
-        };
+// A result window already open comes to the front instead of a second one.
+void bringToFront(app::BaseForm* form) {
+    if (QWidget* window = form->frame()) {
+        window->raise();
+        window->activateWindow();
     }
-    EditorLabel(const EditorLabel&) = delete;
-    EditorLabel& operator=(const EditorLabel&) = delete;
-    ~EditorLabel() override {
-        for (const QMetaObject::Connection& c : connections_) {
-            QObject::disconnect(c);
-        }
-    }
-
-    const reports::label::LabelRecipe& recipe() const override {
-        if (live()) {
-            row_ = editorRow();
-            return row_;
-        }
-        return stored_->recipe();
-    }
-
-    reports::label::LabelOutcome make(const reports::label::LabelRequest& request) override {
-        if (!live()) {
-            return stored_->make(request);
-        }
-        row_ = editorRow();
-        // The editor's calcValues first, as its reports do: the values read
-        // afresh and the totals window in step with what the label shows.
-        data::Cursor& lines = editor_->lines();
-        const std::int64_t current = lines.eof() ? 0 : lines.recno();
-        editor_->calcValues();
-        reports::label::LabelOutcome outcome =
-            reports::label::makeLabel(editor_->dataSource(), editor_->recipe(), row_, request);
-        if (current != 0) {
-            lines.goRecord(current);
-        }
-        return outcome;
-    }
-
-    std::string note() const override {
-        if (live() && editor_->hasPendingChanges()) {
-            return texts::labelHasChanges().toStdString();
-        }
-        return {};
-    }
-
-  private:
-    bool live() const { return !editor_.isNull() && editor_->loadedId() == stored_->recipe().id; }
-
-    reports::label::LabelRecipe editorRow() const {
-        reports::label::LabelRecipe row;
-        row.id = editor_->loadedId();
-        row.name = editor_->recipeName().toStdString();
-        row.servings = reports::label::exactFromStored(editor_->servings());
-        row.prodtype = editor_->prodType();
-        return row;
-    }
-
-    QPointer<RecipeEditorRules> editor_;
-    std::unique_ptr<reports::label::StoredLabel> stored_;
-    mutable reports::label::LabelRecipe row_;
-    std::vector<QMetaObject::Connection> connections_;
-};
-
-}  // namespace
-
-// ------------------------------------------------------------------ the list of users
-
-RecipeUsersDialog::RecipeUsersDialog(const QString& recipeName,
-                           const std::vector<std::pair<std::int64_t, QString>>& users,
-                           QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("ChildRecipes"));
-    setWindowTitle(texts::usersCaption(recipeName));
-    setProperty("HelpContextID", kHelpTopic);
-    auto* layout = new QVBoxLayout(this);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("lstrecipes"));
-    for (const auto& [id, name] : users) {
-        auto* item = new QListWidgetItem(name, list_);
-        item->setData(Qt::UserRole, QVariant::fromValue<qint64>(id));
-    }
-    layout->addWidget(list_);
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        chosen_ = item->data(Qt::UserRole).toLongLong();
-        accept();
-    });
-    resize(300, 240);
 }
 
-// ------------------------------------------------------------------ the window
+}  // namespace
 
 RecipeEditorWindow::RecipeEditorWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("recipeedit"));
@@ -170,7 +64,8 @@ ingredients::IngredientEditorWindow* RecipeEditorWindow::totals() const {
 }
 
 PercentagesWindow* RecipeEditorWindow::percents() const {
-    return percentWindow_.isNull() || percentWindow_->isReleased() ? nullptr : percentWindow_.data();
+    return percentWindow_.isNull() || percentWindow_->isReleased() ? nullptr
+                                                                   : percentWindow_.data();
 }
 
 bool RecipeEditorWindow::init() {
@@ -189,7 +84,7 @@ bool RecipeEditorWindow::init() {
     auto logic = RecipeEditorRules::open(*workspace, std::move(neighbours));
     if (!logic) {
         reportError(logic.error().engineCode != 0 ? logic.error().engineCode : 1,
-              QStringLiteral("recipeedit.Init"), 0);
+                    QStringLiteral("recipeedit.Init"), 0);
         return false;
     }
     logic_ = std::move(*logic);
@@ -242,7 +137,8 @@ bool RecipeEditorWindow::init() {
     label_ = button(actions, QStringLiteral("cmdlabel"), texts::labelCaption(), 21300);
     actions->addStretch(1);
     close_ = button(actions, QStringLiteral("cmdclose"), texts::closeCaption(), 20240);
-    showPercent_ = button(actions, QStringLiteral("cmdshowpercent"), texts::showPercentCaption(), 0);
+    showPercent_ =
+        button(actions, QStringLiteral("cmdshowpercent"), texts::showPercentCaption(), 0);
     layout->addLayout(walking);
     layout->addLayout(actions);
 
@@ -262,14 +158,19 @@ bool RecipeEditorWindow::init() {
             &RecipeEditorWindow::refreshButtons);
 
     connect(logic_.get(), &RecipeEditorRules::linesReset, model_, &RecipeGridModel::reload);
-    connect(logic_.get(), &RecipeEditorRules::linesReset, this, &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::linesReset, this,
+            &RecipeEditorWindow::refreshButtons);
     connect(logic_.get(), &RecipeEditorRules::lineChanged, model_,
             [this](qint64 recno) { model_->lineChanged(recno); });
     connect(logic_.get(), &RecipeEditorRules::nameChanged, this, &RecipeEditorWindow::nameChanged);
-    connect(logic_.get(), &RecipeEditorRules::resultsChanged, this, &RecipeEditorWindow::refreshResults);
-    connect(logic_.get(), &RecipeEditorRules::stackChanged, this, &RecipeEditorWindow::refreshButtons);
-    connect(logic_.get(), &RecipeEditorRules::usersChanged, this, &RecipeEditorWindow::refreshButtons);
-    connect(logic_.get(), &RecipeEditorRules::recipeLoaded, this, &RecipeEditorWindow::readServingPanel);
+    connect(logic_.get(), &RecipeEditorRules::resultsChanged, this,
+            &RecipeEditorWindow::refreshResults);
+    connect(logic_.get(), &RecipeEditorRules::stackChanged, this,
+            &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::usersChanged, this,
+            &RecipeEditorWindow::refreshButtons);
+    connect(logic_.get(), &RecipeEditorRules::recipeLoaded, this,
+            &RecipeEditorWindow::readServingPanel);
 
     refreshButtons();
     readServingPanel();
@@ -352,7 +253,7 @@ void RecipeEditorWindow::nameChanged(const QString& name) {
     addToWindowMenu();
     if (totals() != nullptr && logic_->calcIsValid) {
         logic_->positionTotals();
-        totals()->updaterecipe(logic_->recipe(), name);
+        totals()->showRecipe(logic_->recipe(), name);
     }
     if (percents() != nullptr) {
         percents()->setCaption(name);
@@ -362,7 +263,7 @@ void RecipeEditorWindow::nameChanged(const QString& name) {
 void RecipeEditorWindow::refreshResults() {
     if (totals() != nullptr) {
         logic_->positionTotals();
-        totals()->updaterecipe(logic_->recipe(), logic_->recipeName());
+        totals()->showRecipe(logic_->recipe(), logic_->recipeName());
     }
     if (percents() != nullptr) {
         percents()->updateDisplay(logic_->recipeName());
@@ -408,7 +309,8 @@ void RecipeEditorWindow::showValueClicked() {
         // The ingredient editor in recipe mode, over this window's workspace,
         // on the totals row.
         logic_->positionTotals();
-        auto* form = new ingredients::IngredientEditorWindow(context(), this, ingredients::EditorMode::Recipe);
+        auto* form = new ingredients::IngredientEditorWindow(context(), this,
+                                                             ingredients::EditorMode::Recipe);
         QPointer<ingredients::IngredientEditorWindow> guard = form;
         if (!application->showForm(form) || guard.isNull()) {
             return;
@@ -420,9 +322,8 @@ void RecipeEditorWindow::showValueClicked() {
                 logic_->setResultsShown(false, percents() != nullptr);
             }
         });
-    } else if (QWidget* window = totals()->frame()) {
-        window->raise();
-        window->activateWindow();
+    } else {
+        bringToFront(totals());
     }
     logic_->setResultsShown(true, percents() != nullptr);
 }
@@ -448,9 +349,8 @@ void RecipeEditorWindow::showPercentClicked() {
                 logic_->setResultsShown(totals() != nullptr, false);
             }
         });
-    } else if (QWidget* window = percents()->frame()) {
-        window->raise();
-        window->activateWindow();
+    } else {
+        bringToFront(percents());
     }
     logic_->setResultsShown(totals() != nullptr, true);
 }
@@ -527,10 +427,7 @@ void RecipeEditorWindow::cellClicked(const QModelIndex& index) {
     if (index.column() == RecipeGridModel::kDeletedMark) {
         logic_->toggleDeleted(recno);
     } else if (index.column() == RecipeGridModel::kIcon) {
-        logic_->walkInto(recno);
-        if (model_->rowCount() > 0) {
-            grid_->setCurrentIndex(model_->index(0, RecipeGridModel::kItem));
-        }
+        walkInto(recno);
     }
     refreshButtons();
 }
@@ -540,12 +437,16 @@ void RecipeEditorWindow::cellDoubleClicked(const QModelIndex& index) {
     if (index.column() == RecipeGridModel::kUnit) {
         logic_->toggleUnit(recno);
     } else if (index.column() == RecipeGridModel::kItem) {
-        logic_->walkInto(recno);
-        if (model_->rowCount() > 0) {
-            grid_->setCurrentIndex(model_->index(0, RecipeGridModel::kItem));
-        }
+        walkInto(recno);
     }
     refreshButtons();
+}
+
+void RecipeEditorWindow::walkInto(std::int64_t recno) {
+    logic_->walkInto(recno);
+    if (model_->rowCount() > 0) {
+        grid_->setCurrentIndex(model_->index(0, RecipeGridModel::kItem));
+    }
 }
 
 app::TreePort* RecipeEditorWindow::tree(const QString& treeId) const {
@@ -594,7 +495,7 @@ void RecipeEditorWindow::showIngredient(std::int64_t id) {
 
 void RecipeEditorWindow::closeResultWindows() {
     for (app::BaseForm* form : {static_cast<app::BaseForm*>(totalsWindow_.data()),
-                                  static_cast<app::BaseForm*>(percentWindow_.data())}) {
+                                static_cast<app::BaseForm*>(percentWindow_.data())}) {
         if (form != nullptr && form->frame() != nullptr) {
             form->frame()->close();
         }

@@ -1,27 +1,24 @@
 // The recipe editor window (form "RecipeEdit"): the grid of the loaded
 // recipe's lines, the serving panel and one row of buttons. It reads as the
-// table of its events; every rule is in RecipeEditorRules. While it exists the
-// application's `recipeEditor` refers to it, so that other windows can tell
-// it of their saves (suggestUpdate) or load a recipe into it.
+// table of its events; every rule is in RecipeEditorRules. Other windows find
+// it as the app::RecipeEditorPort in the screen register, to tell it of their
+// saves (suggestUpdate) or load a recipe into it.
 #pragma once
 
-#include <QDialog>
 #include <QPointer>
 
 #include <memory>
 
+#include "ingredients/ingredienteditorwindow.h"
+#include "recipes/percentageswindow.h"
+#include "recipes/recipeeditorrules.h"
+#include "tree/treedrag.h"
 #include "ui/baseform.h"
 #include "ui/screenports.h"
-#include "ingredients/ingredienteditorwindow.h"
-#include "tree/treedrag.h"
-#include "tree/treenodes.h"
-#include "recipes/recipeeditorrules.h"
-#include "recipes/percentageswindow.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QSpinBox;
 
@@ -29,23 +26,6 @@ namespace almanor::recipes {
 
 class RecipeGrid;
 class RecipeGridModel;
-
-// The list of the recipes that use the loaded one (`RecipeUsersDialog`): a double
-// click chooses one; any other way out chooses none.
-class RecipeUsersDialog : public QDialog {
-    Q_OBJECT
-  public:
-    static constexpr int kHelpTopic = 20500;
-    RecipeUsersDialog(const QString& recipeName,
-                 const std::vector<std::pair<std::int64_t, QString>>& users,
-                 QWidget* parent = nullptr);
-    std::int64_t chosen() const { return chosen_; }
-    QListWidget* list() const { return list_; }
-
-  private:
-    QListWidget* list_ = nullptr;
-    std::int64_t chosen_ = 0;
-};
 
 class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     Q_OBJECT
@@ -97,6 +77,8 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     void nameChanged(const QString& name);
     void cellClicked(const QModelIndex& index);
     void cellDoubleClicked(const QModelIndex& index);
+    // Walks into a line and puts the grid on the first line of what shows.
+    void walkInto(std::int64_t recno);
     void nodeDropped(const ingredients::TreeDragPayload& payload);
     void closeResultWindows();
     bool isOkToEdit(const QString& treeId, const QString& key);

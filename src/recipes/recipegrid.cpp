@@ -7,10 +7,10 @@
 #include <QHeaderView>
 #include <QPalette>
 
-#include "ui/pictures.h"
 #include "recipes/cursorposition.h"
 #include "recipes/recipeeditorrules.h"
 #include "recipes/texts.h"
+#include "ui/pictures.h"
 
 namespace almanor::recipes {
 
@@ -164,8 +164,8 @@ bool RecipeGridModel::setData(const QModelIndex& index, const QVariant& value, i
     }
     if (index.column() == kAmount && role == Qt::EditRole) {
         const auto row = editor_.lines().row(recno);
-        if (row &&
-            value.toString() == RecipeEditorRules::amountText(data::valueNumber(row->value("quan")))) {
+        if (row && value.toString() ==
+                       RecipeEditorRules::amountText(data::valueNumber(row->value("quan")))) {
             return true;
         }
         return editor_.setAmount(recno, value.toString());

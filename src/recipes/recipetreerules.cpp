@@ -3,9 +3,9 @@
 #include <optional>
 #include <unordered_set>
 
-#include "ui/interaction.h"
 #include "recipes/cursorposition.h"
 #include "recipes/texts.h"
+#include "ui/interaction.h"
 
 namespace almanor::recipes {
 
@@ -22,9 +22,10 @@ ingredients::TreeSaveTexts saveTexts() {
 
 }  // namespace
 
-RecipeTreeRules::RecipeTreeRules(data::Workspace& workspace, TreeNodes& nodes, Neighbours neighbours)
+RecipeTreeRules::RecipeTreeRules(data::Workspace& workspace, TreeNodes& nodes,
+                                 Neighbours neighbours)
     : TreeRules("RecipeTree", workspace, nodes, std::move(neighbours), saveTexts(),
-                ingredients::KeepPosition::DeletedRow::Kept) {
+                data::CursorGuard::DeletedRow::Kept) {
     recipes_ = workspace.cursor(kRecipes);
     lines_ = workspace.cursor(kLines);
     allergenLinks_ = workspace.cursor(kAllergenLinks);
@@ -61,7 +62,7 @@ bool RecipeTreeRules::findRecord(std::int64_t id) {
 }
 
 QString RecipeTreeRules::recordName(std::int64_t id) {
-    KeepPosition keep(*recipes_);
+    data::CursorGuard keep(*recipes_, kWholePlace);
     return findRecord(id) ? withoutTrailingBlanks(recipes_->text("name")) : QString();
 }
 
@@ -271,7 +272,7 @@ bool RecipeTreeRules::confirmDeleteIfUsed(const QString& key) {
     const std::int64_t id = keyId(key);
     bool used = false;
     {
-        KeepPosition keep(*lines_);
+        data::CursorGuard keep(*lines_, kWholePlace);
         const int item = lines_->fieldIndex("itemid");
         const int isRecipe = lines_->fieldIndex("itemisrecipe");
         const int recipe = lines_->fieldIndex("recipeid");
@@ -291,7 +292,7 @@ bool RecipeTreeRules::confirmDeleteIfUsed(const QString& key) {
 }
 
 bool RecipeTreeRules::deleteLines(std::int64_t recipeId) {
-    KeepPosition keep(*lines_);
+    data::CursorGuard keep(*lines_, kWholePlace);
     std::vector<std::int64_t> doomed;
     forEachRow(*lines_, [&](const data::Cursor& c) {
         if (c.integer("recipeid") == recipeId ||
@@ -316,7 +317,7 @@ void RecipeTreeRules::clearHeadings(std::int64_t headingId) {
     // The heading and the headings below it, each once.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(
         readRecords(), headingId, [](const Record& row) { return row.image != kImageRecipe; });
-    KeepPosition keep(*recipes_);
+    data::CursorGuard keep(*recipes_, kWholePlace);
     for (std::int64_t id : cleared) {
         if (findRecord(id)) {
             if (auto status = recipes_->deleteRow(); !status) {
@@ -353,8 +354,7 @@ void RecipeTreeRules::deleteNode() {
     }
     if (!node->children.empty() && holdsRecipes(node->children.front())) {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
-                  texts::headingHoldsRecipes() + QLatin1Char('\n') +
-                      texts::deleteRecipesFirst()});
+                  texts::headingHoldsRecipes() + QLatin1Char('\n') + texts::deleteRecipesFirst()});
         return;
     }
     clearHeadings(id);

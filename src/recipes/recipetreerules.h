@@ -6,7 +6,7 @@
 // until commitChanges, which stores `recipegroup`, `recipelist` and
 // `Alookup` in one transaction.
 //
-// The window (recipetree.h) calls it for every event; tests drive it directly.
+// The window (recipetreewindow.h) calls it for every event; tests drive it directly.
 #pragma once
 
 #include <QString>
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/datagateway.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
-#include "tree/treerules.h"
 #include "tree/treenodes.h"
+#include "tree/treerules.h"
+#include "ui/datagateway.h"
 
 namespace almanor::recipes {
 

@@ -1,16 +1,17 @@
 #include "recipes/recipetreewindow.h"
 
+#include "allergens/allergenchoicewindow.h"
 #include "allergens/declarationswindow.h"
+#include "ingredients/ingredientoptionsdialog.h"
+#include "recipes/addrecipedialog.h"
+#include "recipes/recipeeditorwindow.h"
+#include "recipes/texts.h"
+#include "tree/finddialog.h"
+#include "ui/interaction.h"
+#include "ui/pictures.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "ui/interaction.h"
-#include "ui/pictures.h"
-#include "ingredients/ingredientoptionsdialog.h"
-#include "tree/finddialog.h"
-#include "recipes/recipeeditorwindow.h"
-#include "recipes/texts.h"
-#include "recipes/addrecipedialog.h"
 
 namespace almanor::recipes {
 
@@ -37,7 +38,7 @@ RecipeTreeView::RecipeTreeView(RecipeTreeRules& logic, QWidget* parent)
             [this](const QString& key) { logic_.nodes().setExpanded(key, false); });
 }
 
-void RecipeTreeView::changename(TreeNode* node) {
+void RecipeTreeView::changeName(TreeNode* node) {
     const QString key = node->key;
     const QString before = node->text;
     logic_.renameNode(key);
@@ -46,7 +47,7 @@ void RecipeTreeView::changename(TreeNode* node) {
     }
 }
 
-void RecipeTreeView::handledrop(const ingredients::TreeDragPayload& source) {
+void RecipeTreeView::handleDrop(const ingredients::TreeDragPayload& source) {
     logic_.dropNode(source.treeId, source.key);
 }
 
@@ -63,8 +64,8 @@ RecipeTreeWindow::RecipeTreeWindow(const app::ScreenContext& context) : TreeWind
          QStringLiteral("name"), Buffering::OptimisticTable},
         {QString::fromStdString(RecipeTreeRules::kLines), QStringLiteral("recipelist"), QString(),
          Buffering::OptimisticTable},
-        {QString::fromStdString(RecipeTreeRules::kAllergenLinks), QStringLiteral("alookup"), QString(),
-         Buffering::OptimisticTable},
+        {QString::fromStdString(RecipeTreeRules::kAllergenLinks), QStringLiteral("alookup"),
+         QString(), Buffering::OptimisticTable},
         {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),
          Buffering::None},
     };
@@ -94,8 +95,8 @@ bool RecipeTreeWindow::init() {
     tree_ = new RecipeTreeView(*logic_, this);
     logic_->load();
 
-    add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), tr("Add"),
-                                       texts::addTip(), 20110);
+    add_ = ingredients::makeTreeButton(this, QStringLiteral("cmdadd"), tr("Add"), texts::addTip(),
+                                       20110);
     delete_ = ingredients::makeTreeButton(this, QStringLiteral("cmddelete"), texts::deleteCaption(),
                                           texts::deleteTip(), 20120);
     edit_ = ingredients::makeTreeButton(this, QStringLiteral("cmdedit"), tr("Edit"),
@@ -106,12 +107,12 @@ bool RecipeTreeWindow::init() {
                                           texts::cancelTip(), 20140);
     close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), texts::closeCaption(),
                                          texts::closeTip(), 20150);
-    update_ = ingredients::makeTreeButton(this, QStringLiteral("cmdupdate"),
-                                          tr("Update"), texts::updateTip(), 20150);
+    update_ = ingredients::makeTreeButton(this, QStringLiteral("cmdupdate"), tr("Update"),
+                                          texts::updateTip(), 20150);
     decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), tr("Decs"),
                                         texts::decsTip(), 20160);
-    allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"),
-                                             tr("Allergens"), QString(), 0);
+    allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"), tr("Allergens"),
+                                             QString(), 0);
     layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
     allergens_->hide();
     connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::declarationsClicked);
@@ -126,7 +127,8 @@ bool RecipeTreeWindow::init() {
     connect(update_, &QPushButton::clicked, this, &RecipeTreeWindow::updateClicked);
     connect(tree_, &ingredients::TreeView::nodeDoubleClicked, this,
             &RecipeTreeWindow::nodeDoubleClicked);
-    connect(tree_, &ingredients::TreeView::selectedNodeChanged, this, &RecipeTreeWindow::nodeClicked);
+    connect(tree_, &ingredients::TreeView::selectedNodeChanged, this,
+            &RecipeTreeWindow::nodeClicked);
     connect(tree_, &RecipeTreeView::renamed, this, [this](const QString& key) {
         if (RecipeEditorWindow* editor = ownEditor();
             editor != nullptr && key.startsWith(QLatin1Char('R')) &&
@@ -155,36 +157,26 @@ void RecipeTreeWindow::nodeClicked(const QString& key) {
     refreshButtons();
 }
 
-void RecipeTreeWindow::declarationsClicked() {
+std::int64_t RecipeTreeWindow::selectedRecipe() {
     const TreeNode* selected = nodes_.selected();
     if (selected == nullptr || !selected->isRecipe() ||
         !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
         context().ui().beep();
-        return;
+        return 0;
     }
-    showDeclarations(
-        RecipeTreeRules::keyId(selected->key), QStringLiteral("RecipeGroup"),
-        [this](allergens::DeclarationsWindow& window) {
-            // The print options of the label program, behind the hidden "...".
-            window.setOptionsOpener([this](std::int64_t recipeId) {
-                if (logic_->findRecord(recipeId)) {
-                    data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTreeRules::kRecipes);
-                    ingredients::IngredientOptionsDialog dialog(
-                        recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
-                    context().ui().execDialog(dialog);
-                }
-            });
-        });
+    return RecipeTreeRules::keyId(selected->key);
+}
+
+void RecipeTreeWindow::declarationsClicked() {
+    if (const std::int64_t id = selectedRecipe(); id != 0) {
+        showDeclarations(id);
+    }
 }
 
 void RecipeTreeWindow::allergensClicked() {
-    const TreeNode* selected = nodes_.selected();
-    if (selected == nullptr || !selected->isRecipe() ||
-        !logic_->findRecord(RecipeTreeRules::keyId(selected->key))) {
-        context().ui().beep();
-        return;
+    if (const std::int64_t id = selectedRecipe(); id != 0) {
+        showAllergens(id);
     }
-    showAllergens(RecipeTreeRules::keyId(selected->key), true);
 }
 
 void RecipeTreeWindow::addClicked() {
@@ -262,8 +254,8 @@ void RecipeTreeWindow::openSelected(const QString& key) {
 }
 
 void RecipeTreeWindow::findClicked() {
-    const std::int64_t id =
-        ingredients::FindDialog::findItem(logic_->workspace().database(), QStringLiteral("R"), this);
+    const std::int64_t id = ingredients::FindDialog::findItem(logic_->workspace().database(),
+                                                              QStringLiteral("R"), this);
     if (id != 0) {
         selectItem(id);
     }
@@ -293,8 +285,7 @@ void RecipeTreeWindow::updateClicked() {
 void RecipeTreeWindow::cancelClicked() {
     // Unsaved lines of the open recipe go too: ask whenever anything would
     // be lost, never save.
-    const bool editorChanged =
-        ownEditor() != nullptr && ownEditor()->logic()->hasPendingChanges();
+    const bool editorChanged = ownEditor() != nullptr && ownEditor()->logic()->hasPendingChanges();
     if ((logic_->hasPendingChanges() || editorChanged) &&
         !context().ui().questionYesNo(texts::cancelCaption(), texts::discardTreeAndRecipe())) {
         return;
@@ -336,9 +327,44 @@ void RecipeTreeWindow::unload() {
 
 void registerScreens(app::ScreenRegister& screens) {
     screens.registerScreen(app::screens::kRecipeTree,
-                               [](const app::ScreenContext& context) -> app::BaseForm* {
-                                   return new RecipeTreeWindow(context);
-                               });
+                           [](const app::ScreenContext& context) -> app::BaseForm* {
+                               return new RecipeTreeWindow(context);
+                           });
+}
+
+// ------------------------------------------------------------------ the item windows
+
+app::BaseForm* RecipeTreeWindow::makeItemWindow(ItemWindow which, std::int64_t itemId) {
+    if (which == ItemWindow::Allergens) {
+        // The recipe mode of the allergen choice: the recipe's own rows.
+        return new allergens::AllergenChoiceWindow(context(), this, itemId, true);
+    }
+    auto* window =
+        new allergens::DeclarationsWindow(context(), this, QStringLiteral("RecipeGroup"), itemId);
+    // The print options of the label program, behind the hidden "...".
+    window->setOptionsOpener([this](std::int64_t recipeId) {
+        if (logic_->findRecord(recipeId)) {
+            data::Cursor& recipes = *dataWorkspace()->cursor(RecipeTreeRules::kRecipes);
+            ingredients::IngredientOptionsDialog dialog(
+                recipes, QString::fromStdString(recipes.text("name")).trimmed(), this);
+            context().ui().execDialog(dialog);
+        }
+    });
+    return window;
+}
+
+// The windows passed in are the ones makeItemWindow made.
+void RecipeTreeWindow::moveItemWindow(ItemWindow which, app::BaseForm& window,
+                                      std::int64_t itemId) {
+    if (which == ItemWindow::Allergens) {
+        static_cast<allergens::AllergenChoiceWindow&>(window).setallergens(itemId);
+    } else {
+        static_cast<allergens::DeclarationsWindow&>(window).update(itemId);
+    }
+}
+
+void RecipeTreeWindow::takeAllergenTicks(app::BaseForm& window) {
+    static_cast<allergens::AllergenChoiceWindow&>(window).updateallergens();
 }
 
 QString RecipeTreeWindow::nodeText(const QString& key) const {

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "ui/baseform.h"
-#include "tree/treeview.h"
-#include "tree/treenodes.h"
-#include "tree/treewindow.h"
 #include "recipes/recipetreerules.h"
+#include "tree/treenodes.h"
+#include "tree/treeview.h"
+#include "tree/treewindow.h"
+#include "ui/baseform.h"
 
 namespace almanor::app {
 class ScreenRegister;
@@ -28,8 +28,8 @@ class RecipeTreeView : public ingredients::TreeView {
   public:
     RecipeTreeView(RecipeTreeRules& logic, QWidget* parent = nullptr);
 
-    void changename(TreeNode* node) override;
-    void handledrop(const ingredients::TreeDragPayload& source) override;
+    void changeName(TreeNode* node) override;
+    void handleDrop(const ingredients::TreeDragPayload& source) override;
 
   signals:
     void renamed(const QString& key);
@@ -82,8 +82,16 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
 
     void refreshButtons();
 
+  protected:
+    app::BaseForm* makeItemWindow(ItemWindow which, std::int64_t itemId) override;
+    void moveItemWindow(ItemWindow which, app::BaseForm& window, std::int64_t itemId) override;
+    void takeAllergenTicks(app::BaseForm& window) override;
+
   private:
     void openSelected(const QString& key);
+    // The id of the selected recipe, positioned on; 0 (after a beep) when
+    // no recipe is selected.
+    std::int64_t selectedRecipe();
 
     TreeNodes nodes_;
     std::unique_ptr<RecipeTreeRules> logic_;

@@ -13,16 +13,30 @@ inline QString translate(const char* text) {
 
 // ------------------------------------------------------------------ shared words
 
-inline QString deleteCaption() { return translate("Delete"); }
-inline QString cancelCaption() { return translate("Cancel"); }
-inline QString closeCaption() { return translate("Close"); }
-inline QString printCaption() { return translate("Print..."); }
-inline QString problemTitle() { return translate("Problem"); }
-inline QString informationTitle() { return translate("Information"); }
+inline QString deleteCaption() {
+    return translate("Delete");
+}
+inline QString cancelCaption() {
+    return translate("Cancel");
+}
+inline QString closeCaption() {
+    return translate("Close");
+}
+inline QString printCaption() {
+    return translate("Print...");
+}
+inline QString problemTitle() {
+    return translate("Problem");
+}
+inline QString informationTitle() {
+    return translate("Information");
+}
 
 // ------------------------------------------------------------------ the recipe tree
 
-inline QString recipeListCaption() { return translate("Recipe List"); }
+inline QString recipeListCaption() {
+    return translate("Recipe List");
+}
 inline QString nameUsedAtThisLevel() {
     return translate("That name is already used at this level and cannot be used here.");
 }
@@ -30,7 +44,9 @@ inline QString nameAtOtherLevel() {
     return translate(
         "That name already exists at another level. Do you want to use it here as well?");
 }
-inline QString enterName() { return translate("Please enter a name."); }
+inline QString enterName() {
+    return translate("Please enter a name.");
+}
 inline QString nameTooLong(int width) {
     return translate("That name is too long: at most %1 characters fit.").arg(width);
 }
@@ -39,27 +55,41 @@ inline QString addRecipeCaption(const QString& selected) {
     return translate("Add Recipe Information:%1")
         .arg(selected.isEmpty() ? translate("Top Level") : selected);
 }
-inline QString deleteQuestion(const QString& name) { return translate("Delete %1?").arg(name); }
+inline QString deleteQuestion(const QString& name) {
+    return translate("Delete %1?").arg(name);
+}
 inline QString recipeUsedElsewhere() {
     return translate("This recipe is used in other recipes; its lines there go too.");
 }
-inline QString deleteAnyway() { return translate("Delete it anyway?"); }
+inline QString deleteAnyway() {
+    return translate("Delete it anyway?");
+}
 inline QString headingHoldsRecipes() {
     return translate("This heading holds recipes and cannot be deleted.");
 }
-inline QString deleteRecipesFirst() { return translate("Delete or move its recipes first."); }
+inline QString deleteRecipesFirst() {
+    return translate("Delete or move its recipes first.");
+}
 inline QString cannotDeleteWhileEditing() {
     return translate("Nothing can be deleted while the recipe editor is open.");
 }
-inline QString cannotDeleteTitle() { return translate("Cannot Delete"); }
+inline QString cannotDeleteTitle() {
+    return translate("Cannot Delete");
+}
 inline QString saveListBeforeEditing() {
     return translate(
         "This recipe is not saved yet. The recipe list must be saved before the recipe can be "
         "used. Save the recipe list now?");
 }
-inline QString saveTreeChanges() { return translate("Save Recipe Tree/Decs changes"); }
-inline QString treeChangesTitle() { return translate("Recipe Tree Changes"); }
-inline QString treeCouldNotWrite() { return translate("Could not write changes"); }
+inline QString saveTreeChanges() {
+    return translate("Save Recipe Tree/Decs changes");
+}
+inline QString treeChangesTitle() {
+    return translate("Recipe Tree Changes");
+}
+inline QString treeCouldNotWrite() {
+    return translate("Could not write changes");
+}
 inline QString treeConflict() {
     return translate(
         "Another user has changed some of the same entries since you opened the recipe list. "
@@ -70,28 +100,49 @@ inline QString recipeNotAvailable() {
     return translate("That recipe is not available: it has been deleted.");
 }
 inline QString discardTreeAndRecipe() {
-    return translate(
-        "Do you want to discard the changes to the recipe list and the open recipe?");
+    return translate("Do you want to discard the changes to the recipe list and the open recipe?");
 }
 
 // Tooltips of the tree window's buttons.
-inline QString addTip() { return translate("Add a heading or a recipe"); }
-inline QString deleteTip() { return translate("Delete the selected entry"); }
-inline QString editTip() { return translate("Edit the selected recipe"); }
-inline QString findTip() { return translate("Find a recipe by name"); }
-inline QString cancelTip() { return translate("Close without saving"); }
-inline QString closeTip() { return translate("Close, asking to save changes"); }
-inline QString updateTip() { return translate("Save all changes now"); }
-inline QString decsTip() { return translate("Declarations of the selected recipe"); }
+inline QString addTip() {
+    return translate("Add a heading or a recipe");
+}
+inline QString deleteTip() {
+    return translate("Delete the selected entry");
+}
+inline QString editTip() {
+    return translate("Edit the selected recipe");
+}
+inline QString findTip() {
+    return translate("Find a recipe by name");
+}
+inline QString cancelTip() {
+    return translate("Close without saving");
+}
+inline QString closeTip() {
+    return translate("Close, asking to save changes");
+}
+inline QString updateTip() {
+    return translate("Save all changes now");
+}
+inline QString decsTip() {
+    return translate("Declarations of the selected recipe");
+}
 
 // ------------------------------------------------------------------ the recipe editor
 
-inline QString recipeEditCaption() { return translate("Recipe Edit"); }
-inline QString recipeCaption(const QString& name) { return translate("Recipe: %1").arg(name); }
+inline QString recipeEditCaption() {
+    return translate("Recipe Edit");
+}
+inline QString recipeCaption(const QString& name) {
+    return translate("Recipe: %1").arg(name);
+}
 inline QString saveChangesTo(const QString& name) {
     return translate("Save changes to %1?").arg(name);
 }
-inline QString recipeChangesTitle() { return translate("Recipe Changes"); }
+inline QString recipeChangesTitle() {
+    return translate("Recipe Changes");
+}
 inline QString recipeNotWritten() {
     return translate("The changes to the recipe were not written; they are kept");
 }
@@ -110,8 +161,12 @@ inline QString recipeGone() {
         "That recipe is no longer there: another user has deleted it. Please reopen the recipe "
         "list.");
 }
-inline QString invalidAddition() { return translate("Invalid Addition"); }
-inline QString cannotAdd(const QString& name) { return translate("Cannot add %1").arg(name); }
+inline QString invalidAddition() {
+    return translate("Invalid Addition");
+}
+inline QString cannotAdd(const QString& name) {
+    return translate("Cannot add %1").arg(name);
+}
 inline QString cannotAddToItself(const QString& name) {
     return translate("Cannot add %1 to itself.").arg(name);
 }
@@ -128,32 +183,68 @@ inline QString componentOfThrough(const QString& recipe, const QString& user,
 inline QString alreadyInRecipe(const QString& name) {
     return translate("%1 is already in the recipe.").arg(name);
 }
-inline QString showValueCaption() { return translate("Show Value"); }
-inline QString backCaption() { return translate("Back"); }
-inline QString recipesUsingThis() { return translate("List Recipes using this Recipe"); }
-inline QString showPercentCaption() { return translate("Show %"); }
-inline QString labelCaption() { return translate("Label..."); }
-inline QString grammes() { return translate("Grammes"); }
-inline QString portions() { return translate("Portions"); }
-inline QString badAmountTitle() { return translate("Invalid Amount"); }
+inline QString showValueCaption() {
+    return translate("Show Value");
+}
+inline QString backCaption() {
+    return translate("Back");
+}
+inline QString recipesUsingThis() {
+    return translate("List Recipes using this Recipe");
+}
+inline QString showPercentCaption() {
+    return translate("Show %");
+}
+inline QString labelCaption() {
+    return translate("Label...");
+}
+inline QString grammes() {
+    return translate("Grammes");
+}
+inline QString portions() {
+    return translate("Portions");
+}
+inline QString badAmountTitle() {
+    return translate("Invalid Amount");
+}
 inline QString amountNotNumber() {
     return translate(
         "Please type the amount as a number, with a point before the decimals (for example "
         "12.5).");
 }
-inline QString amountNegative() { return translate("An amount cannot be below zero."); }
-inline QString amountTooLarge() { return translate("An amount can be at most 99999.99."); }
-inline QString amountDecimals() { return translate("An amount can have at most two decimals."); }
+inline QString amountNegative() {
+    return translate("An amount cannot be below zero.");
+}
+inline QString amountTooLarge() {
+    return translate("An amount can be at most 99999.99.");
+}
+inline QString amountDecimals() {
+    return translate("An amount can have at most two decimals.");
+}
 inline QString calcWarningTitle(const QString& name) {
     return translate("Recipe Calculation: %1").arg(name);
 }
-inline QString servingSizeLabel() { return translate("Portions per Recipe:"); }
-inline QString prodTypeLabel() { return translate("Product Type:"); }
-inline QString eachLabel() { return translate("Each"); }
-inline QString containsLabel() { return translate("contains"); }
-inline QString food() { return translate("Food"); }
-inline QString drink() { return translate("Drink"); }
-inline QString loadingData() { return translate("Loading Nutritional Data"); }
+inline QString servingSizeLabel() {
+    return translate("Portions per Recipe:");
+}
+inline QString prodTypeLabel() {
+    return translate("Product Type:");
+}
+inline QString eachLabel() {
+    return translate("Each");
+}
+inline QString containsLabel() {
+    return translate("contains");
+}
+inline QString food() {
+    return translate("Food");
+}
+inline QString drink() {
+    return translate("Drink");
+}
+inline QString loadingData() {
+    return translate("Loading Nutritional Data");
+}
 inline QString labelHasChanges() {
     return translate(
         "The label shows the recipe as it is in the recipe editor, with changes not saved yet.");

@@ -14,12 +14,13 @@
 
 namespace almanor::reference {
 
-ReferenceDescriptionWindow::ReferenceDescriptionWindow(const app::ScreenContext& context, app::BaseForm* owner)
+ReferenceDescriptionWindow::ReferenceDescriptionWindow(const app::ScreenContext& context,
+                                                       app::BaseForm* owner)
     : BaseForm(context, owner) {
     setObjectName(QStringLiteral("mwdesc"));
     formType = QStringLiteral("mwdesc");
     helpContextId = kHelpTopic;
-    setWindowTitle(CS_MWDESCPREFIX);
+    setWindowTitle(texts::descriptionCaptionPrefix());
 }
 
 bool ReferenceDescriptionWindow::init() {
@@ -36,9 +37,9 @@ bool ReferenceDescriptionWindow::init() {
         QString caption;
         int topic;
     } pages[] = {
-        {"pgdesc", "edtdesc", CS_PAGEDESCRIPTION, kDescriptionHelpTopic},
-        {"pgcomm", "edtcomm", CS_PAGECOMMENTS, kCommentsHelpTopic},
-        {"pgnotes", "edtnotes", CS_PAGEELEMENTNOTES, kNotesHelpTopic},
+        {"pgdesc", "edtdesc", texts::descriptionPage(), kDescriptionHelpTopic},
+        {"pgcomm", "edtcomm", texts::commentsPage(), kCommentsHelpTopic},
+        {"pgnotes", "edtnotes", texts::elementNotesPage(), kNotesHelpTopic},
     };
     for (int i = 0; i < 3; ++i) {
         auto* text = new QPlainTextEdit(pages_);
@@ -57,12 +58,12 @@ bool ReferenceDescriptionWindow::init() {
     }
     auto* row = new QHBoxLayout;
     row->addStretch();
-    close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("cmdclose"));
-    close_->setAutoDefault(false);
-    row->addWidget(close_);
+    closeButton_ = new QPushButton(texts::closeButton(), this);
+    closeButton_->setObjectName(QStringLiteral("cmdclose"));
+    closeButton_->setAutoDefault(false);
+    row->addWidget(closeButton_);
     layout->addLayout(row);
-    connect(close_, &QPushButton::clicked, this, [this] {
+    connect(closeButton_, &QPushButton::clicked, this, [this] {
         if (QWidget* window = frame(); window != nullptr && window != this) {
             window->close();
         }
@@ -90,11 +91,11 @@ void ReferenceDescriptionWindow::setCaption(const QString& caption) {
 
 void ReferenceDescriptionWindow::start(std::int64_t foodId, const QString& foodName) {
     foodId_ = foodId;
-    setCaption(CS_MWDESCPREFIX + foodName);
+    setCaption(texts::descriptionCaptionPrefix() + foodName);
     auto notes = readFoodNotes(dataWorkspace()->database(), foodId);
     if (!notes) {
         reportError(notes.error().engineCode != 0 ? notes.error().engineCode : 1,
-              QStringLiteral("mwdesc.Start"), 0);
+                    QStringLiteral("mwdesc.Start"), 0);
         return;
     }
     notes_ = *notes;

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "ui/baseform.h"
 #include "reference/referencetreerules.h"
+#include "ui/baseform.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -26,7 +26,7 @@ class ReferenceDescriptionWindow : public app::BaseForm {
     static constexpr int kDescriptionHelpTopic = 21310;
     static constexpr int kCommentsHelpTopic = 21320;
     static constexpr int kNotesHelpTopic = 21330;
-    enum Page { kDescriptionPage = 0, kCommentsPage = 1, kNotesPage = 2 };
+    enum Page { DescriptionPage = 0, CommentsPage = 1, NotesPage = 2 };
 
     // `owner`: the reference tree, whose workspace holds the reference data.
     ReferenceDescriptionWindow(const app::ScreenContext& context, app::BaseForm* owner);
@@ -43,7 +43,7 @@ class ReferenceDescriptionWindow : public app::BaseForm {
     // The caption of a page, bold when the page has something to read.
     QLabel* pageCaption(Page page) const;
     QPlainTextEdit* pageText(Page page) const;
-    QPushButton* closeButton() const { return close_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
   private:
     void setCaption(const QString& caption);
@@ -53,7 +53,7 @@ class ReferenceDescriptionWindow : public app::BaseForm {
     QTabWidget* pages_ = nullptr;
     QLabel* captions_[3] = {nullptr, nullptr, nullptr};
     QPlainTextEdit* texts_[3] = {nullptr, nullptr, nullptr};
-    QPushButton* close_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace almanor::reference

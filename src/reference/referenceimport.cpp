@@ -1,11 +1,11 @@
-#include "reference/mwimport.h"
+#include "reference/referenceimport.h"
 
 #include <utility>
 
-#include "ui/errorreport.h"
 #include "data/cursor.h"
-#include "tree/cursorposition.h"
 #include "reference/texts.h"
+#include "tree/cursorposition.h"
+#include "ui/errorreport.h"
 
 namespace almanor::reference {
 
@@ -18,8 +18,9 @@ using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 
-ReferenceImport::ReferenceImport(IngredientTreeRules& target, ReferenceTreeRules& source, AskImport ask,
-                                 app::Interaction* interaction, app::WorkspaceNotifier* notifier)
+ReferenceImport::ReferenceImport(IngredientTreeRules& target, ReferenceTreeRules& source,
+                                 AskImport ask, app::Interaction* interaction,
+                                 app::WorkspaceNotifier* notifier)
     : target_(target),
       source_(source),
       ask_(std::move(ask)),
@@ -30,7 +31,7 @@ app::Interaction& ReferenceImport::ui() const {
     return interaction_ != nullptr ? *interaction_ : app::ui();
 }
 
-bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& key) {
+bool ReferenceImport::dropFood(const QString& sourceTreeId, const QString& key) {
     added_.clear();
     ingredients::TreeNodes& nodes = target_.nodes();
     const TreeNode* highlight = nodes.dropHighlight();
@@ -45,7 +46,7 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
         return false;
     }
     const std::int64_t foodId = IngredientTreeRules::keyId(key);
-    NodeData data = source_.nodedata(foodId);
+    NodeData data = source_.nodeData(foodId);
     if (data.empty()) {
         nodes.setDropHighlight({});
         return false;
@@ -71,7 +72,7 @@ bool ReferenceImport::handlemwdrop(const QString& sourceTreeId, const QString& k
     const QString referenceGroup = source_.parentGroup(key);
     if (*answer.preserve && !referenceGroup.isEmpty()) {
         // The reference groups above the food, found or made; no name check.
-        groupId = copytree(referenceGroup);
+        groupId = copyGroups(referenceGroup);
         if (groupId == 0) {
             nodes.setDropHighlight({});
             return true;
@@ -111,8 +112,8 @@ bool ReferenceImport::addIngredient(const NodeData& data, const QString& name,
         // nothing is taken over.
         foods.revert();
         ui().beep();
-        ui().warning(CS_IMPORTCAPTION,
-                     CS_IMPORTFAILED.arg(QString::fromStdString(error.describe())));
+        ui().warning(texts::importCaption(),
+                     texts::importFailed().arg(QString::fromStdString(error.describe())));
         return false;
     };
     if (auto status = foods.append(); !status) {
@@ -140,13 +141,14 @@ bool ReferenceImport::addIngredient(const NodeData& data, const QString& name,
     }
     added_ = IngredientTreeRules::ingredientKey(id);
     ingredients::TreeNodes& nodes = target_.nodes();
-    nodes.add(IngredientTreeRules::groupKey(groupId), {added_, withoutTrailingBlanks(name),
-                                                  ingredients::kImageReferenceFood, false, false});
+    nodes.add(
+        IngredientTreeRules::groupKey(groupId),
+        {added_, withoutTrailingBlanks(name), ingredients::kImageReferenceFood, false, false});
     nodes.setSelected(added_);
     return true;
 }
 
-std::int64_t ReferenceImport::copytree(const QString& referenceGroupKey) {
+std::int64_t ReferenceImport::copyGroups(const QString& referenceGroupKey) {
     if (source_.nodes().node(referenceGroupKey) == nullptr) {
         return 0;
     }

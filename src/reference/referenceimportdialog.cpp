@@ -1,4 +1,4 @@
-#include "reference/referencerenamedialog.h"
+#include "reference/referenceimportdialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,10 +8,9 @@
 
 #include <algorithm>
 
-#include "ui/interaction.h"
-#include "tree/cursorposition.h"
-#include "ingredients/texts.h"
 #include "reference/texts.h"
+#include "tree/cursorposition.h"
+#include "ui/interaction.h"
 
 namespace almanor::reference {
 
@@ -21,10 +20,11 @@ using ingredients::withoutTrailingBlanks;
 
 }  // namespace
 
-ReferenceRenameDialog::ReferenceRenameDialog(const QString& name, int maxLength, bool preserve, QWidget* parent)
+ReferenceImportDialog::ReferenceImportDialog(const QString& name, int maxLength, bool preserve,
+                                             QWidget* parent)
     : RenameDialog(name, maxLength, parent) {
     setObjectName(QStringLiteral("namechangemw"));
-    setWindowTitle(CS_IMPORTCAPTION);
+    setWindowTitle(texts::importCaption());
     leadingBlank_ = name.startsWith(QLatin1Char(' '));
     offered_ = name.trimmed();
     chosen_ = leadingBlank_ ? QLatin1Char(' ') + offered_ : offered_;
@@ -35,21 +35,21 @@ ReferenceRenameDialog::ReferenceRenameDialog(const QString& name, int maxLength,
     nameBox()->setMaxLength(std::max(1, leadingBlank_ ? maxLength - 1 : maxLength));
     nameBox()->setText(offered_);
 
-    check1_ = new QCheckBox(CS_PRESERVETREE, this);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setChecked(preserve);
+    preserveBox_ = new QCheckBox(texts::preserveTree(), this);
+    preserveBox_->setObjectName(QStringLiteral("Check1"));
+    preserveBox_->setChecked(preserve);
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
-        column->insertWidget(1, check1_);
+        column->insertWidget(1, preserveBox_);
     }
 
     // OK and Cancel are this dialog's own.
     disconnect(okButton(), nullptr, this, nullptr);
     disconnect(cancelButton(), nullptr, this, nullptr);
-    connect(okButton(), &QPushButton::clicked, this, &ReferenceRenameDialog::ok);
-    connect(cancelButton(), &QPushButton::clicked, this, &ReferenceRenameDialog::cancel);
+    connect(okButton(), &QPushButton::clicked, this, &ReferenceImportDialog::ok);
+    connect(cancelButton(), &QPushButton::clicked, this, &ReferenceImportDialog::cancel);
 }
 
-QString ReferenceRenameDialog::typed() const {
+QString ReferenceImportDialog::typed() const {
     // Trimmed, with the leading blank of the name offered put back.
     const QString text = nameBox()->text().trimmed();
     if (text.isEmpty()) {
@@ -58,21 +58,21 @@ QString ReferenceRenameDialog::typed() const {
     return leadingBlank_ ? QLatin1Char(' ') + text : text;
 }
 
-std::optional<bool> ReferenceRenameDialog::choice() const {
+std::optional<bool> ReferenceImportDialog::choice() const {
     if (cancelled_) {
         return std::nullopt;
     }
-    return check1_->isChecked();
+    return preserveBox_->isChecked();
 }
 
-QString ReferenceRenameDialog::lcRetValue() const {
+QString ReferenceImportDialog::chosenName() const {
     return chosen_;
 }
 
-void ReferenceRenameDialog::ok() {
+void ReferenceImportDialog::ok() {
     const QString name = typed();
     if (name.isEmpty()) {
-        app::ui().warning(windowTitle(), ingredients::CS_NAMEEMPTY);
+        app::ui().warning(windowTitle(), emptyNameText());
         nameBox()->setFocus();
         return;
     }
@@ -81,13 +81,13 @@ void ReferenceRenameDialog::ok() {
     accept();
 }
 
-void ReferenceRenameDialog::cancel() {
+void ReferenceImportDialog::cancel() {
     cancelled_ = true;
     finished_ = true;
     QDialog::reject();
 }
 
-void ReferenceRenameDialog::reject() {
+void ReferenceImportDialog::reject() {
     // Escape is the Cancel button; the close box comes through closeEvent.
     if (!finished_) {
         cancel();
@@ -96,24 +96,24 @@ void ReferenceRenameDialog::reject() {
     QDialog::reject();
 }
 
-void ReferenceRenameDialog::closeEvent(QCloseEvent* event) {
+void ReferenceImportDialog::closeEvent(QCloseEvent* event) {
     if (!finished_) {
         finished_ = true;
         const QString name = typed();
         const bool changed = withoutTrailingBlanks(nameBox()->text()) != offered_;
-        if ((changed || check1_->isChecked()) && !name.isEmpty() &&
-            app::ui().questionYesNo(windowTitle(), ingredients::CS_USENEWNAME)) {
+        if ((changed || preserveBox_->isChecked()) && !name.isEmpty() &&
+            app::ui().questionYesNo(windowTitle(), useNewNameText())) {
             chosen_ = name;
         }
     }
     QDialog::closeEvent(event);
 }
 
-ReferenceRenameDialog::Answer ReferenceRenameDialog::Ask(const QString& name, int maxLength, bool preserve,
-                                       QWidget* parent) {
-    ReferenceRenameDialog dialog(name, maxLength, preserve, parent);
+ReferenceImportDialog::Answer ReferenceImportDialog::ask(const QString& name, int maxLength,
+                                                         bool preserve, QWidget* parent) {
+    ReferenceImportDialog dialog(name, maxLength, preserve, parent);
     app::ui().execDialog(dialog);
-    return {dialog.choice(), dialog.lcRetValue()};
+    return {dialog.choice(), dialog.chosenName()};
 }
 
 }  // namespace almanor::reference

@@ -15,19 +15,20 @@ class QCheckBox;
 
 namespace almanor::reference {
 
-class ReferenceRenameDialog : public ingredients::RenameDialog {
+class ReferenceImportDialog : public ingredients::RenameDialog {
     Q_OBJECT
   public:
-    ReferenceRenameDialog(const QString& name, int maxLength, bool preserve, QWidget* parent = nullptr);
+    ReferenceImportDialog(const QString& name, int maxLength, bool preserve,
+                          QWidget* parent = nullptr);
 
     // The check box `Check1`: true keeps the reference groups, false does
     // not, none: the user cancelled.
     std::optional<bool> choice() const;
-    // `lcRetValue`: the name chosen (the name offered unless OK or the close
-    // box's question took the typed one).
-    QString lcRetValue() const;
+    // The name chosen: the name offered unless OK or the close box's question
+    // took the typed one.
+    QString chosenName() const;
 
-    QCheckBox* preserveBox() const { return check1_; }
+    QCheckBox* preserveBox() const { return preserveBox_; }
 
     // What the caller reads after the dialog hid.
     struct Answer {
@@ -35,7 +36,7 @@ class ReferenceRenameDialog : public ingredients::RenameDialog {
         QString name;
     };
     // Opens the dialog modal (through the program's interaction).
-    static Answer Ask(const QString& name, int maxLength, bool preserve, QWidget* parent = nullptr);
+    static Answer ask(const QString& name, int maxLength, bool preserve, QWidget* parent = nullptr);
 
   public slots:
     void reject() override;
@@ -53,7 +54,7 @@ class ReferenceRenameDialog : public ingredients::RenameDialog {
     QString chosen_;
     bool cancelled_ = false;
     bool finished_ = false;
-    QCheckBox* check1_ = nullptr;
+    QCheckBox* preserveBox_ = nullptr;
 };
 
 }  // namespace almanor::reference

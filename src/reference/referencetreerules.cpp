@@ -60,7 +60,7 @@ data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foo
 }
 
 ReferenceTreeRules::ReferenceTreeRules(data::Workspace& workspace, ingredients::TreeNodes& nodes,
-                             app::Interaction* interaction)
+                                       app::Interaction* interaction)
     : workspace_(workspace), nodes_(nodes), tree_(workspace, nodes, readOnly(interaction)) {}
 
 void ReferenceTreeRules::load() {
@@ -80,7 +80,7 @@ QString ReferenceTreeRules::selectedName() const {
     return foodSelected() ? nodes_.selected()->text.trimmed() : QString();
 }
 
-NodeData ReferenceTreeRules::nodedata(std::int64_t foodId) {
+NodeData ReferenceTreeRules::nodeData(std::int64_t foodId) {
     if (!tree_.findIngredient(foodId)) {
         return {};
     }

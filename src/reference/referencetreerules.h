@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/interaction.h"
 #include "data/value.h"
 #include "ingredients/ingredienttreerules.h"
 #include "tree/treenodes.h"
+#include "ui/interaction.h"
 
 namespace almanor::data {
 class Database;
@@ -53,7 +53,7 @@ class ReferenceTreeRules {
 
     // `workspace` holds the reference folder's `foodgroups` and `nutridat`.
     ReferenceTreeRules(data::Workspace& workspace, ingredients::TreeNodes& nodes,
-                  app::Interaction* interaction = nullptr);
+                       app::Interaction* interaction = nullptr);
 
     ingredients::TreeNodes& nodes() const { return nodes_; }
     // The control's rules over the reference tables: loading, expanding,
@@ -72,7 +72,7 @@ class ReferenceTreeRules {
     QString selectedName() const;
 
     // The food's row as node data; empty when the food is not there.
-    NodeData nodedata(std::int64_t foodId);
+    NodeData nodeData(std::int64_t foodId);
     // The texts of the groups from the top down to the node's parent group;
     // empty for a node at the top level or not in the tree.
     QStringList groupPath(const QString& key) const;

@@ -3,19 +3,19 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/screenports.h"
-#include "ui/screenregister.h"
-#include "ui/workplace.h"
-#include "ui/interaction.h"
-#include "ui/texts.h"
 #include "data/workspace.h"
 #include "ingredients/ingredienteditorwindow.h"
+#include "reference/referencedescriptionwindow.h"
+#include "reference/referenceimport.h"
+#include "reference/referenceimportdialog.h"
+#include "reference/texts.h"
 #include "tree/finddialog.h"
 #include "tree/treewindow.h"
-#include "reference/referencedescriptionwindow.h"
-#include "reference/mwimport.h"
-#include "reference/referencerenamedialog.h"
-#include "reference/texts.h"
+#include "ui/interaction.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
+#include "ui/texts.h"
+#include "ui/workplace.h"
 
 namespace almanor::reference {
 
@@ -27,14 +27,14 @@ using ingredients::TreeNode;
 ReferenceTreeView::ReferenceTreeView(IngredientTreeRules& logic, QWidget* parent)
     : IngredientTreeView(ReferenceTreeRules::kTreeId, logic, parent) {
     setObjectName(QStringLiteral("MWTree"));
-    allowdrop = false;
+    allowDrop = false;
 }
 
-void ReferenceTreeView::changename(TreeNode* /*node*/) {}
+void ReferenceTreeView::changeName(TreeNode* /*node*/) {}
 
-void ReferenceTreeView::handledrop(const ingredients::TreeDragPayload& /*source*/) {}
+void ReferenceTreeView::handleDrop(const ingredients::TreeDragPayload& /*source*/) {}
 
-bool ReferenceTreeView::candrag(const TreeNode& node) const {
+bool ReferenceTreeView::canDrag(const TreeNode& node) const {
     return ReferenceTreeRules::isFood(node);
 }
 
@@ -42,7 +42,7 @@ bool ReferenceTreeView::candrag(const TreeNode& node) const {
 
 ReferenceTreeWindow::ReferenceTreeWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("mwdatatree"));
-    setWindowTitle(CS_MWCAPTION);
+    setWindowTitle(texts::referenceTreeCaption());
     formType = kFormType;
     helpContextId = kHelpTopic;
     using app::Buffering;
@@ -63,12 +63,12 @@ ReferenceTreeWindow::~ReferenceTreeWindow() {
     tree_ = nullptr;
 }
 
-bool ReferenceTreeWindow::setupmw(QString& folder) {
+bool ReferenceTreeWindow::locateFolder(QString& folder) {
     app::Workplace* place = context().workplace;
     return place != nullptr && place->locateReferenceFolder(folder);
 }
 
-void ReferenceTreeWindow::removemwdirkey(const QString& /*folder*/) {
+void ReferenceTreeWindow::forgetFolder(const QString& /*folder*/) {
     if (app::Workplace* place = context().workplace) {
         place->forgetReferenceFolder();
     }
@@ -76,27 +76,28 @@ void ReferenceTreeWindow::removemwdirkey(const QString& /*folder*/) {
 
 bool ReferenceTreeWindow::load() {
     QString folder;
-    if (!setupmw(folder)) {
-        removemwdirkey(folder);
+    if (!locateFolder(folder)) {
+        forgetFolder(folder);
         return false;
     }
     // The reference database opens by its own path; the data directory of
     // the application is never changed for it.
     dataFolder = folder;
     if (!BaseForm::load()) {
-        removemwdirkey(folder);
+        forgetFolder(folder);
         return false;
     }
     return true;
 }
 
 void ReferenceTreeWindow::databaseOpenFailed(const app::DataError& error) {
-    QString text = app::CS_FORMNOACCESS + QStringLiteral(" (%1)").arg(error.number);
+    QString text =
+        app::texts::screenDataNotAccessible() + QStringLiteral(" (%1)").arg(error.number);
     if (!error.text.trimmed().isEmpty()) {
         text += QLatin1Char('\n') + error.text.trimmed();
     }
-    context().ui().ask(
-        {app::MessageIcon::Information, app::MessageButtons::Ok, app::CS_FILEOPENFAILURE, text});
+    context().ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
+                        app::texts::fileOpenFailure(), text});
 }
 
 bool ReferenceTreeWindow::init() {
@@ -112,23 +113,23 @@ bool ReferenceTreeWindow::init() {
     layout->addWidget(tree_, 1);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
-    find_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), QStringLiteral("Find..."),
-                                        CS_TIPMWFIND, kFindHelpTopic);
-    detail_button_ =
-        ingredients::makeTreeButton(this, QStringLiteral("cmddetail"), QStringLiteral("Detail"),
-                                    CS_TIPMWDETAIL, kDetailHelpTopic);
-    desc_button_ =
-        ingredients::makeTreeButton(this, QStringLiteral("cmddesc"), QStringLiteral("Desc, etc."),
-                                    CS_TIPMWDESC, kDescHelpTopic);
-    close_ = ingredients::makeTreeButton(this, QStringLiteral("cmdclose"), QStringLiteral("Close"),
-                                         CS_TIPMWCLOSE, kCloseHelpTopic);
-    for (QPushButton* button : {find_, detail_button_, desc_button_, close_}) {
+    findButton_ = ingredients::makeTreeButton(this, QStringLiteral("cmdfind"), texts::findButton(),
+                                              texts::tipFind(), kFindHelpTopic);
+    detailButton_ =
+        ingredients::makeTreeButton(this, QStringLiteral("cmddetail"), texts::detailButton(),
+                                    texts::tipDetail(), kDetailHelpTopic);
+    descriptionButton_ =
+        ingredients::makeTreeButton(this, QStringLiteral("cmddesc"), texts::descriptionButton(),
+                                    texts::tipDescription(), kDescHelpTopic);
+    closeButton_ = ingredients::makeTreeButton(
+        this, QStringLiteral("cmdclose"), texts::closeButton(), texts::tipClose(), kCloseHelpTopic);
+    for (QPushButton* button : {findButton_, detailButton_, descriptionButton_, closeButton_}) {
         row->addWidget(button);
     }
-    connect(find_, &QPushButton::clicked, this, &ReferenceTreeWindow::findClicked);
-    connect(detail_button_, &QPushButton::clicked, this, &ReferenceTreeWindow::detailClicked);
-    connect(desc_button_, &QPushButton::clicked, this, &ReferenceTreeWindow::descClicked);
-    connect(close_, &QPushButton::clicked, this, &ReferenceTreeWindow::closeClicked);
+    connect(findButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::findClicked);
+    connect(detailButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::detailClicked);
+    connect(descriptionButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::descClicked);
+    connect(closeButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::closeClicked);
     connect(tree_, &ingredients::TreeView::nodeClicked, this, &ReferenceTreeWindow::nodeClicked);
     connect(tree_, &ingredients::TreeView::nodeDoubleClicked, this, [this] { detailClicked(); });
     connect(tree_, &ingredients::TreeView::selectedNodeChanged, this,
@@ -145,9 +146,9 @@ void ReferenceTreeWindow::unload() {
         detail->closeWithoutQuestion();
         detail->release();
     }
-    if (desc_ != nullptr) {
-        ReferenceDescriptionWindow* desc = desc_;
-        desc_ = nullptr;
+    if (description_ != nullptr) {
+        ReferenceDescriptionWindow* desc = description_;
+        description_ = nullptr;
         if (QWidget* window = desc->frame(); window != nullptr && window != desc) {
             window->close();
         }
@@ -158,10 +159,10 @@ void ReferenceTreeWindow::unload() {
 
 void ReferenceTreeWindow::refreshButtons() {
     const bool food = logic_ != nullptr && logic_->foodSelected();
-    detail_button_->setEnabled(food);
-    desc_button_->setEnabled(food);
-    find_->setEnabled(true);
-    close_->setEnabled(true);
+    detailButton_->setEnabled(food);
+    descriptionButton_->setEnabled(food);
+    findButton_->setEnabled(true);
+    closeButton_->setEnabled(true);
 }
 
 void ReferenceTreeWindow::showFrame(app::BaseForm* screen) {
@@ -179,8 +180,8 @@ void ReferenceTreeWindow::nodeClicked(const QString& key) {
     if (node != nullptr && node->isIngredient() && ReferenceTreeRules::isFood(*node)) {
         const std::int64_t id = IngredientTreeRules::keyId(key);
         const QString name = node->text.trimmed();
-        if (desc_ != nullptr) {
-            desc_->start(id, name);
+        if (description_ != nullptr) {
+            description_->start(id, name);
         }
         if (detail_ != nullptr && logic_->tree().findIngredient(id)) {
             detail_->loadrecord(key, name);
@@ -195,7 +196,7 @@ void ReferenceTreeWindow::descClicked() {
     }
     const std::int64_t id = logic_->selectedFood();
     const QString name = logic_->selectedName();
-    if (desc_ == nullptr) {
+    if (description_ == nullptr) {
         app::ScreenRegister* application = context().screens;
         if (application == nullptr) {
             return;
@@ -204,11 +205,11 @@ void ReferenceTreeWindow::descClicked() {
         if (!application->showForm(desc)) {
             return;
         }
-        desc_ = desc;
+        description_ = desc;
     } else {
-        showFrame(desc_);
+        showFrame(description_);
     }
-    desc_->start(id, name);
+    description_->start(id, name);
 }
 
 void ReferenceTreeWindow::detailClicked() {
@@ -218,7 +219,7 @@ void ReferenceTreeWindow::detailClicked() {
     const QString key = nodes_.selected()->key;
     const QString name = logic_->selectedName();
     if (!logic_->tree().findIngredient(IngredientTreeRules::keyId(key))) {
-        context().ui().information(CS_MWCAPTION, CS_MWMISSINGFOOD);
+        context().ui().information(texts::referenceTreeCaption(), texts::foodMissing());
         return;
     }
     if (detail_ == nullptr) {
@@ -226,8 +227,8 @@ void ReferenceTreeWindow::detailClicked() {
         if (application == nullptr) {
             return;
         }
-        auto* editor = new ingredients::IngredientEditorWindow(context(), this,
-                                                  ingredients::EditorMode::Reference, &nodes_);
+        auto* editor = new ingredients::IngredientEditorWindow(
+            context(), this, ingredients::EditorMode::Reference, &nodes_);
         if (!application->showForm(editor)) {
             return;
         }
@@ -243,12 +244,12 @@ void ReferenceTreeWindow::findClicked() {
     const std::int64_t id =
         ingredients::FindDialog::findItem(dataWorkspace()->database(), QStringLiteral("IM"), this);
     if (id != 0) {
-        jumptoitem(id);
+        jumpToFood(id);
     }
     refreshButtons();
 }
 
-void ReferenceTreeWindow::jumptoitem(std::int64_t foodId) {
+void ReferenceTreeWindow::jumpToFood(std::int64_t foodId) {
     if (logic_->tree().jumptoitem(foodId)) {
         const QString key = IngredientTreeRules::ingredientKey(foodId);
         tree_->scrollTo(tree_->treeModel()->indexOf(key));
@@ -263,18 +264,19 @@ void ReferenceTreeWindow::closeClicked() {
     }
 }
 
-bool ReferenceTreeWindow::importDrop(ingredients::IngredientTreeWindow& target, const QString& sourceTreeId,
-                            const QString& key) {
+bool ReferenceTreeWindow::importDrop(ingredients::IngredientTreeWindow& target,
+                                     const QString& sourceTreeId, const QString& key) {
     IngredientTreeRules* user = target.logic();
     if (user == nullptr || logic_ == nullptr) {
         return false;
     }
     auto ask = [&target](const QString& name, int maxLength, bool preserve) {
-        const ReferenceRenameDialog::Answer answer = ReferenceRenameDialog::Ask(name, maxLength, preserve, &target);
+        const ReferenceImportDialog::Answer answer =
+            ReferenceImportDialog::ask(name, maxLength, preserve, &target);
         return ImportAnswer{answer.preserve, answer.name};
     };
     ReferenceImport import(*user, *logic_, ask, target.context().interaction, target.notifier());
-    const bool taken = import.handlemwdrop(sourceTreeId, key);
+    const bool taken = import.dropFood(sourceTreeId, key);
     if (!import.added().isEmpty() && target.tree() != nullptr) {
         target.tree()->scrollTo(target.tree()->treeModel()->indexOf(import.added()));
     }
@@ -287,7 +289,7 @@ void registerScreens(app::ScreenRegister& screens) {
         [](const app::ScreenContext& context) -> app::BaseForm* {
             return new ReferenceTreeWindow(context);
         },
-        CS_MWCAPTION);
+        texts::referenceTreeCaption());
 }
 
 }  // namespace almanor::reference

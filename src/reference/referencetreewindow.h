@@ -13,12 +13,12 @@
 
 #include <memory>
 
-#include "ui/baseform.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
-#include "tree/treenodes.h"
-#include "reference/referencetreerules.h"
 #include "reference/referencedescriptionwindow.h"
+#include "reference/referencetreerules.h"
+#include "tree/treenodes.h"
+#include "ui/baseform.h"
 
 namespace almanor::app {
 class ScreenRegister;
@@ -33,11 +33,11 @@ class ReferenceTreeView : public ingredients::IngredientTreeView {
     ReferenceTreeView(ingredients::IngredientTreeRules& logic, QWidget* parent = nullptr);
 
     // Labels cannot be edited, by no button and no key.
-    void changename(ingredients::TreeNode* node) override;
+    void changeName(ingredients::TreeNode* node) override;
     // Nothing can be dropped onto the reference tree.
-    void handledrop(const ingredients::TreeDragPayload& source) override;
+    void handleDrop(const ingredients::TreeDragPayload& source) override;
     // Drags start on foods only.
-    bool candrag(const ingredients::TreeNode& node) const override;
+    bool canDrag(const ingredients::TreeNode& node) const override;
 };
 
 class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceSource {
@@ -62,16 +62,16 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
 
     // The application's search for the reference folder; false when the
     // user gave up.
-    bool setupmw(QString& folder);
+    bool locateFolder(QString& folder);
     // Forgets the stored reference folder, so that the next opening asks.
-    void removemwdirkey(const QString& folder = {});
+    void forgetFolder(const QString& folder = {});
 
     ReferenceTreeRules* logic() const { return logic_.get(); }
     ReferenceTreeView* tree() const { return tree_; }
     ingredients::TreeNodes& nodes() { return nodes_; }
-    // The description screen (`odescform`) and the detail screen, or null.
-    ReferenceDescriptionWindow* odescform() const { return desc_.data(); }
-    ingredients::IngredientEditorWindow* detailform() const { return detail_.data(); }
+    // The description screen and the detail screen, or null.
+    ReferenceDescriptionWindow* descriptionWindow() const { return description_.data(); }
+    ingredients::IngredientEditorWindow* detailWindow() const { return detail_.data(); }
 
     // The buttons' actions and the tree's events, as a user triggers them.
     void findClicked();
@@ -80,7 +80,7 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
     void closeClicked();
     void nodeClicked(const QString& key);
     // Selects the food, loading its group, and shows it.
-    void jumptoitem(std::int64_t foodId);
+    void jumpToFood(std::int64_t foodId);
     void refreshButtons();
 
     bool importDrop(ingredients::IngredientTreeWindow& target, const QString& sourceTreeId,
@@ -95,12 +95,12 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
     ingredients::TreeNodes nodes_;
     std::unique_ptr<ReferenceTreeRules> logic_;
     ReferenceTreeView* tree_ = nullptr;
-    QPointer<ReferenceDescriptionWindow> desc_;
+    QPointer<ReferenceDescriptionWindow> description_;
     QPointer<ingredients::IngredientEditorWindow> detail_;
-    QPushButton* find_ = nullptr;
-    QPushButton* detail_button_ = nullptr;
-    QPushButton* desc_button_ = nullptr;
-    QPushButton* close_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* detailButton_ = nullptr;
+    QPushButton* descriptionButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 // Makes the reference data's screens known to the application object.

@@ -3,6 +3,7 @@
 // place the other code of the screen relies on, and for the texts of its rows.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -11,50 +12,19 @@
 #include <vector>
 
 #include "data/cursor.h"
+#include "data/cursorguard.h"
 
 namespace almanor::ingredients {
 
 // Restores a cursor's order, deleted-row visibility and record pointer when
-// it goes out of scope; a cursor that was past its last row stays past it.
-class KeepPosition {
+// it goes out of scope (data::CursorGuard with all three); a cursor that was
+// past its last row stays past it. A pointer on a row marked deleted and
+// hidden goes past the end unless the tree says `DeletedRow::Kept` (the recipe
+// screens).
+class KeepPosition : public data::CursorGuard {
   public:
-    // What becomes of a pointer whose row is marked deleted (meanwhile or
-    // before) and hidden when the position is restored.
-    enum class DeletedRow {
-        PastEnd,  // the pointer goes past the end (the ingredient trees)
-        Kept,     // the pointer stays on the hidden row (the recipe screens)
-    };
-
     explicit KeepPosition(data::Cursor& cursor, DeletedRow deletedRow = DeletedRow::PastEnd)
-        : cursor_(cursor),
-          order_(cursor.order()),
-          recno_(cursor.recno()),
-          atEnd_(cursor.eof()),
-          showDeleted_(cursor.showDeleted()),
-          deletedRow_(deletedRow) {}
-    KeepPosition(const KeepPosition&) = delete;
-    KeepPosition& operator=(const KeepPosition&) = delete;
-    ~KeepPosition() {
-        if (cursor_.showDeleted() != showDeleted_) {
-            cursor_.setShowDeleted(showDeleted_);
-        }
-        if (cursor_.order() != order_) {
-            (void)cursor_.setOrder(order_);  // a tag the cursor had before
-        }
-        if (atEnd_ || !cursor_.goRecord(recno_) ||
-            (deletedRow_ == DeletedRow::PastEnd && cursor_.deleted() && !cursor_.showDeleted())) {
-            cursor_.goBottom();
-            cursor_.skip();
-        }
-    }
-
-  private:
-    data::Cursor& cursor_;
-    std::string order_;
-    std::int64_t recno_;
-    bool atEnd_;
-    bool showDeleted_;
-    DeletedRow deletedRow_;
+        : CursorGuard(cursor, Restore::PointerOrderAndDeleted, deletedRow) {}
 };
 
 // Calls `onRow` for every visible row, in the cursor's order.

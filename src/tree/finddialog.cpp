@@ -10,10 +10,9 @@
 
 #include <algorithm>
 
-#include "ui/interaction.h"
 #include "data/database.h"
-#include "ingredients/texts.h"
 #include "tree/treenodes.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 
@@ -54,9 +53,9 @@ std::vector<FindRow> loadFindRows(data::Database& database, const QString& callT
 FindDialog::FindDialog(const QString& callType, std::vector<FindRow> rows, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("nutrifind"));
-    setWindowTitle(CS_FIND + (callType.startsWith(QLatin1Char('I'), Qt::CaseInsensitive)
-                                  ? CS_FINDINGREDIENT
-                                  : CS_FINDRECIPE));
+    setWindowTitle(tr("Find ") + (callType.startsWith(QLatin1Char('I'), Qt::CaseInsensitive)
+                                      ? tr("Ingredient")
+                                      : tr("Recipe")));
     // Two seconds to pick with a second click or to go on typing a name;
     // the program's intervals come back when the dialog goes.
     previousDoubleClick_ = QApplication::doubleClickInterval();
@@ -74,9 +73,9 @@ FindDialog::FindDialog(const QString& callType, std::vector<FindRow> rows, QWidg
     if (list_->count() > 0) {
         list_->setCurrentRow(0);
     }
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(tr("OK"), this);
     okButton_->setObjectName(QStringLiteral("cmdok"));
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cmdcancel"));
 
     auto* layout = new QVBoxLayout(this);
@@ -130,7 +129,8 @@ void FindDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-std::int64_t FindDialog::findItem(data::Database& database, const QString& callType, QWidget* parent) {
+std::int64_t FindDialog::findItem(data::Database& database, const QString& callType,
+                                  QWidget* parent) {
     FindDialog dialog(callType, loadFindRows(database, callType), parent);
     app::ui().execDialog(dialog);
     return dialog.result();

@@ -44,7 +44,7 @@ class FindDialog : public QDialog {
 
     // Opens the dialog modal on the rows of `database` and returns its result.
     static std::int64_t findItem(data::Database& database, const QString& callType,
-                             QWidget* parent = nullptr);
+                                 QWidget* parent = nullptr);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

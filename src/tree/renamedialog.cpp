@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "ui/interaction.h"
-#include "ingredients/texts.h"
 
 namespace almanor::ingredients {
 
@@ -22,7 +21,7 @@ QString withoutCarets(QString text) {
 
 RenameDialog::RenameDialog(const QString& name, int maxLength, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("namechange"));
-    setWindowTitle(CS_CHANGENAME);
+    setWindowTitle(tr("Change Name"));
     leadingBlank_ = name.startsWith(QLatin1Char(' '));
     given_ = leadingBlank_ ? name.mid(1) : name;
     maxLength_ = leadingBlank_ ? maxLength - 1 : maxLength;
@@ -30,12 +29,12 @@ RenameDialog::RenameDialog(const QString& name, int maxLength, QWidget* parent) 
 
     nameBox_ = new QLineEdit(this);
     nameBox_->setObjectName(QStringLiteral("txtname"));
-    allergenBox_ = new QCheckBox(QStringLiteral("Is Allergen"), this);
+    allergenBox_ = new QCheckBox(tr("Is Allergen"), this);
     allergenBox_->setObjectName(QStringLiteral("chkallergen"));
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = new QPushButton(tr("OK"), this);
     okButton_->setObjectName(QStringLiteral("cmdok"));
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cmdcancel"));
 
     allergenBox_->setChecked(given_.contains(QLatin1Char('^')));
@@ -65,6 +64,14 @@ void RenameDialog::updateMaxLength() {
     nameBox_->setMaxLength(room > 0 ? room : 1);
 }
 
+QString RenameDialog::emptyNameText() {
+    return tr("Please enter a name.");
+}
+
+QString RenameDialog::useNewNameText() {
+    return tr("Do you want to use the new name?");
+}
+
 QString RenameDialog::typedName() const {
     const QString text = withoutCarets(nameBox_->text()).trimmed();
     if (text.isEmpty()) {
@@ -81,7 +88,7 @@ QString RenameDialog::result() const {
 void RenameDialog::ok() {
     const QString name = typedName();
     if (name.isEmpty()) {
-        app::ui().warning(CS_CHANGENAME, CS_NAMEEMPTY);
+        app::ui().warning(tr("Change Name"), emptyNameText());
         nameBox_->setFocus();
         return;
     }
@@ -104,14 +111,14 @@ void RenameDialog::closeEvent(QCloseEvent* event) {
         // Only a change of what the box showed is a new name.
         if ((nameBox_->text() != shown_ ||
              allergenBox_->isChecked() != given_.contains(QLatin1Char('^'))) &&
-            !name.isEmpty() && app::ui().questionYesNo(CS_CHANGENAME, CS_USENEWNAME)) {
+            !name.isEmpty() && app::ui().questionYesNo(tr("Change Name"), useNewNameText())) {
             result_ = name;
         }
     }
     QDialog::closeEvent(event);
 }
 
-QString RenameDialog::Rename(const QString& name, int maxLength, QWidget* parent) {
+QString RenameDialog::askName(const QString& name, int maxLength, QWidget* parent) {
     RenameDialog dialog(name, maxLength, parent);
     app::ui().execDialog(dialog);
     return dialog.result();

@@ -27,7 +27,12 @@ class RenameDialog : public QDialog {
 
     // Opens the dialog modal (through the program's interaction) and
     // returns its result.
-    static QString Rename(const QString& name, int maxLength, QWidget* parent = nullptr);
+    static QString askName(const QString& name, int maxLength, QWidget* parent = nullptr);
+
+    // The messages of a name left blank and of the close box's question,
+    // which the dialogs built on this one give too.
+    static QString emptyNameText();
+    static QString useNewNameText();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,14 @@ QMdiSubWindow* frameOf(QWidget* widget) {
     return nullptr;
 }
 
+// The window's own frame in the main window's area, else the window.
+QWidget* outermost(QWidget* window) {
+    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        return own;
+    }
+    return window;
+}
+
 }  // namespace
 
 void showTied(QWidget* window, QWidget* owner) {
@@ -53,35 +61,20 @@ void showTied(QWidget* window, QWidget* owner) {
 }
 
 void raiseTied(QWidget* window) {
-    if (window == nullptr || !window->isVisible()) {
-        return;
-    }
-    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        own->raise();
-    } else {
-        window->raise();
+    if (window != nullptr && window->isVisible()) {
+        outermost(window)->raise();
     }
 }
 
 void closeTied(QWidget* window) {
-    if (window == nullptr) {
-        return;
-    }
-    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        own->close();
-    } else {
-        window->close();
+    if (window != nullptr) {
+        outermost(window)->close();
     }
 }
 
 void dropTied(QWidget* window) {
-    if (window == nullptr) {
-        return;
-    }
-    if (auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        delete own;
-    } else {
-        delete window;
+    if (window != nullptr) {
+        delete outermost(window);
     }
 }
 

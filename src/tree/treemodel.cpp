@@ -66,7 +66,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
             return node->text;
         case Qt::DecorationRole:
             return iconFor_ ? QVariant(iconFor_(*node)) : QVariant();
-        case KeyRole:
+        case kKeyRole:
             return node->key;
         default:
             return {};

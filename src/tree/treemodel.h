@@ -15,7 +15,7 @@ class TreeModel : public QAbstractItemModel, public TreeObserver {
     Q_OBJECT
   public:
     // The role that carries a node's key.
-    static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int kKeyRole = Qt::UserRole + 1;
     using IconFor = std::function<QIcon(const TreeNode&)>;
 
     explicit TreeModel(TreeNodes& nodes, IconFor iconFor = {}, QObject* parent = nullptr);

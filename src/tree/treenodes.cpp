@@ -265,7 +265,7 @@ bool TreeNodes::move(const QString& key, const QString& parentKey) {
         return false;
     }
     if (parent != root_.get() && isWithin(parentKey, key)) {
-        CyclicAttempt = true;
+        cyclicAttempt = true;
         return false;
     }
     if (target->parent == parent) {
@@ -285,54 +285,51 @@ bool TreeNodes::move(const QString& key, const QString& parentKey) {
     return true;
 }
 
-bool TreeNodes::setText(const QString& key, const QString& text) {
+template <typename Change>
+bool TreeNodes::changeNode(const QString& key, Change&& change) {
     TreeNode* target = node(key);
     if (target == nullptr) {
         return false;
     }
-    target->text = text;
+    change(*target);
     if (observer_ != nullptr) {
         observer_->changed(target);
     }
-    TreeNode* parent = target->parent;
-    const int row = target->row;
-    const int wanted = sortedRow(target);
-    if (wanted != row) {
-        // The model's destination counts rows before the move.
-        if (observer_ != nullptr) {
-            observer_->aboutToMove(parent, row, parent, wanted > row ? wanted + 1 : wanted);
-        }
-        takeOut(target);
-        insertAt(parent, target, wanted);
-        if (observer_ != nullptr) {
-            observer_->moved();
-        }
+    return true;
+}
+
+void TreeNodes::moveToSortedRow(TreeNode* child) {
+    TreeNode* parent = child->parent;
+    const int row = child->row;
+    const int wanted = sortedRow(child);
+    if (wanted == row) {
+        return;
     }
+    // The model's destination counts rows before the move.
+    if (observer_ != nullptr) {
+        observer_->aboutToMove(parent, row, parent, wanted > row ? wanted + 1 : wanted);
+    }
+    takeOut(child);
+    insertAt(parent, child, wanted);
+    if (observer_ != nullptr) {
+        observer_->moved();
+    }
+}
+
+bool TreeNodes::setText(const QString& key, const QString& text) {
+    if (!changeNode(key, [&text](TreeNode& target) { target.text = text; })) {
+        return false;
+    }
+    moveToSortedRow(node(key));
     return true;
 }
 
 bool TreeNodes::setImage(const QString& key, int image) {
-    TreeNode* target = node(key);
-    if (target == nullptr) {
-        return false;
-    }
-    target->image = image;
-    if (observer_ != nullptr) {
-        observer_->changed(target);
-    }
-    return true;
+    return changeNode(key, [image](TreeNode& target) { target.image = image; });
 }
 
 bool TreeNodes::setUnloaded(const QString& key, bool unloaded) {
-    TreeNode* target = node(key);
-    if (target == nullptr) {
-        return false;
-    }
-    target->unloaded = unloaded;
-    if (observer_ != nullptr) {
-        observer_->changed(target);
-    }
-    return true;
+    return changeNode(key, [unloaded](TreeNode& target) { target.unloaded = unloaded; });
 }
 
 bool TreeNodes::setExpanded(const QString& key, bool expanded) {
@@ -367,16 +364,7 @@ bool TreeNodes::sortChildren(const QString& key) {
         if (misplaced == nullptr) {
             return true;
         }
-        const int row = misplaced->row;
-        const int wanted = sortedRow(misplaced);
-        if (observer_ != nullptr) {
-            observer_->aboutToMove(parent, row, parent, wanted > row ? wanted + 1 : wanted);
-        }
-        takeOut(misplaced);
-        insertAt(parent, misplaced, wanted);
-        if (observer_ != nullptr) {
-            observer_->moved();
-        }
+        moveToSortedRow(misplaced);
     }
 }
 

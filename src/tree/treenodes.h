@@ -7,7 +7,7 @@
 // The control's own failures are skipped steps: adding a key that is already
 // there or under a parent that is not, removing a key that is not there, and
 // moving a node under itself or one of its descendants leave the tree as it
-// was and report false. The refused move also sets `CyclicAttempt`.
+// was and report false. The refused move also sets `cyclicAttempt`.
 #pragma once
 
 #include <QHash>  // std::hash<QString>
@@ -114,7 +114,7 @@ class TreeNodes {
 
     // Set when a move was refused because it would make a node its own
     // descendant; the caller reads and clears it.
-    bool CyclicAttempt = false;
+    bool cyclicAttempt = false;
 
   private:
     static std::unique_ptr<TreeNode> makeNode(const NewNode& node);
@@ -126,6 +126,12 @@ class TreeNodes {
     void forget(TreeNode* node);
     // Where the node's sorted parent wants it; its current row when unsorted.
     int sortedRow(const TreeNode* child) const;
+    // Moves the node to that row among its siblings.
+    void moveToSortedRow(TreeNode* child);
+    // Applies `change` to the node of `key` and tells the mirror; false when
+    // there is no such node.
+    template <typename Change>
+    bool changeNode(const QString& key, Change&& change);
 
     std::unique_ptr<TreeNode> root_;
     std::unordered_map<QString, std::unique_ptr<TreeNode>> keys_;  // owns every node

@@ -148,12 +148,12 @@ bool TreeRules::anyFrom(const TreeNode* node, const std::function<bool(const Tre
 }
 
 bool TreeRules::moveNode(const QString& key, const QString& targetKey) {
-    nodes_.CyclicAttempt = false;
+    nodes_.cyclicAttempt = false;
     if (nodes_.move(key, targetKey)) {
         return true;
     }
-    if (nodes_.CyclicAttempt) {
-        nodes_.CyclicAttempt = false;
+    if (nodes_.cyclicAttempt) {
+        nodes_.cyclicAttempt = false;
         beep();
     }
     nodes_.setDropHighlight({});

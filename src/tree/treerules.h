@@ -3,8 +3,8 @@
 // TreeNodes store they work on, the tables they keep pending and store
 // together, the fatal-error routing, the beep and the messages through the
 // one interaction, the announcements on the workspace's notifier, and the
-// rows read for the nodes. Each tree keeps its own rules and the names of its
-// documents (`commitchanges`, `isoktoedit`, `jumptoitem`, ...) and calls these.
+// rows read for the nodes. Each tree keeps its own rules (its save, its edit
+// checks, its jump to an item, ...) and calls these.
 #pragma once
 
 #include <QString>
@@ -16,12 +16,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/datagateway.h"
-#include "ui/interaction.h"
 #include "data/cursor.h"
 #include "data/workspace.h"
 #include "tree/cursorposition.h"
 #include "tree/treenodes.h"
+#include "ui/datagateway.h"
+#include "ui/interaction.h"
 
 namespace almanor::ingredients {
 

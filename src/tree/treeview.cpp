@@ -29,7 +29,7 @@ QPointer<TreeView> TreeView::dragSource_;
 
 // ------------------------------------------------------------------ ScrollTimer
 
-ScrollTimer::ScrollTimer(QAbstractItemView* tree) : QObject(tree), treewindow(tree) {
+ScrollTimer::ScrollTimer(QAbstractItemView* tree) : QObject(tree), view(tree) {
     timer_.setInterval(kInterval);
     connect(&timer_, &QTimer::timeout, this, &ScrollTimer::tick);
 }
@@ -43,18 +43,17 @@ void ScrollTimer::setEnabled(bool enabled) {
 }
 
 void ScrollTimer::tick() {
-    if (treewindow == nullptr) {
+    if (view == nullptr) {
         return;
     }
-    treewindow->verticalScrollBar()->triggerAction(scrolldirection == 0
-                                                       ? QAbstractSlider::SliderSingleStepSub
-                                                       : QAbstractSlider::SliderSingleStepAdd);
+    view->verticalScrollBar()->triggerAction(scrollDirection == 0
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
 }
 
 // ------------------------------------------------------------------ TreeView
 
-TreeView::TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
-                       QWidget* parent)
+TreeView::TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor, QWidget* parent)
     : QTreeView(parent), id_(std::move(treeId)), nodes_(nodes) {
     model_ = new TreeModel(nodes_, std::move(iconFor), this);
     setModel(model_);
@@ -72,7 +71,7 @@ TreeView::TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
     renameTimer_.setSingleShot(true);
     connect(&renameTimer_, &QTimer::timeout, this, [this] {
         if (TreeNode* node = nodes_.node(std::exchange(renameKey_, QString()))) {
-            changename(node);
+            changeName(node);
         }
     });
 
@@ -156,16 +155,16 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
     swallowRelease_ = false;
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        InDrag = true;
-        l2x = point.x();
-        l2y = point.y();
+        inDrag = true;
+        pressX = point.x();
+        pressY = point.y();
         QTreeView::mousePressEvent(event);
         return;
     }
     // Any other button renames the node under the pointer; the selection
     // stays where it was.
     if (TreeNode* node = nodeAt(point)) {
-        changename(node);
+        changeName(node);
     }
     event->accept();
 }
@@ -177,27 +176,28 @@ void TreeView::mouseMoveEvent(QMouseEvent* event) {
     }
     // While the left button is held the selection does not follow the
     // pointer: only the node under the press point can be dragged.
-    if (!InDrag) {
+    if (!inDrag) {
         return;
     }
     const QPoint point = event->position().toPoint();
-    if (std::abs(point.x() - l2x) <= kDragDistance && std::abs(point.y() - l2y) <= kDragDistance) {
+    if (std::abs(point.x() - pressX) <= kDragDistance &&
+        std::abs(point.y() - pressY) <= kDragDistance) {
         return;
     }
-    TreeNode* node = nodeAt(QPoint(l2x, l2y));
+    TreeNode* node = nodeAt(QPoint(pressX, pressY));
     if (node == nullptr) {
         return;  // still pressed: the next move tries again
     }
-    InDrag = false;
+    inDrag = false;
     nodes_.setSelected(node->key);
     viewport()->update();
-    if (candrag(*node)) {
+    if (canDrag(*node)) {
         startNodeDrag(node);
     }
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event) {
-    InDrag = false;
+    inDrag = false;
     if (std::exchange(swallowRelease_, false)) {
         event->accept();
         return;  // the drag took this press
@@ -246,7 +246,7 @@ void TreeView::startNodeDrag(TreeNode* node) {
 
 void TreeView::dragEnterEvent(QDragEnterEvent* event) {
     // A tree that takes no drops shows the no-drop pointer.
-    if (!allowdrop || !readTreeDragData(event->mimeData())) {
+    if (!allowDrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -254,7 +254,7 @@ void TreeView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TreeView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!allowdrop || !readTreeDragData(event->mimeData())) {
+    if (!allowDrop || !readTreeDragData(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -263,10 +263,10 @@ void TreeView::dragMoveEvent(QDragMoveEvent* event) {
     const int y = point.y();
     const int height = viewport()->height();
     if (y > 0 && y < kTopZone) {
-        timer_->scrolldirection = 0;
+        timer_->scrollDirection = 0;
         timer_->setEnabled(true);
     } else if (y > height - kBottomZone && y < height) {
-        timer_->scrolldirection = 1;
+        timer_->scrollDirection = 1;
         timer_->setEnabled(true);
     } else {
         timer_->setEnabled(false);
@@ -285,17 +285,17 @@ void TreeView::dragLeaveEvent(QDragLeaveEvent* event) {
 void TreeView::dropEvent(QDropEvent* event) {
     timer_->setEnabled(false);
     if (dragSource_ != nullptr) {
-        dragSource_->otimer()->setEnabled(false);
+        dragSource_->scrollTimer()->setEnabled(false);
     }
     const std::optional<TreeDragPayload> payload = readTreeDragData(event->mimeData());
-    if (!payload || !allowdrop) {
+    if (!payload || !allowDrop) {
         event->ignore();
         return;
     }
     // The tree moves nothing itself: the derived tree decides.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    handledrop(*payload);
+    handleDrop(*payload);
 }
 
 void TreeView::focusOutEvent(QFocusEvent* event) {
@@ -315,7 +315,7 @@ bool TreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*eve
             return false;
         case QAbstractItemView::EditKeyPressed:
             if (TreeNode* node = nodes_.selected()) {
-                changename(node);
+                changeName(node);
                 return true;
             }
             return false;
@@ -331,7 +331,7 @@ void TreeView::renameLater(const QString& key) {
 }
 
 void TreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const {
+                       const QModelIndex& index) const {
     const TreeNode* highlight = nodes_.dropHighlight();
     if (highlight != nullptr && index.isValid() && model_->nodeAt(index) == highlight) {
         QStyleOptionViewItem marked = option;

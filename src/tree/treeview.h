@@ -20,16 +20,16 @@
 namespace almanor::ingredients {
 
 // The auto-scroll timer: each tick scrolls its tree one line up
-// (scrolldirection 0) or down (1). Tests call tick() instead of waiting.
+// (scrollDirection 0) or down (1). Tests call tick() instead of waiting.
 class ScrollTimer : public QObject {
     Q_OBJECT
   public:
     static constexpr int kInterval = 75;
     explicit ScrollTimer(QAbstractItemView* tree);
 
-    int Interval() const { return timer_.interval(); }
-    int scrolldirection = 0;
-    QPointer<QAbstractItemView> treewindow;
+    int interval() const { return timer_.interval(); }
+    int scrollDirection = 0;
+    QPointer<QAbstractItemView> view;
 
     void setEnabled(bool enabled);
     bool isEnabled() const { return timer_.isActive(); }
@@ -48,16 +48,16 @@ class TreeView : public QTreeView {
     static constexpr int kBottomZone = 50;
 
     TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
-               QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
     ~TreeView() override;
 
     // Which tree a dragged node comes from ("AMNT", "AMRT", "MWNT").
     const QString& id() const { return id_; }
-    bool allowdrop = true;
-    ScrollTimer* otimer() const { return timer_; }
-    bool InDrag = false;
-    int l2x = 0;
-    int l2y = 0;
+    bool allowDrop = true;
+    ScrollTimer* scrollTimer() const { return timer_; }
+    bool inDrag = false;
+    int pressX = 0;
+    int pressY = 0;
 
     TreeNodes& nodes() const { return nodes_; }
     TreeModel* treeModel() const { return model_; }
@@ -70,10 +70,10 @@ class TreeView : public QTreeView {
     void clean();
 
     // The hooks of the derived tree.
-    virtual void changename(TreeNode* node) = 0;
-    virtual void handledrop(const TreeDragPayload& source) = 0;
+    virtual void changeName(TreeNode* node) = 0;
+    virtual void handleDrop(const TreeDragPayload& source) = 0;
     // Whether a drag starts on the node once it has been selected.
-    virtual bool candrag(const TreeNode& /*node*/) const { return true; }
+    virtual bool canDrag(const TreeNode& /*node*/) const { return true; }
 
     // Runs instead of the platform's drag loop (the offscreen platform has
     // none): gets the source tree and the drag's data, and returns when the

@@ -5,12 +5,10 @@
 
 #include <initializer_list>
 
-#include "allergens/allergenchoicewindow.h"
-#include "allergens/declarationswindow.h"
+#include "tree/renamedialog.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "tree/renamedialog.h"
 
 namespace almanor::ingredients {
 
@@ -40,7 +38,7 @@ void TreeWindow::fillNeighbours(TreeNeighbours& neighbours) {
         }
     };
     neighbours.rename = [this](const QString& name, int maxLength) {
-        return RenameDialog::Rename(name, maxLength, this);
+        return RenameDialog::askName(name, maxLength, this);
     };
 }
 
@@ -82,68 +80,65 @@ void TreeWindow::closeWithoutSaveQuestion() {
     discarding_ = false;
 }
 
-allergens::AllergenChoiceWindow* TreeWindow::oallergenswindow() const {
-    return oallergenswindow_;
+QPointer<app::BaseForm>& TreeWindow::slot(ItemWindow which) {
+    return which == ItemWindow::Declarations ? declarationsWindow_ : allergenWindow_;
 }
 
-allergens::DeclarationsWindow* TreeWindow::odecwindow() const {
-    return odecwindow_;
+app::BaseForm* TreeWindow::itemWindow(ItemWindow which) const {
+    return which == ItemWindow::Declarations ? declarationsWindow_ : allergenWindow_;
+}
+
+app::BaseForm* TreeWindow::openItemWindow(ItemWindow which) const {
+    app::BaseForm* window = itemWindow(which);
+    return window != nullptr && !window->isReleased() ? window : nullptr;
 }
 
 void TreeWindow::applyAllergenTicks() {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->isReleased()) {
-        oallergenswindow_->updateallergens();
+    if (app::BaseForm* window = openItemWindow(ItemWindow::Allergens)) {
+        takeAllergenTicks(*window);
     }
 }
 
 void TreeWindow::followSelection(std::int64_t itemId) {
-    if (oallergenswindow_ != nullptr && !oallergenswindow_->isReleased()) {
-        oallergenswindow_->setallergens(itemId);
-    }
-    if (odecwindow_ != nullptr && !odecwindow_->isReleased()) {
-        odecwindow_->update(itemId);
+    for (ItemWindow which : {ItemWindow::Allergens, ItemWindow::Declarations}) {
+        if (app::BaseForm* window = openItemWindow(which)) {
+            moveItemWindow(which, *window, itemId);
+        }
     }
 }
 
-void TreeWindow::showDeclarations(std::int64_t itemId, const QString& table,
-                                  const std::function<void(allergens::DeclarationsWindow&)>& prepare) {
-    if (odecwindow_ != nullptr && !odecwindow_->isReleased()) {
-        odecwindow_->update(itemId);
+void TreeWindow::showItemWindow(ItemWindow which, std::int64_t itemId, bool move) {
+    if (app::BaseForm* current = openItemWindow(which)) {
+        if (move) {
+            moveItemWindow(which, *current, itemId);
+        }
     } else {
-        auto* window = new allergens::DeclarationsWindow(context(), this, table, itemId);
-        if (prepare) {
-            prepare(*window);
-        }
-        odecwindow_ = window;
-        if (context().screens == nullptr || !context().screens->showForm(window)) {
+        app::BaseForm* window = makeItemWindow(which, itemId);
+        slot(which) = window;
+        if (window == nullptr || context().screens == nullptr ||
+            !context().screens->showForm(window)) {
             return;
         }
     }
-    if (QWidget* window = odecwindow_ != nullptr ? odecwindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
+    app::BaseForm* shown = itemWindow(which);
+    if (QWidget* shownFrame = shown != nullptr ? shown->frame() : nullptr) {
+        shownFrame->show();
+        shownFrame->raise();
     }
 }
 
-void TreeWindow::showAllergens(std::int64_t itemId, bool recipe) {
-    if (oallergenswindow_ == nullptr || oallergenswindow_->isReleased()) {
-        auto* window = new allergens::AllergenChoiceWindow(context(), this, itemId, recipe);
-        oallergenswindow_ = window;
-        if (context().screens == nullptr || !context().screens->showForm(window)) {
-            return;
-        }
-    }
-    if (QWidget* window = oallergenswindow_ != nullptr ? oallergenswindow_->frame() : nullptr) {
-        window->show();
-        window->raise();
-    }
+void TreeWindow::showDeclarations(std::int64_t itemId) {
+    showItemWindow(ItemWindow::Declarations, itemId, true);
+}
+
+void TreeWindow::showAllergens(std::int64_t itemId) {
+    showItemWindow(ItemWindow::Allergens, itemId, false);
 }
 
 void TreeWindow::unload() {
     // The windows working in this window's workspace go first.
-    for (app::BaseForm* child :
-         std::initializer_list<app::BaseForm*>{oallergenswindow_, odecwindow_}) {
-        if (child != nullptr && !child->isReleased()) {
+    for (ItemWindow which : {ItemWindow::Allergens, ItemWindow::Declarations}) {
+        if (app::BaseForm* child = openItemWindow(which)) {
             if (QWidget* window = child->frame()) {
                 window->close();
             }

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "cli/setup.h"
 #include "data/database.h"
+#include "data/datadir.h"
+#include "data/samplebook.h"
 #include "data/encryption.h"
 #include "data/sql.h"
 #include "data/upgrade.h"
@@ -166,14 +167,20 @@ std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& direct
 
 bool StoreGateway::createDataDirectory(const QString& directory, const QString& passPhrase,
                                        bool sample, DataError& error) {
-    cli::InitOptions options;
-    options.sample = sample;
+    std::optional<data::CipherSettings> cipher;
     if (!passPhrase.isEmpty()) {
-        data::CipherSettings cipher;
-        cipher.passPhrase = passPhrase.toStdString();
-        options.cipher = cipher;
+        cipher = data::CipherSettings{};
+        cipher->passPhrase = passPhrase.toStdString();
     }
-    auto created = cli::initDirectory(toPath(directory), options);
+    data::Status created = [&]() -> data::Status {
+        if (sample) {
+            // The sample book found beside the program (or in its share folder).
+            return data::initSampleDirectory(toPath(directory), cipher);
+        }
+        data::InitOptions init;
+        init.cipher = cipher;
+        return data::initDirectory(toPath(directory), init);
+    }();
     if (!created) {
         error = toDataError(created.error());
         return false;

@@ -88,7 +88,8 @@ TEST(EnergyTest, RowFunctionsReadTheirFieldsByPosition) {
     // 17 x 8 + 37 x 5 + 17 x 18 + 8 x 2 = 643; 4 x 8 + 9 x 5 + 4 x 18 + 2 x 2 = 153.
     EXPECT_EQ(calcLabelValues(std::span<const std::string>(row)), (EnergyTexts{"(643)", "(153)"}));
     EXPECT_EQ(calcTotalPhytosterols(std::span<const std::string>(row)), "<4>");
-    EXPECT_EQ(Recipe::adjustCalories(std::span<const std::string>(row)), (EnergyTexts{"675", "161"}));
+    EXPECT_EQ(Recipe::adjustCalories(std::span<const std::string>(row)),
+              (EnergyTexts{"675", "161"}));
 
     std::vector<std::string_view> views(row.begin(), row.end());
     EXPECT_EQ(Recipe::adjustCalories(std::span<const std::string_view>(views)),
@@ -99,11 +100,15 @@ TEST(EnergyTest, RowFunctionsReadTheirFieldsByPosition) {
 }
 
 TEST(EnergyTest, NumericRulesOnRoundedTotals) {
-    EXPECT_EQ(energyKj(decimal("10.0"), decimal("5.0"), decimal("20.0"), decimal("0")), decimal("675"));
+    EXPECT_EQ(energyKj(decimal("10.0"), decimal("5.0"), decimal("20.0"), decimal("0")),
+              decimal("675"));
     EXPECT_EQ(energyKcal(decimal("675")), decimal("161"));
     EXPECT_EQ(energyKcal(decimal("2092")), decimal("500"));
-    EXPECT_EQ(labellingKj(decimal("1.5"), decimal("0"), decimal("0"), decimal("0"), decimal("0")), decimal("26"));     // 25.5
-    EXPECT_EQ(labellingKcal(decimal("0.125"), decimal("0"), decimal("0"), decimal("0"), decimal("0")), decimal("1"));  // 0.5
+    EXPECT_EQ(labellingKj(decimal("1.5"), decimal("0"), decimal("0"), decimal("0"), decimal("0")),
+              decimal("26"));  // 25.5
+    EXPECT_EQ(
+        labellingKcal(decimal("0.125"), decimal("0"), decimal("0"), decimal("0"), decimal("0")),
+        decimal("1"));  // 0.5
 }
 
 }  // namespace

@@ -248,8 +248,10 @@ TEST_F(CakeFixture, PercentagesWithForcedExpansion) {
     std::vector<GivenWeight> given;
     recipe.givenWeights(given);
     const std::vector<GivenWeight> expected = {
-        {"Sugar", decimal("237"), decimal("24"), "sugar"},       {"Milk", decimal("210"), decimal("21"), "milk"},
-        {"Wheat flour", decimal("200"), decimal("20"), "flour"}, {"Egg", decimal("200"), decimal("20"), "egg"},
+        {"Sugar", decimal("237"), decimal("24"), "sugar"},
+        {"Milk", decimal("210"), decimal("21"), "milk"},
+        {"Wheat flour", decimal("200"), decimal("20"), "flour"},
+        {"Egg", decimal("200"), decimal("20"), "egg"},
         {"Butter", decimal("153"), decimal("15"), "butter"},
     };
     EXPECT_EQ(given, expected);

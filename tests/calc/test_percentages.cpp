@@ -311,8 +311,9 @@ TEST_F(PercentagesTest, GiveWeightsCopiesTheTableInOrder) {
     run({ingredientLine(100, kLoaded, 11, 1), ingredientLine(101, kLoaded, 10, 300)});
     std::vector<GivenWeight> given;
     recipe.givenWeights(given);
-    const std::vector<GivenWeight> expected = {{"Flour", decimal("300"), decimal("100"), "^wheat^ flour"},
-                                               {"Salt", decimal("1"), decimal("0"), "salt"}};
+    const std::vector<GivenWeight> expected = {
+        {"Flour", decimal("300"), decimal("100"), "^wheat^ flour"},
+        {"Salt", decimal("1"), decimal("0"), "salt"}};
     EXPECT_EQ(given, expected);
     EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
               "Flour (100%) (300g)^wheat^ flour\r\n"

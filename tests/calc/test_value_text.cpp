@@ -38,13 +38,15 @@ TEST(ValueTextTest, ValueAmount) {
         // The calculation's fast reader agrees.
         std::uint64_t nano = 0;
         ASSERT_TRUE(detail::valueAmountNano(c.text, nano)) << c.text;
-        EXPECT_EQ(Decimal::fromRaw(static_cast<Int128>(nano) * 10'000), decimal(c.amount)) << c.text;
+        EXPECT_EQ(Decimal::fromRaw(static_cast<Int128>(nano) * 10'000), decimal(c.amount))
+            << c.text;
     }
 }
 
 TEST(ValueTextTest, FastReaderLimits) {
     std::uint64_t nano = 0;
-    ASSERT_TRUE(detail::valueAmountNano("9999999999", nano));  // widest text of a 10-character field
+    ASSERT_TRUE(
+        detail::valueAmountNano("9999999999", nano));  // widest text of a 10-character field
     EXPECT_EQ(nano, 9'999'999'999'000'000'000U);
     ASSERT_TRUE(detail::valueAmountNano(".1234567895", nano));  // tenth decimal rounds
     EXPECT_EQ(nano, 123'456'790U);

@@ -14,11 +14,16 @@
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
+#include "recipetables.h"
 
 using namespace almanor;
+using almanor::testing::addSpongeAndCake;
 using almanor::testing::CliRun;
+using almanor::testing::openRecipeTables;
+using almanor::testing::RecipeTables;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
+using almanor::testing::writeRow;
 
 namespace {
 
@@ -28,35 +33,14 @@ void writeSponge(const std::filesystem::path& dir, double quan, bool portionLine
     const CliRun init = runCli({"init", dir.string(), "--no-encrypt"});
     ASSERT_EQ(init.code, cli::kExitOk) << init.err;
     {
-        auto ws = data::Workspace::open(dir, std::nullopt);
-        ASSERT_TRUE(ws);
-        data::CursorOptions direct{false, data::Buffering::None, ""};
-        auto items = (*ws)->use("nutridat", "", direct);
-        auto recipes = (*ws)->use("recipegroup", "", direct);
-        auto lines = (*ws)->use("recipelist", "", direct);
-        ASSERT_TRUE(items && recipes && lines);
-        const auto add = [](data::Cursor& c,
-                            std::vector<std::pair<std::string, data::Value>> fields) {
-            ASSERT_TRUE(c.append());
-            for (auto& [name, value] : fields) {
-                ASSERT_TRUE(c.replace(name, value)) << name;
-            }
-        };
-        add(**items, {{"id", std::int64_t{1}},
-                      {"name", std::string("Flour")},
-                      {"prot", std::string("10")},
-                      {"fulldec", std::string("Wheat flour")}});
-        add(**items, {{"id", std::int64_t{2}}, {"name", std::string("Water")}});
-        add(**recipes, {{"id", std::int64_t{10}}, {"name", std::string("Sponge")}, {"image", 2.0}});
-        add(**recipes, {{"id", std::int64_t{11}}, {"name", std::string("Cake")}, {"image", 2.0}});
-        add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{1}}, {"quan", 1.0}});
-        add(**lines,
-            {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{2}}, {"quan", 100.0}});
-        add(**lines, {{"recipeid", std::int64_t{11}},
-                      {"itemid", std::int64_t{10}},
-                      {"itemisrecipe", true},
-                      {"portion", true},
-                      {"quan", 1.0}});
+        RecipeTables tables = openRecipeTables(dir);
+        ASSERT_TRUE(tables.ok());
+        writeRow(*tables.items, {{"id", std::int64_t{1}},
+                                 {"name", std::string("Flour")},
+                                 {"prot", std::string("10")},
+                                 {"fulldec", std::string("Wheat flour")}});
+        writeRow(*tables.items, {{"id", std::int64_t{2}}, {"name", std::string("Water")}});
+        addSpongeAndCake(tables, 1.0, 100.0, 1.0);
     }
     auto db = data::Connection::open(dir / data::kDatabaseFileName, data::OpenOptions{});
     ASSERT_TRUE(db) << db.error().describe();

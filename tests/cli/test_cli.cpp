@@ -11,13 +11,19 @@
 #include "cli/setup.h"
 #include "clirun.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
+#include "recipetables.h"
 
 using namespace almanor;
+using almanor::testing::addSpongeAndCake;
 using almanor::testing::CliRun;
+using almanor::testing::openRecipeTables;
+using almanor::testing::RecipeTables;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
+using almanor::testing::writeRow;
 
 namespace {
 
@@ -41,7 +47,7 @@ TEST(CliInit, CreatesAnEncryptedDirectoryWithReferenceRows) {
     EXPECT_EQ(count(target, "nutridat"), 0);
     EXPECT_EQ(count(target, "nlookup"), data::kNutridatFieldCount);
     EXPECT_EQ(count(target, "repparams"), 1);
-    EXPECT_FALSE(std::filesystem::exists(target / cli::kSampleMarkerFile));
+    EXPECT_FALSE(std::filesystem::exists(target / data::kSampleMarkerFileName));
 
     auto ws = data::Workspace::open(target, cli::cipherSettings());
     ASSERT_TRUE(ws);
@@ -65,7 +71,7 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
     CliRun init = runCli({"init", dir.path().string(), "--sample", "--no-encrypt"});
     ASSERT_EQ(init.code, cli::kExitOk) << init.err;
     EXPECT_TRUE(data::isPlainDatabaseFile(dir.path() / data::kDatabaseFileName));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / cli::kSampleMarkerFile));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / data::kSampleMarkerFileName));
     EXPECT_GE(count(dir.path(), "nutridat"), 30);
     EXPECT_GE(count(dir.path(), "recipelist"), 10);
     EXPECT_GT(count(dir.path(), "alookup"), 0);
@@ -123,41 +129,23 @@ namespace {
 // recipe of 300 g flour and 100 g sugar, and a cake using 2 portions of it.
 void writeBakery(const std::filesystem::path& dir) {
     ASSERT_EQ(runCli({"init", dir.string(), "--no-encrypt"}).code, cli::kExitOk);
-    auto ws = data::Workspace::open(dir, std::nullopt);
-    ASSERT_TRUE(ws);
-    data::CursorOptions direct{false, data::Buffering::None, ""};
-    auto items = (*ws)->use("nutridat", "", direct);
-    auto recipes = (*ws)->use("recipegroup", "", direct);
-    auto lines = (*ws)->use("recipelist", "", direct);
-    ASSERT_TRUE(items && recipes && lines);
-    auto add = [](data::Cursor& c, std::vector<std::pair<std::string, data::Value>> fields) {
-        ASSERT_TRUE(c.append());
-        for (auto& [name, value] : fields) {
-            ASSERT_TRUE(c.replace(name, value)) << name;
-        }
-    };
-    add(**items, {{"id", std::int64_t{1}},
-                  {"name", std::string("Flour")},
-                  {"prot", std::string("10.0")},
-                  {"cho", std::string("(75.0)")},
-                  {"fat", std::string("1.3")},
-                  {"fulldec", std::string("Wheat ^flour^")},
-                  {"shortdec", std::string("flour")}});
-    add(**items, {{"id", std::int64_t{2}},
-                  {"name", std::string("Sugar")},
-                  {"cho", std::string("100")},
-                  {"prot", std::string("Tr")},
-                  {"fulldec", std::string("Sugar")}});
-    add(**recipes, {{"id", std::int64_t{10}}, {"name", std::string("Sponge")}, {"image", 2.0}});
-    add(**recipes, {{"id", std::int64_t{11}}, {"name", std::string("Cake")}, {"image", 2.0}});
-    add(**recipes, {{"id", std::int64_t{12}}, {"name", std::string(" Baking")}, {"image", 1.0}});
-    add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{1}}, {"quan", 300.0}});
-    add(**lines, {{"recipeid", std::int64_t{10}}, {"itemid", std::int64_t{2}}, {"quan", 100.0}});
-    add(**lines, {{"recipeid", std::int64_t{11}},
-                  {"itemid", std::int64_t{10}},
-                  {"itemisrecipe", true},
-                  {"portion", true},
-                  {"quan", 2.0}});
+    RecipeTables tables = openRecipeTables(dir);
+    ASSERT_TRUE(tables.ok());
+    writeRow(*tables.items, {{"id", std::int64_t{1}},
+                             {"name", std::string("Flour")},
+                             {"prot", std::string("10.0")},
+                             {"cho", std::string("(75.0)")},
+                             {"fat", std::string("1.3")},
+                             {"fulldec", std::string("Wheat ^flour^")},
+                             {"shortdec", std::string("flour")}});
+    writeRow(*tables.items, {{"id", std::int64_t{2}},
+                             {"name", std::string("Sugar")},
+                             {"cho", std::string("100")},
+                             {"prot", std::string("Tr")},
+                             {"fulldec", std::string("Sugar")}});
+    addSpongeAndCake(tables, 300.0, 100.0, 2.0);
+    writeRow(*tables.recipes,
+             {{"id", std::int64_t{12}}, {"name", std::string(" Baking")}, {"image", 1.0}});
 }
 
 }  // namespace

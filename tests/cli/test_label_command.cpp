@@ -3,30 +3,26 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
 #include "cli/setup.h"
+#include "clirun.h"
 #include "data/workspace.h"
 #include "reports/label/label_rules.h"
 #include "reports/label/recipe_label.h"
 
 using namespace almanor;
+using almanor::testing::CliRun;
+using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
 namespace {
 
 constexpr std::int64_t kStrawberryTart = 213;  // 8 portions, sub-recipes
 constexpr std::int64_t kMilkshake = 221;       // a drink, 2 portions
-
-struct CommandRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
 
 class LabelCommand : public ::testing::Test {
   protected:
@@ -37,20 +33,10 @@ class LabelCommand : public ::testing::Test {
         ASSERT_TRUE(cli::initDirectory(dir, options));
     }
 
-    CommandRun label(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"almanor-cli", "label", dir.string()};
+    CliRun label(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"label", dir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        CommandRun r;
-        r.code = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runCli(args);
     }
 
     void setServings(std::int64_t recipe, double servings) {
@@ -77,7 +63,7 @@ void expectFigure(const nlohmann::json& figure, reports::label::Nutrient n) {
 }
 
 TEST_F(LabelCommand, EveryFigureAsShownTextAndExactValue) {
-    const CommandRun r = label({std::to_string(kStrawberryTart)});
+    const CliRun r = label({std::to_string(kStrawberryTart)});
     ASSERT_EQ(r.code, cli::kExitOk) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc["name"], "Strawberry tart");
@@ -122,7 +108,7 @@ TEST_F(LabelCommand, EveryFigureAsShownTextAndExactValue) {
 }
 
 TEST_F(LabelCommand, TypedPortionsAndPer100gOnly) {
-    const CommandRun typed = label({std::to_string(kMilkshake), "--portion", "330"});
+    const CliRun typed = label({std::to_string(kMilkshake), "--portion", "330"});
     ASSERT_EQ(typed.code, cli::kExitOk) << typed.err;
     const auto doc = nlohmann::json::parse(typed.out);
     EXPECT_EQ(doc["product_type"], "drink");
@@ -133,7 +119,7 @@ TEST_F(LabelCommand, TypedPortionsAndPer100gOnly) {
     EXPECT_EQ(sugars["key"], "sugars");
     EXPECT_EQ(sugars["level"], "High");
 
-    const CommandRun per100 = label({std::to_string(kMilkshake), "--per-100g"});
+    const CliRun per100 = label({std::to_string(kMilkshake), "--per-100g"});
     ASSERT_EQ(per100.code, cli::kExitOk) << per100.err;
     const auto only = nlohmann::json::parse(per100.out);
     EXPECT_TRUE(only["portion"].is_null());
@@ -149,19 +135,21 @@ TEST_F(LabelCommand, BadInputGivesAClearMessageAndNoLabel) {
     };
     const std::vector<Case> cases = {
         {{tart, "--portion", "0"}, cli::kExitFailed, std::string(reports::label::kBadPortion.text)},
-        {{tart, "--portion", "-5"}, cli::kExitFailed, std::string(reports::label::kBadPortion.text)},
+        {{tart, "--portion", "-5"},
+         cli::kExitFailed,
+         std::string(reports::label::kBadPortion.text)},
         {{tart, "--portion", "30g"}, cli::kExitUsage, "the portion must be a weight in grams"},
         {{"99999"}, cli::kExitNotFound, "there is no recipe with id 99999"},
         {{"abc"}, cli::kExitNotFound, "the recipe id must be a whole number"},
     };
     for (const Case& c : cases) {
-        const CommandRun r = label(c.args);
+        const CliRun r = label(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.back() << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     setServings(kStrawberryTart, 0);
-    const CommandRun noServings = label({tart});
+    const CliRun noServings = label({tart});
     EXPECT_EQ(noServings.code, cli::kExitFailed);
     EXPECT_NE(noServings.err.find(reports::label::kNoServings.text), std::string::npos)
         << noServings.err;

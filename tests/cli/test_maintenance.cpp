@@ -12,7 +12,7 @@
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
-#include "cli/maintenance_commands.h"
+#include "cli/maintenancecommands.h"
 #include "clirun.h"
 #include "data/archive.h"
 #include "data/backuplocator.h"
@@ -93,7 +93,7 @@ TEST_F(Maintenance, BackupProposesTheArchiveAndRestoreAsksAboutAnotherFolder) {
     // The next backup goes beside the last one, with the next letter.
     CliRun second = runCli({"backup", data.string()});
     ASSERT_EQ(second.code, cli::kExitOk) << second.err;
-    EXPECT_EQ(data::getlastbackupfile(data, cli::cipherSettings().passPhrase), archive);
+    EXPECT_EQ(data::lastBackupFile(data, cli::cipherSettings().passPhrase), archive);
     EXPECT_EQ(archive.filename().string().substr(10), "a.ZIP");
 
     const fs::path other = dir.path() / "other";
@@ -159,7 +159,7 @@ TEST_F(Maintenance, CleanupReportsAndRepairsOrphans) {
 
 TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
     std::string memo(1000, '\0');
-    memo.replace(6, 2, data::bintochar(64, 2));
+    memo.replace(6, 2, data::bigEndianBytes(64, 2));
     std::ofstream(data / "old.fpt", std::ios::binary) << memo;
     std::ofstream(data / "zero.FPT", std::ios::binary) << std::string(100, '\0');
     CliRun fixed = runCli({"fix-memo-headers", data.string()});
@@ -167,7 +167,7 @@ TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
     EXPECT_NE(fixed.out.find("old.fpt: next free block 0 corrected to 16"), std::string::npos)
         << fixed.out;
     EXPECT_NE(fixed.out.find("zero.FPT: skipped, the header's block size is 0"), std::string::npos);
-    EXPECT_EQ(data::chartobin(readFile(data / "old.fpt").substr(0, 4)), 16);
+    EXPECT_EQ(data::bigEndianNumber(readFile(data / "old.fpt").substr(0, 4)), 16);
 }
 
 TEST_F(Maintenance, CommandsOpenAKilledRestoreCompletedOrUndone) {

@@ -11,7 +11,7 @@
 
 #include "../data/testdir.h"
 #include "cli/commands.h"
-#include "cli/maintenance_commands.h"
+#include "cli/maintenancecommands.h"
 #include "clirun.h"
 #include "data/database.h"
 #include "data/uselock.h"

@@ -91,7 +91,8 @@ TEST(SampleBookReading, ReadsEveryEntryWithItsValues) {
     ASSERT_EQ(book->ingredients.size(), 1U);
     EXPECT_EQ(book->ingredients[0].values,
               (std::vector<std::pair<std::string, std::string>>{{"prot", "9.4"}}));
-    EXPECT_EQ(book->ingredients[0].allergens, std::vector<std::string>{"Cereals containing gluten"});
+    EXPECT_EQ(book->ingredients[0].allergens,
+              std::vector<std::string>{"Cereals containing gluten"});
     ASSERT_EQ(book->recipes.size(), 1U);
     EXPECT_EQ(book->recipes[0].headingId, 201);
     ASSERT_EQ(book->recipes[0].lines.size(), 1U);

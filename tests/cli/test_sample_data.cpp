@@ -30,7 +30,8 @@ constexpr std::size_t kGroupNameWidth = 40;
 const data::SampleBook& book() {
     static const data::SampleBook loaded = [] {
         auto file = data::findSampleBook();
-        auto read = file ? data::readSampleBook(*file) : data::Result<data::SampleBook>(file.error());
+        auto read =
+            file ? data::readSampleBook(*file) : data::Result<data::SampleBook>(file.error());
         if (!read) {
             ADD_FAILURE() << read.error().message;
             return data::SampleBook{};

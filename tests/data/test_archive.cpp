@@ -278,7 +278,7 @@ TEST_F(Archive, RoundTripGivesIdenticalFilesAndTheOrigin) {
     auto names = entryNames(archive);
     EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "nutri.dbc", "ZSF.TXT"}));
     EXPECT_EQ(added, names);
-    EXPECT_EQ(getlastbackupfile(source, kPass), archive);
+    EXPECT_EQ(lastBackupFile(source, kPass), archive);
     // Nothing of the run is left beside the archive.
     EXPECT_EQ(snapshot(backups).size(), 1u);
 
@@ -292,7 +292,7 @@ TEST_F(Archive, RoundTripGivesIdenticalFilesAndTheOrigin) {
     EXPECT_FALSE(fs::exists(elsewhere / kRestoreStagingFolder));
     EXPECT_EQ(soundGroupCount(elsewhere), 20);
 
-    const std::string origin = getoriginalsourcefolder(archive, kPass);
+    const std::string origin = archiveSourceFolder(archive, kPass);
     EXPECT_EQ(origin, folderInfoText(source));
     EXPECT_TRUE(samePath(origin, source));
     EXPECT_FALSE(samePath(origin, elsewhere));
@@ -513,10 +513,10 @@ TEST_F(Archive, OriginIsUnknownWithoutFolderFile) {
     const fs::path archive = backups / "foreign.zip";
     fs::create_directories(backups);
     writeZip(archive, {{"nutri.dbc", readFile(source / "nutri.dbc")}});
-    EXPECT_EQ(getoriginalsourcefolder(archive, kPass), kUnknownSource);
-    EXPECT_EQ(getoriginalsourcefolder(backups / "missing.zip", kPass), kUnknownSource);
+    EXPECT_EQ(archiveSourceFolder(archive, kPass), kUnknownSource);
+    EXPECT_EQ(archiveSourceFolder(backups / "missing.zip", kPass), kUnknownSource);
     writeZip(archive, {{"nutri.dbc", "x"}, {"zsf.txt", "/plain/folder/"}});
-    EXPECT_EQ(getoriginalsourcefolder(archive, kPass), "/plain/folder/");
+    EXPECT_EQ(archiveSourceFolder(archive, kPass), "/plain/folder/");
 }
 
 TEST_F(Archive, KilledBackupLeavesTheOldArchive) {
@@ -728,9 +728,9 @@ TEST(BackupLocator, UsersFolderIsTheFirstMissingOrEmptyOne) {
     fs::create_directories(dir.path() / "Backups/User/DataA");
     writeFile(dir.path() / "Backups/User/DataA/old.zip", "x");
     fs::create_directories(dir.path() / "Backups/User/DataB");
-    EXPECT_EQ(getusersfolder(dir.path()), dir.path() / "Backups/User/DataB");
+    EXPECT_EQ(proposedBackupFolder(dir.path()), dir.path() / "Backups/User/DataB");
     writeFile(dir.path() / "Backups/User/DataB/old.zip", "x");
-    EXPECT_EQ(getusersfolder(dir.path()), dir.path() / "Backups/User/DataC");
+    EXPECT_EQ(proposedBackupFolder(dir.path()), dir.path() / "Backups/User/DataC");
     EXPECT_TRUE(fs::is_directory(dir.path() / "Backups/User/DataC"));
 }
 
@@ -738,20 +738,20 @@ TEST(BackupLocator, LocationFileEncipheredOrPlainAndOnlyForExistingArchives) {
     TempDir dir;
     const fs::path archive = dir.path() / "AM.ZIP";
     writeFile(archive, "zip");
-    ASSERT_TRUE(writenewbackuplocation(archive, dir.path(), kPass));
+    ASSERT_TRUE(writeBackupLocation(archive, dir.path(), kPass));
     EXPECT_EQ(readFile(dir.path() / "BFLoc.txt").rfind("AM1:", 0), 0u);  // not in the clear
-    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), archive);
-    EXPECT_EQ(getlastbackupfile(dir.path(), "wrong"), std::nullopt);
+    EXPECT_EQ(lastBackupFile(dir.path(), kPass), archive);
+    EXPECT_EQ(lastBackupFile(dir.path(), "wrong"), std::nullopt);
     const auto date = std::chrono::year_month_day{std::chrono::year{2027}, std::chrono::month{1},
                                                   std::chrono::day{15}};
-    EXPECT_EQ(getdefaultbackupfile(dir.path(), dir.path() / "top", kPass, date),
+    EXPECT_EQ(defaultBackupFile(dir.path(), dir.path() / "top", kPass, date),
               dir.path() / "AM15012027.ZIP");
-    EXPECT_EQ(getdefaultrestorefile(dir.path(), dir.path() / "top", kPass), archive);
+    EXPECT_EQ(defaultRestoreFile(dir.path(), dir.path() / "top", kPass), archive);
 
     writeFile(dir.path() / "BFLoc.txt", "TO:" + archive.string());
-    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), archive);
+    EXPECT_EQ(lastBackupFile(dir.path(), kPass), archive);
     fs::remove(archive);
-    EXPECT_EQ(getlastbackupfile(dir.path(), kPass), std::nullopt);
-    EXPECT_EQ(getdefaultrestorefile(dir.path(), dir.path() / "top", kPass),
+    EXPECT_EQ(lastBackupFile(dir.path(), kPass), std::nullopt);
+    EXPECT_EQ(defaultRestoreFile(dir.path(), dir.path() / "top", kPass),
               fs::path(folderInfoText(dir.path() / "top/Backups/User/DataA")));
 }

@@ -73,7 +73,7 @@ TEST(Cleanup, ReportsOrphansWithTheExactTexts) {
     makeOrphans(dir.path());
     auto cleanup = Cleanup::open(dir.path(), testCipher());
     ASSERT_TRUE(cleanup) << cleanup.error().describe();
-    auto report = (*cleanup)->shiftorphans();
+    auto report = (*cleanup)->findOrphans();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->text(),
               "The following FoodGroups have no parent:\r\n"
@@ -135,7 +135,7 @@ TEST(Cleanup, MovesOrphansRemovesLinesAndDeletedRowsAndShrinksTheFile) {
                 << table;
         }
 
-        auto again = (*cleanup)->shiftorphans();
+        auto again = (*cleanup)->findOrphans();
         ASSERT_TRUE(again);
         EXPECT_EQ(again->text(), "Checking Recipe Items\r\nNo problems detected\r\n");
         // A second cleanup reuses the group.
@@ -191,8 +191,8 @@ namespace {
 void writeMemo(const fs::path& file, std::size_t size, std::uint32_t next, std::uint16_t block) {
     std::string bytes(size, '\0');
     if (size >= 8) {
-        bytes.replace(0, 4, bintochar(next, 4));
-        bytes.replace(6, 2, bintochar(block, 2));
+        bytes.replace(0, 4, bigEndianBytes(next, 4));
+        bytes.replace(6, 2, bigEndianBytes(block, 2));
     }
     std::ofstream(file, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -207,15 +207,15 @@ std::string head(const fs::path& file) {
 }  // namespace
 
 TEST(MemoHeader, ByteStringsAreBigEndianTwosComplement) {
-    EXPECT_EQ(bintochar(16), std::string("\0\0\0\x10", 4));
-    EXPECT_EQ(bintochar(0x01020304), "\x01\x02\x03\x04");
-    EXPECT_EQ(bintochar(-1, 2), "\xFF\xFF");
-    EXPECT_EQ(bintochar(300, 2), "\x01\x2C");
+    EXPECT_EQ(bigEndianBytes(16), std::string("\0\0\0\x10", 4));
+    EXPECT_EQ(bigEndianBytes(0x01020304), "\x01\x02\x03\x04");
+    EXPECT_EQ(bigEndianBytes(-1, 2), "\xFF\xFF");
+    EXPECT_EQ(bigEndianBytes(300, 2), "\x01\x2C");
     for (std::int64_t n : {0LL, 1LL, 255LL, 256LL, 65535LL, -2LL, 2147483647LL, -2147483648LL}) {
-        EXPECT_EQ(chartobin(bintochar(n, 4)), n) << n;
-        EXPECT_EQ(chartobin(bintochar(n, 8)), n) << n;
+        EXPECT_EQ(bigEndianNumber(bigEndianBytes(n, 4)), n) << n;
+        EXPECT_EQ(bigEndianNumber(bigEndianBytes(n, 8)), n) << n;
     }
-    EXPECT_EQ(chartobin("\x01\x2C"), 300);
+    EXPECT_EQ(bigEndianNumber("\x01\x2C"), 300);
 }
 
 TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
@@ -238,16 +238,16 @@ TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
         const fs::path file = dir.path() / c.name;
         writeMemo(file, c.size, c.next, c.block);
         const auto written = fs::last_write_time(file);
-        MemoHeaderResult result = fixheader(file);
+        MemoHeaderResult result = repairMemoHeader(file);
         EXPECT_EQ(result.status, c.expected) << result.describe();
-        EXPECT_EQ(chartobin(head(file)), c.after);
+        EXPECT_EQ(bigEndianNumber(head(file)), c.after);
         if (c.expected != MemoHeaderStatus::Repaired) {
             EXPECT_EQ(fs::last_write_time(file), written);
         }
     }
     writeMemo(dir.path() / "tiny.fpt", 5, 0, 0);
-    EXPECT_EQ(fixheader(dir.path() / "tiny.fpt").status, MemoHeaderStatus::TooShort);
-    MemoHeaderResult missing = fixheader(dir.path() / "missing.fpt");
+    EXPECT_EQ(repairMemoHeader(dir.path() / "tiny.fpt").status, MemoHeaderStatus::TooShort);
+    MemoHeaderResult missing = repairMemoHeader(dir.path() / "missing.fpt");
     EXPECT_FALSE(missing.opened());
     EXPECT_EQ(missing.describe().rfind("cannot open ", 0), 0u);
 }
@@ -261,16 +261,16 @@ TEST(MemoHeader, DirectoryRunCoversEveryMemoFileUnderExclusiveUse) {
     {
         auto held = UseLock::acquire(dir.path(), "nutridat", UseMode::Shared);
         ASSERT_TRUE(held);
-        auto refused = fixallindatabase(dir.path());
+        auto refused = repairMemoHeaders(dir.path());
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().code, ErrorCode::InUse);
     }
-    auto results = fixallindatabase(dir.path());
+    auto results = repairMemoHeaders(dir.path());
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 3u);
     EXPECT_EQ((*results)[0].status, MemoHeaderStatus::Repaired);
     EXPECT_EQ((*results)[1].status, MemoHeaderStatus::Repaired);
     EXPECT_EQ((*results)[1].computed, 3u);
     EXPECT_EQ((*results)[2].status, MemoHeaderStatus::TooShort);
-    EXPECT_EQ(chartobin(head(dir.path() / "table.dbf")), 1);
+    EXPECT_EQ(bigEndianNumber(head(dir.path() / "table.dbf")), 1);
 }

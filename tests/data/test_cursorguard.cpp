@@ -1,6 +1,7 @@
 // data::CursorGuard: what it puts back, for each of its options.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "../data/testdir.h"
@@ -66,6 +67,8 @@ struct GuardCase {
     Restore restore;
     DeletedRow deletedRow;
     std::int64_t end;  // where the pointer is after the guard
+
+    friend void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class CursorGuardCases : public CursorGuardTest, public ::testing::WithParamInterface<GuardCase> {};

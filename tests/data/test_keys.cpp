@@ -19,7 +19,7 @@ using almanor::testing::TempDir;
 
 // ---------------------------------------------------------------- node keys
 
-TEST(NodeKeys, KeyToInt) {
+TEST(NodeKeys, idFromKey) {
     const std::pair<const char*, std::int64_t> cases[] = {
         {"A0000", 0},  // the root
         {"I123", 123},
@@ -32,7 +32,7 @@ TEST(NodeKeys, KeyToInt) {
         {"I99999999999999999999999", 0},
     };
     for (const auto& [key, id] : cases) {
-        EXPECT_EQ(KeyToInt(key), id) << '"' << key << '"';
+        EXPECT_EQ(idFromKey(key), id) << '"' << key << '"';
     }
 }
 
@@ -40,8 +40,8 @@ TEST(NodeKeys, IntToKeyAndBack) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {5, "A5"}, {0, "A0"}, {123, "A123"}, {2147483647, "A2147483647"}};
     for (const auto& [id, key] : cases) {
-        EXPECT_EQ(IntToKey(id), key);
-        EXPECT_EQ(KeyToInt(IntToKey(id)), id);
+        EXPECT_EQ(keyFromId(id), key);
+        EXPECT_EQ(idFromKey(keyFromId(id)), id);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_P(NextId, HandsOutTheNextFreeIds) {
     }
     std::vector<std::int64_t> got;
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
-        auto id = nextid(db(), "nutridat");
+        auto id = nextId(db(), "nutridat");
         ASSERT_TRUE(id) << id.error().describe();
         got.push_back(*id);
     }
@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextId, ::testing::ValuesIn(kIdCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(KeysTest, NameCaseSharesOneKeysRowAndTablesCountApart) {
-    auto a = nextid(db(), "NutriDat");
-    auto b = nextid(db(), "nutridat");
-    auto g = nextid(db(), "FOODGROUPS");
+    auto a = nextId(db(), "NutriDat");
+    auto b = nextId(db(), "nutridat");
+    auto g = nextId(db(), "FOODGROUPS");
     ASSERT_TRUE(a && b && g);
     EXPECT_EQ(*a, 1);
     EXPECT_EQ(*b, 2);
@@ -168,10 +168,10 @@ TEST_F(KeysTest, NameCaseSharesOneKeysRowAndTablesCountApart) {
 TEST_F(KeysTest, EachAllocationIsCommittedAtOnce) {
     auto other = Database::open(dir_.path(), std::nullopt);
     ASSERT_TRUE(other) << other.error().describe();
-    auto first = nextid(db(), "recipegroup");
+    auto first = nextId(db(), "recipegroup");
     ASSERT_TRUE(first);
     EXPECT_EQ(keysRows(**other, "RECIPEGROUP"), std::vector<std::int64_t>{*first + 1});
-    auto second = nextid(**other, "recipegroup");
+    auto second = nextId(**other, "recipegroup");
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, *first + 1);
 }
@@ -185,10 +185,10 @@ TEST_F(KeysTest, RefusesWhatIsNotATableWithIds) {
         {"keys", ErrorCode::InvalidArgument},
     };
     for (const auto& [table, code] : cases) {
-        auto id = nextid(db(), table);
+        auto id = nextId(db(), table);
         ASSERT_FALSE(id) << table;
         EXPECT_EQ(id.error().code, code) << table;
-        auto entry = NewKeysEntry(db(), table);
+        auto entry = createKeysRow(db(), table);
         ASSERT_FALSE(entry) << table;
         EXPECT_EQ(entry.error().code, code) << table;
     }
@@ -199,23 +199,23 @@ TEST_F(KeysTest, RefusedInsideAnOpenTransaction) {
     {
         auto tx = Transaction::begin(db().connection());
         ASSERT_TRUE(tx);
-        auto id = nextid(db(), "nutridat");
+        auto id = nextId(db(), "nutridat");
         ASSERT_FALSE(id);
         EXPECT_EQ(id.error().code, ErrorCode::InvalidArgument);
     }
-    auto id = nextid(db(), "nutridat");
+    auto id = nextId(db(), "nutridat");
     ASSERT_TRUE(id) << id.error().describe();
     EXPECT_EQ(*id, 1);
 }
 
 TEST_F(KeysTest, NewKeysEntryNumbersFromTheHighestIdOnce) {
     addRows(db(), {{17, false}, {2, true}});
-    ASSERT_TRUE(NewKeysEntry(db(), "nutridat"));
+    ASSERT_TRUE(createKeysRow(db(), "nutridat"));
     EXPECT_EQ(keysRows(db(), "NUTRIDAT"), std::vector<std::int64_t>{18});
 
-    ASSERT_TRUE(nextid(db(), "nutridat"));
+    ASSERT_TRUE(nextId(db(), "nutridat"));
     // A second call keeps the existing row as it is.
-    ASSERT_TRUE(NewKeysEntry(db(), "NUTRIDAT"));
+    ASSERT_TRUE(createKeysRow(db(), "NUTRIDAT"));
     EXPECT_EQ(keysRows(db(), "NUTRIDAT"), std::vector<std::int64_t>{19});
 }
 
@@ -250,7 +250,7 @@ int allocateInChild(const std::filesystem::path& directory, int startPipe,
     }
     std::ofstream file(out);
     for (int i = 0; i < kIdsPerChild; ++i) {
-        auto id = nextid(**database, "nutridat");
+        auto id = nextId(**database, "nutridat");
         if (!id) {
             file << "error " << id.error().describe() << '\n';
             return 4;
@@ -352,7 +352,7 @@ struct PutCase {
 
 }  // namespace
 
-TEST_F(KeysTest, GetCValue) {
+TEST_F(KeysTest, fieldSetting) {
     const GetCase cases[] = {
         {"UNIT=mg VIEW=1", "unit", "mg"},
         {"UNIT=mg VIEW=1", "VIEW", "1"},
@@ -364,7 +364,7 @@ TEST_F(KeysTest, GetCValue) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db().setFieldComment(kField, c.comment));
-        EXPECT_EQ(GetCValue(db(), kField, c.key), c.expected)
+        EXPECT_EQ(fieldSetting(db(), kField, c.key), c.expected)
             << '"' << c.comment << "\" key " << c.key;
     }
 }
@@ -372,11 +372,11 @@ TEST_F(KeysTest, GetCValue) {
 TEST_F(KeysTest, GetCValueOfAFieldNotInTheDatabaseIsEmpty) {
     ASSERT_TRUE(db().setFieldComment(kField, "UNIT=mg"));
     for (const char* field : {"nutridat.nosuch", "nosuch.prot", "prot", ""}) {
-        EXPECT_EQ(GetCValue(db(), field, "unit"), "") << field;
+        EXPECT_EQ(fieldSetting(db(), field, "unit"), "") << field;
     }
 }
 
-TEST_F(KeysTest, PutCValue) {
+TEST_F(KeysTest, setFieldSetting) {
     const PutCase cases[] = {
         {"", "unit", "mg", " UNIT=mg "},  // the blank that ends the empty comment stays
         {"UNIT=mg VIEW=1", "unit", "mg", "UNIT=mg VIEW=1"},  // same value: left as it is
@@ -386,12 +386,12 @@ TEST_F(KeysTest, PutCValue) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db().setFieldComment(kField, c.before));
-        auto put = PutCValue(db(), kField, c.key, c.value);
+        auto put = setFieldSetting(db(), kField, c.key, c.value);
         ASSERT_TRUE(put) << put.error().describe();
         auto stored = db().fieldComment(kField);
         ASSERT_TRUE(stored);
         EXPECT_EQ(*stored, c.after) << "from \"" << c.before << '"';
-        EXPECT_EQ(GetCValue(db(), kField, c.key), c.value);
+        EXPECT_EQ(fieldSetting(db(), kField, c.key), c.value);
     }
     // Stored in the database, not only in this connection's catalog.
     auto reopened = Database::open(dir_.path(), std::nullopt);
@@ -404,13 +404,13 @@ TEST_F(KeysTest, PutCValueRefusesWhatCannotBeReadBack) {
     const std::pair<const char*, const char*> bad[] = {
         {"unit", "two words"}, {"", "x"}, {"un it", "x"}, {"a=b", "x"}};
     for (const auto& [key, value] : bad) {
-        auto put = PutCValue(db(), kField, key, value);
+        auto put = setFieldSetting(db(), kField, key, value);
         ASSERT_FALSE(put) << key << " / " << value;
         EXPECT_EQ(put.error().code, ErrorCode::InvalidArgument);
     }
     EXPECT_EQ(db().fieldComment(kField).value(), "UNIT=mg");
 
-    auto missing = PutCValue(db(), "nutridat.nosuch", "unit", "mg");
+    auto missing = setFieldSetting(db(), "nutridat.nosuch", "unit", "mg");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
 }

@@ -362,7 +362,7 @@ TEST_F(WorkspaceTest, RecycleReusesADeletedRowBlankWithANewId) {
     EXPECT_EQ(groups.recno(), 1);
     EXPECT_FALSE(groups.deleted());
     EXPECT_EQ(groups.integer("id"), 3);  // never the deleted row's old id
-    EXPECT_TRUE(groups.RecordIsBlank());
+    EXPECT_TRUE(groups.recordIsBlank());
     EXPECT_EQ(groups.number("image"), 0.0);
 
     auto appended = groups.recycle();
@@ -398,12 +398,12 @@ TEST_F(WorkspaceTest, GetAliasAndSetId) {
     ASSERT_TRUE(ingredients->append());
     std::int64_t first = ingredients->integer("id");
     ASSERT_TRUE(ingredients->replace("id", std::int64_t{0}));
-    ASSERT_TRUE(ws->SetId("NutriSource"));
+    ASSERT_TRUE(ws->ensureId("NutriSource"));
     EXPECT_GT(ingredients->integer("id"), first);
     std::int64_t given = ingredients->integer("id");
-    ASSERT_TRUE(ws->SetId("NutriSource"));  // has an id: unchanged
+    ASSERT_TRUE(ws->ensureId("NutriSource"));  // has an id: unchanged
     EXPECT_EQ(ingredients->integer("id"), given);
-    auto viaAlias = ws->nextid("_nutri");
+    auto viaAlias = ws->nextId("_nutri");
     ASSERT_TRUE(viaAlias);
     EXPECT_EQ(*viaAlias, given + 1);
 }
@@ -569,7 +569,7 @@ TEST_F(WorkspaceTest, EmptyOrAllDeletedLeavesEveryMoveAtEofAndBof) {
         EXPECT_FALSE(g.seek(Value(std::string("A"))));
         EXPECT_FALSE(g.locate([](const Cursor&) { return true; }));
         EXPECT_EQ(g.visibleCount(), 0U);
-        EXPECT_TRUE(g.RecordIsBlank());
+        EXPECT_TRUE(g.recordIsBlank());
         EXPECT_EQ(g.text("name"), "");
         g.setShowDeleted(true);
         EXPECT_EQ(g.goTop(), c.deleteAll);
@@ -1342,15 +1342,15 @@ TEST_F(WorkspaceTest, RecordIsBlankLooksAtEveryFieldButTheFirst) {
         if (*c.field != '\0') {
             ASSERT_TRUE(t.replace(c.field, c.value));
         }
-        EXPECT_EQ(t.RecordIsBlank(), c.blank);
+        EXPECT_EQ(t.recordIsBlank(), c.blank);
         ws->close("t");
     }
     // The first field of nutridat is a value field, so a new row's id counts.
     auto items = ws->use("nutridat");
     ASSERT_TRUE(items && (*items)->append());
-    EXPECT_FALSE((*items)->RecordIsBlank());
+    EXPECT_FALSE((*items)->recordIsBlank());
     ASSERT_TRUE((*items)->replace("id", std::int64_t{0}));
-    EXPECT_TRUE((*items)->RecordIsBlank());
+    EXPECT_TRUE((*items)->recordIsBlank());
 }
 
 TEST_F(WorkspaceTest, DeletionStateFollowsTheMarkAlone) {

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "shell/guiapplication.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
+#include "shell/application.h"
+#include "shell/guiapplication.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 
 using namespace almanor;
 
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
                         return true;
                     }
                 } else if (child->isIngredient()) {
-                    tree->jumptoitem(child->key.mid(1).toLongLong());
+                    tree->selectItem(child->key.mid(1).toLongLong());
                     tree->editClicked();
-                    return tree->contentform() != nullptr;
+                    return tree->ownEditor() != nullptr;
                 }
             }
             return false;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             program.stopEventLoop();
             return;
         }
-        ingredients::IngredientEditorWindow* editor = tree->contentform();
+        ingredients::IngredientEditorWindow* editor = tree->ownEditor();
         // The tree on the left, the editor beside it.
         if (QWidget* frame = tree->frame()) {
             frame->setGeometry(0, 0, 330, 600);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 return;
             }
             editor->pages()->setCurrentIndex(0);
-            editor->openPhytos();
+            editor->openPhytosterols();
             QTimer::singleShot(600, &program, [&] {
                 status =
                     grab(folder + QStringLiteral("/ingredient-editor-phytosterols.png")) ? 0 : 1;

@@ -11,12 +11,12 @@
 
 #include <cstdio>
 
+#include "ingredients/ingredienttreewindow.h"
 #include "shell/application.h"
-#include "shell/mainwindow.h"
 #include "shell/guiapplication.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "ui/storegateway.h"
-#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "../app/apptest.h"
+#include "ingredients/additemdialog.h"
 #include "ingredients/ingredientoptionsdialog.h"
 #include "ingredients/usagewindow.h"
-#include "ingredients/additemdialog.h"
 #include "treefixture.h"
 
 using namespace almanor;
@@ -78,7 +78,7 @@ class AddDialogsTest : public QObject {
         // Pending for the tree until it saves.
         QCOMPARE(data.stored("foodgroups", IngredientTreeRules::keyId(key), "name"),
                  std::string("<none>"));
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         QCOMPARE(data.stored("foodgroups", IngredientTreeRules::keyId(key), "name"),
                  std::string("Fruit"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -94,8 +94,8 @@ class AddDialogsTest : public QObject {
         AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
         QCOMPARE(tree.nodes.selected()->key, QStringLiteral("A2"));
         QVERIFY(dialog.windowTitle().endsWith(QStringLiteral(":Cheese")));
-        for (auto option :
-             {AddItemDialog::Option::Heading, AddItemDialog::Option::SubHeading, AddItemDialog::Option::Item}) {
+        for (auto option : {AddItemDialog::Option::Heading, AddItemDialog::Option::SubHeading,
+                            AddItemDialog::Option::Item}) {
             QVERIFY(dialog.optionButton(option)->isEnabled());
         }
         QVERIFY(dialog.optionButton(AddItemDialog::Option::Heading)->isChecked());
@@ -180,8 +180,8 @@ class AddDialogsTest : public QObject {
         Tree tree(data);
         tree.logic.expand(QStringLiteral("A2"));
         tree.nodes.setSelected(QStringLiteral("I10"));
-        tree.logic.deletenode();
-        QVERIFY(tree.logic.commitchanges(false, true));
+        tree.logic.deleteNode();
+        QVERIFY(tree.logic.commitChanges(false, true));
         const std::size_t rows = [&data] {
             auto ws = data::Workspace::open(data.directory(), std::nullopt);
             auto* c = *(*ws)->use("nutridat", "", kDirect);
@@ -195,7 +195,7 @@ class AddDialogsTest : public QObject {
         const std::int64_t id = IngredientTreeRules::keyId(dialog.lastAdded());
         QVERIFY(id != 10);
         QVERIFY(id > 0);
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         auto ws = data::Workspace::open(data.directory(), std::nullopt);
         auto* c = *(*ws)->use("nutridat", "", kDirect);
         c->setShowDeleted(true);
@@ -218,7 +218,7 @@ class AddDialogsTest : public QObject {
             loaded << id;
             return true;
         });
-        window.Update(QStringLiteral("I20"), QStringLiteral("Carrot"));
+        window.showUsage(QStringLiteral("I20"), QStringLiteral("Carrot"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Carrot"));
         QCOMPARE(window.label()->text(), QStringLiteral("Carrot is used in:"));
         QCOMPARE(window.list()->count(), 2);  // Soup once, though it has two lines
@@ -233,7 +233,7 @@ class AddDialogsTest : public QObject {
         QTest::mouseClick(window.list()->viewport(), Qt::LeftButton, {}, stew.center());
         QTest::mouseDClick(window.list()->viewport(), Qt::LeftButton, {}, stew.center());
         QCOMPARE(loaded, (QList<qlonglong>{100}));
-        window.Update(QStringLiteral("I10"), QStringLiteral("Parmesan"));
+        window.showUsage(QStringLiteral("I10"), QStringLiteral("Parmesan"));
         QCOMPARE(window.list()->count(), 0);
         QCOMPARE(window.label()->text(),
                  QStringLiteral("Parmesan is not currently used in any recipe."));
@@ -251,15 +251,18 @@ class AddDialogsTest : public QObject {
         {
             IngredientOptionsDialog dialog(*recipes, QStringLiteral(" Soup "));
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Print options for Soup"));
-            QCOMPARE(dialog.choice(IngredientOptionsDialog::Percentages), IngredientOptionsDialog::Show);
-            QCOMPARE(dialog.choice(IngredientOptionsDialog::Weights), IngredientOptionsDialog::Hide);
-            QCOMPARE(dialog.choice(IngredientOptionsDialog::Declarations), IngredientOptionsDialog::Default);
-            QTest::mouseClick(
-                dialog.group(IngredientOptionsDialog::Percentages)->button(IngredientOptionsDialog::Default),
-                Qt::LeftButton);
-            QTest::mouseClick(
-                dialog.group(IngredientOptionsDialog::Declarations)->button(IngredientOptionsDialog::Hide),
-                Qt::LeftButton);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Percentages),
+                     IngredientOptionsDialog::Show);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Weights),
+                     IngredientOptionsDialog::Hide);
+            QCOMPARE(dialog.choice(IngredientOptionsDialog::Declarations),
+                     IngredientOptionsDialog::Default);
+            QTest::mouseClick(dialog.group(IngredientOptionsDialog::Percentages)
+                                  ->button(IngredientOptionsDialog::Default),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog.group(IngredientOptionsDialog::Declarations)
+                                  ->button(IngredientOptionsDialog::Hide),
+                              Qt::LeftButton);
             // Another window moved the pointer meanwhile.
             recipes->goTop();
             dialog.show();

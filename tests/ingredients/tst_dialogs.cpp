@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "../app/apptest.h"
-#include "tree/renamedialog.h"
 #include "tree/finddialog.h"
+#include "tree/renamedialog.h"
 #include "treefixture.h"
 
 using namespace almanor;
@@ -173,7 +173,8 @@ class DialogsTest : public QObject {
         const int doubleClick = QApplication::doubleClickInterval();
         const int keyboard = QApplication::keyboardInputInterval();
         {
-            FindDialog dialog(QStringLiteral("IN"), {{10, "Apple"}, {11, "Banana"}, {12, "Cherry"}});
+            FindDialog dialog(QStringLiteral("IN"),
+                              {{10, "Apple"}, {11, "Banana"}, {12, "Cherry"}});
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Find Ingredient"));
             QCOMPARE(QApplication::doubleClickInterval(), 2000);
             QCOMPARE(QApplication::keyboardInputInterval(), 2000);

@@ -55,7 +55,7 @@ struct Editing {
     // As the tree does: position the row, then load.
     bool load(std::int64_t id, const QString& name) {
         tree.findIngredient(id);
-        return editor->loadrecord(IngredientTreeRules::ingredientKey(id), name);
+        return editor->loadFood(IngredientTreeRules::ingredientKey(id), name);
     }
     data::Cursor& rows() const { return tree.ingredients(); }
     // The field as the workspace has it (pending changes included).
@@ -172,9 +172,9 @@ class IngredientEditorTest : public QObject {
         // A sugar value computes nothing; a phytosterol changes the total.
         QVERIFY(e.editor->enter("gluc", QStringLiteral("Tr")).accepted);
         QCOMPARE(e.editor->kj(), QStringLiteral("320"));
-        QCOMPARE(e.editor->calctotphytos(), QStringLiteral("10"));
+        QCOMPARE(e.editor->totalPhytosterols(), QStringLiteral("10"));
         QVERIFY(e.editor->enter("d5aven", QStringLiteral("(5)")).accepted);
-        QCOMPARE(e.editor->calctotphytos(), QStringLiteral("(15)"));
+        QCOMPARE(e.editor->totalPhytosterols(), QStringLiteral("(15)"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -198,9 +198,9 @@ class IngredientEditorTest : public QObject {
         QCOMPARE(e.editor->caption(), QStringLiteral("Ingredient: Parmesan (Per 100g)"));
         QVERIFY(e.editor->enter("prot", QStringLiteral("12.5")).accepted);
         // The tree renames it and moves it to another group meanwhile.
-        QVERIFY(e.tree.writechange(QStringLiteral("I10"), QStringLiteral("Parmigiano")));
+        QVERIFY(e.tree.writeChange(QStringLiteral("I10"), QStringLiteral("Parmigiano")));
         e.nodes.setDropHighlight(QStringLiteral("A3"));
-        e.tree.handleinternaldrop(QStringLiteral("I10"));
+        e.tree.moveDroppedNode(QStringLiteral("I10"));
         QCOMPARE(e.pending(10, "parentid"), std::string("3"));
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to :Ingredient: Parmesan"));
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
@@ -214,9 +214,9 @@ class IngredientEditorTest : public QObject {
         QCOMPARE(e.pending(10, "name"), std::string("Parmigiano"));
         QCOMPARE(e.pending(10, "parentid"), std::string("3"));
         QCOMPARE(e.suggested, std::vector<std::int64_t>{10});
-        QCOMPARE(e.editor->node(), QStringLiteral("I11"));
+        QCOMPARE(e.editor->nodeKey(), QStringLiteral("I11"));
         // The tree's save stores what it still holds.
-        QVERIFY(e.tree.commitchanges(false, true));
+        QVERIFY(e.tree.commitChanges(false, true));
         QCOMPARE(data.stored("nutridat", 10, "name"), std::string("Parmigiano"));
         QCOMPARE(data.stored("nutridat", 10, "parentid"), std::string("3"));
         QCOMPARE(data.stored("nutridat", 10, "prot"), std::string("12.5"));
@@ -230,7 +230,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(20, QStringLiteral("Carrot")));
         QVERIFY(e.editor->enter("fat", QStringLiteral("3")).accepted);
         // A rename of the reference food changes its picture too.
-        QVERIFY(e.tree.writechange(QStringLiteral("I20"), QStringLiteral("Carrots")));
+        QVERIFY(e.tree.writeChange(QStringLiteral("I20"), QStringLiteral("Carrots")));
         script.setNextAnswer(Answer::No, QStringLiteral("Save changes to"));
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
         QCOMPARE(e.pending(20, "fat"), std::string(""));
@@ -251,7 +251,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
         QVERIFY(e.editor->enter("fat", QStringLiteral("(6)")).accepted);
         QVERIFY(e.editor->enter("bsitphyto", QStringLiteral("2")).accepted);
-        QVERIFY(e.tree.commitchanges(false, true));
+        QVERIFY(e.tree.commitChanges(false, true));
         QCOMPARE(data.stored("nutridat", 10, "fat"), std::string("(6)"));
         QCOMPARE(data.stored("nutridat", 10, "kj"), std::string("(712)"));
         QCOMPARE(data.stored("nutridat", 10, "kcals"), std::string("(170)"));
@@ -266,7 +266,7 @@ class IngredientEditorTest : public QObject {
         TreeData data = editorData();
         Editing e(data);
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
-        QVERIFY(e.tree.writechange(QStringLiteral("I10"), QStringLiteral("Parmigiano")));
+        QVERIFY(e.tree.writeChange(QStringLiteral("I10"), QStringLiteral("Parmigiano")));
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(e.pending(10, "name"), std::string("Parmigiano"));
@@ -281,7 +281,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(20, QStringLiteral("Carrot")));
         QVERIFY(e.editor->enter("cho", QStringLiteral("7")).accepted);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Carrot"));
-        QVERIFY(e.editor->unloadrecord());
+        QVERIFY(e.editor->leaveFood());
         QCOMPARE(data.stored("nutridat", 20, "image"), std::string("2"));
         QCOMPARE(e.nodes.node(QStringLiteral("I20"))->image, int{kImageReferenceEdited});
         QVERIFY(!e.rows().hasPendingChanges());
@@ -295,13 +295,13 @@ class IngredientEditorTest : public QObject {
         Editing e(data);
         QVERIFY(e.load(20, QStringLiteral("Carrot")));
         QVERIFY(e.editor->enter("prot", QStringLiteral("12.5")).accepted);
-        QVERIFY(e.tree.writechange(QStringLiteral("I20"), QStringLiteral("Carrots")));
+        QVERIFY(e.tree.writeChange(QStringLiteral("I20"), QStringLiteral("Carrots")));
         refuseWrites(data);
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to"));
         script.expectMessage(QStringLiteral("Couldn't write changes"));
         QVERIFY(!e.load(10, QStringLiteral("Parmesan")));
         QCOMPARE(script.beeps, 1);
-        QCOMPARE(e.editor->node(), QStringLiteral("I20"));
+        QCOMPARE(e.editor->nodeKey(), QStringLiteral("I20"));
         QCOMPARE(e.editor->currentId(), std::int64_t{20});
         QCOMPARE(e.editor->caption(), QStringLiteral("Ingredient: Carrot (Per 100g)"));
         QCOMPARE(e.editor->value("prot"), QStringLiteral("12.5"));
@@ -342,14 +342,14 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.editor->update());
         QCOMPARE(data.stored("nutridat", 11, "fat"), std::string("33"));
         QCOMPARE(data.stored("nutridat", 11, "kj"), std::string("1221"));
-        QCOMPARE(e.editor->node(), QStringLiteral("I11"));
+        QCOMPARE(e.editor->nodeKey(), QStringLiteral("I11"));
         QCOMPARE((e.suggested), (std::vector<std::int64_t>{0, 11, 0}));
         // A failed store later still belongs to this node.
         QVERIFY(e.editor->enter("fat", QStringLiteral("34")).accepted);
         refuseWrites(data);
         script.expectMessage(QStringLiteral("Couldn't write changes"));
         QVERIFY(!e.editor->update());
-        QCOMPARE(e.editor->node(), QStringLiteral("I11"));
+        QCOMPARE(e.editor->nodeKey(), QStringLiteral("I11"));
         QCOMPARE(e.pending(11, "fat"), std::string("34"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -373,7 +373,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.rows().tableUpdate(false, false));
         QCOMPARE(e.editor->value("water"), QStringLiteral("30"));
         script.setNextAnswer(Answer::Yes, QStringLiteral("Parmesan"));
-        QVERIFY(e.editor->unloadrecord());
+        QVERIFY(e.editor->leaveFood());
         QCOMPARE(data.stored("nutridat", 10, "water"), std::string("30"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -385,10 +385,10 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
         QVERIFY(e.editor->enter("fat", QStringLiteral("33")).accepted);
         e.nodes.setSelected(QStringLiteral("I11"));
-        e.tree.deletenode();
+        e.tree.deleteNode();
         QVERIFY(!e.editor->foodPresent());
         // No question, nothing stored: the deletion stays for the tree.
-        QVERIFY(e.editor->unloadrecord());
+        QVERIFY(e.editor->leaveFood());
         QVERIFY(script.messages.isEmpty());
         QCOMPARE(data.stored("nutridat", 11, "fat"), std::string(""));
         QVERIFY(!data.storedDeleted("nutridat", 11));
@@ -427,20 +427,20 @@ class IngredientEditorTest : public QObject {
         Editing e(data, EditorMode::Recipe);
         // The recipe editor's totals row.
         QVERIFY(e.tree.findIngredient(10));
-        e.editor->updaterecipe(recipe, QStringLiteral(" Bread "));
+        e.editor->showRecipe(recipe, QStringLiteral(" Bread "));
         QCOMPARE(e.editor->caption(), QStringLiteral("Recipe: Total values for 250g of Bread"));
         QCOMPARE(e.editor->unquantifiedCaption(), QStringLiteral("Unquantified for: Bread"));
-        QCOMPARE(e.editor->unQuanList(), QString::fromStdString(recipe.unquantifiedList()));
+        QCOMPARE(e.editor->unquantifiedList(), QString::fromStdString(recipe.unquantifiedList()));
         QCOMPARE(e.editor->kj(), QStringLiteral("675"));
         // The calculation's allergens, not those of the row's ingredient.
         QVERIFY(e.editor->showsAllergens());
         QCOMPARE(e.editor->allergenText(), QStringLiteral("Cereals containing gluten"));
         QVERIFY(!e.editor->enter("prot", QStringLiteral("1")).accepted);
-        e.editor->updaterecipe(QString(), 99.5, QStringLiteral("Rolls"));
+        e.editor->showRecipe(QString(), 99.5, QStringLiteral("Rolls"));
         QCOMPARE(e.editor->caption(), QStringLiteral("Recipe: Total values for 100g of Rolls"));
-        QVERIFY(e.editor->unQuanList().isEmpty());
+        QVERIFY(e.editor->unquantifiedList().isEmpty());
         QCOMPARE(e.editor->allergenText(), QString());
-        QVERIFY(e.editor->unloadrecord());
+        QVERIFY(e.editor->leaveFood());
     }
 
     void allergenNames() {
@@ -464,11 +464,11 @@ class IngredientEditorTest : public QObject {
         Editing e(data);
         QVERIFY(e.load(10, QStringLiteral("Parmesan")));
         const std::int64_t before = e.rows().recno();
-        QCOMPARE(e.editor->getallergens(), QStringLiteral("Milk,Nuts"));
+        QCOMPARE(e.editor->foodAllergens(), QStringLiteral("Milk,Nuts"));
         QCOMPARE(e.editor->allergenText(), QStringLiteral("Milk,Nuts"));
         QCOMPARE(e.rows().recno(), before);
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
-        QCOMPARE(e.editor->getallergens(), QString());
+        QCOMPARE(e.editor->foodAllergens(), QString());
     }
 
     void printedAllergensFollowTheMode() {
@@ -495,7 +495,7 @@ class IngredientEditorTest : public QObject {
         {
             Editing e(data, EditorMode::Reference);
             QVERIFY(e.load(10, QStringLiteral("Parmesan")));
-            QCOMPARE(e.editor->getallergens(), QStringLiteral("Milk"));  // the fault
+            QCOMPARE(e.editor->foodAllergens(), QStringLiteral("Milk"));  // the fault
             QCOMPARE(e.editor->reportAllergens(), QString());
         }
         {
@@ -509,10 +509,10 @@ class IngredientEditorTest : public QObject {
             recipe.calcValues(100, true);
             Editing e(data, EditorMode::Recipe);
             QVERIFY(e.tree.findIngredient(10));  // the totals row stands where ingredient 10 is
-            e.editor->updaterecipe(recipe, QStringLiteral("Omelette"));
+            e.editor->showRecipe(recipe, QStringLiteral("Omelette"));
             QCOMPARE(e.editor->reportAllergens(), QStringLiteral("Eggs"));
             QCOMPARE(e.editor->reportName(), QStringLiteral("Omelette"));
-            QVERIFY(e.editor->unloadrecord());
+            QVERIFY(e.editor->leaveFood());
         }
     }
 };

@@ -17,15 +17,15 @@
 #include <QTabWidget>
 
 #include "../app/apptest.h"
+#include "../app/testscreens.h"
 #include "allergens/declarationswindow.h"
-#include "shell/mainwindow.h"
 #include "data/nutrients.h"
-#include "ingredients/usagewindow.h"
+#include "ingredients/additemdialog.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
-#include "ingredients/additemdialog.h"
+#include "ingredients/usagewindow.h"
+#include "shell/mainwindow.h"
 #include "treefixture.h"
-#include "../app/testscreens.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -73,8 +73,12 @@ struct Shell {
         }
         app.reset();
     }
-    IngredientTreeWindow* tree() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
-    IngredientEditorWindow* editor() const { return tree() != nullptr ? tree()->contentform() : nullptr; }
+    IngredientTreeWindow* tree() const {
+        return app->mainWindow()->findChild<IngredientTreeWindow*>();
+    }
+    IngredientEditorWindow* editor() const {
+        return tree() != nullptr ? tree()->ownEditor() : nullptr;
+    }
     QWidget* viewport() const { return tree()->tree()->viewport(); }
     QPoint centre(const QString& key) const { return tree()->tree()->nodeRect(key).center(); }
     // Opens the group and every group above it.
@@ -121,7 +125,7 @@ struct Shell {
 
 }  // namespace
 
-class NdataEditTest : public QObject {
+class IngredientEditorWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
@@ -139,7 +143,7 @@ class NdataEditTest : public QObject {
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->objectName(), QStringLiteral("NDTAMDATATREE"));
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Parmesan (Per 100g)"));
-        QCOMPARE(editor->theNode(), QStringLiteral("I10"));
+        QCOMPARE(editor->shownNodeKey(), QStringLiteral("I10"));
         QCOMPARE(editor->box("prot")->text(), QStringLiteral("10"));
         QCOMPARE(editor->kjBox()->text(), QStringLiteral("675"));
         QCOMPARE(editor->kcalBox()->text(), QStringLiteral("161"));
@@ -176,7 +180,7 @@ class NdataEditTest : public QObject {
         area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(shell.tree()->frame()));
         shell.doubleClick(QStringLiteral("I11"));
         QCOMPARE(area->activeSubWindow(), editor->frame());
-        QCOMPARE(editor->theNode(), QStringLiteral("I11"));
+        QCOMPARE(editor->shownNodeKey(), QStringLiteral("I11"));
         QCOMPARE(shell.editor(), editor);
         shell.app->unregisterForm(&recipeEditor);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -303,8 +307,7 @@ class NdataEditTest : public QObject {
             QVERIFY(!box->isReadOnly());
         }
         // Every box of the pages is one of those.
-        QCOMPARE(static_cast<std::size_t>(pages->findChildren<ValueBox*>().size()),
-                 fields.size());
+        QCOMPARE(static_cast<std::size_t>(pages->findChildren<ValueBox*>().size()), fields.size());
         QVERIFY(editor->kjBox()->isReadOnly());
         // "Print" is always there; the declarations open a screen for the
         // ingredient shown each time.
@@ -313,7 +316,8 @@ class NdataEditTest : public QObject {
         for (int opened = 1; opened <= 2; ++opened) {
             QTest::mouseClick(editor->button(QStringLiteral("cmddeclarations")), Qt::LeftButton);
             int live = 0;
-            for (auto* decs : shell.app->mainWindow()->findChildren<allergens::DeclarationsWindow*>()) {
+            for (auto* decs :
+                 shell.app->mainWindow()->findChildren<allergens::DeclarationsWindow*>()) {
                 if (!decs->isReleased()) {
                     ++live;
                     QCOMPARE(decs->rules()->itemId(), editor->logic()->currentId());
@@ -335,7 +339,7 @@ class NdataEditTest : public QObject {
         IngredientEditorWindow* editor = shell.editor();
         QVERIFY(editor != nullptr);
         QTest::mouseClick(editor->button(QStringLiteral("cmdphytos")), Qt::LeftButton);
-        DetailWindow* phytos = editor->ophytos();
+        DetailWindow* phytos = editor->phytosterolsWindow();
         QVERIFY(phytos != nullptr && phytos->isVisible());
         QCOMPARE(phytos->windowTitle(), QStringLiteral("Phytosterols"));
         QCOMPARE(phytos->totalBox()->text(), QStringLiteral("10"));
@@ -345,7 +349,7 @@ class NdataEditTest : public QObject {
 
         editor->pages()->setCurrentIndex(0);
         QTest::mouseClick(editor->button(QStringLiteral("cmdsugars")), Qt::LeftButton);
-        DetailWindow* sugars = editor->oSugars();
+        DetailWindow* sugars = editor->sugarsWindow();
         QVERIFY(sugars != nullptr);
         QCOMPARE(sugars->windowTitle(), QStringLiteral("Individual Sugars"));
         QCOMPARE(sugars->box("gluc")->text(), QStringLiteral("1.5"));
@@ -368,13 +372,14 @@ class NdataEditTest : public QObject {
         editor->pages()->setCurrentIndex(1);
         QTest::mouseClick(editor->button(QStringLiteral("cmdcarotenoids")), Qt::LeftButton);
         QTest::mouseClick(editor->button(QStringLiteral("cmdvitamine")), Qt::LeftButton);
-        QCOMPARE(editor->oCarotenoid()->windowTitle(), QStringLiteral("Carotenoid Fractions"));
-        QCOMPARE(editor->oVitaminE()->windowTitle(), QStringLiteral("Vitamin E Fractions"));
+        QCOMPARE(editor->carotenoidsWindow()->windowTitle(),
+                 QStringLiteral("Carotenoid Fractions"));
+        QCOMPARE(editor->vitaminEWindow()->windowTitle(), QStringLiteral("Vitamin E Fractions"));
         for (const char* field : {"acar", "bcar", "crypt"}) {
-            QVERIFY(editor->oCarotenoid()->box(field) != nullptr);
+            QVERIFY(editor->carotenoidsWindow()->box(field) != nullptr);
         }
         for (const char* field : {"atoph", "btoph", "gtoph", "dtoph"}) {
-            QVERIFY(editor->oVitaminE()->box(field) != nullptr);
+            QVERIFY(editor->vitaminEWindow()->box(field) != nullptr);
         }
         // Moving to another food shows its values in the open windows.
         script.setNextAnswer(Answer::No, QStringLiteral("Save changes to"));
@@ -384,8 +389,8 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.stored(10, "brasphyto"), std::string(""));
         // Its own Close closes one; the editor's closing takes the others.
         QTest::mouseClick(sugars->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(editor->oSugars() == nullptr);
-        QPointer<DetailWindow> carotenoids = editor->oCarotenoid();
+        QTRY_VERIFY(editor->sugarsWindow() == nullptr);
+        QPointer<DetailWindow> carotenoids = editor->carotenoidsWindow();
         QTest::mouseClick(editor->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
         QTRY_VERIFY(carotenoids == nullptr);
@@ -421,7 +426,7 @@ class NdataEditTest : public QObject {
         Shell::type(sugars->box("sucr"), QStringLiteral("4"));
         QTest::mouseClick(editor->button(QStringLiteral("cmdupdate")), Qt::LeftButton);
         QCOMPARE(shell.stored(10, "sucr"), std::string("4"));
-        QCOMPARE(editor->theNode(), QStringLiteral("I10"));
+        QCOMPARE(editor->shownNodeKey(), QStringLiteral("I10"));
         QCOMPARE(recipeEditor.suggested, (QList<qlonglong>{10, 0}));
         shell.app->unregisterForm(&recipeEditor);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -502,13 +507,13 @@ class NdataEditTest : public QObject {
         Shell shell;
         shell.expand(QStringLiteral("A2"));
         shell.doubleClick(QStringLiteral("I11"));
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I11"),
+        QVERIFY(shell.tree()->logic()->writeChange(QStringLiteral("I11"),
                                                    QStringLiteral("Cheddar mature")));
         QCOMPARE(shell.editor()->frame()->windowTitle(),
                  QStringLiteral("Ingredient: Cheddar mature (Per 100g)"));
         // A name alone asks nothing on moving on.
         shell.click(QStringLiteral("I10"));
-        QCOMPARE(shell.editor()->theNode(), QStringLiteral("I10"));
+        QCOMPARE(shell.editor()->shownNodeKey(), QStringLiteral("I10"));
         QCOMPARE(shell.stored(11, "name"), std::string("Cheddar"));
         shell.tree()->logic()->revertAll();
         ALMANOR_VERIFY_SCRIPT(script);
@@ -519,7 +524,8 @@ class NdataEditTest : public QObject {
         Shell shell;
         IngredientTreeWindow* tree = shell.tree();
         QVERIFY(tree->logic()->findIngredient(10));
-        auto* reference = new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Reference);
+        auto* reference =
+            new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Reference);
         QVERIFY(shell.app->showForm(reference));
         reference->start(QStringLiteral("I10"), QStringLiteral("Parmesan"));
         QCOMPARE(reference->objectName(), QStringLiteral("NDTMWDATATREE"));
@@ -530,36 +536,37 @@ class NdataEditTest : public QObject {
         // A reference food's id is another database's: no allergen line.
         QVERIFY(!reference->allergensBox()->isVisibleTo(reference));
         QTest::mouseClick(reference->button(QStringLiteral("cmdphytos")), Qt::LeftButton);
-        QVERIFY(reference->ophytos()->box("brasphyto")->isReadOnly());
+        QVERIFY(reference->phytosterolsWindow()->box("brasphyto")->isReadOnly());
         QTest::keyClicks(reference->box("prot"), QStringLiteral("99"));
         QCOMPARE(reference->box("prot")->text(), QStringLiteral("10"));
         QTest::mouseClick(reference->button(QStringLiteral("cmdclose")), Qt::LeftButton);
 
-        auto* totals = new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Recipe);
+        auto* totals =
+            new IngredientEditorWindow(shell.app->screenContext(), tree, EditorMode::Recipe);
         QVERIFY(shell.app->showForm(totals));
-        totals->updaterecipe(QStringLiteral("Salt:\r\n\t\tEst: Sodium\r\n"), 250.0,
-                             QStringLiteral("Bread"), QStringLiteral("Cereals containing gluten"));
+        totals->showRecipe(QStringLiteral("Salt:\r\n\t\tEst: Sodium\r\n"), 250.0,
+                           QStringLiteral("Bread"), QStringLiteral("Cereals containing gluten"));
         QCOMPARE(totals->windowTitle(), QStringLiteral("Recipe: Total values for 250g of Bread"));
         QVERIFY(totals->allergensBox()->isVisibleTo(totals));
         QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Cereals containing gluten"));
         QVERIFY(!totals->button(QStringLiteral("cmdunquantified"))->isHidden());
         QVERIFY(totals->button(QStringLiteral("cmddeclarations"))->isHidden());
         QTest::mouseClick(totals->button(QStringLiteral("cmdunquantified")), Qt::LeftButton);
-        UnquantifiedWindow* list = totals->UQ();
+        UnquantifiedWindow* list = totals->unquantifiedWindow();
         QVERIFY(list != nullptr);
         QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Bread"));
         QTest::keyClicks(list->list(), QStringLiteral("xyz"));
         QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Salt:")));
         // Another recipe while it is open: its list and caption.
-        totals->updaterecipe(QStringLiteral("Yeast:\r\n\t\tUnQuan: Biotin\r\n"), 120.0,
-                             QStringLiteral("Buns"));
+        totals->showRecipe(QStringLiteral("Yeast:\r\n\t\tUnQuan: Biotin\r\n"), 120.0,
+                           QStringLiteral("Buns"));
         QCOMPARE(list->windowTitle(), QStringLiteral("Unquantified for: Buns"));
         QVERIFY(list->list()->toPlainText().startsWith(QStringLiteral("Yeast:")));
         // Another recipe with nothing unquantified: no button, no window.
-        totals->updaterecipe(QString(), 80.0, QStringLiteral("Rolls"));
+        totals->showRecipe(QString(), 80.0, QStringLiteral("Rolls"));
         QVERIFY(totals->button(QStringLiteral("cmdunquantified"))->isHidden());
         QCOMPARE(totals->allergensBox()->text(), QString());
-        QTRY_VERIFY(totals->UQ() == nullptr);
+        QTRY_VERIFY(totals->unquantifiedWindow() == nullptr);
         QTest::mouseClick(totals->button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QVERIFY(!tree->logic()->hasPendingChanges());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -592,10 +599,10 @@ class NdataEditTest : public QObject {
         QCOMPARE(shell.tree()->nodes().node(added)->parent->key, QStringLiteral("A2"));
         script.setNextAnswer(Answer::Cancel, QStringLiteral("not saved yet"));
         shell.click(added);
-        QCOMPARE(shell.editor()->theNode(), QStringLiteral("I10"));
+        QCOMPARE(shell.editor()->shownNodeKey(), QStringLiteral("I10"));
         script.setNextAnswer(Answer::Ok, QStringLiteral("not saved yet"));
         shell.click(added);
-        QCOMPARE(shell.editor()->theNode(), added);
+        QCOMPARE(shell.editor()->shownNodeKey(), added);
         QCOMPARE(shell.editor()->frame()->windowTitle(),
                  QStringLiteral("Ingredient: Brie (Per 100g)"));
         QCOMPARE(shell.stored(IngredientTreeRules::keyId(added), "name"), std::string("Brie"));
@@ -663,7 +670,7 @@ class NdataEditTest : public QObject {
         shell.expand(QStringLiteral("A2"));
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to :Ingredient: Carrot"));
         shell.click(QStringLiteral("I11"));
-        QCOMPARE(editor->theNode(), QStringLiteral("I11"));
+        QCOMPARE(editor->shownNodeKey(), QStringLiteral("I11"));
         shell.app->mainWindow()->close();
         QTRY_VERIFY(shell.app->eventLoopStopped());
         shell.stop();
@@ -679,5 +686,5 @@ class NdataEditTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(NdataEditTest)
-#include "tst_ndataedit.moc"
+ALMANOR_GUI_TEST_MAIN(IngredientEditorWindowTest)
+#include "tst_ingredienteditorwindow.moc"

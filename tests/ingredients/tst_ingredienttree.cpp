@@ -184,7 +184,7 @@ class IngredientTreeTest : public QObject {
         if (!message.isEmpty()) {
             script.setNextAnswer(answer == 0 ? Answer::Ok : static_cast<Answer>(answer), message);
         }
-        tree.logic.changename(key);
+        tree.logic.renameNode(key);
         QCOMPARE(tree.nodes.node(key)->text, expected);
         ALMANOR_VERIFY_SCRIPT(script);
         // Nothing is written before a save.
@@ -199,12 +199,12 @@ class IngredientTreeTest : public QObject {
         const TreeData data = standardData();
         Tree tree(data, renamingTo("Beetroot"));
         tree.logic.expand("A4");
-        tree.logic.changename("I20");
+        tree.logic.renameNode("I20");
         QCOMPARE(childTexts(tree.nodes, "A4"), (QStringList{"Beetroot", "Onion"}));
         QCOMPARE(tree.nodes.node("I20")->image, int(kImageReferenceEdited));
         QVERIFY(tree.logic.findIngredient(20));
         QCOMPARE(tree.logic.ingredients().integer("image"), std::int64_t{kImageReferenceEdited});
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         QCOMPARE(data.stored("nutridat", 20, "name"), std::string("Beetroot"));
         QCOMPARE(data.stored("nutridat", 20, "image"), std::string("2"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -219,7 +219,7 @@ class IngredientTreeTest : public QObject {
 
         // Onto an ingredient of another group: into that group.
         tree.nodes.setDropHighlight("I10");
-        tree.logic.handledrop("AMNT", "I21");
+        tree.logic.dropNode("AMNT", "I21");
         QCOMPARE(tree.nodes.node("I21")->parent->key, QStringLiteral("A3"));
         QVERIFY(tree.nodes.dropHighlight() == nullptr);
         QVERIFY(tree.logic.findIngredient(21));
@@ -228,14 +228,14 @@ class IngredientTreeTest : public QObject {
 
         // Onto its own group: nothing changes.
         tree.nodes.setDropHighlight("A4");
-        tree.logic.handledrop("AMNT", "I20");
+        tree.logic.dropNode("AMNT", "I20");
         QCOMPARE(tree.nodes.node("I20")->parent->key, QStringLiteral("A4"));
 
         // A group onto its own subgroup: a beep and nothing else.
         tree.nodes.setDropHighlight("A3");
-        tree.logic.handledrop("AMNT", "A1");
+        tree.logic.dropNode("AMNT", "A1");
         QCOMPARE(script.beeps, 1);
-        QVERIFY(!tree.nodes.CyclicAttempt);
+        QVERIFY(!tree.nodes.cyclicAttempt);
         QCOMPARE(tree.nodes.node("A1")->parent, tree.nodes.root());
         QVERIFY(tree.logic.findGroup(1));
         QCOMPARE(tree.logic.groups().integer("parentid"), std::int64_t{0});
@@ -243,13 +243,13 @@ class IngredientTreeTest : public QObject {
         // A group into a group whose ingredients are not loaded: they load first.
         Tree other(data);
         other.nodes.setDropHighlight("A3");
-        other.logic.handledrop("AMNT", "A5");
+        other.logic.dropNode("AMNT", "A5");
         QCOMPARE(childTexts(other.nodes, "A3"),
                  (QStringList{" Aged gouda", "cheddar", "Empty", "Parmesan", "Zero image"}));
 
         // From another tree: refused with a beep.
         other.nodes.setDropHighlight("A1");
-        other.logic.handledrop("MWNT", "I5");
+        other.logic.dropNode("MWNT", "I5");
         QCOMPARE(script.beeps, 2);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -261,18 +261,18 @@ class IngredientTreeTest : public QObject {
         tree.logic.expand("A4");
         tree.nodes.setSelected("I20");
         script.setNextAnswer(Answer::Cancel, "used in recipes");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(tree.nodes.contains("I20"));
         script.setNextAnswer(Answer::Ok, "Delete Carrot?");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(!tree.nodes.contains("I20"));
         QCOMPARE(tree.nodes.selected()->key, QStringLiteral("I21"));
         QCOMPARE(tree.logic.ingredients().integer("id"), std::int64_t{21});
         QVERIFY(!data.storedDeleted("nutridat", 20));
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         QVERIFY(data.storedDeleted("nutridat", 20));
         tree.nodes.setSelected({});
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QCOMPARE(script.beeps, 1);
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -284,14 +284,14 @@ class IngredientTreeTest : public QObject {
         // Unloaded ingredients count as if they were loaded.
         tree.nodes.setSelected("A1");
         script.expectMessage("cannot be deleted");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(tree.nodes.contains("A1"));
         // An empty group goes with its empty subgroups.
         tree.nodes.setSelected("A5");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(!tree.nodes.contains("A5"));
         QVERIFY(!tree.nodes.contains("A6"));
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         QVERIFY(data.storedDeleted("foodgroups", 5));
         QVERIFY(data.storedDeleted("foodgroups", 6));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -308,19 +308,19 @@ class IngredientTreeTest : public QObject {
                                                    {"name", data::Value(std::string("Newcomer"))}});
         tree.nodes.setSelected("A5");
         script.expectMessage("cannot be deleted");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(tree.nodes.contains("A5"));
         QVERIFY(!tree.logic.hasPendingChanges());
         // Ingredients deleted here first do not hold the group back.
         tree.logic.expand("A4");
         tree.nodes.setSelected("I21");
         script.setNextAnswer(Answer::Ok, "Delete Onion?");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         tree.nodes.setSelected("I20");
         script.setNextAnswer(Answer::Ok, "Delete Carrot?");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         tree.nodes.setSelected("A4");
-        tree.logic.deletenode();
+        tree.logic.deleteNode();
         QVERIFY(!tree.nodes.contains("A4"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -336,9 +336,9 @@ class IngredientTreeTest : public QObject {
         }
         Tree tree(data, renamingTo("Gruyere"));
         tree.logic.expand("A3");
-        tree.logic.changename("I10");
+        tree.logic.renameNode("I10");
         tree.nodes.setDropHighlight("A4");
-        tree.logic.handledrop("AMNT", "A5");
+        tree.logic.dropNode("AMNT", "A5");
         data::Cursor& links = *tree.workspace->cursor("Alookup");
         QVERIFY(links.goTop());
         QVERIFY(links.replace("allergen", data::Value(std::int64_t{2})));
@@ -350,7 +350,7 @@ class IngredientTreeTest : public QObject {
             QVERIFY(theirs.replace("allergen", data::Value(std::int64_t{3})));
         }
         script.expectMessage("Another user");
-        QVERIFY(!tree.logic.commitchanges(false, true));
+        QVERIFY(!tree.logic.commitChanges(false, true));
         QCOMPARE(script.beeps, 1);
         QCOMPARE(data.stored("nutridat", 10, "name"), std::string("Parmesan"));
         QCOMPARE(data.stored("foodgroups", 5, "parentid"), std::string("0"));
@@ -359,7 +359,7 @@ class IngredientTreeTest : public QObject {
         QVERIFY(links.hasPendingChanges());
         // Without the conflicting change the same save goes through whole.
         links.revert(true);
-        QVERIFY(tree.logic.commitchanges(false, true));
+        QVERIFY(tree.logic.commitChanges(false, true));
         QCOMPARE(data.stored("nutridat", 10, "name"), std::string("Gruyere"));
         QCOMPARE(data.stored("foodgroups", 5, "parentid"), std::string("4"));
         QVERIFY(!tree.logic.hasPendingChanges());
@@ -374,16 +374,16 @@ class IngredientTreeTest : public QObject {
         neighbours.hadFatalError = [&fatal] { return fatal; };
         Tree tree(data, neighbours);
         tree.logic.expand("A3");
-        QVERIFY(tree.logic.commitchanges(true, false));  // nothing pending: no question
-        tree.logic.changename("I10");
+        QVERIFY(tree.logic.commitChanges(true, false));  // nothing pending: no question
+        tree.logic.renameNode("I10");
         script.setNextAnswer(Answer::Cancel, "save the changes");
-        QVERIFY(!tree.logic.commitchanges(true, false));
+        QVERIFY(!tree.logic.commitChanges(true, false));
         QVERIFY(tree.logic.hasPendingChanges());
         script.setNextAnswer(Answer::Cancel, "save the changes");
-        QVERIFY(!tree.logic.commitchanges(false, false));  // OK/Cancel while open
+        QVERIFY(!tree.logic.commitChanges(false, false));  // OK/Cancel while open
         QCOMPARE(script.messages.last().buttons, app::MessageButtons::OkCancel);
         fatal = true;  // after a fatal error: discarded without a question
-        QVERIFY(tree.logic.commitchanges(true, false));
+        QVERIFY(tree.logic.commitChanges(true, false));
         QVERIFY(!tree.logic.hasPendingChanges());
         QCOMPARE(data.stored("nutridat", 10, "name"), std::string("Parmesan"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -393,14 +393,14 @@ class IngredientTreeTest : public QObject {
         ScriptedInteraction script;
         const TreeData data = standardData();
         Tree tree(data);
-        QVERIFY(tree.logic.jumptoitem(11));
+        QVERIFY(tree.logic.selectItem(11));
         QCOMPARE(tree.nodes.selected()->key, QStringLiteral("I11"));
         QVERIFY(tree.nodes.node("A1")->expanded && tree.nodes.node("A3")->expanded);
         QCOMPARE(tree.logic.ingredients().integer("id"), std::int64_t{11});
         script.expectMessage("Orphaned Item");
-        QVERIFY(!tree.logic.jumptoitem(30));
+        QVERIFY(!tree.logic.selectItem(30));
         script.expectMessage("Missing Item");
-        QVERIFY(!tree.logic.jumptoitem(555));
+        QVERIFY(!tree.logic.selectItem(555));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -408,11 +408,13 @@ class IngredientTreeTest : public QObject {
         ScriptedInteraction script;
         const TreeData data = standardData();
         Tree tree(data);
-        const std::int64_t id = tree.logic.copytree({"Dairy", "Cheese", "Soft cheese"});
+        const std::int64_t id = tree.logic.createGroupPath({"Dairy", "Cheese", "Soft cheese"});
         QVERIFY(id > 0);
-        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->parent->key, QStringLiteral("A2"));
-        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->image, int(kImageReferenceGroup));
-        QCOMPARE(tree.logic.copytree({"Dairy", "Cheese", "Soft cheese"}), id);
+        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->parent->key,
+                 QStringLiteral("A2"));
+        QCOMPARE(tree.nodes.node(IngredientTreeRules::groupKey(id))->image,
+                 int(kImageReferenceGroup));
+        QCOMPARE(tree.logic.createGroupPath({"Dairy", "Cheese", "Soft cheese"}), id);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -423,8 +425,8 @@ class IngredientTreeTest : public QObject {
         QVERIFY(tree.logic.ingredients().append());
         QVERIFY(tree.logic.ingredients().replace("name", data::Value(std::string("Fresh"))));
         script.setNextAnswer(Answer::Cancel, "not saved yet");
-        QVERIFY(!tree.logic.isoktoedit());
-        QVERIFY(tree.logic.isoktoedit("I10"));  // a stored, unchanged row
+        QVERIFY(!tree.logic.isOkToEdit());
+        QVERIFY(tree.logic.isOkToEdit("I10"));  // a stored, unchanged row
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
@@ -432,8 +434,8 @@ class IngredientTreeTest : public QObject {
         ScriptedInteraction script;
         const TreeData data = standardData();
         Tree tree(data);
-        tree.logic.jumptoitem(20);
-        const auto record = tree.logic.getnodedata();
+        tree.logic.selectItem(20);
+        const auto record = tree.logic.selectedIngredientFields();
         QVERIFY(!record.empty());
         bool hasName = false;
         for (const auto& [field, value] : record) {

@@ -15,12 +15,12 @@
 #include <algorithm>
 
 #include "../app/apptest.h"
-#include "shell/mainwindow.h"
-#include "tree/renamedialog.h"
-#include "ingredients/ingredienttreewindow.h"
-#include "tree/finddialog.h"
-#include "treefixture.h"
 #include "../app/testscreens.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "shell/mainwindow.h"
+#include "tree/finddialog.h"
+#include "tree/renamedialog.h"
+#include "treefixture.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -60,7 +60,9 @@ struct Shell {
         app->openMainWindow();
         app->mainWindow()->activate();
     }
-    IngredientTreeWindow* window() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
+    IngredientTreeWindow* window() const {
+        return app->mainWindow()->findChild<IngredientTreeWindow*>();
+    }
     template <typename T>
     T* find(const QString& name) const {
         return app->mainWindow()->findChild<T*>(name);
@@ -125,7 +127,7 @@ struct Shell {
 
 }  // namespace
 
-class NdataTreeTest : public QObject {
+class IngredientTreeWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
@@ -250,8 +252,8 @@ class NdataTreeTest : public QObject {
         for (const char* name : {"cmddecs", "cmdallergens"}) {
             QVERIFY2(!shell.button(name)->isHidden(), name);
         }
-        QVERIFY(qobject_cast<row2*>(shell.button("cmdupdate")) != nullptr);
-        QVERIFY(qobject_cast<row2*>(shell.button("cmdfind")) == nullptr);
+        QVERIFY(qobject_cast<LowerRowButton*>(shell.button("cmdupdate")) != nullptr);
+        QVERIFY(qobject_cast<LowerRowButton*>(shell.button("cmdfind")) == nullptr);
         shell.window()->nodes().setSelected(QStringLiteral("A1"));
         QVERIFY(shell.button("cmddelete")->isEnabled());
         QVERIFY(!shell.button("cmddecs")->isEnabled());
@@ -363,5 +365,5 @@ class NdataTreeTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(NdataTreeTest)
-#include "tst_ndatatree.moc"
+ALMANOR_GUI_TEST_MAIN(IngredientTreeWindowTest)
+#include "tst_ingredienttreewindow.moc"

@@ -16,14 +16,14 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "shell/guiapplication.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipetreewindow.h"
+#include "shell/application.h"
+#include "shell/guiapplication.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 
 using namespace almanor;
 
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
             program.stopEventLoop();
             return;
         }
-        if (auto* ingredientTree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
+        if (auto* ingredientTree =
+                program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
             place(ingredientTree, 640, 0, 360, 400);
         }
         for (recipes::TreeNode* n = recipe->parent; n != tree->nodes().root(); n = n->parent) {
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
         place(tree, 0, 0, 300, 600);
         const QString key = recipe->key;
         QTimer::singleShot(700, &program, [&, tree, key] {
-            status = grab(program.mainWindow(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
+            status =
+                grab(program.mainWindow(), folder + QStringLiteral("/recipe-tree.png")) ? 0 : 1;
             tree->nodeDoubleClicked(key);
             recipes::RecipeEditorWindow* editor = tree->ownEditor();
             if (editor == nullptr) {
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
             }
             editor->showValueClicked();
             editor->showPercentClicked();
-            if (auto* ingredientTree = program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
+            if (auto* ingredientTree =
+                    program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
                 ingredientTree->frame()->hide();
             }
             place(tree, 0, 0, 300, 640);
@@ -129,7 +132,8 @@ int main(int argc, char** argv) {
                 editor->totals()->frame()->show();
                 place(editor->totals(), 305, 305, 700, 335);
                 QTimer::singleShot(700, &program, [&] {
-                    if (!grab(program.mainWindow(), folder + QStringLiteral("/recipe-totals.png"))) {
+                    if (!grab(program.mainWindow(),
+                              folder + QStringLiteral("/recipe-totals.png"))) {
                         status = 1;
                     }
                     program.stopEventLoop();

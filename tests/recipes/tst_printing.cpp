@@ -11,19 +11,19 @@
 #include <QTemporaryDir>
 
 #include "../app/apptest.h"
-#include "shell/mainwindow.h"
-#include "ui/widgets/autotext.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipefixture.h"
+#include "recipes/percentageswindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipetreewindow.h"
-#include "recipes/percentageswindow.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoicedialog.h"
-#include "reports/reportpreviewdialog.h"
 #include "reports/reportfooterdialog.h"
+#include "reports/reportpreviewdialog.h"
 #include "reports/selectreportdialog.h"
+#include "shell/mainwindow.h"
+#include "ui/widgets/autotext.h"
 
 using namespace almanor;
 using namespace almanor::recipes;
@@ -70,8 +70,8 @@ struct Shell {
                          {"disclaimer", data::Value(std::string("Made in a kitchen"))}});
         place.storeDataDirectory(folder);
         app = std::make_unique<app::Application>(gateway, place.location());
-        app->settings.PutValueForKey(QStringLiteral("ReportDirectory"),
-                                       QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
+        app->settings.writeKeyValue(QStringLiteral("ReportDirectory"),
+                                    QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
         ingredients::registerScreens(app->screenRegister());
         recipes::registerScreens(app->screenRegister());
         app->openMainWindow();
@@ -86,7 +86,9 @@ struct Shell {
         }
     }
     RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
-    RecipeEditorWindow* editor() const { return app->mainWindow()->findChild<RecipeEditorWindow*>(); }
+    RecipeEditorWindow* editor() const {
+        return app->mainWindow()->findChild<RecipeEditorWindow*>();
+    }
     QPushButton* editorButton(const char* name) const {
         return editor()->findChild<QPushButton*>(QLatin1String(name));
     }

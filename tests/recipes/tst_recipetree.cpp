@@ -249,10 +249,12 @@ class RecipeTreeTest : public QObject {
         const QString key = t.logic.add(AddKind::Recipe, QStringLiteral("Scones"), "A1");
         script.setNextAnswer(Answer::Cancel, texts::saveListBeforeEditing());
         QVERIFY(!t.logic.isOkToEdit(key));
-        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("<none>"));
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"),
+                 std::string("<none>"));
         script.setNextAnswer(Answer::Ok, texts::saveListBeforeEditing());
         QVERIFY(t.logic.isOkToEdit(key));
-        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"), std::string("Scones"));
+        QCOMPARE(data.stored("recipegroup", RecipeTreeRules::keyId(key), "name"),
+                 std::string("Scones"));
         // A new name alone needs no save.
         QVERIFY(t.logic.writeChange(QStringLiteral("R11"), QStringLiteral("Glaze")));
         QVERIFY(t.logic.isOkToEdit(QStringLiteral("R11")));

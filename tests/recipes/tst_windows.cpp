@@ -18,20 +18,21 @@
 
 #include "../app/apptest.h"
 #include "allergens/allergenchoicewindow.h"
-#include "shell/mainwindow.h"
-#include "ui/widgets/autotext.h"
 #include "data/nutrients.h"
-#include "tree/renamedialog.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
-#include "tree/finddialog.h"
 #include "recipefixture.h"
+#include "recipes/addrecipedialog.h"
+#include "recipes/percentageswindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipegrid.h"
 #include "recipes/recipetreewindow.h"
-#include "recipes/percentageswindow.h"
+#include "recipes/recipeusersdialog.h"
 #include "recipes/texts.h"
-#include "recipes/addrecipedialog.h"
+#include "shell/mainwindow.h"
+#include "tree/finddialog.h"
+#include "tree/renamedialog.h"
+#include "ui/widgets/autotext.h"
 
 using namespace almanor;
 using namespace almanor::recipes;
@@ -81,16 +82,16 @@ struct Shell {
     ingredients::IngredientTreeWindow* ingredientTree() const {
         return app->mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
     }
-    RecipeEditorWindow* editor() const { return app->mainWindow()->findChild<RecipeEditorWindow*>(); }
+    RecipeEditorWindow* editor() const {
+        return app->mainWindow()->findChild<RecipeEditorWindow*>();
+    }
     QPushButton* treeButton(const char* name) const {
         return tree()->findChild<QPushButton*>(QLatin1String(name));
     }
     QPushButton* editorButton(const char* name) const {
         return editor()->findChild<QPushButton*>(QLatin1String(name));
     }
-    QPoint centre(TreeView* view, const QString& key) const {
-        return view->nodeRect(key).center();
-    }
+    QPoint centre(TreeView* view, const QString& key) const { return view->nodeRect(key).center(); }
     void doubleClickNode(const QString& key) {
         RecipeTreeView* view = tree()->tree();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(view, key));
@@ -185,7 +186,8 @@ void compareTotals(RecipeEditorWindow* editor) {
     QVERIFY(totals != nullptr);
     QVERIFY(totals->justRead());
     const calc::Recipe& recipe = editor->logic()->recipe();
-    for (int position : {data::kProtColumn, data::kFatColumn, data::kChoColumn, data::kEdporColumn}) {
+    for (int position :
+         {data::kProtColumn, data::kFatColumn, data::kChoColumn, data::kEdporColumn}) {
         const auto index = static_cast<std::size_t>(position);
         QCOMPARE(shownTotal(editor, position),
                  QString::fromStdString(recipe.fieldTotals()[index]).trimmed());
@@ -207,6 +209,12 @@ void comparePercents(RecipeEditorWindow* editor) {
 
 }  // namespace
 
+// The allergen choice the ingredient tree made, or null.
+allergens::AllergenChoiceWindow* allergenChoiceOf(const ingredients::IngredientTreeWindow* tree) {
+    return static_cast<allergens::AllergenChoiceWindow*>(
+        tree->itemWindow(ingredients::TreeWindow::ItemWindow::Allergens));
+}
+
 class RecipeWindowsTest : public QObject {
     Q_OBJECT
   private slots:
@@ -220,7 +228,8 @@ class RecipeWindowsTest : public QObject {
         QVERIFY(tree != nullptr);
         QCOMPARE(tree->windowTitle(), QStringLiteral("Recipe List"));
         QCOMPARE(tree->helpContextId, 20100);
-        QVERIFY(!shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("R"))->isEnabled());
+        QVERIFY(
+            !shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("R"))->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
 
         // A new recipe under Cakes through the add dialog.
@@ -311,7 +320,8 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
         QTRY_VERIFY(shell.editor() == nullptr);
         QVERIFY(shell.app->screenRegister().find<app::RecipeEditorPort>() == nullptr);
-        QTRY_VERIFY(shell.app->mainWindow()->findChild<ingredients::IngredientEditorWindow*>() == nullptr);
+        QTRY_VERIFY(shell.app->mainWindow()->findChild<ingredients::IngredientEditorWindow*>() ==
+                    nullptr);
 
         // Opened again: the same results.
         shell.doubleClickNode(trifleKey);
@@ -594,7 +604,7 @@ class RecipeWindowsTest : public QObject {
         };
         // A click swaps the row's picture.
         auto click = [&](const QString& name, bool ticked) {
-            allergens::AllergenChoiceWindow* choice = ingredientTree->oallergenswindow();
+            allergens::AllergenChoiceWindow* choice = allergenChoiceOf(ingredientTree);
             QVERIFY(choice != nullptr);
             QListWidget* list = choice->list();
             QListWidgetItem* item = list->findItems(name, Qt::MatchExactly).value(0);
@@ -619,7 +629,7 @@ class RecipeWindowsTest : public QObject {
         QCOMPARE(food->allergensBox()->text(), QString());
         pressAllergens();
         click(QStringLiteral("Eggs"), true);
-        QTest::mouseClick(ingredientTree->oallergenswindow()->okButton(), Qt::LeftButton);
+        QTest::mouseClick(allergenChoiceOf(ingredientTree)->okButton(), Qt::LeftButton);
         QCOMPARE(food->allergensBox()->text(), QStringLiteral("Eggs"));
         // Pending in the tree: the calculation reads what is saved.
         editor->suggestUpdate();
@@ -627,7 +637,7 @@ class RecipeWindowsTest : public QObject {
 
         // Milk: ticked and left unapplied; the tree's save applies it.
         clickIngredient(QStringLiteral("I103"));
-        QCOMPARE(food->theNode(), QStringLiteral("I103"));
+        QCOMPARE(food->shownNodeKey(), QStringLiteral("I103"));
         QCOMPARE(food->allergensBox()->text(), QString());
         pressAllergens();
         click(QStringLiteral("Milk"), true);
@@ -638,7 +648,7 @@ class RecipeWindowsTest : public QObject {
         // The save told the recipe editor, which refreshed the totals.
         QCOMPARE(totals->allergensBox()->text(), QStringLiteral("Eggs, Milk"));
         QCOMPARE(totals->allergensBox()->text(),
-                 QString::fromStdString(editor->logic()->recipe().Allergens()));
+                 QString::fromStdString(editor->logic()->recipe().allergenText()));
         compareTotals(editor);
 
         // Untick Egg's allergen and save again: the totals follow.

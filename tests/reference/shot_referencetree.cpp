@@ -14,13 +14,13 @@
 
 #include <cstdio>
 
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "shell/guiapplication.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "reference/referencetreewindow.h"
+#include "shell/application.h"
+#include "shell/guiapplication.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 
 using namespace almanor;
 
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         QString::fromLocal8Bit(argv[4]), QFileInfo(QString::fromLocal8Bit(argv[4])).absolutePath()};
     {
         settings::Settings store(where);
-        store.cAppKey = settings::kAlmanorAppKey;
-        store.PutValueForKey(QStringLiteral("MWDirectory"), reference);
+        store.appKey = settings::kAlmanorAppKey;
+        store.writeKeyValue(QStringLiteral("MWDirectory"), reference);
     }
     app::StoreGateway gateway;
     app::readVersion();
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
                 mw->logic()->tree().expand(group->key);
                 if (!group->children.empty()) {
                     const ingredients::TreeNode* food = group->children.front();
-                    mw->jumptoitem(ingredients::IngredientTreeRules::keyId(food->key));
+                    mw->jumpToFood(ingredients::IngredientTreeRules::keyId(food->key));
                     mw->descClicked();
                     break;
                 }

@@ -6,25 +6,25 @@
 #include <QTest>
 
 #include "../app/apptest.h"
-#include "reference/referencerenamedialog.h"
+#include "reference/referenceimportdialog.h"
 
 using namespace almanor;
 using almanor::app::Answer;
 using almanor::app::testing::ScriptedInteraction;
-using almanor::reference::ReferenceRenameDialog;
+using almanor::reference::ReferenceImportDialog;
 
-class NameChangeMwTest : public QObject {
+class ImportDialogTest : public QObject {
     Q_OBJECT
   private slots:
     void offersTheTrimmedNameAndTheLastChoice() {
-        ReferenceRenameDialog dialog(QStringLiteral("  Carrots, raw  "), 70, true);
+        ReferenceImportDialog dialog(QStringLiteral("  Carrots, raw  "), 70, true);
         QCOMPARE(dialog.nameBox()->text(), QStringLiteral("Carrots, raw"));
         QCOMPARE(dialog.nameBox()->maxLength(), 69);
         QVERIFY(dialog.preserveBox()->isChecked());
         QCOMPARE(dialog.preserveBox()->objectName(), QStringLiteral("Check1"));
         QCOMPARE(dialog.preserveBox()->text(), QStringLiteral("Preserve M&W Tree Structure"));
         QVERIFY(dialog.allergenBox()->isHidden());
-        ReferenceRenameDialog plain(QStringLiteral("Parsnip"), 70, false);
+        ReferenceImportDialog plain(QStringLiteral("Parsnip"), 70, false);
         QCOMPARE(plain.nameBox()->maxLength(), 70);
         QVERIFY(!plain.preserveBox()->isChecked());
     }
@@ -32,13 +32,13 @@ class NameChangeMwTest : public QObject {
     void okGivesTheTypedNameAndTheChoice() {
         ScriptedInteraction script;
         script.setNextDialog([](QDialog& d) {
-            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+            auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
             dialog.nameBox()->setText(QStringLiteral("Carrots, organic  "));
             QTest::mouseClick(dialog.preserveBox(), Qt::LeftButton);
             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
             return d.result();
         });
-        const auto answer = ReferenceRenameDialog::Ask(QStringLiteral("Carrots, raw"), 70, false);
+        const auto answer = ReferenceImportDialog::ask(QStringLiteral("Carrots, raw"), 70, false);
         QCOMPARE(answer.preserve, std::optional<bool>(true));
         QCOMPARE(answer.name, QStringLiteral("Carrots, organic"));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -47,7 +47,7 @@ class NameChangeMwTest : public QObject {
     void okRefusesABlankName() {
         ScriptedInteraction script;
         script.setNextDialog([&script](QDialog& d) {
-            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+            auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
             script.expectMessage(QStringLiteral("Please enter a name"));
             dialog.nameBox()->setText(QStringLiteral("   "));
             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
@@ -56,7 +56,7 @@ class NameChangeMwTest : public QObject {
             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
             return d.result();
         });
-        const auto answer = ReferenceRenameDialog::Ask(QStringLiteral("Old"), 70, false);
+        const auto answer = ReferenceImportDialog::ask(QStringLiteral("Old"), 70, false);
         QCOMPARE(answer.name, QStringLiteral("Parsnip"));
         QCOMPARE(answer.preserve, std::optional<bool>(false));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -66,7 +66,7 @@ class NameChangeMwTest : public QObject {
         for (const bool escape : {false, true}) {
             ScriptedInteraction script;
             script.setNextDialog([escape](QDialog& d) {
-                auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+                auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
                 dialog.nameBox()->setText(QStringLiteral("Something else"));
                 if (escape) {
                     QTest::keyClick(dialog.nameBox(), Qt::Key_Escape);
@@ -75,7 +75,7 @@ class NameChangeMwTest : public QObject {
                 }
                 return d.result();
             });
-            const auto answer = ReferenceRenameDialog::Ask(QStringLiteral("Parsnip"), 70, true);
+            const auto answer = ReferenceImportDialog::ask(QStringLiteral("Parsnip"), 70, true);
             QVERIFY(!answer.preserve.has_value());
             QCOMPARE(answer.name, QStringLiteral("Parsnip"));
             ALMANOR_VERIFY_SCRIPT(script);
@@ -103,7 +103,7 @@ class NameChangeMwTest : public QObject {
         QFETCH(QString, name);
         ScriptedInteraction script;
         script.setNextDialog([&](QDialog& d) {
-            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+            auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
             dialog.nameBox()->setText(typed);
             dialog.preserveBox()->setChecked(tick);
             dialog.close();
@@ -112,12 +112,12 @@ class NameChangeMwTest : public QObject {
         if (answer >= 0) {
             script.setNextAnswer(static_cast<Answer>(answer), QStringLiteral("new name"));
         }
-        const auto result = ReferenceRenameDialog::Ask(QStringLiteral("Parsnip"), 70, false);
+        const auto result = ReferenceImportDialog::ask(QStringLiteral("Parsnip"), 70, false);
         QCOMPARE(result.preserve, std::optional<bool>(tick));
         QCOMPARE(result.name, name);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(NameChangeMwTest)
-#include "tst_namechangemw.moc"
+ALMANOR_GUI_TEST_MAIN(ImportDialogTest)
+#include "tst_importdialog.moc"

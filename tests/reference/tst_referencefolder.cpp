@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "../app/apptest.h"
-#include "ui/texts.h"
 #include "referencefixture.h"
+#include "ui/texts.h"
 
 using namespace almanor;
 using almanor::app::testing::FakeGateway;
@@ -28,13 +28,13 @@ struct Place {
     void start() { app = std::make_unique<app::Application>(gateway, place.location()); }
     QString setting() const {
         QString value;
-        return app->settings.GetValueForKey(QStringLiteral("MWDirectory"), value)
+        return app->settings.readKeyValue(QStringLiteral("MWDirectory"), value)
                    ? value
                    : QStringLiteral("<none>");
     }
     void store(const QString& folder) const {
         auto registry = place.store();
-        registry->PutValueForKey(QStringLiteral("MWDirectory"), folder);
+        registry->writeKeyValue(QStringLiteral("MWDirectory"), folder);
     }
 
     TestPlace place;
@@ -47,7 +47,7 @@ struct Place {
 
 }  // namespace
 
-class SetupMwTest : public QObject {
+class ReferenceFolderTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
@@ -59,9 +59,9 @@ class SetupMwTest : public QObject {
         // The current data directory (with blanks after it), a folder
         // without a database, then the reference folder without separator.
         script.setNextFolder(p.data + QStringLiteral("  "));
-        script.expectMessage(app::CS_MWCURRENTDATA);
+        script.expectMessage(app::texts::referenceIsCurrentData());
         script.setNextFolder(p.empty);
-        script.expectMessage(app::CS_MWNOVALIDDATA);
+        script.expectMessage(app::texts::referenceHasNoData());
         script.setNextFolder(p.reference.chopped(1));
         QString folder;
         QVERIFY(p.app->locateReferenceFolder(folder));
@@ -70,7 +70,7 @@ class SetupMwTest : public QObject {
         QCOMPARE(p.setting(), p.reference);
         QCOMPARE(p.gateway.registered.last(), p.reference + QStringLiteral("*.*"));
         for (const app::Message& message : script.messages) {
-            QCOMPARE(message.title, app::CS_AMPROBLEM);
+            QCOMPARE(message.title, app::texts::almanorProblem());
             QCOMPARE(message.icon, app::MessageIcon::Warning);
         }
         QCOMPARE(script.beeps, 2);
@@ -137,5 +137,5 @@ class SetupMwTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(SetupMwTest)
-#include "tst_setupmw.moc"
+ALMANOR_GUI_TEST_MAIN(ReferenceFolderTest)
+#include "tst_referencefolder.moc"

@@ -7,7 +7,7 @@
 
 #include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
-#include "reference/mwimport.h"
+#include "reference/referenceimport.h"
 #include "referencefixture.h"
 
 using namespace almanor;
@@ -58,7 +58,7 @@ struct Import {
             asked.push_back({name, width, preserve});
             return answer;
         });
-        const bool taken = import.handlemwdrop(sourceTree, key);
+        const bool taken = import.dropFood(sourceTree, key);
         added = import.added();
         return taken;
     }
@@ -104,7 +104,7 @@ struct Import {
 
 }  // namespace
 
-class MwImportTest : public QObject {
+class ReferenceImportTest : public QObject {
     Q_OBJECT
   private slots:
     void withoutPreserveTheFoodGoesIntoTheTargetGroupAsAPendingChange() {
@@ -305,5 +305,5 @@ class MwImportTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(MwImportTest)
+ALMANOR_GUI_TEST_MAIN(ReferenceImportTest)
 #include "tst_mwimport.moc"

@@ -19,16 +19,16 @@
 
 #include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
-#include "shell/mainwindow.h"
-#include "ui/storegateway.h"
-#include "ui/texts.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
-#include "tree/finddialog.h"
-#include "reference/referencetreewindow.h"
 #include "reference/referencedescriptionwindow.h"
-#include "reference/referencerenamedialog.h"
+#include "reference/referenceimportdialog.h"
+#include "reference/referencetreewindow.h"
 #include "referencefixture.h"
+#include "shell/mainwindow.h"
+#include "tree/finddialog.h"
+#include "ui/storegateway.h"
+#include "ui/texts.h"
 
 using namespace almanor;
 using namespace almanor::reference;
@@ -37,8 +37,8 @@ using almanor::app::testing::FakeDatabase;
 using almanor::app::testing::FakeGateway;
 using almanor::app::testing::ScriptedInteraction;
 using almanor::app::testing::TestPlace;
-using almanor::ingredients::TreeView;
 using almanor::ingredients::IngredientTreeWindow;
+using almanor::ingredients::TreeView;
 using almanor::ingredients::testing::childTexts;
 using almanor::ingredients::testing::TreeData;
 
@@ -78,7 +78,9 @@ struct Shell {
         app->mainWindow()->activate();
         QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
     }
-    IngredientTreeWindow* window() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
+    IngredientTreeWindow* window() const {
+        return app->mainWindow()->findChild<IngredientTreeWindow*>();
+    }
     ReferenceTreeWindow* mw() const { return app->mainWindow()->findChild<ReferenceTreeWindow*>(); }
     template <typename T>
     T* find() const {
@@ -98,7 +100,7 @@ struct Shell {
     }
     QString setting() const {
         QString value;
-        return app->settings.GetValueForKey(QStringLiteral("MWDirectory"), value)
+        return app->settings.readKeyValue(QStringLiteral("MWDirectory"), value)
                    ? value
                    : QStringLiteral("<none>");
     }
@@ -146,7 +148,7 @@ struct Shell {
     // The import dialog's answer, given with real clicks.
     static void answerImport(ScriptedInteraction& script, const QString& name, bool preserve) {
         script.setNextDialog([name, preserve](QDialog& d) {
-            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+            auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
             dialog.nameBox()->setText(name);
             if (dialog.preserveBox()->isChecked() != preserve) {
                 QTest::mouseClick(dialog.preserveBox(), Qt::LeftButton);
@@ -166,7 +168,7 @@ struct Shell {
 
 }  // namespace
 
-class MwDataTreeTest : public QObject {
+class ReferenceTreeTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
@@ -224,13 +226,13 @@ class MwDataTreeTest : public QObject {
                 QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 file.write(QByteArray(4096, 'x'));
             }
-            shell.place.store()->PutValueForKey(QStringLiteral("MWDirectory"), shell.reference);
+            shell.place.store()->writeKeyValue(QStringLiteral("MWDirectory"), shell.reference);
             shell.open();
             script.expectMessage(QStringLiteral("The data is not accessible ("));
             QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
             QVERIFY(shell.mw() == nullptr);
             QVERIFY(shell.window()->omwdatatree() == nullptr);
-            QCOMPARE(script.messages.value(0).title, app::CS_FILEOPENFAILURE);
+            QCOMPARE(script.messages.value(0).title, app::texts::fileOpenFailure());
             QCOMPARE(script.messages.value(0).icon, app::MessageIcon::Information);
             QCOMPARE(shell.setting(), QStringLiteral("<none>"));
             QCOMPARE(shell.app->dataDirectory, shell.folder);
@@ -253,7 +255,7 @@ class MwDataTreeTest : public QObject {
             Shell shell({}, true);
             const QString encrypted = shell.place.dir.filePath(QStringLiteral("mwcipher/"));
             data::CipherSettings cipher;
-            cipher.passPhrase = ownPhrase ? shell.app->settings.PassPhrase().toStdString()
+            cipher.passPhrase = ownPhrase ? shell.app->settings.passPhrase().toStdString()
                                           : std::string("another pass phrase");
             QVERIFY(testing::makeReferenceFolder(encrypted, testing::standardGroups(),
                                                  testing::standardFoods(), {}, cipher));
@@ -310,37 +312,40 @@ class MwDataTreeTest : public QObject {
         ReferenceTreeWindow* mw = shell.openReference(script);
         shell.clickFood(QStringLiteral("I101"));
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmddesc")), Qt::LeftButton);
-        ReferenceDescriptionWindow* desc = mw->odescform();
+        ReferenceDescriptionWindow* desc = mw->descriptionWindow();
         QVERIFY(desc != nullptr);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:Wholemeal flour"));
-        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::kDescriptionPage)->toPlainText(),
+        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::DescriptionPage)->toPlainText(),
                  QStringLiteral("Stoneground, 100% extraction"));
-        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::kCommentsPage)->toPlainText(),
+        QCOMPARE(desc->pageText(ReferenceDescriptionWindow::CommentsPage)->toPlainText(),
                  QStringLiteral("Average of 4 samples"));
         QCOMPARE(desc->notes().elementNotes,
                  QStringLiteral("PROTEIN:Kjeldahl nitrogen x 5.7\r\nTOTAL FAT:Soxhlet\r\n"
                                 ":A code without a name\r\n"));
-        QCOMPARE(desc->pageCaption(ReferenceDescriptionWindow::kNotesPage)->text(), QStringLiteral("Element Notes"));
+        QCOMPARE(desc->pageCaption(ReferenceDescriptionWindow::NotesPage)->text(),
+                 QStringLiteral("Element Notes"));
         for (const auto page :
-             {ReferenceDescriptionWindow::kDescriptionPage, ReferenceDescriptionWindow::kCommentsPage, ReferenceDescriptionWindow::kNotesPage}) {
+             {ReferenceDescriptionWindow::DescriptionPage, ReferenceDescriptionWindow::CommentsPage,
+              ReferenceDescriptionWindow::NotesPage}) {
             QVERIFY(desc->pageCaption(page)->font().bold());
             QVERIFY(desc->pageCaption(page)->isVisible());
         }
         // A click on another food refreshes the open screen: no notes, three
         // empty pages with plain captions; then comments only.
         shell.clickFood(QStringLiteral("I102"));
-        QCOMPARE(mw->odescform(), desc);
+        QCOMPARE(mw->descriptionWindow(), desc);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:White flour"));
         for (const auto page :
-             {ReferenceDescriptionWindow::kDescriptionPage, ReferenceDescriptionWindow::kCommentsPage, ReferenceDescriptionWindow::kNotesPage}) {
+             {ReferenceDescriptionWindow::DescriptionPage, ReferenceDescriptionWindow::CommentsPage,
+              ReferenceDescriptionWindow::NotesPage}) {
             QVERIFY(desc->pageText(page)->toPlainText().isEmpty());
             QVERIFY(!desc->pageCaption(page)->font().bold());
             QVERIFY(desc->pageCaption(page)->isVisible());
         }
         shell.clickFood(QStringLiteral("I201"));
-        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::kDescriptionPage)->font().bold());
-        QVERIFY(desc->pageCaption(ReferenceDescriptionWindow::kCommentsPage)->font().bold());
-        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::kNotesPage)->font().bold());
+        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::DescriptionPage)->font().bold());
+        QVERIFY(desc->pageCaption(ReferenceDescriptionWindow::CommentsPage)->font().bold());
+        QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::NotesPage)->font().bold());
         shell.app->mainWindow()->mdiArea()->setActiveSubWindow(
             qobject_cast<QMdiSubWindow*>(desc->frame()));
         shell.app->mainWindow()->findChild<QToolButton*>(QStringLiteral("H"))->click();
@@ -360,19 +365,21 @@ class MwDataTreeTest : public QObject {
         shell.clickFood(QStringLiteral("I101"));
         QTest::mouseDClick(shell.mwViewport(), Qt::LeftButton, {},
                            shell.mwCentre(QStringLiteral("I101")));
-        ingredients::IngredientEditorWindow* detail = mw->detailform();
+        ingredients::IngredientEditorWindow* detail = mw->detailWindow();
         QVERIFY(detail != nullptr);
         QCOMPARE(detail->objectName(), QStringLiteral("NDTMWDATATREE"));
         QVERIFY(detail->justRead());
         QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Wholemeal flour (Per 100g)"));
         QCOMPARE(detail->box("prot")->text(), QStringLiteral("12.7"));
         shell.clickFood(QStringLiteral("I201"));
-        QCOMPARE(mw->detailform(), detail);
+        QCOMPARE(mw->detailWindow(), detail);
         QCOMPARE(detail->box("prot")->text(), QStringLiteral("0.6"));
         QCOMPARE(detail->frame()->windowTitle(), QStringLiteral("M&W: Carrots, raw (Per 100g)"));
         // "Detail" again shows the same screen.
         QTest::mouseClick(shell.mwButton(QStringLiteral("cmddetail")), Qt::LeftButton);
-        QCOMPARE(shell.app->mainWindow()->findChildren<ingredients::IngredientEditorWindow*>().size(), 1);
+        QCOMPARE(
+            shell.app->mainWindow()->findChildren<ingredients::IngredientEditorWindow*>().size(),
+            1);
         // Closing the ingredient tree closes the reference tree and its detail.
         QTest::mouseClick(shell.button(QStringLiteral("cmdclose")), Qt::LeftButton);
         QTRY_VERIFY(shell.window() == nullptr);
@@ -438,7 +445,7 @@ class MwDataTreeTest : public QObject {
                  QStringLiteral("Cereals\\Flours\\Wheat flours\\Wholemeal flour"));
         bool offered = false;
         script.setNextDialog([&offered](QDialog& d) {
-            auto& dialog = dynamic_cast<ReferenceRenameDialog&>(d);
+            auto& dialog = dynamic_cast<ReferenceImportDialog&>(d);
             offered = dialog.preserveBox()->isChecked();
             QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
             return d.result();
@@ -470,5 +477,5 @@ class MwDataTreeTest : public QObject {
     }
 };
 
-ALMANOR_GUI_TEST_MAIN(MwDataTreeTest)
-#include "tst_mwdatatree.moc"
+ALMANOR_GUI_TEST_MAIN(ReferenceTreeTest)
+#include "tst_referencetree.moc"

@@ -252,6 +252,19 @@ TEST(ReportTemplates, BrokenLayoutRendersNothing) {
     EXPECT_EQ(std::get<TemplateError>(html).templateName, "RECIPEEDIT.html");
 }
 
+TEST(ReportTemplates, FaultsAreTranslatableTexts) {
+    const auto fault = checkTemplate(ReportKind::Ingredient, "<p>\n{{lcRecipeName}}</p>");
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->describe(),
+              "The report layout nutridat.html, line 2: the name \"lcRecipeName\" is not one "
+              "this report gives");
+    EXPECT_STREQ(fault->wording.source.scope, "almanor::reports");
+    EXPECT_STREQ(fault->wording.source.text, "the name \"%1\" is not one this report gives");
+    EXPECT_EQ(fault->wording.english(), fault->message);
+    EXPECT_STREQ(fault->heading().source.text, "The report layout %1, line %2");
+    EXPECT_EQ(fault->heading().english(), "The report layout nutridat.html, line 2");
+}
+
 TEST(ReportTemplates, FoundInTheFirstFolderThatHoldsThem) {
     const auto dir = std::filesystem::temp_directory_path() / "almanor-report-folders";
     std::filesystem::remove_all(dir);
@@ -265,8 +278,13 @@ TEST(ReportTemplates, FoundInTheFirstFolderThatHoldsThem) {
     EXPECT_TRUE(std::holds_alternative<std::string>(next));
     auto missing = loadTemplate(ReportKind::Full, {dir / "own"});
     ASSERT_TRUE(std::holds_alternative<TemplateError>(missing));
-    EXPECT_NE(std::get<TemplateError>(missing).describe().find("FULLREPORT.html"),
-              std::string::npos);
+    EXPECT_EQ(std::get<TemplateError>(missing).describe(),
+              "The report layout FULLREPORT.html: was not found in " +
+                  (dir / "own").lexically_normal().string());
+    auto nowhere = loadTemplate(ReportKind::Full, {});
+    ASSERT_TRUE(std::holds_alternative<TemplateError>(nowhere));
+    EXPECT_EQ(std::get<TemplateError>(nowhere).describe(),
+              "The report layout FULLREPORT.html: was not found in any folder");
     // The business's folder, when set, is the only one.
     EXPECT_EQ(templateFolders(dir / "own", "/opt/almanor/bin").size(), 1U);
     EXPECT_EQ(templateFolders({}, "/opt/almanor/bin").front(),

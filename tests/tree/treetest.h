@@ -28,12 +28,12 @@ inline QStringList childTexts(const TreeNodes& nodes, const QString& key = {}) {
 
 // A Qt Test main for the tree base: no shell, and every dialog outside a
 // test's own script fails the test instead of waiting for a user.
-#define ALMANOR_TREE_TEST_MAIN(TestClass)                   \
-    int main(int argc, char** argv) {                       \
-        qputenv("QT_QPA_PLATFORM", "offscreen");            \
-        QApplication application(argc, argv);               \
-        QLocale::setDefault(QLocale::c());                  \
+#define ALMANOR_TREE_TEST_MAIN(TestClass)                     \
+    int main(int argc, char** argv) {                         \
+        qputenv("QT_QPA_PLATFORM", "offscreen");              \
+        QApplication application(argc, argv);                 \
+        QLocale::setDefault(QLocale::c());                    \
         almanor::app::testing::ScriptedInteraction safetyNet; \
-        TestClass test;                                     \
-        return QTest::qExec(&test, argc, argv);             \
+        TestClass test;                                       \
+        return QTest::qExec(&test, argc, argv);               \
     }

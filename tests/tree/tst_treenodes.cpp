@@ -38,10 +38,10 @@ class TreeNodesTest : public QObject {
         QCOMPARE(nodes.node("A1")->text, QStringLiteral("Top"));
 
         QVERIFY(!nodes.move("A1", "A3"));  // under its own descendant
-        QVERIFY(nodes.CyclicAttempt);
-        nodes.CyclicAttempt = false;
+        QVERIFY(nodes.cyclicAttempt);
+        nodes.cyclicAttempt = false;
         QVERIFY(!nodes.move("A1", "A1"));  // under itself
-        QVERIFY(nodes.CyclicAttempt);
+        QVERIFY(nodes.cyclicAttempt);
         QCOMPARE(nodes.node("A3")->parent->key, QStringLiteral("A1"));
         QCOMPARE(nodes.fullPath("I1"), QStringLiteral("Top\\Beta group\\Banana"));
     }

@@ -19,8 +19,8 @@ class TestTree : public TreeView {
     explicit TestTree(TreeNodes& nodes) : TreeView(QStringLiteral("AMNT"), nodes, {}) {}
     QStringList renamed;
     QList<TreeDragPayload> drops;
-    void changename(TreeNode* node) override { renamed << node->key; }
-    void handledrop(const TreeDragPayload& source) override { drops << source; }
+    void changeName(TreeNode* node) override { renamed << node->key; }
+    void handleDrop(const TreeDragPayload& source) override { drops << source; }
 };
 
 // Groups of two ingredients each.
@@ -97,9 +97,8 @@ class TreeViewTest : public QObject {
         QFETCH(bool, starts);
         Fixture f;
         QList<TreeDragPayload> started;
-        TreeView::setDragRunner([&started](TreeView&, const QMimeData& data) {
-            started << *readTreeDragData(&data);
-        });
+        TreeView::setDragRunner(
+            [&started](TreeView&, const QMimeData& data) { started << *readTreeDragData(&data); });
         f.nodes.setSelected(QStringLiteral("A1"));
         const QPoint press = f.centre(QStringLiteral("I20")) + QPoint(30, 0);
         QTest::mousePress(f.viewport(), Qt::LeftButton, {}, press);
@@ -110,10 +109,10 @@ class TreeViewTest : public QObject {
             QCOMPARE(started.first().treeId, QStringLiteral("AMNT"));
             QCOMPARE(started.first().key, QStringLiteral("I20"));
             QCOMPARE(f.nodes.selected()->key, QStringLiteral("I20"));
-            QVERIFY(!f.tree.InDrag);
+            QVERIFY(!f.tree.inDrag);
         }
         QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, press + offset);
-        QVERIFY(!f.tree.InDrag);
+        QVERIFY(!f.tree.inDrag);
     }
 
     void pressOnEmptySpaceStartsNothing() {
@@ -126,10 +125,10 @@ class TreeViewTest : public QObject {
         QTest::mouseMove(f.viewport(), f.empty() - QPoint(0, 200));
         QTest::mouseMove(f.viewport(), f.empty() - QPoint(0, 250));
         QCOMPARE(started, 0);
-        QVERIFY(f.tree.InDrag);  // still pressed: each move tries again
+        QVERIFY(f.tree.inDrag);  // still pressed: each move tries again
         QVERIFY(f.nodes.selected() == nullptr);
         QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, f.empty());
-        QVERIFY(!f.tree.InDrag);
+        QVERIFY(!f.tree.inDrag);
     }
 
     void otherButtonsRenameTheNodeUnderThePointer() {
@@ -188,21 +187,21 @@ class TreeViewTest : public QObject {
         QScrollBar* bar = f.tree.verticalScrollBar();
         QVERIFY(bar->maximum() > 5);
         bar->setValue(5);
-        ScrollTimer* timer = f.tree.otimer();
-        QCOMPARE(timer->Interval(), 75);
+        ScrollTimer* timer = f.tree.scrollTimer();
+        QCOMPARE(timer->interval(), 75);
         const auto data = makeTreeDragData({QStringLiteral("AMNT"), QStringLiteral("I10")});
         const int height = f.viewport()->height();
         enterDrag(f.viewport(), QPoint(40, 100), *data);
         sendDrag(f.viewport(), QPoint(40, 10), *data);
         QVERIFY(timer->isEnabled());
-        QCOMPARE(timer->scrolldirection, 0);
+        QCOMPARE(timer->scrollDirection, 0);
         timer->tick();
         QCOMPARE(bar->value(), 4);  // one line per tick
         sendDrag(f.viewport(), QPoint(40, 30), *data);
         QVERIFY(!timer->isEnabled());
         sendDrag(f.viewport(), QPoint(40, height - 40), *data);
         QVERIFY(timer->isEnabled());
-        QCOMPARE(timer->scrolldirection, 1);
+        QCOMPARE(timer->scrollDirection, 1);
         timer->tick();
         QCOMPARE(bar->value(), 5);
         // However the drag ends, the timer stops.
@@ -224,7 +223,7 @@ class TreeViewTest : public QObject {
         TreeView::setDragRunner([&](TreeView& source, const QMimeData& dragged) {
             enterDrag(source.viewport(), QPoint(40, 10), dragged);
             sendDrag(source.viewport(), QPoint(40, 10), dragged);
-            QVERIFY(source.otimer()->isEnabled());
+            QVERIFY(source.scrollTimer()->isEnabled());
         });
         f.tree.scrollToTop();
         const QPoint press = f.centre(QStringLiteral("A1"));
@@ -236,16 +235,16 @@ class TreeViewTest : public QObject {
 
     void withoutAllowDropNothingHappens() {
         Fixture f;
-        f.tree.allowdrop = false;
+        f.tree.allowDrop = false;
         const auto data = makeTreeDragData({QStringLiteral("AMNT"), QStringLiteral("I10")});
         enterDrag(f.viewport(), QPoint(40, 10), *data);
         sendDrag(f.viewport(), QPoint(40, 10), *data);
-        QVERIFY(!f.tree.otimer()->isEnabled());
+        QVERIFY(!f.tree.scrollTimer()->isEnabled());
         QVERIFY(f.nodes.dropHighlight() == nullptr);
         sendDrop(f.viewport(), QPoint(40, 10), *data);
         QVERIFY(f.tree.drops.isEmpty());
         // Foreign data is not a drag of the program's trees.
-        f.tree.allowdrop = true;
+        f.tree.allowDrop = true;
         QMimeData text;
         text.setText(QStringLiteral("I10"));
         sendDrop(f.viewport(), QPoint(40, 10), text);

@@ -41,21 +41,6 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
     std::string cell;
     bool rowHasContent = false;  // more than one empty cell so far
 
-    auto endCell = [&]() -> data::Status {
-        if (cell.size() > options.maxCellBytes) {
-            return badCell(ALMANOR_TEXT("almanor::reference",
-                                        "%1, row %2, column %3: the cell holds %4 bytes, more "
-                                        "than the %5 a cell may hold"),
-                           name, row.number, row.cells.size(),
-                           {std::to_string(cell.size()), std::to_string(options.maxCellBytes)});
-        }
-        if (!cell.empty()) {
-            rowHasContent = true;
-        }
-        row.cells.push_back(std::move(cell));
-        cell.clear();
-        return {};
-    };
     auto endRow = [&]() {
         if (rowHasContent || row.cells.size() > 1) {
             table.rows.push_back(std::move(row));
@@ -80,6 +65,35 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
             return true;
         }
         return false;
+    };
+    // Ends the cell being read and takes what follows it.
+    auto endCell = [&]() -> data::Status {
+        if (cell.size() > options.maxCellBytes) {
+            return badCell(ALMANOR_TEXT("almanor::reference",
+                                        "%1, row %2, column %3: the cell holds %4 bytes, more "
+                                        "than the %5 a cell may hold"),
+                           name, row.number, row.cells.size(),
+                           {std::to_string(cell.size()), std::to_string(options.maxCellBytes)});
+        }
+        if (!cell.empty()) {
+            rowHasContent = true;
+        }
+        row.cells.push_back(std::move(cell));
+        cell.clear();
+        // What follows the cell: a delimiter (at the very end, one more empty
+        // cell), or a line break or the end of the text, which end the row.
+        if (i < n && text[i] == delimiter) {
+            ++i;
+            if (i == n) {
+                row.cells.emplace_back();
+            }
+            return {};
+        }
+        if (i < n) {
+            lineBreak();
+        }
+        endRow();
+        return {};
     };
 
     while (i < n) {
@@ -128,17 +142,6 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
                 }
             }
             ALMANOR_TRY(endCell());
-            if (i < n && text[i] == delimiter) {
-                ++i;
-                if (i == n) {
-                    row.cells.emplace_back();
-                }
-                continue;
-            }
-            if (i < n) {
-                lineBreak();
-            }
-            endRow();
             continue;
         }
         // An unquoted cell runs to the delimiter or the end of the line.
@@ -148,17 +151,6 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
         }
         cell.assign(text.substr(start, i - start));
         ALMANOR_TRY(endCell());
-        if (i < n && text[i] == delimiter) {
-            ++i;
-            if (i == n) {
-                row.cells.emplace_back();
-            }
-            continue;
-        }
-        if (i < n) {
-            lineBreak();
-        }
-        endRow();
     }
     if (!row.cells.empty()) {
         endRow();

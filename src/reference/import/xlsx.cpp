@@ -282,6 +282,21 @@ struct Workbook::Impl {
         return std::optional<std::string>(std::move(bytes));
     }
 
+    // A part every workbook has; refused as no workbook when it is missing.
+    data::Result<std::string> readRequired(const std::string& part) {
+        auto bytes = read(part);
+        if (!bytes) {
+            return bytes.error();
+        }
+        if (!*bytes) {
+            return bad(ALMANOR_TEXT("almanor::reference",
+                                    "the workbook %1 is not an XLSX workbook: the zip archive has "
+                                    "no %2"),
+                       {part});
+        }
+        return std::move(**bytes);
+    }
+
     data::Status parse(const std::string& part, const std::string& bytes, pugi::xml_document& doc) {
         auto result = doc.load_buffer(bytes.data(), bytes.size(),
                                       pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -328,26 +343,16 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
                           {impl->file, text}));
     }
 
-    auto workbookXml = impl->read("xl/workbook.xml");
+    auto workbookXml = impl->readRequired("xl/workbook.xml");
     if (!workbookXml) {
         return workbookXml.error();
     }
-    if (!*workbookXml) {
-        return impl->bad(ALMANOR_TEXT("almanor::reference",
-                                      "the workbook %1 is not an XLSX workbook: the zip archive "
-                                      "has no xl/workbook.xml"));
-    }
-    auto relsXml = impl->read("xl/_rels/workbook.xml.rels");
+    auto relsXml = impl->readRequired("xl/_rels/workbook.xml.rels");
     if (!relsXml) {
         return relsXml.error();
     }
-    if (!*relsXml) {
-        return impl->bad(ALMANOR_TEXT("almanor::reference",
-                                      "the workbook %1 is not an XLSX workbook: the zip archive "
-                                      "has no xl/_rels/workbook.xml.rels"));
-    }
     pugi::xml_document rels;
-    ALMANOR_TRY(impl->parse("xl/_rels/workbook.xml.rels", **relsXml, rels));
+    ALMANOR_TRY(impl->parse("xl/_rels/workbook.xml.rels", *relsXml, rels));
     std::map<std::string, std::string> targets;
     for (auto r = rels.document_element().first_child(); r; r = r.next_sibling()) {
         if (localName(r.name()) != "Relationship") {
@@ -362,7 +367,7 @@ data::Result<std::unique_ptr<Workbook>> Workbook::open(const std::filesystem::pa
         targets[r.attribute("Id").as_string()] = target;
     }
     pugi::xml_document workbook;
-    ALMANOR_TRY(impl->parse("xl/workbook.xml", **workbookXml, workbook));
+    ALMANOR_TRY(impl->parse("xl/workbook.xml", *workbookXml, workbook));
     std::vector<std::string> names;
     auto sheets = child(workbook.document_element(), "sheets");
     for (auto s = sheets.first_child(); s; s = s.next_sibling()) {

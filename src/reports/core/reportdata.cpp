@@ -87,30 +87,25 @@ std::string int128Text(calc::Int128 value) {
     return negative ? "-" + digits : digits;
 }
 
+// The report definition and the title of each kind, in ReportKind's order.
+struct KindTexts {
+    std::string_view name;
+    std::string_view title;
+};
+constexpr std::array<KindTexts, 3> kKindTexts = {{
+    {"RECIPEEDIT", "Recipe Report"},
+    {"FULLREPORT", "Full Recipe Report"},
+    {"nutridat", "Ingredient Report"},
+}};
+
 }  // namespace
 
 std::string_view reportName(ReportKind kind) {
-    switch (kind) {
-        case ReportKind::Standard:
-            return "RECIPEEDIT";
-        case ReportKind::Full:
-            return "FULLREPORT";
-        case ReportKind::Ingredient:
-            return "nutridat";
-    }
-    return "RECIPEEDIT";
+    return kKindTexts.at(static_cast<std::size_t>(kind)).name;
 }
 
 std::string_view reportTitle(ReportKind kind) {
-    switch (kind) {
-        case ReportKind::Standard:
-            return "Recipe Report";
-        case ReportKind::Full:
-            return "Full Recipe Report";
-        case ReportKind::Ingredient:
-            return "Ingredient Report";
-    }
-    return "Recipe Report";
+    return kKindTexts.at(static_cast<std::size_t>(kind)).title;
 }
 
 std::string wholeText(calc::Decimal value) {
@@ -168,8 +163,8 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.per100Kcal = per100[kcals];
 
     data.totalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
-                                                  : wholeText(recipe.totalWeight())) +
-                         "g";
+                                                : wholeText(recipe.totalWeight())) +
+                       "g";
     data.allergens = recipe.allergenText();
     data.allergensLine = "Allergens: " + data.allergens;
     data.unquantified = recipe.unquantifiedList();

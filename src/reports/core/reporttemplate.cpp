@@ -277,17 +277,16 @@ std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) 
 std::variant<std::string, TemplateError> renderRecipeReport(std::string_view templateText,
                                                             const RecipeReportData& r,
                                                             std::string_view printedOn) {
-    Values d;
+    Values d = item({{"lcRecipeName", text(r.recipeName)},
+                     {"lcTotalWeight", text(r.totalWeight)},
+                     {"lcAllergens", text(r.allergensLine)},
+                     {"allergens", text(r.allergens)},
+                     {"has_allergens", flag(!r.allergens.empty())},
+                     {"energy_kj", text(r.energyKj)},
+                     {"energy_kcal", text(r.energyKcal)},
+                     {"per100_kj", text(r.per100Kj)},
+                     {"per100_kcal", text(r.per100Kcal)}});
     putCommon(d, r.kind, printedOn, r.footer);
-    d.set("lcRecipeName", text(r.recipeName));
-    d.set("lcTotalWeight", text(r.totalWeight));
-    d.set("lcAllergens", text(r.allergensLine));
-    d.set("allergens", text(r.allergens));
-    d.set("has_allergens", flag(!r.allergens.empty()));
-    d.set("energy_kj", text(r.energyKj));
-    d.set("energy_kcal", text(r.energyKcal));
-    d.set("per100_kj", text(r.per100Kj));
-    d.set("per100_kcal", text(r.per100Kcal));
     Values lines = layout::list();
     for (const LineRow& l : r.lines) {
         lines.push_back(item({{"amount", text(l.amount)},
@@ -323,20 +322,19 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
 std::variant<std::string, TemplateError> renderIngredientReport(std::string_view templateText,
                                                                 const IngredientReportData& r,
                                                                 std::string_view printedOn) {
-    Values d;
+    Values d = item({{"name", text(r.name)},
+                     {"tempkj", text(r.energyKj)},
+                     {"tempkcals", text(r.energyKcal)},
+                     {"templkj", text(r.labelEnergyKj)},
+                     {"templkcals", text(r.labelEnergyKcal)},
+                     {"tempTotPhytos", text(r.totalPhytosterols)},
+                     {"tempAllergens", text(r.allergens)},
+                     {"has_allergens", flag(!r.allergens.empty())},
+                     {"shortdec", text(r.shortDeclaration)},
+                     {"fulldec", text(r.fullDeclaration)},
+                     {"has_shortdec", flag(!r.shortDeclaration.empty())},
+                     {"has_fulldec", flag(!r.fullDeclaration.empty())}});
     putCommon(d, ReportKind::Ingredient, printedOn, r.footer);
-    d.set("name", text(r.name));
-    d.set("tempkj", text(r.energyKj));
-    d.set("tempkcals", text(r.energyKcal));
-    d.set("templkj", text(r.labelEnergyKj));
-    d.set("templkcals", text(r.labelEnergyKcal));
-    d.set("tempTotPhytos", text(r.totalPhytosterols));
-    d.set("tempAllergens", text(r.allergens));
-    d.set("has_allergens", flag(!r.allergens.empty()));
-    d.set("shortdec", text(r.shortDeclaration));
-    d.set("fulldec", text(r.fullDeclaration));
-    d.set("has_shortdec", flag(!r.shortDeclaration.empty()));
-    d.set("has_fulldec", flag(!r.fullDeclaration.empty()));
     d.set("groups", groupsData(r.groups, false));
     return render(ReportKind::Ingredient, templateText, d);
 }

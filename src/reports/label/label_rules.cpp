@@ -73,75 +73,58 @@ const Rounding& roundingOf(Nutrient n) {
     }
 }
 
+// What each nutrient is called and its reference intake (0 for none), in
+// Nutrient's order.
+struct NutrientFacts {
+    std::string_view key;
+    std::string_view name;
+    std::string_view standaloneName;
+    std::string_view unit;
+    int referenceIntake;
+};
+constexpr std::array<NutrientFacts, kDeclarationOrder.size()> kNutrientFacts = {{
+    {"energy_kj", "Energy", "Energy", "kJ", 8400},
+    {"energy_kcal", "Energy", "Energy", "kcal", 2000},
+    {"fat", "Fat", "Fat", "g", 70},
+    {"saturates", "of which saturates", "Saturates", "g", 20},
+    {"carbohydrate", "Carbohydrate", "Carbohydrate", "g", 260},
+    {"sugars", "of which sugars", "Sugars", "g", 90},
+    {"fibre", "Fibre", "Fibre", "g", 0},
+    {"protein", "Protein", "Protein", "g", 50},
+    {"salt", "Salt", "Salt", "g", 6},
+}};
+
+const NutrientFacts& factsOf(Nutrient n) {
+    return kNutrientFacts.at(static_cast<std::size_t>(n));
+}
+
+// The word and colour of each level, in Level's order.
+struct LevelTexts {
+    std::string_view word;
+    std::string_view colour;
+};
+constexpr std::array<LevelTexts, 3> kLevelTexts = {{
+    {"Low", "green"},
+    {"Medium", "amber"},
+    {"High", "red"},
+}};
+
 }  // namespace
 
 std::string_view nutrientKey(Nutrient n) {
-    switch (n) {
-        case Nutrient::EnergyKj:
-            return "energy_kj";
-        case Nutrient::EnergyKcal:
-            return "energy_kcal";
-        case Nutrient::Fat:
-            return "fat";
-        case Nutrient::Saturates:
-            return "saturates";
-        case Nutrient::Carbohydrate:
-            return "carbohydrate";
-        case Nutrient::Sugars:
-            return "sugars";
-        case Nutrient::Fibre:
-            return "fibre";
-        case Nutrient::Protein:
-            return "protein";
-        case Nutrient::Salt:
-            return "salt";
-    }
-    return "";
+    return factsOf(n).key;
 }
 
 std::string_view nutrientName(Nutrient n) {
-    switch (n) {
-        case Nutrient::EnergyKj:
-        case Nutrient::EnergyKcal:
-            return "Energy";
-        case Nutrient::Fat:
-            return "Fat";
-        case Nutrient::Saturates:
-            return "of which saturates";
-        case Nutrient::Carbohydrate:
-            return "Carbohydrate";
-        case Nutrient::Sugars:
-            return "of which sugars";
-        case Nutrient::Fibre:
-            return "Fibre";
-        case Nutrient::Protein:
-            return "Protein";
-        case Nutrient::Salt:
-            return "Salt";
-    }
-    return "";
+    return factsOf(n).name;
 }
 
 std::string_view standaloneName(Nutrient n) {
-    switch (n) {
-        case Nutrient::Saturates:
-            return "Saturates";
-        case Nutrient::Sugars:
-            return "Sugars";
-        default:
-            return nutrientName(n);
-    }
+    return factsOf(n).standaloneName;
 }
 
 std::string_view nutrientUnit(Nutrient n) {
-    switch (n) {
-        case Nutrient::EnergyKj:
-            return "kJ";
-        case Nutrient::EnergyKcal:
-            return "kcal";
-        default:
-            return "g";
-    }
+    return factsOf(n).unit;
 }
 
 Exact roundedTo(const Exact& x, int places) {
@@ -220,27 +203,8 @@ Figure declaredFigure(Nutrient n, const Exact& amount) {
 }
 
 std::optional<Exact> referenceIntake(Nutrient n) {
-    switch (n) {
-        case Nutrient::EnergyKj:
-            return Exact(8400);
-        case Nutrient::EnergyKcal:
-            return Exact(2000);
-        case Nutrient::Fat:
-            return Exact(70);
-        case Nutrient::Saturates:
-            return Exact(20);
-        case Nutrient::Carbohydrate:
-            return Exact(260);
-        case Nutrient::Sugars:
-            return Exact(90);
-        case Nutrient::Protein:
-            return Exact(50);
-        case Nutrient::Salt:
-            return Exact(6);
-        case Nutrient::Fibre:
-            return std::nullopt;
-    }
-    return std::nullopt;
+    const int intake = factsOf(n).referenceIntake;
+    return intake > 0 ? std::optional<Exact>(Exact(intake)) : std::nullopt;
 }
 
 std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount) {
@@ -263,27 +227,11 @@ std::string_view productKindName(ProductKind kind) {
 }
 
 std::string_view levelWord(Level level) {
-    switch (level) {
-        case Level::Low:
-            return "Low";
-        case Level::Medium:
-            return "Medium";
-        case Level::High:
-            return "High";
-    }
-    return "";
+    return kLevelTexts.at(static_cast<std::size_t>(level)).word;
 }
 
 std::string_view levelColour(Level level) {
-    switch (level) {
-        case Level::Low:
-            return "green";
-        case Level::Medium:
-            return "amber";
-        case Level::High:
-            return "red";
-    }
-    return "";
+    return kLevelTexts.at(static_cast<std::size_t>(level)).colour;
 }
 
 const LevelLimits& levelLimits(ProductKind kind, Nutrient n) {

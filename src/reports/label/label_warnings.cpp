@@ -47,28 +47,25 @@ data::Message warningWording(WarningKind kind, Nutrient n, const std::vector<std
     return data::message(warningSentence(kind), {std::string(warningName(n)), joinNames(list)});
 }
 
+// The kinds of warning value texts call for, by their first character.
+constexpr std::array<std::pair<char, WarningKind>, 5> kTextKinds = {{
+    {'\0', WarningKind::NoValue},
+    {'N', WarningKind::NotDetermined},
+    {'(', WarningKind::Estimate},
+    {'<', WarningKind::Bracketed},
+    {'T', WarningKind::Trace},
+}};
+
 // The kind of warning a value text calls for, from its first character;
 // false for a text that calls for none.
 bool kindOfText(char first, WarningKind& kind) {
-    switch (first) {
-        case '\0':
-            kind = WarningKind::NoValue;
+    for (const auto& [mark, markKind] : kTextKinds) {
+        if (mark == first) {
+            kind = markKind;
             return true;
-        case 'N':
-            kind = WarningKind::NotDetermined;
-            return true;
-        case '(':
-            kind = WarningKind::Estimate;
-            return true;
-        case '<':
-            kind = WarningKind::Bracketed;
-            return true;
-        case 'T':
-            kind = WarningKind::Trace;
-            return true;
-        default:
-            return false;
+        }
     }
+    return false;
 }
 
 LabelWarning warningOf(WarningKind kind, data::Message wording) {

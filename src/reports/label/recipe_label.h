@@ -28,7 +28,7 @@ namespace almanor::reports::label {
 struct LabelRecipe {
     std::int64_t id = 0;
     std::string name;
-    Exact servings;    // portions per recipe
+    Exact servings;       // portions per recipe
     int productType = 1;  // 1 food, 2 drink
 };
 

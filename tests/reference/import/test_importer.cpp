@@ -301,3 +301,24 @@ TEST_F(Importer, DamagedWorkbooksAndTablesAreRefusedNeverCrash) {
     EXPECT_GT(refused, 0u);
     EXPECT_TRUE(leftovers().empty());
 }
+
+TEST_F(Importer, RejectionsAndRefusalsCarryTheirTranslatableText) {
+    auto summary = import(write("t.csv", "Code,Name,PROT\nA,Apple,abc\nB,,1\n"),
+                          map(R"({"code": "Code", "name": "Name"})"));
+    ASSERT_TRUE(summary) << summary.error().message;
+    ASSERT_EQ(summary->rejected.size(), 2u);
+    for (const auto& cell : summary->rejected) {
+        EXPECT_STREQ(cell.wording.source.scope, "almanor::reference");
+        EXPECT_EQ(cell.wording.english(), cell.reason);
+    }
+    EXPECT_STREQ(summary->rejected[1].wording.source.text,
+                 "the food \"%1\" has no name; it is left out");
+    EXPECT_EQ(summary->rejected[1].wording.arguments, (std::vector<std::string>{"B"}));
+
+    std::filesystem::remove_all(target());
+    auto refused =
+        import(write("t.csv", "Code,Name\nA,x\nA,y\n"), map(R"({"code": "Code", "name": "Name"})"));
+    ASSERT_FALSE(refused);
+    EXPECT_STREQ(refused.error().wording.source.scope, "almanor::reference");
+    EXPECT_EQ(refused.error().wording.english(), refused.error().message);
+}

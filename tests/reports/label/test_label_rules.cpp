@@ -20,13 +20,11 @@ struct FigureCase {
     const char* amount;
     const char* shown;
 };
-using RoundingCase = FigureCase;
-using IntakeCase = FigureCase;
 
-class DeclaredFigure : public ::testing::TestWithParam<RoundingCase> {};
+class DeclaredFigure : public ::testing::TestWithParam<FigureCase> {};
 
 TEST_P(DeclaredFigure, RoundsOnceFromTheExactValue) {
-    const RoundingCase& c = GetParam();
+    const FigureCase& c = GetParam();
     const Figure f = declaredFigure(c.nutrient, x(c.amount));
     EXPECT_EQ(f.shown, c.shown) << nutrientKey(c.nutrient) << " " << c.amount;
     EXPECT_EQ(f.exact, x(c.amount));
@@ -36,47 +34,42 @@ INSTANTIATE_TEST_SUITE_P(
     Boundaries, DeclaredFigure,
     ::testing::Values(
         // Fat, carbohydrate, sugars, fibre, protein: <= 0.5 g, < 10 g, >= 10 g.
-        RoundingCase{Nutrient::Fat, "0", "<0.5 g"}, RoundingCase{Nutrient::Fat, "0.5", "<0.5 g"},
-        RoundingCase{Nutrient::Fat, "0.5000000001", "0.5 g"},
-        RoundingCase{Nutrient::Fat, "0.5499999", "0.5 g"},
-        RoundingCase{Nutrient::Fat, "0.55", "0.6 g"},
-        RoundingCase{Nutrient::Carbohydrate, "9.94999", "9.9 g"},
-        RoundingCase{Nutrient::Carbohydrate, "9.95", "10.0 g"},
-        RoundingCase{Nutrient::Carbohydrate, "9.9999999", "10.0 g"},
-        RoundingCase{Nutrient::Carbohydrate, "10", "10 g"},
-        RoundingCase{Nutrient::Sugars, "10.4999999", "10 g"},
-        RoundingCase{Nutrient::Sugars, "10.5", "11 g"},
-        RoundingCase{Nutrient::Protein, "0.4999999", "<0.5 g"},
-        RoundingCase{Nutrient::Fibre, "1", "1.0 g"},
-        RoundingCase{Nutrient::Protein, "123.5", "124 g"},
+        FigureCase{Nutrient::Fat, "0", "<0.5 g"}, FigureCase{Nutrient::Fat, "0.5", "<0.5 g"},
+        FigureCase{Nutrient::Fat, "0.5000000001", "0.5 g"},
+        FigureCase{Nutrient::Fat, "0.5499999", "0.5 g"}, FigureCase{Nutrient::Fat, "0.55", "0.6 g"},
+        FigureCase{Nutrient::Carbohydrate, "9.94999", "9.9 g"},
+        FigureCase{Nutrient::Carbohydrate, "9.95", "10.0 g"},
+        FigureCase{Nutrient::Carbohydrate, "9.9999999", "10.0 g"},
+        FigureCase{Nutrient::Carbohydrate, "10", "10 g"},
+        FigureCase{Nutrient::Sugars, "10.4999999", "10 g"},
+        FigureCase{Nutrient::Sugars, "10.5", "11 g"},
+        FigureCase{Nutrient::Protein, "0.4999999", "<0.5 g"},
+        FigureCase{Nutrient::Fibre, "1", "1.0 g"}, FigureCase{Nutrient::Protein, "123.5", "124 g"},
         // Saturates: <= 0.1 g, < 10 g, >= 10 g.
-        RoundingCase{Nutrient::Saturates, "0.1", "<0.1 g"},
-        RoundingCase{Nutrient::Saturates, "0.0999", "<0.1 g"},
-        RoundingCase{Nutrient::Saturates, "0.1000001", "0.1 g"},
-        RoundingCase{Nutrient::Saturates, "0.1499999", "0.1 g"},
-        RoundingCase{Nutrient::Saturates, "0.15", "0.2 g"},
-        RoundingCase{Nutrient::Saturates, "0.5", "0.5 g"},
-        RoundingCase{Nutrient::Saturates, "9.95", "10.0 g"},
-        RoundingCase{Nutrient::Saturates, "10", "10 g"},
-        RoundingCase{Nutrient::Saturates, "10.5", "11 g"},
+        FigureCase{Nutrient::Saturates, "0.1", "<0.1 g"},
+        FigureCase{Nutrient::Saturates, "0.0999", "<0.1 g"},
+        FigureCase{Nutrient::Saturates, "0.1000001", "0.1 g"},
+        FigureCase{Nutrient::Saturates, "0.1499999", "0.1 g"},
+        FigureCase{Nutrient::Saturates, "0.15", "0.2 g"},
+        FigureCase{Nutrient::Saturates, "0.5", "0.5 g"},
+        FigureCase{Nutrient::Saturates, "9.95", "10.0 g"},
+        FigureCase{Nutrient::Saturates, "10", "10 g"},
+        FigureCase{Nutrient::Saturates, "10.5", "11 g"},
         // Salt: <= 0.0125 g, < 1 g, >= 1 g.
-        RoundingCase{Nutrient::Salt, "0", "<0.01 g"},
-        RoundingCase{Nutrient::Salt, "0.0125", "<0.01 g"},
-        RoundingCase{Nutrient::Salt, "0.0125000001", "0.01 g"},
-        RoundingCase{Nutrient::Salt, "0.0149999", "0.01 g"},
-        RoundingCase{Nutrient::Salt, "0.015", "0.02 g"},
-        RoundingCase{Nutrient::Salt, "0.1", "0.10 g"},
-        RoundingCase{Nutrient::Salt, "0.995", "1.00 g"},
-        RoundingCase{Nutrient::Salt, "0.9999999", "1.00 g"},
-        RoundingCase{Nutrient::Salt, "1", "1.0 g"},
-        RoundingCase{Nutrient::Salt, "1.0499999", "1.0 g"},
-        RoundingCase{Nutrient::Salt, "1.05", "1.1 g"},
+        FigureCase{Nutrient::Salt, "0", "<0.01 g"}, FigureCase{Nutrient::Salt, "0.0125", "<0.01 g"},
+        FigureCase{Nutrient::Salt, "0.0125000001", "0.01 g"},
+        FigureCase{Nutrient::Salt, "0.0149999", "0.01 g"},
+        FigureCase{Nutrient::Salt, "0.015", "0.02 g"}, FigureCase{Nutrient::Salt, "0.1", "0.10 g"},
+        FigureCase{Nutrient::Salt, "0.995", "1.00 g"},
+        FigureCase{Nutrient::Salt, "0.9999999", "1.00 g"}, FigureCase{Nutrient::Salt, "1", "1.0 g"},
+        FigureCase{Nutrient::Salt, "1.0499999", "1.0 g"},
+        FigureCase{Nutrient::Salt, "1.05", "1.1 g"},
         // Energy: whole kJ and kcal, halves away from zero.
-        RoundingCase{Nutrient::EnergyKj, "0", "0 kJ"},
-        RoundingCase{Nutrient::EnergyKj, "1046.4999999", "1046 kJ"},
-        RoundingCase{Nutrient::EnergyKj, "1046.5", "1047 kJ"},
-        RoundingCase{Nutrient::EnergyKcal, "249.5", "250 kcal"},
-        RoundingCase{Nutrient::EnergyKcal, "0.4999", "0 kcal"}));
+        FigureCase{Nutrient::EnergyKj, "0", "0 kJ"},
+        FigureCase{Nutrient::EnergyKj, "1046.4999999", "1046 kJ"},
+        FigureCase{Nutrient::EnergyKj, "1046.5", "1047 kJ"},
+        FigureCase{Nutrient::EnergyKcal, "249.5", "250 kcal"},
+        FigureCase{Nutrient::EnergyKcal, "0.4999", "0 kcal"}));
 
 TEST(DeclaredFigure, ExactFractionsAreNeverRoundedBeforehand) {
     // 1/80 g of salt is exactly the 0.0125 g threshold; 2/3 g of fat 0.7 g.
@@ -87,10 +80,10 @@ TEST(DeclaredFigure, ExactFractionsAreNeverRoundedBeforehand) {
     EXPECT_EQ(declaredFigure(Nutrient::Salt, Exact(3, 200)).shown, "0.02 g");
 }
 
-class IntakePercent : public ::testing::TestWithParam<IntakeCase> {};
+class IntakePercent : public ::testing::TestWithParam<FigureCase> {};
 
 TEST_P(IntakePercent, WholePerCentOfTheReferenceIntake) {
-    const IntakeCase& c = GetParam();
+    const FigureCase& c = GetParam();
     const auto f = referenceIntakePercent(c.nutrient, x(c.amount));
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->shown, c.shown) << nutrientKey(c.nutrient) << " " << c.amount;
@@ -98,18 +91,18 @@ TEST_P(IntakePercent, WholePerCentOfTheReferenceIntake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rounding, IntakePercent,
-    ::testing::Values(IntakeCase{Nutrient::Fat, "70", "100%"},
-                      IntakeCase{Nutrient::Fat, "0.35", "1%"},  // 0.5 % exactly
-                      IntakeCase{Nutrient::Fat, "0.3499999", "0%"},
-                      IntakeCase{Nutrient::Saturates, "1.1", "6%"},     // 5.5 %
-                      IntakeCase{Nutrient::Carbohydrate, "1.3", "1%"},  // 0.5 %
-                      IntakeCase{Nutrient::Sugars, "45", "50%"},
-                      IntakeCase{Nutrient::Protein, "12.25", "25%"},  // 24.5 %
-                      IntakeCase{Nutrient::Salt, "1.8", "30%"},
-                      IntakeCase{Nutrient::Salt, "0.03", "1%"},  // 0.5 %
-                      IntakeCase{Nutrient::EnergyKcal, "10", "1%"},
-                      IntakeCase{Nutrient::EnergyKcal, "9.9999", "0%"},
-                      IntakeCase{Nutrient::EnergyKj, "8400", "100%"}));
+    ::testing::Values(FigureCase{Nutrient::Fat, "70", "100%"},
+                      FigureCase{Nutrient::Fat, "0.35", "1%"},  // 0.5 % exactly
+                      FigureCase{Nutrient::Fat, "0.3499999", "0%"},
+                      FigureCase{Nutrient::Saturates, "1.1", "6%"},     // 5.5 %
+                      FigureCase{Nutrient::Carbohydrate, "1.3", "1%"},  // 0.5 %
+                      FigureCase{Nutrient::Sugars, "45", "50%"},
+                      FigureCase{Nutrient::Protein, "12.25", "25%"},  // 24.5 %
+                      FigureCase{Nutrient::Salt, "1.8", "30%"},
+                      FigureCase{Nutrient::Salt, "0.03", "1%"},  // 0.5 %
+                      FigureCase{Nutrient::EnergyKcal, "10", "1%"},
+                      FigureCase{Nutrient::EnergyKcal, "9.9999", "0%"},
+                      FigureCase{Nutrient::EnergyKj, "8400", "100%"}));
 
 TEST(IntakePercent, FibreHasNoReferenceIntake) {
     EXPECT_FALSE(referenceIntakePercent(Nutrient::Fibre, Exact(10)).has_value());

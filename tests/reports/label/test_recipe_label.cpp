@@ -3,12 +3,16 @@
 // sodium, the ingredient list, the warnings and the refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "calc/memory_data_source.h"
 #include "calc/messages.h"
 #include "calc/recipe.h"
+#include "reports/label/label_html.h"
 #include "reports/label/recipe_label.h"
 
 namespace {
@@ -371,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"weight 0", true, 0, PortionChoice::None, "0", "4", kNoWeight.text},
         RefusalCase{"servings 0", true, 100, PortionChoice::Servings, "0", "0", kNoServings.text},
         RefusalCase{"portion 0", true, 100, PortionChoice::Grams, "0", "4", kBadPortion.text},
-        RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4", kBadPortion.text},
+        RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4",
+                    kBadPortion.text},
         RefusalCase{"weight below 0", true, -100, PortionChoice::None, "0", "4",
                     almanor::calc::kRecipeNegativeWeight}));
 
@@ -470,6 +475,23 @@ TEST_F(LabelFixture, FixedPointAndExactPassesAgreeOnNestedRecipes) {
         ASSERT_TRUE(make({PortionChoice::Servings, {}}, servings).label);
         ASSERT_TRUE(make({PortionChoice::Grams, Exact(1 + next(400), 3)}, servings, 2).label);
     }
+}
+
+TEST(LabelLayout, MissingOrFoundInTheFirstFolderThatHoldsIt) {
+    const auto dir = std::filesystem::temp_directory_path() / "almanor-label-folders";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "own");
+    auto missing = loadLabelTemplate({dir / "own"});
+    ASSERT_TRUE(std::holds_alternative<almanor::reports::TemplateError>(missing));
+    const auto& fault = std::get<almanor::reports::TemplateError>(missing);
+    EXPECT_EQ(fault.describe(),
+              "The report layout LABEL.html: the layout is missing from the reports folder");
+    EXPECT_STREQ(fault.wording.source.scope, "almanor::reports");
+    std::ofstream(dir / "own" / "LABEL.html") << "own {{name}}";
+    auto own = loadLabelTemplate({dir / "none", dir / "own"});
+    ASSERT_TRUE(std::holds_alternative<std::string>(own));
+    EXPECT_EQ(std::get<std::string>(own), "own {{name}}");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+// The restore of a data directory from a zip archive: the archive is checked
+// as a whole, its entries extracted into a staging folder inside the
+// destination, the database there opened, and only then are the files moved
+// in (archive_recovery.cpp).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/archive.h"
+#include "data/archive_check.h"
+#include "data/archive_common.h"
+#include "data/backuplocator.h"
+#include "data/database.h"
+#include "data/registrationpause.h"
+#include "data/uselock.h"
+
+namespace almanor::data {
+
+namespace fs = std::filesystem;
+using namespace detail;
+
+namespace {
+
+// The destination of a restore, and what the restore made there so far.
+struct Destination {
+    fs::path folder;
+    fs::path staging;
+    bool created = false;      // the restore made the folder
+    bool hadLockFile = false;  // the folder had its lock file before
+    bool stagingMade = false;
+    UseLock lock;  // exclusive use, from its preparation to the end of the swap
+};
+
+fs::path destinationFolder(const fs::path& destination) {
+    std::error_code ec;
+    fs::path folder = fs::absolute(destination, ec).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();
+    }
+    return folder;
+}
+
+StepFailure prepareDestination(Destination& dest) {
+    std::error_code ec;
+    dest.staging = dest.folder / kRestoreStagingFolder;
+    dest.created = !fs::exists(dest.folder, ec);
+    if (dest.created) {
+        fs::create_directories(dest.folder, ec);
+        if (ec) {
+            return failure(
+                ArchiveOutcome::WriteFailed,
+                message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be created: %2"),
+                        {dest.folder.string(), ec.message()}));
+        }
+    } else if (!fs::is_directory(dest.folder, ec)) {
+        return failure(
+            ArchiveOutcome::WriteFailed,
+            message(ALMANOR_TEXT("almanor::data", "%1 is no folder."), {dest.folder.string()}));
+    }
+    dest.hadLockFile = fs::exists(dest.folder / kLockFileName, ec);
+    return std::nullopt;
+}
+
+// Leaves the destination as it was before the restore.
+void undoRestore(Destination& dest) {
+    std::error_code ec;
+    if (dest.stagingMade) {
+        fs::remove_all(dest.staging, ec);
+    }
+    dest.lock.release();
+    if (dest.created) {
+        fs::remove_all(dest.folder, ec);
+    } else if (!dest.hadLockFile) {
+        fs::remove(dest.folder / kLockFileName, ec);
+    }
+}
+
+StepFailure makeStaging(Destination& dest) {
+    std::error_code ec;
+    fs::create_directory(dest.staging, ec);
+    if (ec) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be written: %2"),
+                               {dest.folder.string(), ec.message()}));
+    }
+    dest.stagingMade = true;
+    return std::nullopt;
+}
+
+// The bytes extracted so far, as a percentage told to the observer.
+struct ExtractProgress {
+    const ArchiveObserver* observer = nullptr;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+    int lastPercent = -1;
+    std::vector<char> buffer = std::vector<char>(kCopyBufferSize);
+
+    void add(std::uint64_t bytes) {
+        done += bytes;
+        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            notifyPercent(*observer, percent);
+        }
+    }
+};
+
+bool writeAll(int fd, const char* at, std::size_t left) {
+    while (left > 0) {
+        ssize_t put = ::write(fd, at, left);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        at += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Copies an entry into an open file, checking that it holds what it claims.
+StepFailure copyEntry(zip_file_t* in, int fd, const ArchiveEntry& entry,
+                      ExtractProgress& progress) {
+    std::uint64_t written = 0;
+    while (true) {
+        zip_int64_t got = zip_fread(in, progress.buffer.data(), progress.buffer.size());
+        if (got < 0) {
+            const int why = zip_error_code_zip(zip_file_get_error(in));
+            const ArchiveOutcome outcome =
+                (why == ZIP_ER_EOF || why == ZIP_ER_READ || why == ZIP_ER_INCONS)
+                    ? ArchiveOutcome::PrematureEnd
+                    : ArchiveOutcome::Damaged;
+            return failure(outcome, message(ALMANOR_TEXT("almanor::data",
+                                                         "The entry \"%1\" is damaged: %2; "
+                                                         "nothing was restored."),
+                                            {entry.name, zipErrorText(why)}));
+        }
+        if (got == 0) {
+            break;
+        }
+        written += static_cast<std::uint64_t>(got);
+        if (written > entry.size) {
+            return failure(ArchiveOutcome::TooLarge,
+                           message(ALMANOR_TEXT("almanor::data",
+                                                "The entry \"%1\" holds more than it claims; "
+                                                "nothing was restored."),
+                                   {entry.name}));
+        }
+        if (!writeAll(fd, progress.buffer.data(), static_cast<std::size_t>(got))) {
+            return failure(
+                ArchiveOutcome::WriteFailed,
+                message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2; nothing was restored."),
+                        {entry.name, std::strerror(errno)}));
+        }
+        progress.add(static_cast<std::uint64_t>(got));
+    }
+    if (written != entry.size) {
+        return failure(ArchiveOutcome::PrematureEnd,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The entry \"%1\" is shorter than it claims; nothing "
+                                            "was restored."),
+                               {entry.name}));
+    }
+    return std::nullopt;
+}
+
+StepFailure extractEntry(zip_t* zip, const ArchiveEntry& entry, const fs::path& staging,
+                         ExtractProgress& progress) {
+    ZipFilePtr in(zip_fopen_index(zip, entry.index, 0));
+    if (!in) {
+        return failure(ArchiveOutcome::Damaged,
+                       message(ALMANOR_TEXT("almanor::data", "The entry \"%1\" cannot be read: %2"),
+                               {entry.name, zip_error_strerror(zip_get_error(zip))}));
+    }
+    const fs::path outPath = staging / entry.name;
+    int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2"),
+                               {entry.name, std::strerror(errno)}));
+    }
+    StepFailure failed = copyEntry(in.get(), fd, entry, progress);
+    if (!failed && ::fsync(fd) != 0) {
+        failed = failure(ArchiveOutcome::WriteFailed,
+                         message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
+                                 {entry.name, std::strerror(errno)}));
+    }
+    ::close(fd);
+    return failed;
+}
+
+StepFailure extractEntries(const CheckedArchive& checked, const fs::path& staging,
+                           const RestoreOptions& options, RestoreReport& report) {
+    ExtractProgress progress;
+    progress.observer = &options.observer;
+    progress.total = checked.totalSize;
+    for (const auto& entry : checked.entries) {
+        notify(options.observer, makeEvent(ArchiveEvent::Kind::File, entry.name));
+        if (auto failed = extractEntry(checked.zip.get(), entry, staging, progress)) {
+            return failed;
+        }
+        report.files.push_back(entry.name);
+        hookAt(options.testHook, "restore:extracted");
+    }
+    return std::nullopt;
+}
+
+// The restored database opens under the cipher, is a data directory's (a
+// reference folder's archive would replace the user's data by a food
+// composition table) and, when asked, reads in every page.
+StepFailure checkDatabaseOpens(const fs::path& staging, const RestoreOptions& options) {
+    auto opened = Database::open(staging, options.cipher);
+    if (!opened) {
+        if (opened.error().code == ErrorCode::WrongKey) {
+            return failure(ArchiveOutcome::BadDatabase,
+                           message(ALMANOR_TEXT("almanor::data",
+                                                "The database in the archive does not open with "
+                                                "the pass phrase; nothing was restored.")));
+        }
+        return failure(ArchiveOutcome::BadDatabase,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The database in the archive does not open (%1); "
+                                            "nothing was restored."),
+                               {opened.error().message}));
+    }
+    if (!requireDataDirectory(**opened)) {
+        return failure(ArchiveOutcome::BadDatabase,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The archive holds reference data (a food "
+                                            "composition table), not a data directory; nothing "
+                                            "was restored.")));
+    }
+    if (options.checkPages) {
+        auto check = (*opened)->connection().prepare("PRAGMA quick_check");
+        bool sound = false;
+        if (check) {
+            auto row = check->step();
+            sound = row && *row && check->columnText(0) == "ok";
+        }
+        if (!sound) {
+            return failure(ArchiveOutcome::BadDatabase,
+                           message(ALMANOR_TEXT("almanor::data",
+                                                "The database in the archive is damaged; nothing "
+                                                "was restored.")));
+        }
+    }
+    return std::nullopt;
+}
+
+// The staged database under its own name, opened (which settles a journal
+// the archive held) before it replaces anything, and flushed to disk.
+StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& staging,
+                                const RestoreOptions& options) {
+    std::string databaseName;
+    for (const auto& entry : checked.entries) {
+        if (sameFileName(entry.name, kDatabaseFileName)) {
+            databaseName = entry.name;
+        }
+    }
+    if (databaseName != kDatabaseFileName) {
+        std::error_code ec;
+        fs::rename(staging / databaseName, staging / kDatabaseFileName, ec);
+        if (ec) {
+            return failure(ArchiveOutcome::WriteFailed,
+                           message(ALMANOR_TEXT("almanor::data", "Cannot stage the database: %1"),
+                                   {ec.message()}));
+        }
+    }
+    if (auto failed = checkDatabaseOpens(staging, options)) {
+        return failed;
+    }
+    for (const auto& side : sideFilesOf(staging, kDatabaseFileName)) {
+        if (!endsWithNoCase(side, "-shm")) {
+            return failure(ArchiveOutcome::BadDatabase,
+                           message(ALMANOR_TEXT("almanor::data",
+                                                "The journal of the database in the archive "
+                                                "cannot be settled; nothing was restored.")));
+        }
+        removeQuietly(staging / side);
+    }
+    if (auto synced = syncPath(staging, true); !synced) {
+        return failure(ArchiveOutcome::WriteFailed, synced.error().describe());
+    }
+    return std::nullopt;
+}
+
+// The commit point: from here an interrupted restore is completed.
+StepFailure writeCommitMark(const fs::path& folder) {
+    const fs::path mark = folder / kCommitMarker;
+    int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        removeQuietly(mark);
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "Cannot write to %1: %2"),
+                               {folder.string(), why}));
+    }
+    ::close(fd);
+    (void)syncPath(folder, true);
+    return std::nullopt;
+}
+
+}  // namespace
+
+RestoreReport restore(const fs::path& archive, const fs::path& destination,
+                      const RestoreOptions& options) {
+    RestoreReport report;
+    auto fail = [&](const ArchiveFailure& failure) {
+        setFailure(report, failure);
+        return report;
+    };
+    Destination dest;
+    dest.folder = destinationFolder(destination);
+
+    // The archive is checked as a whole before anything is touched.
+    CheckedArchive checked;
+    if (auto failed = checkArchive(archive, dest.folder, options.reserveBytes, checked)) {
+        return fail(*failed);
+    }
+    if (auto failed = prepareDestination(dest)) {
+        return fail(*failed);
+    }
+    auto undo = [&](const ArchiveFailure& failure) {
+        undoRestore(dest);
+        return fail(failure);
+    };
+    if (auto failed = takeExclusiveUse(dest.folder, dest.lock)) {
+        return undo(*failed);
+    }
+    RegistrationPause pause(options.registry, dest.folder);
+    if (auto failed = makeStaging(dest)) {
+        return undo(*failed);
+    }
+    if (auto failed = extractEntries(checked, dest.staging, options, report)) {
+        return undo(*failed);
+    }
+    checked.zip.reset();
+    if (auto failed = checkStagedDatabase(checked, dest.staging, options)) {
+        return undo(*failed);
+    }
+    settleJournal(dest.folder, options.cipher);
+    hookAt(options.testHook, "restore:checked");
+    if (auto failed = writeCommitMark(dest.folder)) {
+        return undo(*failed);
+    }
+    hookAt(options.testHook, "restore:committed");
+
+    if (auto swapped = rollForward(dest.folder, options.testHook); !swapped) {
+        return fail(failure(ArchiveOutcome::WriteFailed,
+                            message(ALMANOR_TEXT("almanor::data",
+                                                 "The restore could not be completed (%1); it is "
+                                                 "completed when the folder is next opened."),
+                                    {swapped.error().message})));
+    }
+    pause.end();
+    dest.lock.release();
+    notifyCompleted(options.observer, checked.entryCount, static_cast<int>(report.files.size()), 0);
+
+    if (options.verify) {
+        report.structureValid = options.verify(dest.folder);
+    }
+    return report;
+}
+
+}  // namespace almanor::data

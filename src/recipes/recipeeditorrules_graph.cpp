@@ -1,0 +1,259 @@
+// The recipe editor's rules, the recipe graph: the recipes that use the
+// loaded one, the cycle test and the test for a line already present, and
+// the refresh after another window saved.
+#include "recipes/recipeeditorrules.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "recipes/cursorposition.h"
+#include "recipes/texts.h"
+#include "ui/interaction.h"
+
+namespace almanor::recipes {
+
+namespace {
+
+// Users of a recipe: live lines of live recipes, in stored order.
+constexpr const char* kParentsSql =
+    "SELECT l.recipeid FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND "
+    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.itemid = ?1 "
+    "ORDER BY l._recno";
+constexpr const char* kChildRecipesSql =
+    "SELECT l.itemid FROM recipelist l JOIN recipegroup g ON g.id = l.itemid AND "
+    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = ?1 "
+    "ORDER BY l._recno";
+constexpr const char* kChildIngredientsSql =
+    "SELECT l.itemid FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND "
+    "l.recipeid = ?1";
+
+constexpr const char* kRecipeNameSql =
+    "SELECT name FROM recipegroup WHERE id = ?1 AND _deleted = 0";
+constexpr const char* kIngredientNameSql =
+    "SELECT name FROM nutridat WHERE id = ?1 AND _deleted = 0";
+
+bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The first column of every row that a query over one id returns.
+std::vector<std::int64_t> storedIds(data::Workspace& workspace, const char* sql, std::int64_t id) {
+    std::vector<std::int64_t> ids;
+    auto statement = workspace.database().connection().prepare(sql);
+    if (!statement || !statement->bind(1, id)) {
+        return ids;
+    }
+    (void)statement->forEachRow([&](data::Statement& row) { ids.push_back(row.columnInt64(0)); });
+    return ids;
+}
+
+// The first column of the first row that a query over one id returns;
+// nothing when there is no row.
+std::optional<std::string> storedText(data::Workspace& workspace, const char* sql,
+                                      std::int64_t id) {
+    auto statement = workspace.database().connection().prepare(sql);
+    if (!statement || !statement->bind(1, id)) {
+        return std::nullopt;
+    }
+    auto row = statement->step();
+    if (!row || !*row) {
+        return std::nullopt;
+    }
+    return statement->columnText(0);
+}
+
+}  // namespace
+
+std::vector<std::int64_t> RecipeEditorRules::storedParents(std::int64_t id) const {
+    return storedIds(workspace_, kParentsSql, id);
+}
+
+std::vector<std::int64_t> RecipeEditorRules::storedChildren(std::int64_t id, bool recipes) const {
+    return storedIds(workspace_, recipes ? kChildRecipesSql : kChildIngredientsSql, id);
+}
+
+void RecipeEditorRules::collectUsers(std::int64_t id) {
+    for (std::int64_t parent : storedParents(id)) {
+        if (!contains(users_, parent)) {
+            users_.push_back(parent);
+            collectUsers(parent);
+        }
+    }
+}
+
+void RecipeEditorRules::collectSubRecipes(std::int64_t id) {
+    for (std::int64_t child : storedChildren(id, true)) {
+        if (!contains(inNewItem_, child)) {
+            inNewItem_.push_back(child);
+            collectSubRecipes(child);
+        }
+    }
+}
+
+bool RecipeEditorRules::storedPathExists(std::int64_t from, std::int64_t to) {
+    std::unordered_set<std::int64_t> seen{from};
+    std::vector<std::int64_t> open{from};
+    while (!open.empty()) {
+        const std::int64_t id = open.back();
+        open.pop_back();
+        if (id == to) {
+            return true;
+        }
+        for (std::int64_t child : storedChildren(id, true)) {
+            if (seen.insert(child).second) {
+                open.push_back(child);
+            }
+        }
+    }
+    return false;
+}
+
+QString RecipeEditorRules::storedRecipeName(std::int64_t id) const {
+    const std::optional<std::string> name = storedText(workspace_, kRecipeNameSql, id);
+    return name ? QString::fromStdString(*name).trimmed() : QString();
+}
+
+bool RecipeEditorRules::recipeExists(std::int64_t id) const {
+    return storedText(workspace_, kRecipeNameSql, id).has_value();
+}
+
+bool RecipeEditorRules::checkConflict(std::int64_t recipeId, const QString& name) {
+    if (recipeId == loadedId_) {
+        app::ui().warning(texts::invalidAddition(), texts::cannotAddToItself(name));
+        return true;
+    }
+    inNewItem_ = {recipeId};
+    collectSubRecipes(recipeId);
+    bool refused = false;
+    const QString trimmedName = name.trimmed();
+    for (std::int64_t x : users_) {
+        if (!contains(inNewItem_, x)) {
+            continue;
+        }
+        const QString text =
+            x != recipeId ? texts::componentOfThrough(recipeName_, storedRecipeName(x), trimmedName)
+                          : texts::componentOf(recipeName_, storedRecipeName(x));
+        app::ui().beep();
+        app::ui().warning(texts::cannotAdd(trimmedName), text);
+        refused = true;
+    }
+    return refused;
+}
+
+bool RecipeEditorRules::isAlreadyHere(bool isRecipe, std::int64_t itemId, const QString& text) {
+    bool here = false;
+    {
+        data::CursorGuard keep(*lines_, kWholePlace);
+        forEachRow(*lines_, [&](const data::Cursor& c) {
+            here = here || (!c.deleted() && c.integer("itemid") == itemId &&
+                            c.logical("itemisrecipe") == isRecipe);
+        });
+    }
+    if (here) {
+        app::ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok,
+                       texts::informationTitle(), texts::alreadyInRecipe(text)});
+    }
+    return here;
+}
+
+void RecipeEditorRules::fillUsers() {
+    users_.clear();
+    if (loadedId_ != 0) {
+        collectUsers(loadedId_);
+    }
+    emit usersChanged();
+}
+
+std::vector<std::pair<std::int64_t, QString>> RecipeEditorRules::usersByName() {
+    std::vector<std::pair<std::int64_t, QString>> rows;
+    for (std::int64_t id : users_) {
+        rows.emplace_back(id, storedRecipeName(id));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.second, b.second, Qt::CaseInsensitive) < 0;
+    });
+    return rows;
+}
+
+bool RecipeEditorRules::loadUser(std::int64_t id) {
+    if (id == 0 || !loadRecipe(id)) {
+        return false;
+    }
+    clearStack();
+    return true;
+}
+
+void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) {
+    if (loadedId_ == 0) {
+        return;
+    }
+    if (ingredientId) {
+        // The ingredient counts wherever it is used: on a line of this recipe
+        // or inside any of its sub-recipes.
+        bool used = false;
+        std::vector<std::int64_t> subRecipes;
+        {
+            data::CursorGuard keep(*lines_, kWholePlace);
+            std::int64_t found = 0;
+            forEachRow(*lines_, [&](const data::Cursor& c) {
+                if (c.deleted()) {
+                    return;
+                }
+                if (c.logical("itemisrecipe")) {
+                    subRecipes.push_back(c.integer("itemid"));
+                } else if (c.integer("itemid") == *ingredientId && found == 0) {
+                    found = c.recno();
+                }
+            });
+            used = found != 0;
+        }
+        std::unordered_set<std::int64_t> seen(subRecipes.begin(), subRecipes.end());
+        while (!used && !subRecipes.empty()) {
+            const std::int64_t id = subRecipes.back();
+            subRecipes.pop_back();
+            used = contains(storedChildren(id, false), *ingredientId);
+            for (std::int64_t child : storedChildren(id, true)) {
+                if (seen.insert(child).second) {
+                    subRecipes.push_back(child);
+                }
+            }
+        }
+        if (used) {
+            updateThisRecipe();
+        }
+        return;
+    }
+    if (!lines_->hasPendingChanges()) {
+        if (auto status = lines_->requery(); !status) {
+            return fail(status.error(), "SuggestUpdate");
+        }
+    } else {
+        // Names only: a name refresh is never a change to be saved.
+        data::CursorGuard keep(*lines_, kWholePlace);
+        forEachRow(*lines_, [&](data::Cursor& c) {
+            const std::int64_t item = c.integer("itemid");
+            QString name;
+            if (c.logical("itemisrecipe")) {
+                name = storedRecipeName(item);
+            } else {
+                if (auto stored = storedText(workspace_, kIngredientNameSql, item)) {
+                    name = withoutTrailingBlanks(*stored);
+                }
+            }
+            if (!name.isEmpty() && withoutTrailingBlanks(c.text("name")) != name) {
+                (void)c.replace("name", data::Value(name.toStdString()));
+            }
+        });
+    }
+    if (!recipes_->hasPendingChanges()) {
+        if (auto status = recipes_->requery(); !status) {
+            return fail(status.error(), "SuggestUpdate");
+        }
+        positionRecipe();
+    }
+    updateThisRecipe();
+}
+
+}  // namespace almanor::recipes
