@@ -5,17 +5,17 @@
 namespace almanor::allergens {
 
 AllergenChoiceRules::AllergenChoiceRules(data::Workspace& workspace, bool callerIsRecipe,
-                               app::WorkspaceNotifier* notifier)
+                                         app::WorkspaceNotifier* notifier)
     : callerIsRecipe_(callerIsRecipe),
       notifier_(notifier),
       allergens_(workspace.cursor(workspace.alias(kAllergens))),
-      links_(workspace.cursor(workspace.alias(kLinks))),
+      assignments_(workspace.cursor(workspace.alias(kAssignments))),
       items_(workspace.cursor(workspace.alias(callerIsRecipe ? "recipegroup" : "nutridat"))) {
     if (allergens_ == nullptr) {
         allergens_ = workspace.cursor("allergens");
     }
-    if (links_ == nullptr) {
-        links_ = workspace.cursor("alookup");
+    if (assignments_ == nullptr) {
+        assignments_ = workspace.cursor("alookup");
     }
 }
 
@@ -39,13 +39,13 @@ void AllergenChoiceRules::fill() {
 
 void AllergenChoiceRules::readCurrent() {
     current_.clear();
-    if (links_ == nullptr || itemId_ == 0) {
+    if (assignments_ == nullptr || itemId_ == 0) {
         return;
     }
     // The cursor holds the tree's pending rows too: added ones are visible,
     // deleted ones are not.
-    for (std::int64_t recno : links_->visibleRecords()) {
-        auto row = links_->row(recno);
+    for (std::int64_t recno : assignments_->visibleRecords()) {
+        auto row = assignments_->row(recno);
         if (data::valueInteger(row->value("itemid")) == itemId_ &&
             data::valueLogical(row->value("itemisrecipe")) == callerIsRecipe_) {
             current_.emplace_back(data::valueInteger(row->value("allergen")),
@@ -54,19 +54,21 @@ void AllergenChoiceRules::readCurrent() {
     }
 }
 
+bool AllergenChoiceRules::assigned(std::int64_t allergen) const {
+    return std::any_of(current_.begin(), current_.end(),
+                       [allergen](const auto& pair) { return pair.first == allergen; });
+}
+
 void AllergenChoiceRules::showCurrent() {
     for (Entry& entry : entries_) {
-        entry.ticked = std::any_of(current_.begin(), current_.end(),
-                                   [&](const auto& pair) { return pair.first == entry.allergen; });
+        entry.ticked = assigned(entry.allergen);
     }
 }
 
 void AllergenChoiceRules::reread(bool keepUnapplied) {
     std::vector<bool> changed;
     for (const Entry& entry : entries_) {
-        const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
-            return pair.first == entry.allergen;
-        });
+        const bool before = assigned(entry.allergen);
         changed.push_back(keepUnapplied && entry.ticked != before);
     }
     readCurrent();
@@ -78,15 +80,15 @@ void AllergenChoiceRules::reread(bool keepUnapplied) {
     }
 }
 
-data::Status AllergenChoiceRules::setallergens(std::int64_t itemId) {
-    ALMANOR_TRY(updateallergens());
+data::Status AllergenChoiceRules::showItem(std::int64_t itemId) {
+    ALMANOR_TRY(applyTicks());
     itemId_ = itemId;
     reread();
     return {};
 }
 
-data::Status AllergenChoiceRules::updateallergens() {
-    if (links_ == nullptr || itemId_ == 0) {
+data::Status AllergenChoiceRules::applyTicks() {
+    if (assignments_ == nullptr || itemId_ == 0) {
         return {};
     }
     // An item deleted in the tree meanwhile gets no new rows.
@@ -95,14 +97,12 @@ data::Status AllergenChoiceRules::updateallergens() {
     }
     bool wrote = false;
     for (const Entry& entry : entries_) {
-        const bool before = std::any_of(current_.begin(), current_.end(), [&](const auto& pair) {
-            return pair.first == entry.allergen;
-        });
+        const bool before = assigned(entry.allergen);
         if (entry.ticked && !before) {
-            ALMANOR_TRY(links_->append());
-            ALMANOR_TRY(links_->replace("allergen", data::Value(entry.allergen)));
-            ALMANOR_TRY(links_->replace("itemid", data::Value(itemId_)));
-            ALMANOR_TRY(links_->replace("itemisrecipe", data::Value(callerIsRecipe_)));
+            ALMANOR_TRY(assignments_->append());
+            ALMANOR_TRY(assignments_->replace("allergen", data::Value(entry.allergen)));
+            ALMANOR_TRY(assignments_->replace("itemid", data::Value(itemId_)));
+            ALMANOR_TRY(assignments_->replace("itemisrecipe", data::Value(callerIsRecipe_)));
             wrote = true;
         } else if (!entry.ticked && before) {
             // Every row of that allergen goes, should older data hold two.
@@ -111,8 +111,9 @@ data::Status AllergenChoiceRules::updateallergens() {
                     continue;
                 }
                 const std::int64_t id = rowId;
-                if (links_->locate([id](const data::Cursor& c) { return c.integer("id") == id; })) {
-                    ALMANOR_TRY(links_->deleteRow());
+                if (assignments_->locate(
+                        [id](const data::Cursor& c) { return c.integer("id") == id; })) {
+                    ALMANOR_TRY(assignments_->deleteRow());
                     wrote = true;
                 }
             }
@@ -123,7 +124,7 @@ data::Status AllergenChoiceRules::updateallergens() {
         // same ticks again changes nothing.
         readCurrent();
         if (notifier_ != nullptr) {
-            notifier_->announceRowsReset(QString::fromStdString(links_->alias()));
+            notifier_->announceRowsReset(QString::fromStdString(assignments_->alias()));
         }
     }
     return {};

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "ui/datagateway.h"
 #include "data/workspace.h"
+#include "ui/datagateway.h"
 
 namespace almanor::allergens {
 
 class AllergenChoiceRules {
   public:
     static inline const std::string kAllergens = "Allergens";
-    static inline const std::string kLinks = "Alookup";
+    static inline const std::string kAssignments = "Alookup";
 
     struct Entry {
         std::int64_t allergen = 0;
@@ -30,12 +30,14 @@ class AllergenChoiceRules {
     };
 
     AllergenChoiceRules(data::Workspace& workspace, bool callerIsRecipe,
-                   app::WorkspaceNotifier* notifier = nullptr);
+                        app::WorkspaceNotifier* notifier = nullptr);
 
-    bool CallerIsRecipe() const { return callerIsRecipe_; }
-    std::int64_t Nutridatid() const { return itemId_; }
+    // Whether the item is a recipe (else an ingredient).
+    bool callerIsRecipe() const { return callerIsRecipe_; }
+    // The item shown.
+    std::int64_t itemId() const { return itemId_; }
     // (allergen id, assignment row id) of the item as last read.
-    const std::vector<std::pair<std::int64_t, std::int64_t>>& CurrentAllergens() const {
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& currentAllergens() const {
         return current_;
     }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -44,9 +46,9 @@ class AllergenChoiceRules {
     // in the character-code order of the names, for recipes in stored order.
     void fill();
     // Applies the ticks of the item shown so far, then shows `itemId`.
-    data::Status setallergens(std::int64_t itemId);
+    data::Status showItem(std::int64_t itemId);
     // Brings the item's assignment rows in line with the ticks.
-    data::Status updateallergens();
+    data::Status applyTicks();
     // Reads the item's assignments again (pending ones included) and shows
     // them. With `keepUnapplied`, a tick changed since the last application
     // stays changed.
@@ -63,11 +65,13 @@ class AllergenChoiceRules {
   private:
     void readCurrent();
     void showCurrent();
+    // Whether the item's assignments as last read hold the allergen.
+    bool assigned(std::int64_t allergen) const;
 
     bool callerIsRecipe_;
     app::WorkspaceNotifier* notifier_;
     data::Cursor* allergens_;
-    data::Cursor* links_;
+    data::Cursor* assignments_;
     data::Cursor* items_;
     std::int64_t itemId_ = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> current_;

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "allergens/screenhelp.h"
+#include "allergens/screen_parts.h"
 #include "allergens/texts.h"
 
 namespace almanor::allergens {
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTickRole = Qt::UserRole + 1;
 
-QIcon drawn(bool tick) {
+QIcon drawnMark(bool tick) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -40,35 +40,25 @@ QIcon drawn(bool tick) {
 }  // namespace
 
 QIcon AllergenChoiceWindow::tickPicture() {
-    static const QIcon icon = drawn(true);
+    static const QIcon icon = drawnMark(true);
     return icon;
 }
 
 QIcon AllergenChoiceWindow::crossPicture() {
-    static const QIcon icon = drawn(false);
+    static const QIcon icon = drawnMark(false);
     return icon;
 }
 
-AllergenChoiceWindow::AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner, std::int64_t itemId,
-                     bool callerIsRecipe)
+AllergenChoiceWindow::AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner,
+                                           std::int64_t itemId, bool callerIsRecipe)
     : BaseForm(context, owner), firstItem_(itemId), callerIsRecipe_(callerIsRecipe) {
     // Each kind keeps its own remembered place.
     setObjectName(QStringLiteral("allergens") +
                   (callerIsRecipe ? QStringLiteral("R") : QStringLiteral("I")));
-    setWindowTitle((callerIsRecipe ? CS_RECIPE : CS_INGREDIENT) + QLatin1Char(' ') +
-                   CS_ALLERGENSLIST);
+    setWindowTitle(callerIsRecipe ? texts::recipeAllergensList()
+                                  : texts::ingredientAllergensList());
     formType = QStringLiteral("allergens");
-    // It works on its owner's tables: it goes when the owner goes.
-    if (owner != nullptr) {
-        connect(owner, &app::BaseForm::released, this, [this] {
-            if (!isReleased()) {
-                if (QWidget* window = frame(); window != nullptr && window != this) {
-                    window->close();
-                }
-                release();
-            }
-        });
-    }
+    closeWithOwner(*this, owner);
 }
 
 bool AllergenChoiceWindow::init() {
@@ -78,23 +68,18 @@ bool AllergenChoiceWindow::init() {
     }
     rules_ = std::make_unique<AllergenChoiceRules>(*workspace, callerIsRecipe_, notifier());
 
-    label_ = new QLabel(this);
-    label_->setObjectName(QStringLiteral("Label1"));
-    QFont font = label_->font();
+    itemName_ = new QLabel(this);
+    itemName_->setObjectName(QStringLiteral("Label1"));
+    QFont font = itemName_->font();
     font.setBold(true);
-    label_->setFont(font);
+    itemName_->setFont(font);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setSelectionMode(QAbstractItemView::MultiSelection);
-    clear_ = new QPushButton(QStringLiteral("Clear"), this);
-    clear_->setObjectName(QStringLiteral("cmdClear"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("cmdOK"));
-    for (QPushButton* button : {clear_, ok_}) {
-        button->setAutoDefault(false);
-    }
+    clear_ = makeButton(this, tr("Clear"), QStringLiteral("cmdClear"));
+    ok_ = makeButton(this, tr("OK"), QStringLiteral("cmdOK"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
+    layout->addWidget(itemName_);
     layout->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(clear_);
@@ -108,7 +93,8 @@ bool AllergenChoiceWindow::init() {
     connect(clear_, &QPushButton::clicked, this, &AllergenChoiceWindow::clearClicked);
     connect(ok_, &QPushButton::clicked, this, &AllergenChoiceWindow::okClicked);
     if (app::WorkspaceNotifier* n = notifier()) {
-        connect(n, &app::WorkspaceNotifier::rowsReset, this, &AllergenChoiceWindow::linksReset);
+        connect(n, &app::WorkspaceNotifier::rowsReset, this,
+                &AllergenChoiceWindow::assignmentsReset);
     }
 
     rules_->fill();
@@ -116,7 +102,7 @@ bool AllergenChoiceWindow::init() {
         auto* item = new QListWidgetItem(entry.name, list_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(entry.allergen));
     }
-    setallergens(firstItem_);
+    showItem(firstItem_);
     return true;
 }
 
@@ -137,31 +123,31 @@ bool AllergenChoiceWindow::isTicked(int row) const {
     return item != nullptr && item->data(kTickRole).toBool();
 }
 
-void AllergenChoiceWindow::setallergens(std::int64_t itemId) {
+void AllergenChoiceWindow::showItem(std::int64_t itemId) {
     applying_ = true;
-    auto status = rules_->setallergens(itemId);
+    auto status = rules_->showItem(itemId);
     applying_ = false;
     if (!status) {
-        unexpected(status.error(), QStringLiteral("allergens.setallergens"));
+        reportUnexpected(status.error(), QStringLiteral("allergens.setallergens"));
         return;
     }
-    label_->setText(rules_->itemName());
+    itemName_->setText(rules_->itemName());
     showPictures();
 }
 
-void AllergenChoiceWindow::updateallergens() {
+void AllergenChoiceWindow::applyTicks() {
     applying_ = true;
-    auto status = rules_->updateallergens();
+    auto status = rules_->applyTicks();
     applying_ = false;
     if (!status) {
-        unexpected(status.error(), QStringLiteral("allergens.updateallergens"));
+        reportUnexpected(status.error(), QStringLiteral("allergens.updateallergens"));
     }
 }
 
-void AllergenChoiceWindow::linksReset(const QString& alias) {
+void AllergenChoiceWindow::assignmentsReset(const QString& alias) {
     // The tree discarded or saved its changes: show what its buffer holds.
-    if (applying_ ||
-        alias.compare(QString::fromStdString(AllergenChoiceRules::kLinks), Qt::CaseInsensitive) != 0) {
+    if (applying_ || alias.compare(QString::fromStdString(AllergenChoiceRules::kAssignments),
+                                   Qt::CaseInsensitive) != 0) {
         return;
     }
     rules_->reread(true);
@@ -195,10 +181,8 @@ void AllergenChoiceWindow::clearClicked() {
 }
 
 void AllergenChoiceWindow::okClicked() {
-    updateallergens();
-    if (QWidget* window = frame()) {
-        window->close();
-    }
+    applyTicks();
+    closeFrame(*this);
 }
 
 }  // namespace almanor::allergens

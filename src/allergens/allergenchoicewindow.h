@@ -21,20 +21,22 @@ class AllergenChoiceWindow : public app::BaseForm {
     Q_OBJECT
   public:
     // Opened by a tree window (`owner`) for one item.
-    AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner, std::int64_t itemId,
-              bool callerIsRecipe);
+    AllergenChoiceWindow(const app::ScreenContext& context, app::BaseForm* owner,
+                         std::int64_t itemId, bool callerIsRecipe);
 
     bool init() override;
 
     AllergenChoiceRules* rules() const { return rules_.get(); }
     QListWidget* list() const { return list_; }
-    QLabel* label() const { return label_; }
+    // The item's name above the list.
+    QLabel* itemNameLabel() const { return itemName_; }
     QPushButton* clearButton() const { return clear_; }
     QPushButton* okButton() const { return ok_; }
 
-    // The tree's calls.
-    void setallergens(std::int64_t itemId);
-    void updateallergens();
+    // The tree's calls: applies the ticks of the item shown so far, then
+    // shows `itemId`; brings the item's assignment rows in line with the ticks.
+    void showItem(std::int64_t itemId);
+    void applyTicks();
 
     // Events.
     void rowClicked(QListWidgetItem* item);
@@ -51,12 +53,12 @@ class AllergenChoiceWindow : public app::BaseForm {
 
   private:
     void showPictures();
-    void linksReset(const QString& alias);
+    void assignmentsReset(const QString& alias);
 
     std::int64_t firstItem_;
     bool callerIsRecipe_;
     std::unique_ptr<AllergenChoiceRules> rules_;
-    QLabel* label_ = nullptr;
+    QLabel* itemName_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* clear_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -4,7 +4,8 @@
 
 namespace almanor::allergens {
 
-AllergenFormattingRules::AllergenFormattingRules(data::Workspace& workspace, app::WorkspaceNotifier* notifier)
+AllergenFormattingRules::AllergenFormattingRules(data::Workspace& workspace,
+                                                 app::WorkspaceNotifier* notifier)
     : workspace_(workspace), notifier_(notifier), lookup_(workspace.cursor(kLookup)) {}
 
 QStringList AllergenFormattingRules::words() const {
@@ -15,15 +16,15 @@ QStringList AllergenFormattingRules::words() const {
     return list;
 }
 
-bool AllergenFormattingRules::choose(const QString& word) {
+bool AllergenFormattingRules::chooseWord(const QString& word) {
     return lookup_->seek(data::Value(wordKey(word.toStdString())));
 }
 
-bool AllergenFormattingRules::chooseFirst() {
+bool AllergenFormattingRules::chooseFirstWord() {
     return lookup_->goTop();
 }
 
-QString AllergenFormattingRules::current() const {
+QString AllergenFormattingRules::currentWord() const {
     return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("in")).trimmed();
 }
 
@@ -31,7 +32,7 @@ int AllergenFormattingRules::action() const {
     return lookup_->eof() ? 0 : static_cast<int>(lookup_->number("action"));
 }
 
-QString AllergenFormattingRules::out() const {
+QString AllergenFormattingRules::outputText() const {
     return lookup_->eof() ? QString() : QString::fromStdString(lookup_->text("out"));
 }
 
@@ -44,11 +45,11 @@ data::Status AllergenFormattingRules::setAction(int action) {
     return {};
 }
 
-data::Status AllergenFormattingRules::setOut(const QString& out) {
-    if (lookup_->eof() || out == this->out()) {
+data::Status AllergenFormattingRules::setOutputText(const QString& text) {
+    if (lookup_->eof() || text == this->outputText()) {
         return {};
     }
-    ALMANOR_TRY(lookup_->replace("out", data::Value(out.toStdString())));
+    ALMANOR_TRY(lookup_->replace("out", data::Value(text.toStdString())));
     announce();
     return {};
 }
@@ -57,7 +58,8 @@ QString AllergenFormattingRules::addProblem(const QString& typed) {
     return QString::fromStdString(wordProblem(typed.toStdString()));
 }
 
-data::Status AllergenFormattingRules::add(const QString& typed, int action, const QString& out) {
+data::Status AllergenFormattingRules::addWord(const QString& typed, int action,
+                                              const QString& out) {
     if (!addProblem(typed).isEmpty()) {
         return {};
     }
@@ -77,12 +79,12 @@ data::Status AllergenFormattingRules::add(const QString& typed, int action, cons
         ALMANOR_TRY(lookup_->replace("action", data::Value(static_cast<double>(action))));
         ALMANOR_TRY(lookup_->replace("out", data::Value(out.toStdString())));
     }
-    choose(QString::fromStdString(key));
+    chooseWord(QString::fromStdString(key));
     announce();
     return {};
 }
 
-data::Status AllergenFormattingRules::remove() {
+data::Status AllergenFormattingRules::deleteWord() {
     if (lookup_->eof()) {
         return {};
     }
@@ -97,7 +99,6 @@ bool AllergenFormattingRules::hasPendingChanges() const {
 }
 
 data::Status AllergenFormattingRules::save() {
-    const std::string word = current().toStdString();
     ALMANOR_TRY(workspace_.beginTransaction());
     if (auto status = lookup_->tableUpdate(true, true); !status) {
         workspace_.rollback();

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/datagateway.h"
 #include "data/workspace.h"
+#include "ui/datagateway.h"
 
 namespace almanor::allergens {
 
@@ -21,27 +21,28 @@ class AllergenFormattingRules {
     static inline const std::string kLookup = "Lookup";
 
     explicit AllergenFormattingRules(data::Workspace& workspace,
-                             app::WorkspaceNotifier* notifier = nullptr);
+                                     app::WorkspaceNotifier* notifier = nullptr);
 
     // The live words in word order.
     QStringList words() const;
     // Makes the word's row current; false when there is none.
-    bool choose(const QString& word);
-    bool chooseFirst();
+    bool chooseWord(const QString& word);
+    bool chooseFirstWord();
     // The current word, "" when there is none.
-    QString current() const;
+    QString currentWord() const;
     int action() const;  // 0 bold, 1 append, 2 replace
-    QString out() const;
+    // The text the action appends or puts in the word's place.
+    QString outputText() const;
     data::Status setAction(int action);
-    data::Status setOut(const QString& out);
+    data::Status setOutputText(const QString& text);
 
     // Why the word cannot be added, or "" when it can.
     static QString addProblem(const QString& typed);
     // Adds the word with the settings shown, or brings a deleted row of it
     // back with its own; a live word stays as it is. The word becomes current.
-    data::Status add(const QString& typed, int action, const QString& out);
+    data::Status addWord(const QString& typed, int action, const QString& out);
     // Deletes the current word; the first word becomes current.
-    data::Status remove();
+    data::Status deleteWord();
 
     bool hasPendingChanges() const;
     // Every pending row or none, overwriting what others changed; on failure

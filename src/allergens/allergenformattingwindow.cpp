@@ -9,22 +9,23 @@
 #include "allergens/boldbutton.h"
 #include "allergens/core/bolding.h"
 #include "allergens/core/wordstore.h"
-#include "allergens/screenhelp.h"
+#include "allergens/screen_parts.h"
 #include "allergens/texts.h"
+#include "ui/interaction.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "ui/interaction.h"
 
 namespace almanor::allergens {
 
 AllergenFormattingWindow::AllergenFormattingWindow(const app::ScreenContext& context)
     : BaseForm(context) {
     setObjectName(QStringLiteral("allergentablemanager"));
-    setWindowTitle(CS_ALLERGENFORMATTING);
+    setWindowTitle(texts::allergenFormatting());
     formType = app::screens::kAllergenFormatting;
-    dataEnvironment = {{QString::fromStdString(AllergenFormattingRules::kLookup), QLatin1String(kWordTableName),
-                QLatin1String(kWordOrder), app::Buffering::OptimisticTable}};
+    dataEnvironment = {{QString::fromStdString(AllergenFormattingRules::kLookup),
+                        QLatin1String(kWordTableName), QLatin1String(kWordOrder),
+                        app::Buffering::OptimisticTable}};
 }
 
 QRadioButton* AllergenFormattingWindow::option(int action) const {
@@ -45,20 +46,18 @@ bool AllergenFormattingWindow::init() {
     auto* optionBox = new QGroupBox(this);
     optionBox->setObjectName(QStringLiteral("Optiongroup1"));
     auto* optionLayout = new QHBoxLayout(optionBox);
-    const char* const captions[] = {"Make Bold", "Append Text", "Replace Text"};
+    const QString captions[] = {tr("Make Bold"), tr("Append Text"), tr("Replace Text")};
     for (int action = 0; action < 3; ++action) {
-        auto* button = new QRadioButton(QLatin1String(captions[action]), optionBox);
+        auto* button = new QRadioButton(captions[action], optionBox);
         button->setObjectName(QStringLiteral("Option%1").arg(action + 1));
         options_->addButton(button, action);
         optionLayout->addWidget(button);
     }
-    out_ = new QLineEdit(this);
-    out_->setObjectName(QStringLiteral("Text1"));
-    out_->setMaxLength(60);
-    bold_ = new QPushButton(QStringLiteral("B"), this);
-    bold_->setObjectName(QStringLiteral("cmdBold"));
-    unbold_ = new QPushButton(QStringLiteral("U"), this);
-    unbold_->setObjectName(QStringLiteral("cmdUnbold"));
+    output_ = new QLineEdit(this);
+    output_->setObjectName(QStringLiteral("Text1"));
+    output_->setMaxLength(60);
+    bold_ = makeButton(this, QStringLiteral("B"), QStringLiteral("cmdBold"));
+    unbold_ = makeButton(this, QStringLiteral("U"), QStringLiteral("cmdUnbold"));
     for (QPushButton* button : {bold_, unbold_}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedWidth(32);
@@ -66,30 +65,23 @@ bool AllergenFormattingWindow::init() {
     newWord_ = new QLineEdit(this);
     newWord_->setObjectName(QStringLiteral("txtNewWord"));
     newWord_->setMaxLength(40);
-    add_ = new QPushButton(QStringLiteral("Add"), this);
-    add_->setObjectName(QStringLiteral("cmdAdd"));
-    delete_ = new QPushButton(QStringLiteral("Delete"), this);
-    delete_->setObjectName(QStringLiteral("cmdDelete"));
-    save_ = new QPushButton(QStringLiteral("Save"), this);
-    save_->setObjectName(QStringLiteral("cmdSave"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* button : {bold_, unbold_, add_, delete_, save_, cancel_}) {
-        button->setAutoDefault(false);
-    }
+    add_ = makeButton(this, tr("Add"), QStringLiteral("cmdAdd"));
+    delete_ = makeButton(this, tr("Delete"), QStringLiteral("cmdDelete"));
+    save_ = makeButton(this, tr("Save"), QStringLiteral("cmdSave"));
+    cancel_ = makeButton(this, tr("Cancel"), QStringLiteral("cmdCancel"));
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Search Word"), words_);
+    form->addRow(tr("Search Word"), words_);
     layout->addLayout(form);
     layout->addWidget(optionBox);
     auto* outRow = new QHBoxLayout;
-    outRow->addWidget(out_, 1);
+    outRow->addWidget(output_, 1);
     outRow->addWidget(bold_);
     outRow->addWidget(unbold_);
     layout->addLayout(outRow);
     auto* addRow = new QHBoxLayout;
-    addRow->addWidget(new QLabel(QStringLiteral("New Allergen:"), this));
+    addRow->addWidget(new QLabel(tr("New Allergen:"), this));
     addRow->addWidget(newWord_, 1);
     addRow->addWidget(add_);
     layout->addLayout(addRow);
@@ -104,7 +96,7 @@ bool AllergenFormattingWindow::init() {
 
     connect(words_, &QComboBox::activated, this, &AllergenFormattingWindow::wordChosen);
     connect(options_, &QButtonGroup::idClicked, this, &AllergenFormattingWindow::optionClicked);
-    connect(out_, &QLineEdit::textEdited, this, &AllergenFormattingWindow::outEdited);
+    connect(output_, &QLineEdit::textEdited, this, &AllergenFormattingWindow::outputEdited);
     connect(bold_, &QPushButton::clicked, this, &AllergenFormattingWindow::boldClicked);
     connect(unbold_, &QPushButton::clicked, this, &AllergenFormattingWindow::unboldClicked);
     connect(add_, &QPushButton::clicked, this, &AllergenFormattingWindow::addClicked);
@@ -112,8 +104,8 @@ bool AllergenFormattingWindow::init() {
     connect(save_, &QPushButton::clicked, this, &AllergenFormattingWindow::saveClicked);
     connect(cancel_, &QPushButton::clicked, this, &AllergenFormattingWindow::cancelClicked);
 
-    rules_->chooseFirst();
-    fillWords(rules_->current());
+    rules_->chooseFirstWord();
+    fillWords(rules_->currentWord());
     return true;
 }
 
@@ -124,19 +116,19 @@ void AllergenFormattingWindow::fillWords(const QString& select) {
     const int index = words_->findText(select);
     words_->setCurrentIndex(index >= 0 ? index : (words_->count() > 0 ? 0 : -1));
     if (words_->currentIndex() >= 0) {
-        rules_->choose(words_->currentText());
+        rules_->chooseWord(words_->currentText());
     }
-    refresh();
+    showCurrentWord();
 }
 
-void AllergenFormattingWindow::refresh() {
+void AllergenFormattingWindow::showCurrentWord() {
     refreshing_ = true;
-    const bool any = !rules_->current().isEmpty();
+    const bool any = !rules_->currentWord().isEmpty();
     if (QAbstractButton* button = options_->button(rules_->action())) {
         button->setChecked(true);
     }
-    out_->setText(rules_->out());
-    for (QWidget* w : std::initializer_list<QWidget*>{out_, bold_, unbold_, delete_}) {
+    output_->setText(rules_->outputText());
+    for (QWidget* w : std::initializer_list<QWidget*>{output_, bold_, unbold_, delete_}) {
         w->setEnabled(any);
     }
     for (QAbstractButton* button : options_->buttons()) {
@@ -147,46 +139,47 @@ void AllergenFormattingWindow::refresh() {
 
 void AllergenFormattingWindow::wordChosen(int index) {
     if (index >= 0) {
-        rules_->choose(words_->itemText(index));
+        rules_->chooseWord(words_->itemText(index));
     }
-    refresh();
+    showCurrentWord();
 }
 
 void AllergenFormattingWindow::optionClicked(int action) {
     if (auto status = rules_->setAction(action); !status) {
-        unexpected(status.error(), QStringLiteral("allergentablemanager.Optiongroup1.Click"));
+        reportUnexpected(status.error(), QStringLiteral("allergentablemanager.Optiongroup1.Click"));
     }
 }
 
-void AllergenFormattingWindow::outEdited() {
+void AllergenFormattingWindow::outputEdited() {
     if (refreshing_) {
         return;
     }
-    if (auto status = rules_->setOut(out_->text()); !status) {
-        unexpected(status.error(), QStringLiteral("allergentablemanager.Text1.InteractiveChange"));
+    if (auto status = rules_->setOutputText(output_->text()); !status) {
+        reportUnexpected(status.error(),
+                         QStringLiteral("allergentablemanager.Text1.InteractiveChange"));
     }
 }
 
 void AllergenFormattingWindow::boldClicked() {
-    const BoxSelection s = selectionOf(out_);
-    setBoxText(out_, boldAndTidy(s.text, {s.start, s.length}));
+    const BoxSelection s = selectionOf(output_);
+    setBoxText(output_, boldAndTidy(s.text, {s.start, s.length}));
 }
 
 void AllergenFormattingWindow::unboldClicked() {
-    const BoxSelection s = selectionOf(out_);
-    setBoxText(out_, unboldAndTidy(s.text, {s.start, s.length}));
+    const BoxSelection s = selectionOf(output_);
+    setBoxText(output_, unboldAndTidy(s.text, {s.start, s.length}));
 }
 
 void AllergenFormattingWindow::addClicked() {
     const QString typed = newWord_->text();
     if (const QString problem = AllergenFormattingRules::addProblem(typed); !problem.isEmpty()) {
         context().ui().beep();
-        context().ui().warning(CS_WORDREFUSED, problem);
+        context().ui().warning(texts::wordRefused(), problem);
         return;
     }
     const int action = std::max(0, options_->checkedId());
-    if (auto status = rules_->add(typed, action, out_->text()); !status) {
-        unexpected(status.error(), QStringLiteral("allergentablemanager.cmdAdd.Click"));
+    if (auto status = rules_->addWord(typed, action, output_->text()); !status) {
+        reportUnexpected(status.error(), QStringLiteral("allergentablemanager.cmdAdd.Click"));
         return;
     }
     newWord_->clear();
@@ -194,28 +187,20 @@ void AllergenFormattingWindow::addClicked() {
 }
 
 void AllergenFormattingWindow::deleteClicked() {
-    if (auto status = rules_->remove(); !status) {
-        unexpected(status.error(), QStringLiteral("allergentablemanager.cmdDelete.Click"));
+    if (auto status = rules_->deleteWord(); !status) {
+        reportUnexpected(status.error(), QStringLiteral("allergentablemanager.cmdDelete.Click"));
         return;
     }
-    fillWords(rules_->current());
+    fillWords(rules_->currentWord());
 }
 
 bool AllergenFormattingWindow::save() {
     if (auto status = rules_->save(); !status) {
         context().ui().beep();
-        context().ui().warning(CS_ALLERGENFORMATTING,
-                               CS_SAVEFAILED + QStringLiteral("\n\n") +
-                                   QString::fromStdString(status.error().describe()));
+        context().ui().warning(texts::allergenFormatting(), saveFailedText(status.error()));
         return false;
     }
     return true;
-}
-
-void AllergenFormattingWindow::closeFrame() {
-    if (QWidget* window = frame()) {
-        window->close();
-    }
 }
 
 void AllergenFormattingWindow::saveClicked() {
@@ -223,14 +208,14 @@ void AllergenFormattingWindow::saveClicked() {
         return;
     }
     closingWithoutQuestion_ = true;
-    closeFrame();
+    closeFrame(*this);
     closingWithoutQuestion_ = false;
 }
 
 void AllergenFormattingWindow::cancelClicked() {
     rules_->discard();
     closingWithoutQuestion_ = true;
-    closeFrame();
+    closeFrame(*this);
     closingWithoutQuestion_ = false;
 }
 
@@ -242,7 +227,8 @@ bool AllergenFormattingWindow::mayClose() {
         rules_->discard();
         return true;
     }
-    switch (context().ui().questionYesNoCancel(CS_ALLERGENFORMATTING, CS_SAVEFORMATTING)) {
+    switch (
+        context().ui().questionYesNoCancel(texts::allergenFormatting(), texts::saveFormatting())) {
         case app::Answer::Yes:
             return save();
         case app::Answer::No:

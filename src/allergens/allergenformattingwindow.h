@@ -28,7 +28,7 @@ class AllergenFormattingWindow : public app::BaseForm {
     AllergenFormattingRules* rules() const { return rules_.get(); }
     QComboBox* wordList() const { return words_; }
     QRadioButton* option(int action) const;
-    QLineEdit* outBox() const { return out_; }
+    QLineEdit* outputBox() const { return output_; }
     QLineEdit* newWordBox() const { return newWord_; }
     QPushButton* boldButton() const { return bold_; }
     QPushButton* unboldButton() const { return unbold_; }
@@ -40,7 +40,7 @@ class AllergenFormattingWindow : public app::BaseForm {
     // Events.
     void wordChosen(int index);
     void optionClicked(int action);
-    void outEdited();
+    void outputEdited();
     void boldClicked();
     void unboldClicked();
     void addClicked();
@@ -50,14 +50,13 @@ class AllergenFormattingWindow : public app::BaseForm {
 
   private:
     void fillWords(const QString& select);
-    void refresh();
+    void showCurrentWord();
     bool save();
-    void closeFrame();
 
     std::unique_ptr<AllergenFormattingRules> rules_;
     QComboBox* words_ = nullptr;
     QButtonGroup* options_ = nullptr;
-    QLineEdit* out_ = nullptr;
+    QLineEdit* output_ = nullptr;
     QLineEdit* newWord_ = nullptr;
     QPushButton* bold_ = nullptr;
     QPushButton* unbold_ = nullptr;

@@ -16,7 +16,7 @@ AllergenListRules::AllergenListRules(data::Workspace& workspace, app::WorkspaceN
     : workspace_(workspace),
       notifier_(notifier),
       allergens_(workspace.cursor(kAllergens)),
-      links_(workspace.cursor(kLinks)) {}
+      assignments_(workspace.cursor(kAssignments)) {}
 
 std::vector<AllergenListRules::Row> AllergenListRules::rows() const {
     std::vector<Row> result;
@@ -32,7 +32,7 @@ std::vector<AllergenListRules::Row> AllergenListRules::rows() const {
     return result;
 }
 
-bool AllergenListRules::namedoesntexist(const QString& typed) const {
+bool AllergenListRules::isNameFree(const QString& typed) const {
     const QString wanted = comparable(typed);
     for (const Row& row : rows()) {
         if (comparable(row.name) == wanted) {
@@ -43,10 +43,10 @@ bool AllergenListRules::namedoesntexist(const QString& typed) const {
 }
 
 bool AllergenListRules::canAdd(const QString& typed) const {
-    return !typed.isEmpty() && namedoesntexist(typed);
+    return !typed.isEmpty() && isNameFree(typed);
 }
 
-data::Status AllergenListRules::add(const QString& typed) {
+data::Status AllergenListRules::addAllergen(const QString& typed) {
     ALMANOR_TRY(allergens_->append());
     ALMANOR_TRY(allergens_->replace("name", data::Value(typed.toStdString())));
     ALMANOR_TRY(allergens_->replace("mandated", data::Value(false)));
@@ -63,15 +63,15 @@ bool AllergenListRules::canDelete(std::int64_t id) const {
     return false;
 }
 
-data::Status AllergenListRules::remove(std::int64_t id) {
+data::Status AllergenListRules::deleteAllergen(std::int64_t id) {
     if (!canDelete(id)) {
         return {};
     }
-    for (std::int64_t recno : links_->visibleRecords()) {
-        auto row = links_->row(recno);
+    for (std::int64_t recno : assignments_->visibleRecords()) {
+        auto row = assignments_->row(recno);
         if (row && data::valueInteger(row->value("allergen")) == id) {
-            links_->goRecord(recno);
-            ALMANOR_TRY(links_->deleteRow());
+            assignments_->goRecord(recno);
+            ALMANOR_TRY(assignments_->deleteRow());
         }
     }
     if (allergens_->locate([id](const data::Cursor& c) { return c.integer("id") == id; })) {
@@ -82,12 +82,12 @@ data::Status AllergenListRules::remove(std::int64_t id) {
 }
 
 bool AllergenListRules::hasPendingChanges() const {
-    return allergens_->hasPendingChanges() || links_->hasPendingChanges();
+    return allergens_->hasPendingChanges() || assignments_->hasPendingChanges();
 }
 
 data::Status AllergenListRules::save() {
     ALMANOR_TRY(workspace_.beginTransaction());
-    for (data::Cursor* cursor : {allergens_, links_}) {
+    for (data::Cursor* cursor : {allergens_, assignments_}) {
         if (auto status = cursor->tableUpdate(true, true); !status) {
             workspace_.rollback();
             return status;
@@ -102,14 +102,14 @@ data::Status AllergenListRules::save() {
 
 void AllergenListRules::discard() {
     allergens_->revert(true);
-    links_->revert(true);
+    assignments_->revert(true);
     announce();
 }
 
 void AllergenListRules::announce() {
     if (notifier_ != nullptr) {
         notifier_->announceRowsReset(QString::fromStdString(kAllergens));
-        notifier_->announceRowsReset(QString::fromStdString(kLinks));
+        notifier_->announceRowsReset(QString::fromStdString(kAssignments));
     }
 }
 

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/datagateway.h"
 #include "data/workspace.h"
+#include "ui/datagateway.h"
 
 namespace almanor::allergens {
 
 class AllergenListRules {
   public:
     static inline const std::string kAllergens = "allergens";
-    static inline const std::string kLinks = "alookup";
+    static inline const std::string kAssignments = "alookup";
 
     struct Row {
         std::int64_t id = 0;
@@ -31,13 +31,13 @@ class AllergenListRules {
     // The live allergens, sorted by the character codes of their names.
     std::vector<Row> rows() const;
     // No allergen has this name, in upper case without surrounding blanks.
-    bool namedoesntexist(const QString& typed) const;
+    bool isNameFree(const QString& typed) const;
     bool canAdd(const QString& typed) const;
     // Appends the name exactly as typed.
-    data::Status add(const QString& typed);
+    data::Status addAllergen(const QString& typed);
     bool canDelete(std::int64_t id) const;
     // Deletes the allergen and every assignment of it.
-    data::Status remove(std::int64_t id);
+    data::Status deleteAllergen(std::int64_t id);
 
     bool hasPendingChanges() const;
     // Both tables or neither, overwriting what others changed; on failure
@@ -51,7 +51,7 @@ class AllergenListRules {
     data::Workspace& workspace_;
     app::WorkspaceNotifier* notifier_;
     data::Cursor* allergens_;
-    data::Cursor* links_;
+    data::Cursor* assignments_;
 };
 
 }  // namespace almanor::allergens

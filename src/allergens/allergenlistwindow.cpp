@@ -3,26 +3,26 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "allergens/screenhelp.h"
+#include "allergens/screen_parts.h"
 #include "allergens/texts.h"
+#include "ui/interaction.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
-#include "ui/interaction.h"
 
 namespace almanor::allergens {
 
 AllergenListWindow::AllergenListWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("allergenslist"));
-    setWindowTitle(CS_ALLERGENSLIST);
+    setWindowTitle(texts::allergensList());
     tag = app::screens::kAllergensList;
     formType = app::screens::kAllergensList;
     using app::Buffering;
     dataEnvironment = {
         {QString::fromStdString(AllergenListRules::kAllergens), QStringLiteral("allergens"),
          QStringLiteral("name"), Buffering::OptimisticTable},
-        {QString::fromStdString(AllergenListRules::kLinks), QStringLiteral("alookup"), QString(),
-         Buffering::OptimisticTable},
+        {QString::fromStdString(AllergenListRules::kAssignments), QStringLiteral("alookup"),
+         QString(), Buffering::OptimisticTable},
     };
 }
 
@@ -38,17 +38,10 @@ bool AllergenListWindow::init() {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("Text1"));
     name_->setMaxLength(40);
-    add_ = new QPushButton(QStringLiteral("Add"), this);
-    add_->setObjectName(QStringLiteral("cmdAdd"));
-    delete_ = new QPushButton(QStringLiteral("Delete"), this);
-    delete_->setObjectName(QStringLiteral("cmdDelete"));
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("cmdOK"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* button : {add_, delete_, ok_, cancel_}) {
-        button->setAutoDefault(false);
-    }
+    add_ = makeButton(this, tr("Add"), QStringLiteral("cmdAdd"));
+    delete_ = makeButton(this, tr("Delete"), QStringLiteral("cmdDelete"));
+    ok_ = makeButton(this, tr("OK"), QStringLiteral("cmdOK"));
+    cancel_ = makeButton(this, tr("Cancel"), QStringLiteral("cmdCancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
@@ -70,11 +63,11 @@ bool AllergenListWindow::init() {
     connect(delete_, &QPushButton::clicked, this, &AllergenListWindow::deleteClicked);
     connect(ok_, &QPushButton::clicked, this, &AllergenListWindow::okClicked);
     connect(cancel_, &QPushButton::clicked, this, &AllergenListWindow::cancelClicked);
-    requery();
+    fillList();
     return true;
 }
 
-void AllergenListWindow::requery(std::int64_t select) {
+void AllergenListWindow::fillList(std::int64_t select) {
     const QSignalBlocker blocker(list_);
     list_->clear();
     for (const AllergenListRules::Row& row : rules_->rows()) {
@@ -98,12 +91,12 @@ void AllergenListWindow::addClicked() {
     if (!rules_->canAdd(name_->text())) {
         return;
     }
-    if (auto status = rules_->add(name_->text()); !status) {
-        unexpected(status.error(), QStringLiteral("allergenslist.cmdAdd.Click"));
+    if (auto status = rules_->addAllergen(name_->text()); !status) {
+        reportUnexpected(status.error(), QStringLiteral("allergenslist.cmdAdd.Click"));
         return;
     }
     name_->clear();
-    requery();
+    fillList();
 }
 
 void AllergenListWindow::deleteClicked() {
@@ -111,31 +104,25 @@ void AllergenListWindow::deleteClicked() {
     if (item == nullptr) {
         return;
     }
-    if (auto status = rules_->remove(item->data(Qt::UserRole).toLongLong()); !status) {
-        unexpected(status.error(), QStringLiteral("allergenslist.cmdDelete.Click"));
+    if (auto status = rules_->deleteAllergen(item->data(Qt::UserRole).toLongLong()); !status) {
+        reportUnexpected(status.error(), QStringLiteral("allergenslist.cmdDelete.Click"));
         return;
     }
-    requery();
-}
-
-void AllergenListWindow::closeFrame() {
-    if (QWidget* window = frame()) {
-        window->close();
-    }
+    fillList();
 }
 
 void AllergenListWindow::okClicked() {
-    closeFrame();
+    closeFrame(*this);
 }
 
 void AllergenListWindow::cancelClicked() {
     if (rules_->hasPendingChanges() &&
-        !context().ui().questionYesNo(CS_CANCELCHANGES, CS_CANCELALLERGENCHANGES)) {
+        !context().ui().questionYesNo(texts::cancelChanges(), texts::cancelAllergenChanges())) {
         return;
     }
     rules_->discard();
     discarding_ = true;
-    closeFrame();
+    closeFrame(*this);
     discarding_ = false;
 }
 
@@ -145,15 +132,14 @@ bool AllergenListWindow::mayClose() {
     }
     app::Answer answer = app::Answer::No;
     if (context().workplace == nullptr || !context().workplace->hadFatalError()) {
-        answer = context().ui().questionYesNoCancel(CS_SAVECHANGES, CS_SAVEALLERGENCHANGES);
+        answer =
+            context().ui().questionYesNoCancel(texts::saveChanges(), texts::saveAllergenChanges());
     }
     switch (answer) {
         case app::Answer::Yes:
             if (auto status = rules_->save(); !status) {
                 context().ui().beep();
-                context().ui().warning(CS_ALLERGENSLIST,
-                                       CS_SAVEFAILED + QStringLiteral("\n\n") +
-                                           QString::fromStdString(status.error().describe()));
+                context().ui().warning(texts::allergensList(), saveFailedText(status.error()));
                 return false;
             }
             return true;

@@ -36,9 +36,9 @@ class AllergenListWindow : public app::BaseForm {
     void cancelClicked();
 
   private:
-    void requery(std::int64_t select = 0);
+    // Fills the list afresh; the allergen `select` becomes current.
+    void fillList(std::int64_t select = 0);
     void refreshButtons();
-    void closeFrame();
 
     std::unique_ptr<AllergenListRules> rules_;
     QListWidget* list_ = nullptr;

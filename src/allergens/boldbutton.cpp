@@ -58,7 +58,7 @@ BoldButton::BoldButton(QWidget* parent) : QPushButton(QStringLiteral("B"), paren
     setAutoDefault(false);
     setFocusPolicy(Qt::NoFocus);  // the target keeps its selection
     setEnabled(false);
-    connect(this, &QPushButton::clicked, this, &BoldButton::click_);
+    connect(this, &QPushButton::clicked, this, &BoldButton::boldSelection);
 }
 
 void BoldButton::setCurrentTarget(QWidget* target) {
@@ -66,7 +66,7 @@ void BoldButton::setCurrentTarget(QWidget* target) {
     setEnabled(target != nullptr);
 }
 
-void BoldButton::click_() {
+void BoldButton::boldSelection() {
     if (target_ == nullptr) {
         return;
     }

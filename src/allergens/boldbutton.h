@@ -17,9 +17,9 @@ class BoldButton : public QPushButton {
 
     // A QLineEdit or QPlainTextEdit, or nothing.
     void setCurrentTarget(QWidget* target);
-    QWidget* currenttarget() const { return target_; }
+    QWidget* currentTarget() const { return target_; }
 
-    void click_();
+    void boldSelection();
 
   private:
     QPointer<QWidget> target_;

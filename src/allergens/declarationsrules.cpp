@@ -5,87 +5,87 @@
 namespace almanor::allergens {
 
 DeclarationsRules::DeclarationsRules(data::Workspace& workspace, const QString& table,
-                                   std::int64_t itemId, app::WorkspaceNotifier* notifier)
+                                     std::int64_t itemId, app::WorkspaceNotifier* notifier)
     : workspace_(workspace),
-      recipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)),
+      servesRecipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)),
       itemId_(itemId),
       notifier_(notifier) {
-    const std::string source = recipes_ ? "recipegroup" : "nutridat";
-    table_ = workspace.cursor(workspace.alias(source));
+    const std::string source = servesRecipes_ ? "recipegroup" : "nutridat";
+    items_ = workspace.cursor(workspace.alias(source));
     lookupAlias_ = freeAlias(workspace, "Lookup");
     if (auto cursor = workspace.use(kWordTableName, lookupAlias_,
                                     {false, data::Buffering::None, kWordOrder})) {
-        lookup_ = *cursor;
+        wordCursor_ = *cursor;
     }
-    show(itemId);
+    showItem(itemId);
 }
 
 DeclarationsRules::~DeclarationsRules() {
-    if (lookup_ != nullptr) {
+    if (wordCursor_ != nullptr) {
         workspace_.close(lookupAlias_);
     }
 }
 
 std::optional<data::RowView> DeclarationsRules::itemRow() {
-    if (table_ == nullptr) {
+    if (items_ == nullptr) {
         return std::nullopt;
     }
     auto matches = [this](const data::RowView& row) {
         return !row.deleted() && data::valueInteger(row.value("id")) == itemId_;
     };
-    if (recno_ != 0) {
-        if (auto row = table_->row(recno_); row && matches(*row)) {
+    if (itemRecord_ != 0) {
+        if (auto row = items_->row(itemRecord_); row && matches(*row)) {
             return row;
         }
     }
-    for (std::int64_t recno : table_->visibleRecords()) {
-        if (auto row = table_->row(recno); row && matches(*row)) {
-            recno_ = recno;
+    for (std::int64_t recno : items_->visibleRecords()) {
+        if (auto row = items_->row(recno); row && matches(*row)) {
+            itemRecord_ = recno;
             return row;
         }
     }
-    recno_ = 0;
+    itemRecord_ = 0;
     return std::nullopt;
 }
 
-data::Status DeclarationsRules::write(const std::string& field, const std::string& value) {
+data::Status DeclarationsRules::writeField(const std::string& field, const std::string& value) {
     if (!itemRow()) {
         return {};
     }
-    const std::int64_t target = recno_;
-    const bool wasEof = table_->eof();
-    const std::int64_t before = table_->recno();
-    table_->goRecord(target);
-    auto status = table_->replace(field, data::Value(value));
+    const std::int64_t target = itemRecord_;
+    const bool wasEof = items_->eof();
+    const std::int64_t before = items_->recno();
+    items_->goRecord(target);
+    auto status = items_->replace(field, data::Value(value));
     // A new row keeps its record number when changed, so the item is found
     // there again.
-    recno_ = table_->recno();
+    itemRecord_ = items_->recno();
     if (notifier_ != nullptr && status) {
-        notifier_->announceRowChanged(QString::fromStdString(table_->alias()), recno_);
+        notifier_->announceRowChanged(QString::fromStdString(items_->alias()), itemRecord_);
     }
     if (wasEof) {
-        table_->goBottom();
-        table_->skip();
-    } else if (before != recno_) {
-        table_->goRecord(before);
+        items_->goBottom();
+        items_->skip();
+    } else if (before != itemRecord_) {
+        items_->goRecord(before);
     }
     return status;
 }
 
-void DeclarationsRules::show(std::int64_t itemId) {
+void DeclarationsRules::showItem(std::int64_t itemId) {
     itemId_ = itemId;
-    recno_ = 0;
+    itemRecord_ = 0;
     shownDeclaration_.reset();
     if (auto row = itemRow()) {
         shownDeclaration_ = row->text("fulldec");
     }
 }
 
-bool DeclarationsRules::found() {
+bool DeclarationsRules::itemFound() {
     return itemRow().has_value();
 }
 
-QString DeclarationsRules::name() {
+QString DeclarationsRules::itemName() {
     auto row = itemRow();
     if (!row) {
         return {};
@@ -127,7 +127,7 @@ data::Status DeclarationsRules::setDeclaration(const QString& editText) {
     if (forEditing(row->text("fulldec")) == forEditing(forStoring(editText))) {
         return {};
     }
-    return write("fulldec", forStoring(editText));
+    return writeField("fulldec", forStoring(editText));
 }
 
 data::Status DeclarationsRules::revertDeclaration() {
@@ -141,26 +141,26 @@ data::Status DeclarationsRules::revertDeclaration() {
         wanted = shownDeclaration_.value_or(std::string());
     } else {
         // The stored text: the value the row was read with.
-        const std::int64_t before = table_->recno();
-        const bool wasEof = table_->eof();
-        table_->goRecord(recno_);
-        wanted = data::valueText(table_->oldValue("fulldec"));
+        const std::int64_t before = items_->recno();
+        const bool wasEof = items_->eof();
+        items_->goRecord(itemRecord_);
+        wanted = data::valueText(items_->oldValue("fulldec"));
         if (wasEof) {
-            table_->goBottom();
-            table_->skip();
+            items_->goBottom();
+            items_->skip();
         } else {
-            table_->goRecord(before);
+            items_->goRecord(before);
         }
     }
     if (current == wanted) {
         return {};
     }
-    return write("fulldec", wanted);
+    return writeField("fulldec", wanted);
 }
 
 const WordTable& DeclarationsRules::words() {
-    if (lookup_ != nullptr && lookup_->requery()) {
-        words_ = readWordTable(*lookup_);
+    if (wordCursor_ != nullptr && wordCursor_->requery()) {
+        words_ = readWordTable(*wordCursor_);
     }
     return words_;
 }

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "allergens/core/bolding.h"
-#include "ui/datagateway.h"
 #include "data/workspace.h"
+#include "ui/datagateway.h"
 
 namespace almanor::allergens {
 
@@ -22,25 +22,25 @@ class DeclarationsRules {
     // `table` is "NutriDat" or "RecipeGroup": a name beginning with "R"
     // serves recipes.
     DeclarationsRules(data::Workspace& workspace, const QString& table, std::int64_t itemId,
-                     app::WorkspaceNotifier* notifier = nullptr);
+                      app::WorkspaceNotifier* notifier = nullptr);
     ~DeclarationsRules();
     DeclarationsRules(const DeclarationsRules&) = delete;
     DeclarationsRules& operator=(const DeclarationsRules&) = delete;
 
-    bool servesRecipes() const { return recipes_; }
+    bool servesRecipes() const { return servesRecipes_; }
     std::int64_t itemId() const { return itemId_; }
     // The alias of the opening window's table, "" when it has none.
-    std::string tableAlias() const { return table_ != nullptr ? table_->alias() : std::string(); }
+    std::string tableAlias() const { return items_ != nullptr ? items_->alias() : std::string(); }
     // The alias of the formatting table's cursor of this screen.
     const std::string& lookupAlias() const { return lookupAlias_; }
 
     // Shows another item (or the same one afresh): what Cancel goes back to
     // is taken now.
-    void show(std::int64_t itemId);
+    void showItem(std::int64_t itemId);
     // Whether the item's row is there.
-    bool found();
+    bool itemFound();
     // The item's name without trailing blanks.
-    QString name();
+    QString itemName();
     // The declaration for the edit box (line breaks as "\n").
     QString declaration();
     // Stores the edit box's text (line breaks as CR LF) when it differs.
@@ -62,17 +62,17 @@ class DeclarationsRules {
     // of the workspace rely on, never moves for a read.
     std::optional<data::RowView> itemRow();
     // Writes a field of the item's row and puts the pointer back.
-    data::Status write(const std::string& field, const std::string& value);
+    data::Status writeField(const std::string& field, const std::string& value);
     const WordTable& words();
 
     data::Workspace& workspace_;
-    bool recipes_;
+    bool servesRecipes_;
     std::int64_t itemId_;
     app::WorkspaceNotifier* notifier_;
-    data::Cursor* table_ = nullptr;
-    std::int64_t recno_ = 0;  // where the item's row was last found
+    data::Cursor* items_ = nullptr;
+    std::int64_t itemRecord_ = 0;  // where the item's row was last found
     std::string lookupAlias_;
-    data::Cursor* lookup_ = nullptr;
+    data::Cursor* wordCursor_ = nullptr;
     WordTable words_;
     std::optional<std::string> shownDeclaration_;
 };

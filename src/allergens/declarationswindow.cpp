@@ -7,38 +7,28 @@
 
 #include "allergens/boldbutton.h"
 #include "allergens/core/bolding.h"
-#include "allergens/screenhelp.h"
+#include "allergens/screen_parts.h"
 #include "allergens/texts.h"
 
 namespace almanor::allergens {
 
 DeclarationsWindow::DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner,
-                           const QString& table, std::int64_t itemId)
+                                       const QString& table, std::int64_t itemId)
     : BaseForm(context, owner),
-      table_(table),
+      tableName_(table),
       firstItem_(itemId),
-      recipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)) {
+      servesRecipes_(table.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)) {
     // Name and caption before the base's start-up, which registers the
     // screen and restores its place under that name.
-    setObjectName(recipes_ ? QStringLiteral("RDecs") : QStringLiteral("NDecs"));
+    setObjectName(servesRecipes_ ? QStringLiteral("RDecs") : QStringLiteral("NDecs"));
     setWindowTitle(registeredCaption());
     formType = QStringLiteral("declarations");
-    // It works on its owner's tables: it goes when the owner goes.
-    if (owner != nullptr) {
-        connect(owner, &app::BaseForm::released, this, [this] {
-            if (!isReleased()) {
-                if (QWidget* window = frame(); window != nullptr && window != this) {
-                    window->close();
-                }
-                release();
-            }
-        });
-    }
+    closeWithOwner(*this, owner);
     helpContextId = kHelpTopic;
 }
 
 QString DeclarationsWindow::registeredCaption() const {
-    return recipes_ ? CS_RECIPEDECLARATIONS : CS_INGREDIENTDECLARATIONS;
+    return servesRecipes_ ? texts::recipeDeclarations() : texts::ingredientDeclarations();
 }
 
 bool DeclarationsWindow::init() {
@@ -46,34 +36,25 @@ bool DeclarationsWindow::init() {
     if (workspace == nullptr) {
         return false;
     }
-    rules_ = std::make_unique<DeclarationsRules>(*workspace, table_, firstItem_, notifier());
+    rules_ = std::make_unique<DeclarationsRules>(*workspace, tableName_, firstItem_, notifier());
 
-    edit_ = new QPlainTextEdit(this);
-    edit_->setObjectName(QStringLiteral("Edit1"));
-    preview_ = new app::AutoText(this);
-    preview_->setObjectName(QStringLiteral("AutoText"));
-    auto_ = new QCheckBox(QStringLiteral("Auto Allergens"), this);
-    auto_->setObjectName(QStringLiteral("chkAutoAllergens"));
-    saveBold_ = new QPushButton(QStringLiteral("Save Preview"), this);
-    saveBold_->setObjectName(QStringLiteral("btnSaveBold"));
-    bold_ = new QPushButton(QStringLiteral("B"), this);
-    bold_->setObjectName(QStringLiteral("cmdBold"));
+    declarationEdit_ = new QPlainTextEdit(this);
+    declarationEdit_->setObjectName(QStringLiteral("Edit1"));
+    previewBox_ = new app::AutoText(this);
+    previewBox_->setObjectName(QStringLiteral("AutoText"));
+    autoAllergens_ = new QCheckBox(tr("Auto Allergens"), this);
+    autoAllergens_->setObjectName(QStringLiteral("chkAutoAllergens"));
+    savePreview_ = makeButton(this, tr("Save Preview"), QStringLiteral("btnSaveBold"));
+    bold_ = makeButton(this, QStringLiteral("B"), QStringLiteral("cmdBold"));
     QFont boldFont = bold_->font();
     boldFont.setBold(true);
     bold_->setFont(boldFont);
-    unbold_ = new QPushButton(QStringLiteral("u"), this);
-    unbold_->setObjectName(QStringLiteral("cmdUnbold"));
-    close_ = new QPushButton(QStringLiteral("Close"), this);
-    close_->setObjectName(QStringLiteral("cmdClose"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("cmdCancel"));
+    unbold_ = makeButton(this, QStringLiteral("u"), QStringLiteral("cmdUnbold"));
+    close_ = makeButton(this, tr("Close"), QStringLiteral("cmdClose"));
+    cancel_ = makeButton(this, tr("Cancel"), QStringLiteral("cmdCancel"));
     // The print options serve only the sibling label program.
-    options_ = new QPushButton(QStringLiteral("..."), this);
-    options_->setObjectName(QStringLiteral("cmdOptions"));
+    options_ = makeButton(this, QStringLiteral("..."), QStringLiteral("cmdOptions"));
     options_->hide();
-    for (QPushButton* button : {saveBold_, bold_, unbold_, close_, cancel_, options_}) {
-        button->setAutoDefault(false);
-    }
     // The selection stays in the edit box while its buttons are pressed.
     for (QPushButton* button : {bold_, unbold_}) {
         button->setFocusPolicy(Qt::NoFocus);
@@ -81,23 +62,23 @@ bool DeclarationsWindow::init() {
     }
 
     auto* layout = new QVBoxLayout(this);
-    auto* editLabel = new QLabel(QStringLiteral("Full Declaration"), this);
+    auto* editLabel = new QLabel(tr("Full Declaration"), this);
     layout->addWidget(editLabel);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(edit_);
-    auto* previewBox = new QWidget(splitter);
-    auto* previewLayout = new QVBoxLayout(previewBox);
+    splitter->addWidget(declarationEdit_);
+    auto* previewPane = new QWidget(splitter);
+    auto* previewLayout = new QVBoxLayout(previewPane);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new QLabel(QStringLiteral("Preview"), previewBox));
-    previewLayout->addWidget(preview_, 1);
-    splitter->addWidget(previewBox);
+    previewLayout->addWidget(new QLabel(tr("Preview"), previewPane));
+    previewLayout->addWidget(previewBox_, 1);
+    splitter->addWidget(previewPane);
     layout->addWidget(splitter, 1);
     auto* tools = new QHBoxLayout;
     tools->addWidget(bold_);
     tools->addWidget(unbold_);
     tools->addSpacing(12);
-    tools->addWidget(auto_);
-    tools->addWidget(saveBold_);
+    tools->addWidget(autoAllergens_);
+    tools->addWidget(savePreview_);
     tools->addStretch(1);
     tools->addWidget(options_);
     layout->addLayout(tools);
@@ -108,9 +89,9 @@ bool DeclarationsWindow::init() {
     layout->addLayout(buttons);
     setMinimumSize(460, 420);
 
-    connect(edit_, &QPlainTextEdit::textChanged, this, &DeclarationsWindow::editChanged);
-    connect(auto_, &QCheckBox::toggled, this, &DeclarationsWindow::autoAllergensChanged);
-    connect(saveBold_, &QPushButton::clicked, this, &DeclarationsWindow::saveBoldClicked);
+    connect(declarationEdit_, &QPlainTextEdit::textChanged, this, &DeclarationsWindow::editChanged);
+    connect(autoAllergens_, &QCheckBox::toggled, this, &DeclarationsWindow::autoAllergensChanged);
+    connect(savePreview_, &QPushButton::clicked, this, &DeclarationsWindow::savePreviewClicked);
     connect(bold_, &QPushButton::clicked, this, &DeclarationsWindow::boldClicked);
     connect(unbold_, &QPushButton::clicked, this, &DeclarationsWindow::unboldClicked);
     connect(close_, &QPushButton::clicked, this, &DeclarationsWindow::closeClicked);
@@ -125,26 +106,30 @@ bool DeclarationsWindow::init() {
                 [this](const QString& alias) { tableChanged(alias); });
         connect(n, &app::WorkspaceNotifier::rowsReset, this, &DeclarationsWindow::tableChanged);
     }
-    update();
-    edit_->setFocus();
+    showItem();
+    declarationEdit_->setFocus();
     return true;
 }
 
-void DeclarationsWindow::update(std::int64_t itemId) {
+void DeclarationsWindow::showItem(std::int64_t itemId) {
     if (rules_ == nullptr) {
         return;
     }
-    rules_->show(itemId != 0 ? itemId : rules_->itemId());
-    QString caption = CS_DECLARATIONS + QLatin1Char(' ') + rules_->name();
+    rules_->showItem(itemId != 0 ? itemId : rules_->itemId());
+    showCaption();
+    loading_ = true;
+    declarationEdit_->setPlainText(rules_->declaration());
+    loading_ = false;
+    declarationEdit_->setEnabled(rules_->itemFound());
+    refreshPreview();
+}
+
+void DeclarationsWindow::showCaption() {
+    const QString caption = texts::declarationsOf(rules_->itemName());
     setWindowTitle(caption);
     if (QWidget* window = frame(); window != nullptr && window != this) {
         window->setWindowTitle(caption);
     }
-    loading_ = true;
-    edit_->setPlainText(rules_->declaration());
-    loading_ = false;
-    edit_->setEnabled(rules_->found());
-    recompute();
 }
 
 void DeclarationsWindow::tableChanged(const QString& alias) {
@@ -152,24 +137,20 @@ void DeclarationsWindow::tableChanged(const QString& alias) {
         alias.compare(QString::fromStdString(rules_->tableAlias()), Qt::CaseInsensitive) != 0) {
         return;
     }
-    const QString caption = CS_DECLARATIONS + QLatin1Char(' ') + rules_->name();
-    setWindowTitle(caption);
-    if (QWidget* window = frame(); window != nullptr && window != this) {
-        window->setWindowTitle(caption);
-    }
-    edit_->setEnabled(rules_->found());
+    showCaption();
+    declarationEdit_->setEnabled(rules_->itemFound());
     const QString text = rules_->declaration();
-    if (text != edit_->toPlainText()) {
+    if (text != declarationEdit_->toPlainText()) {
         loading_ = true;
-        edit_->setPlainText(text);
+        declarationEdit_->setPlainText(text);
         loading_ = false;
-        recompute();
+        refreshPreview();
     }
 }
 
-void DeclarationsWindow::recompute() {
-    output_ = rules_->preview(edit_->toPlainText(), auto_->isChecked());
-    preview_->setText(output_);
+void DeclarationsWindow::refreshPreview() {
+    previewText_ = rules_->preview(declarationEdit_->toPlainText(), autoAllergens_->isChecked());
+    previewBox_->setText(previewText_);
 }
 
 void DeclarationsWindow::editChanged() {
@@ -178,46 +159,41 @@ void DeclarationsWindow::editChanged() {
     }
     if (!loading_) {
         writing_ = true;
-        auto status = rules_->setDeclaration(edit_->toPlainText());
+        auto status = rules_->setDeclaration(declarationEdit_->toPlainText());
         writing_ = false;
         if (!status) {
-            unexpected(status.error(), QStringLiteral("declarations.Edit1.InteractiveChange"));
+            reportUnexpected(status.error(),
+                             QStringLiteral("declarations.Edit1.InteractiveChange"));
             return;
         }
     }
-    recompute();
+    refreshPreview();
 }
 
 void DeclarationsWindow::autoAllergensChanged() {
-    saveBold_->setVisible(auto_->isChecked());
-    recompute();
+    savePreview_->setVisible(autoAllergens_->isChecked());
+    refreshPreview();
 }
 
-void DeclarationsWindow::saveBoldClicked() {
+void DeclarationsWindow::savePreviewClicked() {
     // The previewed text, marks and line breaks included, becomes the
     // declaration: the only way the automatic marking reaches it.
-    edit_->setPlainText(DeclarationsRules::forEditing(output_.toStdString()));
-    edit_->setFocus();
+    declarationEdit_->setPlainText(DeclarationsRules::forEditing(previewText_.toStdString()));
+    declarationEdit_->setFocus();
 }
 
 void DeclarationsWindow::boldClicked() {
-    const BoxSelection s = selectionOf(edit_);
-    setBoxText(edit_, boldAndTidy(s.text, {s.start, s.length}));
+    const BoxSelection s = selectionOf(declarationEdit_);
+    setBoxText(declarationEdit_, boldAndTidy(s.text, {s.start, s.length}));
 }
 
 void DeclarationsWindow::unboldClicked() {
-    const BoxSelection s = selectionOf(edit_);
-    setBoxText(edit_, unboldAndTidy(s.text, {s.start, s.length}));
-}
-
-void DeclarationsWindow::closeFrame() {
-    if (QWidget* window = frame()) {
-        window->close();
-    }
+    const BoxSelection s = selectionOf(declarationEdit_);
+    setBoxText(declarationEdit_, unboldAndTidy(s.text, {s.start, s.length}));
 }
 
 void DeclarationsWindow::closeClicked() {
-    closeFrame();
+    closeFrame(*this);
 }
 
 void DeclarationsWindow::cancelClicked() {
@@ -226,11 +202,11 @@ void DeclarationsWindow::cancelClicked() {
         auto status = rules_->revertDeclaration();
         writing_ = false;
         if (!status) {
-            unexpected(status.error(), QStringLiteral("declarations.cmdCancel.Click"));
+            reportUnexpected(status.error(), QStringLiteral("declarations.cmdCancel.Click"));
             return;
         }
     }
-    closeFrame();
+    closeFrame(*this);
 }
 
 void DeclarationsWindow::unload() {

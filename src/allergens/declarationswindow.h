@@ -25,24 +25,24 @@ class DeclarationsWindow : public app::BaseForm {
     static constexpr int kHelpTopic = 20800;
 
     // `table`: "NutriDat" or "RecipeGroup".
-    DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner, const QString& table,
-                 std::int64_t itemId);
+    DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner,
+                       const QString& table, std::int64_t itemId);
 
     bool init() override;
     void unload() override;
 
     DeclarationsRules* rules() const { return rules_.get(); }
-    QPlainTextEdit* edit() const { return edit_; }
-    app::AutoText* preview() const { return preview_; }
-    QCheckBox* autoAllergens() const { return auto_; }
-    QPushButton* saveBoldButton() const { return saveBold_; }
+    QPlainTextEdit* declarationEdit() const { return declarationEdit_; }
+    app::AutoText* previewBox() const { return previewBox_; }
+    QCheckBox* autoAllergensBox() const { return autoAllergens_; }
+    QPushButton* savePreviewButton() const { return savePreview_; }
     QPushButton* boldButton() const { return bold_; }
     QPushButton* unboldButton() const { return unbold_; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* optionsButton() const { return options_; }
     // The text last previewed (marks and CR LF pairs).
-    const QString& OutputString() const { return output_; }
+    const QString& previewText() const { return previewText_; }
 
     // What the hidden "..." button (the sibling label program's print
     // options) opens; the opener gives it.
@@ -51,39 +51,40 @@ class DeclarationsWindow : public app::BaseForm {
     }
 
     // Shows the item (the one shown when 0) afresh: caption, text, preview.
-    void update(std::int64_t itemId = 0);
+    void showItem(std::int64_t itemId = 0);
 
     // Events.
     void editChanged();
     void autoAllergensChanged();
-    void saveBoldClicked();
+    void savePreviewClicked();
     void boldClicked();
     void unboldClicked();
     void closeClicked();
     void cancelClicked();
 
   private:
-    void recompute();
+    void refreshPreview();
     // Another screen of the workspace changed the table (a rename, a
     // deletion, a discard): caption and text follow.
     void tableChanged(const QString& alias);
-    void closeFrame();
+    // "Declarations <name>" on the screen and its frame.
+    void showCaption();
     QString registeredCaption() const;
 
-    QString table_;
+    QString tableName_;
     std::int64_t firstItem_;
-    bool recipes_;
+    bool servesRecipes_;
     std::unique_ptr<DeclarationsRules> rules_;
-    QPlainTextEdit* edit_ = nullptr;
-    app::AutoText* preview_ = nullptr;
-    QCheckBox* auto_ = nullptr;
-    QPushButton* saveBold_ = nullptr;
+    QPlainTextEdit* declarationEdit_ = nullptr;
+    app::AutoText* previewBox_ = nullptr;
+    QCheckBox* autoAllergens_ = nullptr;
+    QPushButton* savePreview_ = nullptr;
     QPushButton* bold_ = nullptr;
     QPushButton* unbold_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* options_ = nullptr;
-    QString output_;
+    QString previewText_;
     std::function<void(std::int64_t)> optionsOpener_;
     bool loading_ = false;
     bool writing_ = false;

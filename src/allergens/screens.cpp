@@ -1,7 +1,7 @@
 #include "allergens/screens.h"
 
-#include "allergens/allergenlistwindow.h"
 #include "allergens/allergenformattingwindow.h"
+#include "allergens/allergenlistwindow.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
 #include "ui/workplace.h"
@@ -10,13 +10,13 @@ namespace almanor::allergens {
 
 void registerScreens(app::ScreenRegister& screens) {
     screens.registerScreen(app::screens::kAllergensList,
-                               [](const app::ScreenContext& context) -> app::BaseForm* {
-                                   return new AllergenListWindow(context);
-                               });
+                           [](const app::ScreenContext& context) -> app::BaseForm* {
+                               return new AllergenListWindow(context);
+                           });
     screens.registerScreen(app::screens::kAllergenFormatting,
-                               [](const app::ScreenContext& context) -> app::BaseForm* {
-                                   return new AllergenFormattingWindow(context);
-                               });
+                           [](const app::ScreenContext& context) -> app::BaseForm* {
+                               return new AllergenFormattingWindow(context);
+                           });
 }
 
 }  // namespace almanor::allergens

@@ -413,7 +413,7 @@ bool IngredientEditorRules::leaveFood(bool force) {
     return true;
 }
 
-bool IngredientEditorRules::update() {
+bool IngredientEditorRules::storeNow() {
     if (justRead() || !loaded_) {
         return false;
     }

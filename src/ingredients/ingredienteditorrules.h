@@ -94,7 +94,7 @@ class IngredientEditorRules {
     bool leaveFood(bool force = false);
     // The "Update" button: stores without asking and keeps the food and its
     // node; on success tells the open recipe editor (without an id).
-    bool update();
+    bool storeNow();
     // The close check.
     bool mayClose() { return leaveFood(false); }
     // Forgets the food without storing or reverting anything (its row went).

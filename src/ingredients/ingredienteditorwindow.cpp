@@ -100,18 +100,18 @@ void IngredientEditorWindow::makeAllergensLine(QVBoxLayout* layout) {
     auto* allergenRow = new QHBoxLayout(allergensLine_);
     allergenRow->setContentsMargins(0, 0, 0, 0);
     auto* allergenCaption = new QLabel(tr("Allergens:"), allergensLine_);
-    allergens_ = new QLabel(allergensLine_);
-    allergens_->setObjectName(QStringLiteral("txtallergens"));
-    allergens_->setTextFormat(Qt::PlainText);
-    allergens_->setWordWrap(true);
-    allergens_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    allergens_->setFrameShape(QFrame::StyledPanel);
-    allergens_->setFrameShadow(QFrame::Sunken);
-    allergens_->setMargin(2);
-    allergens_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    allergens_->setMinimumHeight(allergens_->fontMetrics().height() + 8);
+    allergensBox_ = new QLabel(allergensLine_);
+    allergensBox_->setObjectName(QStringLiteral("txtallergens"));
+    allergensBox_->setTextFormat(Qt::PlainText);
+    allergensBox_->setWordWrap(true);
+    allergensBox_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    allergensBox_->setFrameShape(QFrame::StyledPanel);
+    allergensBox_->setFrameShadow(QFrame::Sunken);
+    allergensBox_->setMargin(2);
+    allergensBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    allergensBox_->setMinimumHeight(allergensBox_->fontMetrics().height() + 8);
     allergenRow->addWidget(allergenCaption, 0, Qt::AlignVCenter);
-    allergenRow->addWidget(allergens_, 1);
+    allergenRow->addWidget(allergensBox_, 1);
     layout->addWidget(allergensLine_);
     allergensLine_->setVisible(logic_->showsAllergens());
 }
@@ -290,12 +290,12 @@ void IngredientEditorWindow::refresh(bool all) {
 }
 
 void IngredientEditorWindow::showAllergens() {
-    if (logic_ == nullptr || allergens_ == nullptr || !logic_->showsAllergens()) {
+    if (logic_ == nullptr || allergensBox_ == nullptr || !logic_->showsAllergens()) {
         return;
     }
     const QString text = logic_->allergenText();
-    if (allergens_->text() != text) {
-        allergens_->setText(text);
+    if (allergensBox_->text() != text) {
+        allergensBox_->setText(text);
     }
 }
 
@@ -461,7 +461,7 @@ bool IngredientEditorWindow::mayClose() {
 void IngredientEditorWindow::updateClicked() {
     // The window refreshes itself afterwards, not on its own announcements.
     const QScopedValueRollback<bool> own(ownChange_, true);
-    logic_->update();
+    logic_->storeNow();
     refresh();
 }
 

@@ -72,7 +72,7 @@ class IngredientEditorWindow : public app::BaseForm {
     QLineEdit* kjBox() const { return kjBox_; }
     QLineEdit* kcalBox() const { return kcalBox_; }
     // The read-only allergen line (hidden in reference mode).
-    QLabel* allergensBox() const { return allergens_; }
+    QLabel* allergensBox() const { return allergensBox_; }
     QTabWidget* pages() const { return pages_; }
     QPushButton* button(const QString& name) const;
 
@@ -124,7 +124,7 @@ class IngredientEditorWindow : public app::BaseForm {
     QLineEdit* kjBox_ = nullptr;
     QLineEdit* kcalBox_ = nullptr;
     QWidget* allergensLine_ = nullptr;
-    QLabel* allergens_ = nullptr;
+    QLabel* allergensBox_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* update_ = nullptr;

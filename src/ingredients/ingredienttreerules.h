@@ -6,7 +6,7 @@
 // until commitChanges, which stores `nutridat`, `foodgroups` and `Alookup`
 // in one transaction.
 //
-// The window (ndatatree.h) calls it for every event; tests drive it directly.
+// The window (ingredienttreewindow.h) calls it for every event; tests drive it directly.
 #pragma once
 
 #include <QString>

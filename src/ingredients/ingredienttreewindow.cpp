@@ -332,22 +332,25 @@ void IngredientTreeWindow::selectionChanged() {
     followSelection(id);
 }
 
-void IngredientTreeWindow::declarationsClicked() {
+std::int64_t IngredientTreeWindow::positionOnSelected() {
     const std::int64_t id = selectedIngredient();
     if (id == 0 || !logic_->findIngredient(id)) {
         context().ui().beep();
-        return;
+        return 0;
     }
-    showDeclarations(id);
+    return id;
+}
+
+void IngredientTreeWindow::declarationsClicked() {
+    if (const std::int64_t id = positionOnSelected(); id != 0) {
+        showDeclarations(id);
+    }
 }
 
 void IngredientTreeWindow::allergensClicked() {
-    const std::int64_t id = selectedIngredient();
-    if (id == 0 || !logic_->findIngredient(id)) {
-        context().ui().beep();
-        return;
+    if (const std::int64_t id = positionOnSelected(); id != 0) {
+        showAllergens(id);
     }
-    showAllergens(id);
 }
 
 app::BaseForm* IngredientTreeWindow::makeItemWindow(ItemWindow which, std::int64_t itemId) {
@@ -363,9 +366,9 @@ app::BaseForm* IngredientTreeWindow::makeItemWindow(ItemWindow which, std::int64
 void IngredientTreeWindow::moveItemWindow(ItemWindow which, app::BaseForm& window,
                                           std::int64_t itemId) {
     if (which == ItemWindow::Declarations && declarationsWindow_ == &window) {
-        declarationsWindow_->update(itemId);
-    } else if (which == ItemWindow::Allergens && allergenWindow_ == &window) {
-        allergenWindow_->setallergens(itemId);
+        declarationsWindow_->showItem(itemId);
+    } else if (which == ItemWindow::AllergenChoice && allergenWindow_ == &window) {
+        allergenWindow_->showItem(itemId);
     }
 }
 
@@ -379,7 +382,7 @@ allergens::AllergenChoiceWindow* IngredientTreeWindow::allergenWindow() const {
 
 void IngredientTreeWindow::takeAllergenTicks(app::BaseForm& window) {
     if (allergenWindow_ == &window) {
-        allergenWindow_->updateallergens();
+        allergenWindow_->applyTicks();
     }
 }
 

@@ -132,6 +132,9 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     void selectionChanged();
     // The selected ingredient's id, 0 when none is selected.
     std::int64_t selectedIngredient() const;
+    // The selected ingredient's id with `nutridat` on its row; 0 (after a
+    // beep) when none is selected or its row is gone.
+    std::int64_t positionOnSelected();
     // The editor closes without its question (its food went, or the tree
     // discards every change).
     void dropEditor();

@@ -1,6 +1,5 @@
 #include "maintenance/archive_run.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <memory>

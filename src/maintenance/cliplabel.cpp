@@ -22,10 +22,6 @@ void ClipLabel::setPath(const QString& path) {
     refresh();
 }
 
-QString ClipLabel::shownText() const {
-    return label_->text();
-}
-
 void ClipLabel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     refresh();

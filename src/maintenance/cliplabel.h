@@ -17,8 +17,6 @@ class ClipLabel : public QWidget {
     // The path shown; the label only shows it, the screen's rules keep it.
     void setPath(const QString& path);
     const QString& path() const { return path_; }
-    // The text as it is shown now.
-    QString shownText() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -335,7 +335,7 @@ void registerScreens(app::ScreenRegister& screens) {
 // ------------------------------------------------------------------ the item windows
 
 app::BaseForm* RecipeTreeWindow::makeItemWindow(ItemWindow which, std::int64_t itemId) {
-    if (which == ItemWindow::Allergens) {
+    if (which == ItemWindow::AllergenChoice) {
         // The recipe mode of the allergen choice: the recipe's own rows.
         return new allergens::AllergenChoiceWindow(context(), this, itemId, true);
     }
@@ -353,18 +353,26 @@ app::BaseForm* RecipeTreeWindow::makeItemWindow(ItemWindow which, std::int64_t i
     return window;
 }
 
+allergens::DeclarationsWindow* RecipeTreeWindow::declarationsWindow() const {
+    return static_cast<allergens::DeclarationsWindow*>(itemWindow(ItemWindow::Declarations));
+}
+
+allergens::AllergenChoiceWindow* RecipeTreeWindow::allergenWindow() const {
+    return static_cast<allergens::AllergenChoiceWindow*>(itemWindow(ItemWindow::AllergenChoice));
+}
+
 // The windows passed in are the ones makeItemWindow made.
 void RecipeTreeWindow::moveItemWindow(ItemWindow which, app::BaseForm& window,
                                       std::int64_t itemId) {
-    if (which == ItemWindow::Allergens) {
-        static_cast<allergens::AllergenChoiceWindow&>(window).setallergens(itemId);
+    if (which == ItemWindow::AllergenChoice) {
+        static_cast<allergens::AllergenChoiceWindow&>(window).showItem(itemId);
     } else {
-        static_cast<allergens::DeclarationsWindow&>(window).update(itemId);
+        static_cast<allergens::DeclarationsWindow&>(window).showItem(itemId);
     }
 }
 
 void RecipeTreeWindow::takeAllergenTicks(app::BaseForm& window) {
-    static_cast<allergens::AllergenChoiceWindow&>(window).updateallergens();
+    static_cast<allergens::AllergenChoiceWindow&>(window).applyTicks();
 }
 
 QString RecipeTreeWindow::nodeText(const QString& key) const {

@@ -19,6 +19,11 @@ namespace almanor::app {
 class ScreenRegister;
 }
 
+namespace almanor::allergens {
+class AllergenChoiceWindow;
+class DeclarationsWindow;
+}  // namespace almanor::allergens
+
 namespace almanor::recipes {
 
 class RecipeEditorWindow;
@@ -81,6 +86,10 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     void allergensClicked();
 
     void refreshButtons();
+
+    // The item windows of the selected recipe while they are open, or null.
+    allergens::DeclarationsWindow* declarationsWindow() const;
+    allergens::AllergenChoiceWindow* allergenWindow() const;
 
   protected:
     app::BaseForm* makeItemWindow(ItemWindow which, std::int64_t itemId) override;

@@ -57,14 +57,14 @@ bool ReferenceImport::dropFood(const QString& sourceTreeId, const QString& key) 
             offered = QString::fromStdString(data::valueText(value));
         }
     }
-    const ImportAnswer answer =
-        ask_ ? ask_(offered, IngredientTreeRules::kIngredientNameWidth, target_.lpreservetree)
-             : ImportAnswer{std::nullopt, offered};
+    const ImportAnswer answer = ask_ ? ask_(offered, IngredientTreeRules::kIngredientNameWidth,
+                                            target_.preserveReferenceGroups)
+                                     : ImportAnswer{std::nullopt, offered};
     if (!answer.preserve) {
         nodes.setDropHighlight({});
         return true;
     }
-    target_.lpreservetree = *answer.preserve;
+    target_.preserveReferenceGroups = *answer.preserve;
     // A blank answer keeps the reference food's own name.
     const QString name = answer.name.trimmed().isEmpty() ? offered : answer.name;
 
@@ -89,7 +89,7 @@ bool ReferenceImport::dropFood(const QString& sourceTreeId, const QString& key) 
             return false;
         }
         groupId = IngredientTreeRules::keyId(group->key);
-        if (!target_.validitemlocation(name, groupId)) {
+        if (!target_.isValidItemLocation(name, groupId)) {
             nodes.setDropHighlight({});
             return true;
         }
@@ -155,7 +155,7 @@ std::int64_t ReferenceImport::copyGroups(const QString& referenceGroupKey) {
     QStringList names = source_.groupPath(referenceGroupKey);
     names << source_.nodes().node(referenceGroupKey)->text;
     // The tree announces each group it adds.
-    return target_.copytree(names);
+    return target_.createGroupPath(names);
 }
 
 }  // namespace almanor::reference

@@ -22,24 +22,6 @@ namespace almanor::reference {
 using ingredients::IngredientTreeRules;
 using ingredients::TreeNode;
 
-// ------------------------------------------------------------------ the control
-
-ReferenceTreeView::ReferenceTreeView(IngredientTreeRules& logic, QWidget* parent)
-    : IngredientTreeView(ReferenceTreeRules::kTreeId, logic, parent) {
-    setObjectName(QStringLiteral("MWTree"));
-    allowDrop = false;
-}
-
-void ReferenceTreeView::changeName(TreeNode* /*node*/) {}
-
-void ReferenceTreeView::handleDrop(const ingredients::TreeDragPayload& /*source*/) {}
-
-bool ReferenceTreeView::canDrag(const TreeNode& node) const {
-    return ReferenceTreeRules::isFood(node);
-}
-
-// ------------------------------------------------------------------ the window
-
 ReferenceTreeWindow::ReferenceTreeWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("mwdatatree"));
     setWindowTitle(texts::referenceTreeCaption());
@@ -143,7 +125,7 @@ void ReferenceTreeWindow::unload() {
     if (detail_ != nullptr) {
         ingredients::IngredientEditorWindow* detail = detail_;
         detail_ = nullptr;
-        detail->closeWithoutQuestion();
+        detail->closeDiscarding();
         detail->release();
     }
     if (description_ != nullptr) {
@@ -184,7 +166,7 @@ void ReferenceTreeWindow::nodeClicked(const QString& key) {
             description_->start(id, name);
         }
         if (detail_ != nullptr && logic_->tree().findIngredient(id)) {
-            detail_->loadrecord(key, name);
+            detail_->loadFood(key, name);
         }
     }
     refreshButtons();
@@ -235,7 +217,7 @@ void ReferenceTreeWindow::detailClicked() {
         detail_ = editor;
         editor->start(key, name);
     } else {
-        detail_->loadrecord(key, name);
+        detail_->loadFood(key, name);
         showFrame(detail_);
     }
 }
@@ -250,7 +232,7 @@ void ReferenceTreeWindow::findClicked() {
 }
 
 void ReferenceTreeWindow::jumpToFood(std::int64_t foodId) {
-    if (logic_->tree().jumptoitem(foodId)) {
+    if (logic_->tree().selectItem(foodId)) {
         const QString key = IngredientTreeRules::ingredientKey(foodId);
         tree_->scrollTo(tree_->treeModel()->indexOf(key));
         nodeClicked(key);

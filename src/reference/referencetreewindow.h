@@ -17,6 +17,7 @@
 #include "ingredients/ingredienttreewindow.h"
 #include "reference/referencedescriptionwindow.h"
 #include "reference/referencetreerules.h"
+#include "reference/referencetreeview.h"
 #include "tree/treenodes.h"
 #include "ui/baseform.h"
 
@@ -25,20 +26,6 @@ class ScreenRegister;
 }
 
 namespace almanor::reference {
-
-// The tree control of the reference tree ("MWNT").
-class ReferenceTreeView : public ingredients::IngredientTreeView {
-    Q_OBJECT
-  public:
-    ReferenceTreeView(ingredients::IngredientTreeRules& logic, QWidget* parent = nullptr);
-
-    // Labels cannot be edited, by no button and no key.
-    void changeName(ingredients::TreeNode* node) override;
-    // Nothing can be dropped onto the reference tree.
-    void handleDrop(const ingredients::TreeDragPayload& source) override;
-    // Drags start on foods only.
-    bool canDrag(const ingredients::TreeNode& node) const override;
-};
 
 class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceSource {
     Q_OBJECT

@@ -10,44 +10,45 @@
 
 namespace almanor::reports {
 
-PrinterChoiceDialog::PrinterChoiceDialog(const QStringList& printers, const QString& current, QWidget* parent)
+PrinterChoiceDialog::PrinterChoiceDialog(const QStringList& printers, const QString& current,
+                                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("printerchoice"));
-    setWindowTitle(PRINTERCHOICE_CAPTION);
+    setWindowTitle(texts::printReportCaption());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    printers_ = new QComboBox(this);
-    printers_->setObjectName(QStringLiteral("cboprinter"));
-    printers_->addItems(printers);
+    printerBox_ = new QComboBox(this);
+    printerBox_->setObjectName(QStringLiteral("cboprinter"));
+    printerBox_->addItems(printers);
     const qsizetype at = printers.indexOf(current);
-    printers_->setCurrentIndex(at >= 0 ? static_cast<int>(at) : 0);
-    printers_->setEnabled(!printers.isEmpty());
-    printers_->setMinimumWidth(printers_->fontMetrics().averageCharWidth() * 36);
+    printerBox_->setCurrentIndex(at >= 0 ? static_cast<int>(at) : 0);
+    printerBox_->setEnabled(!printers.isEmpty());
+    printerBox_->setMinimumWidth(printerBox_->fontMetrics().averageCharWidth() * 36);
 
-    print_ = new QPushButton(QStringLiteral("Print"), this);
+    print_ = new QPushButton(tr("Print"), this);
     print_->setObjectName(QStringLiteral("cmdprint"));
     print_->setEnabled(!printers.isEmpty());
     print_->setDefault(!printers.isEmpty());
-    setup_ = new QPushButton(QStringLiteral("Printer Setup..."), this);
+    setup_ = new QPushButton(tr("Printer Setup..."), this);
     setup_->setObjectName(QStringLiteral("cmdsetup"));
     setup_->setEnabled(!printers.isEmpty());
     setup_->setAutoDefault(false);
-    pdf_ = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    pdf_ = new QPushButton(tr("Save as PDF..."), this);
     pdf_->setObjectName(QStringLiteral("cmdpdf"));
     pdf_->setDefault(printers.isEmpty());
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cmdcancel"));
     cancel_->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Printer:"), this));
-    row->addWidget(printers_, 1);
+    row->addWidget(new QLabel(tr("Printer:"), this));
+    row->addWidget(printerBox_, 1);
     row->addWidget(setup_);
     layout->addLayout(row);
     if (printers.isEmpty()) {
-        layout->addWidget(new QLabel(QStringLiteral("No printer is installed."), this));
+        layout->addWidget(new QLabel(tr("No printer is installed."), this));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -72,19 +73,15 @@ PrinterChoiceDialog::PrinterChoiceDialog(const QStringList& printers, const QStr
 }
 
 QString PrinterChoiceDialog::printerName() const {
-    return printers_->count() > 0 ? printers_->currentText() : QString();
+    return printerBox_->count() > 0 ? printerBox_->currentText() : QString();
 }
 
-}  // namespace almanor::reports
-
-namespace almanor::reports {
-
 bool PrinterChoiceDialog::selectPrinter(const QString& name) {
-    const int at = printers_->findText(name);
+    const int at = printerBox_->findText(name);
     if (at < 0) {
         return false;
     }
-    printers_->setCurrentIndex(at);
+    printerBox_->setCurrentIndex(at);
     return true;
 }
 

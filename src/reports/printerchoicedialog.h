@@ -17,14 +17,15 @@ class PrinterChoiceDialog : public QDialog {
   public:
     enum Choice { Cancelled = 0, Print = 1, SavePdf = 2 };
 
-    PrinterChoiceDialog(const QStringList& printers, const QString& current, QWidget* parent = nullptr);
+    PrinterChoiceDialog(const QStringList& printers, const QString& current,
+                        QWidget* parent = nullptr);
 
     int choice() const { return choice_; }
     QString printerName() const;
     // Chooses a printer of the list by name; false when it is not listed.
     bool selectPrinter(const QString& name);
 
-    QComboBox* printerBox() const { return printers_; }
+    QComboBox* printerBox() const { return printerBox_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* pdfButton() const { return pdf_; }
     QPushButton* setupButton() const { return setup_; }
@@ -35,7 +36,7 @@ class PrinterChoiceDialog : public QDialog {
 
   private:
     int choice_ = Cancelled;
-    QComboBox* printers_ = nullptr;
+    QComboBox* printerBox_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* pdf_ = nullptr;
     QPushButton* setup_ = nullptr;

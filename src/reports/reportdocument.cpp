@@ -1,6 +1,7 @@
 #include "reports/reportdocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -71,7 +72,9 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
         painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(title_, Qt::ElideRight, width * 0.7));
         painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+                         QCoreApplication::translate("almanor::reports", "Page %1 of %2")
+                             .arg(page + 1)
+                             .arg(pages));
         painter.restore();
     }
     return pages;
@@ -79,11 +82,12 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
 
 QString ReportDocument::writePdf(const QString& path, const QPageSize& pageSize) const {
     if (path.isEmpty()) {
-        return QStringLiteral("No file was named for the PDF.");
+        return QCoreApplication::translate("almanor::reports", "No file was named for the PDF.");
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("The PDF file %1 could not be written: %2")
+        return QCoreApplication::translate("almanor::reports",
+                                           "The PDF file %1 could not be written: %2")
             .arg(QFileInfo(path).absoluteFilePath(), file.errorString());
     }
     {
@@ -96,7 +100,8 @@ QString ReportDocument::writePdf(const QString& path, const QPageSize& pageSize)
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            return QStringLiteral("The PDF file %1 could not be started.")
+            return QCoreApplication::translate("almanor::reports",
+                                               "The PDF file %1 could not be started.")
                 .arg(QFileInfo(path).absoluteFilePath());
         }
         paint(writer, painter);
@@ -105,7 +110,8 @@ QString ReportDocument::writePdf(const QString& path, const QPageSize& pageSize)
     if (file.error() != QFileDevice::NoError || !file.commit()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("The PDF file %1 could not be written: %2")
+        return QCoreApplication::translate("almanor::reports",
+                                           "The PDF file %1 could not be written: %2")
             .arg(QFileInfo(path).absoluteFilePath(), why);
     }
     return {};

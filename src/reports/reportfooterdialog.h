@@ -1,7 +1,7 @@
 // The footer texts screen "Report Footer Data": "Section A" (`codetail`,
 // suggested use: company info) and "Section B" (`disclaimer`, suggested use:
 // a disclaimer) of `repparams`, in a private workspace. "OK" and the close
-// box close when checksave agrees; "Save" saves and closes (or stays with a
+// box close when mayClose agrees; "Save" saves and closes (or stays with a
 // message); "Cancel" closes at once and drops the changes.
 #pragma once
 
@@ -26,7 +26,7 @@ class ReportFooterDialog : public QDialog {
     // The workspace is the screen's own, open or to be opened with `repparams`.
     ReportFooterDialog(data::Workspace& workspace, app::Interaction& ui, QWidget* parent = nullptr);
 
-    ReportFooterRules& logic() { return logic_; }
+    ReportFooterRules& rules() { return rules_; }
     // False when the table could not be opened (the screen then shows nothing to edit).
     bool opened() const { return opened_; }
 
@@ -38,7 +38,7 @@ class ReportFooterDialog : public QDialog {
 
     // Opens the screen modal in a private workspace of the current data
     // directory (through the context's gateway); false when it could not open.
-    static bool Edit(const app::ScreenContext& context, QWidget* parent = nullptr);
+    static bool editFooterTexts(const app::ScreenContext& context, QWidget* parent = nullptr);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,7 +48,7 @@ class ReportFooterDialog : public QDialog {
     void saveClicked();
     void cancelClicked();
 
-    ReportFooterRules logic_;
+    ReportFooterRules rules_;
     app::Interaction& ui_;
     bool opened_ = false;
     bool closing_ = false;

@@ -1,6 +1,7 @@
 #include "reports/reportfooterrules.h"
 
 #include "reports/texts.h"
+#include "ui/texts.h"
 
 namespace almanor::reports {
 
@@ -29,17 +30,17 @@ bool ReportFooterRules::hasRow() const {
     return c != nullptr && !c->eof();
 }
 
-QString ReportFooterRules::codetail() const {
-    return hasRow() ? QString::fromStdString(cursor()->text("codetail")) : newCodetail_;
+QString ReportFooterRules::companyDetails() const {
+    return hasRow() ? QString::fromStdString(cursor()->text("codetail")) : newCompanyDetails_;
 }
 
 QString ReportFooterRules::disclaimer() const {
     return hasRow() ? QString::fromStdString(cursor()->text("disclaimer")) : newDisclaimer_;
 }
 
-data::Status ReportFooterRules::setCodetail(const QString& text) {
+data::Status ReportFooterRules::setCompanyDetails(const QString& text) {
     if (!hasRow()) {
-        newCodetail_ = text;
+        newCompanyDetails_ = text;
         return {};
     }
     return cursor()->replace("codetail", Value(text.toStdString()));
@@ -53,9 +54,9 @@ data::Status ReportFooterRules::setDisclaimer(const QString& text) {
     return cursor()->replace("disclaimer", Value(text.toStdString()));
 }
 
-bool ReportFooterRules::changed() const {
+bool ReportFooterRules::hasChanges() const {
     if (!hasRow()) {
-        return !newCodetail_.isEmpty() || !newDisclaimer_.isEmpty();
+        return !newCompanyDetails_.isEmpty() || !newDisclaimer_.isEmpty();
     }
     data::Cursor* c = cursor();
     const data::FieldState deletion = c->deletionState();
@@ -76,15 +77,15 @@ data::Status ReportFooterRules::save() {
         return data::makeError(data::ErrorCode::NotFound, "repparams is not open");
     }
     if (!hasRow()) {
-        auto id = workspace_.nextid("repparams");
+        auto id = workspace_.nextId("repparams");
         if (!id) {
             return id.error();
         }
         ALMANOR_TRY(c->append());
         ALMANOR_TRY(c->replace("id", Value(*id)));
-        ALMANOR_TRY(c->replace("codetail", Value(newCodetail_.toStdString())));
+        ALMANOR_TRY(c->replace("codetail", Value(newCompanyDetails_.toStdString())));
         ALMANOR_TRY(c->replace("disclaimer", Value(newDisclaimer_.toStdString())));
-        newCodetail_.clear();
+        newCompanyDetails_.clear();
         newDisclaimer_.clear();
     }
     ALMANOR_TRY(workspace_.beginTransaction());
@@ -101,7 +102,7 @@ data::Status ReportFooterRules::save() {
 }
 
 void ReportFooterRules::discard() {
-    newCodetail_.clear();
+    newCompanyDetails_.clear();
     newDisclaimer_.clear();
     if (data::Cursor* c = cursor()) {
         c->revert(true);
@@ -109,15 +110,15 @@ void ReportFooterRules::discard() {
     }
 }
 
-bool ReportFooterRules::checksave(app::Interaction& ui) {
-    if (!changed()) {
+bool ReportFooterRules::mayClose(app::Interaction& ui) {
+    if (!hasChanges()) {
         return true;
     }
     app::Message question;
     question.icon = app::MessageIcon::Question;
     question.buttons = app::MessageButtons::YesNoCancel;
-    question.title = CS_ALMANOR;
-    question.text = REPPARAMS_SAVECHANGES;
+    question.title = app::texts::almanor();
+    question.text = texts::saveChanges();
     switch (ui.ask(question)) {
         case app::Answer::Cancel:
             return false;
@@ -128,7 +129,7 @@ bool ReportFooterRules::checksave(app::Interaction& ui) {
     }
     if (!save()) {
         ui.beep();
-        ui.warning(CS_AMPROBLEM, REPPARAMS_COULDNOTUPDATE);
+        ui.warning(app::texts::almanorProblem(), texts::couldNotUpdate());
         return false;
     }
     return true;

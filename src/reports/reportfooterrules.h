@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "ui/interaction.h"
 #include "data/result.h"
 #include "data/workspace.h"
+#include "ui/interaction.h"
 
 namespace almanor::reports {
 
@@ -23,14 +23,15 @@ class ReportFooterRules {
     data::Status open();
     bool hasRow() const;
 
-    QString codetail() const;
+    // Section A (`codetail`) and Section B (`disclaimer`).
+    QString companyDetails() const;
     QString disclaimer() const;
-    data::Status setCodetail(const QString& text);
+    data::Status setCompanyDetails(const QString& text);
     data::Status setDisclaimer(const QString& text);
 
     // Any field of the row, or its deletion mark, differs from the stored
     // row; without a row, a text was typed.
-    bool changed() const;
+    bool hasChanges() const;
     // Stores the row (adding it when there is none), overwriting changes that
     // others made meanwhile. On failure every change stays pending.
     data::Status save();
@@ -38,14 +39,14 @@ class ReportFooterRules {
     void discard();
 
     // Whether the screen may close: asks "Save Changes" when something changed.
-    bool checksave(app::Interaction& ui);
+    bool mayClose(app::Interaction& ui);
 
   private:
     data::Cursor* cursor() const;
 
     data::Workspace& workspace_;
     // Typed while the table holds no row.
-    QString newCodetail_;
+    QString newCompanyDetails_;
     QString newDisclaimer_;
 };
 

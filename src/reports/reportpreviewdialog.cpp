@@ -15,11 +15,11 @@
 namespace almanor::reports {
 
 ReportPreviewDialog::ReportPreviewDialog(const ReportDocument& document, const QString& printerName,
-                             std::function<void()> print, std::function<void()> savePdf,
-                             QWidget* parent)
+                                         std::function<void()> print, std::function<void()> savePdf,
+                                         QWidget* parent)
     : QDialog(parent), document_(document) {
     setObjectName(QStringLiteral("reportpreview"));
-    setWindowTitle(REPORTPREVIEW_CAPTION + QStringLiteral(": ") + document.title());
+    setWindowTitle(texts::printPreviewCaption() + QStringLiteral(": ") + document.title());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -37,16 +37,16 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportDocument& document, const Q
         document_.paint(*printer, painter);
     });
 
-    print_ = new QPushButton(QStringLiteral("Print"), this);
+    print_ = new QPushButton(tr("Print"), this);
     print_->setObjectName(QStringLiteral("cmdprint"));
     print_->setEnabled(!info.isNull() || !printerName.isEmpty());
-    pdf_ = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    pdf_ = new QPushButton(tr("Save as PDF..."), this);
     pdf_->setObjectName(QStringLiteral("cmdpdf"));
-    auto* zoomIn = new QPushButton(QStringLiteral("Zoom In"), this);
+    auto* zoomIn = new QPushButton(tr("Zoom In"), this);
     zoomIn->setObjectName(QStringLiteral("cmdzoomin"));
-    auto* zoomOut = new QPushButton(QStringLiteral("Zoom Out"), this);
+    auto* zoomOut = new QPushButton(tr("Zoom Out"), this);
     zoomOut->setObjectName(QStringLiteral("cmdzoomout"));
-    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_ = new QPushButton(tr("Close"), this);
     close_->setObjectName(QStringLiteral("cmdclose"));
     for (QPushButton* b : {print_, pdf_, zoomIn, zoomOut, close_}) {
         b->setAutoDefault(false);

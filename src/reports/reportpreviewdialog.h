@@ -20,8 +20,8 @@ class ReportPreviewDialog : public QDialog {
   public:
     // `print` sends the document to the printer; `savePdf` writes it to a file.
     ReportPreviewDialog(const ReportDocument& document, const QString& printerName,
-                  std::function<void()> print, std::function<void()> savePdf,
-                  QWidget* parent = nullptr);
+                        std::function<void()> print, std::function<void()> savePdf,
+                        QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
     QPrintPreviewWidget* pages() const { return preview_; }

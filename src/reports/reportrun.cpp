@@ -1,5 +1,6 @@
 #include "reports/reportrun.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QPainter>
@@ -11,23 +12,42 @@
 #include <utility>
 #include <variant>
 
-#include "ui/screenports.h"
-#include "ui/screenregister.h"
-#include "ui/workplace.h"
-#include "settings/settings.h"
-#include "ui/folders.h"
-#include "ui/datagateway.h"
-#include "ui/screencontext.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoicedialog.h"
-#include "reports/reportpreviewdialog.h"
 #include "reports/reportfooterdialog.h"
+#include "reports/reportpreviewdialog.h"
 #include "reports/selectreportdialog.h"
+#include "reports/template_wording.h"
 #include "reports/texts.h"
+#include "settings/settings.h"
+#include "ui/datagateway.h"
+#include "ui/folders.h"
+#include "ui/screencontext.h"
+#include "ui/texts.h"
+#include "ui/wording.h"
+#include "ui/workplace.h"
 
 namespace almanor::reports {
 
 namespace {
+
+QString notSent(Printout what, const QString& printerName) {
+    return (what == Printout::Label
+                ? QCoreApplication::translate("almanor::reports",
+                                              "The label could not be sent to the printer %1.")
+                : QCoreApplication::translate("almanor::reports",
+                                              "The report could not be sent to the printer %1."))
+        .arg(printerName);
+}
+
+QString notTakenWhole(Printout what, const QString& printerName) {
+    return (what == Printout::Label
+                ? QCoreApplication::translate("almanor::reports",
+                                              "The printer %1 did not take the whole label.")
+                : QCoreApplication::translate("almanor::reports",
+                                              "The printer %1 did not take the whole report."))
+        .arg(printerName);
+}
 
 QString plainTitle(const QString& name, ReportKind kind) {
     QString title = name;
@@ -37,25 +57,51 @@ QString plainTitle(const QString& name, ReportKind kind) {
                                static_cast<qsizetype>(reportTitle(kind).size()));
 }
 
-QString suggestedFile(const QString& title) {
+QString suggestedPdfName(const QString& title) {
     QString name = title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|^]")), QStringLiteral(" "));
     name = name.simplified();
     return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
 }
 
-// Prints on `configured` (the printer as the system's dialog set it up) when
-// it is the chosen one, else on the chosen printer with its own settings. A
-// printer the dialog set to print to a file gets the PDF, written whole.
-QString realPrint(const ReportDocument& document, const QString& printerName,
-                  QPrinter* configured) {
+// The business's footer texts: from the data directory (a reference food's
+// editor works in the reference folder, which holds none), else from the
+// caller's workspace. A failure is said, and the report prints without them.
+FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fallback) {
+    data::Result<FooterTexts> footer = FooterTexts{};
+    const app::Workplace* place = context.workplace;
+    if (context.gateway != nullptr && place != nullptr && !place->dataDirectory().isEmpty()) {
+        app::DataError error;
+        auto database = context.gateway->openDatabase(place->dataDirectory(), error);
+        auto handle = database ? database->openWorkspace({}, error) : nullptr;
+        footer = handle ? readFooterTexts(handle->workspace())
+                        : data::Result<FooterTexts>(
+                              data::makeError(data::ErrorCode::Io, error.text.toStdString()));
+    } else {
+        footer = readFooterTexts(fallback);
+    }
+    if (!footer) {
+        context.ui().warning(
+            app::texts::almanorProblem(),
+            texts::noFooter() + QStringLiteral("\n\n") + app::wording(footer.error()));
+        return {};
+    }
+    return *footer;
+}
+
+}  // namespace
+
+QString printDocument(const ReportDocument& document, const QString& printerName,
+                      QPrinter* configured, Printout what) {
     if (configured != nullptr && configured->outputFormat() == QPrinter::PdfFormat &&
         !configured->outputFileName().isEmpty()) {
         return document.writePdf(configured->outputFileName(), configured->pageLayout().pageSize());
     }
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
-        return QStringLiteral("The printer %1 is no longer installed.").arg(printerName);
+        return QCoreApplication::translate("almanor::reports",
+                                           "The printer %1 is no longer installed.")
+            .arg(printerName);
     }
     QPrinter own(info, QPrinter::HighResolution);
     QPrinter& printer =
@@ -64,55 +110,43 @@ QString realPrint(const ReportDocument& document, const QString& printerName,
     printer.setDocName(document.title());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return QStringLiteral("The report could not be sent to the printer %1.").arg(printerName);
+        return notSent(what, printerName);
     }
     document.paint(printer, painter);
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted) {
-        return QStringLiteral("The printer %1 did not take the whole report.").arg(printerName);
+        return notTakenWhole(what, printerName);
     }
     return {};
 }
 
-// The business's footer texts: from the data directory (a reference food's
-// editor works in the reference folder, which holds none), else from the
-// caller's workspace. A failure is said, and the report prints without them.
-FooterTexts footerTexts(const app::ScreenContext& context, data::Workspace& fallback) {
-    data::Result<FooterTexts> texts = FooterTexts{};
-    const app::Workplace* place = context.workplace;
-    if (context.gateway != nullptr && place != nullptr && !place->dataDirectory().isEmpty()) {
-        app::DataError error;
-        auto database = context.gateway->openDatabase(place->dataDirectory(), error);
-        auto handle = database ? database->openWorkspace({}, error) : nullptr;
-        texts = handle ? readFooterTexts(handle->workspace())
-                       : data::Result<FooterTexts>(
-                             data::makeError(data::ErrorCode::Io, error.text.toStdString()));
-    } else {
-        texts = readFooterTexts(fallback);
+QString choosePdfPath(app::Interaction& ui, const QString& suggestedName) {
+    QString path = ui.chooseSaveFile(texts::saveReportAsPdf(), suggestedName, texts::pdfFilter());
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".pdf");
     }
-    if (!texts) {
-        context.ui().warning(CS_AMPROBLEM, REPORT_NOFOOTER + QStringLiteral("\n\n") +
-                                               QString::fromStdString(texts.error().message));
-        return {};
-    }
-    return *texts;
+    return path;
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place) {
     QString folder;
     if (place != nullptr) {
-        place->settings().GetValueForKey(QStringLiteral("ReportDirectory"), folder);
+        place->settings().readKeyValue(QStringLiteral("ReportDirectory"), folder);
     }
-    return templateFolders(folder.trimmed().toStdString(),
-                           app::programFolder().toStdString());
+    return templateFolders(folder.trimmed().toStdString(), app::programFolder().toStdString());
 }
 
 ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
                      QWidget* parent)
     : ui_(ui), folders_(std::move(templateFolders)), parent_(parent) {}
+
+ReportRun::ReportRun(const app::ScreenContext& context, QWidget* parent)
+    : ReportRun(context.ui(), programTemplateFolders(context.workplace), parent) {
+    if (context.workplace != nullptr) {
+        setProgramPrinter(&context.workplace->printer());
+    }
+}
 
 ReportRun::~ReportRun() = default;
 
@@ -125,14 +159,14 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
     const QStringList printers = ui_.printerNames();
     if (printers.isEmpty()) {
         ui_.beep();
-        ui_.warning(CS_AMPROBLEM, CS_NOPRINTERS);
+        ui_.warning(app::texts::almanorProblem(), texts::noPrintersSavePdf());
     }
     QString current = programPrinter_ != nullptr ? programPrinter_->printerName() : QString();
     if (current.isEmpty()) {
         current = QPrinterInfo::defaultPrinterName();
     }
     PrinterChoiceDialog choice(printers, current, parent_);
-    choice.setWindowTitle(PRINTERCHOICE_CAPTION + QStringLiteral(": ") + reportName);
+    choice.setWindowTitle(texts::printReportCaption() + QStringLiteral(": ") + reportName);
     // "Printer Setup...": the system's dialog; what it sets up is what prints.
     QObject::connect(&choice, &PrinterChoiceDialog::setupRequested, &choice,
                      [this, &choice](const QString& name) {
@@ -160,15 +194,10 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
             if (!target.pageSize.isValid()) {
                 target.pageSize = defaultPageSize();
             }
-            QString path =
-                ui_.chooseSaveFile(REPORT_SAVEPDF, suggestedFile(reportName), REPORT_PDFFILTER);
-            if (path.isEmpty()) {
+            target.pdfPath = choosePdfPath(ui_, suggestedPdfName(reportName));
+            if (target.pdfPath.isEmpty()) {
                 return std::nullopt;
             }
-            if (QFileInfo(path).suffix().isEmpty()) {
-                path += QStringLiteral(".pdf");
-            }
-            target.pdfPath = path;
             return target;
         }
         default:
@@ -176,7 +205,7 @@ std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
     }
 }
 
-std::optional<ReportDocument> ReportRun::document(
+std::optional<ReportDocument> ReportRun::makeDocument(
     ReportKind kind,
     const std::function<std::variant<std::string, TemplateError>(const std::string&,
                                                                  const std::string&)>& render,
@@ -190,17 +219,17 @@ std::optional<ReportDocument> ReportRun::document(
     }
     if (auto* fault = std::get_if<TemplateError>(&html)) {
         ui_.beep();
-        ui_.warning(CS_AMPROBLEM, QString::fromStdString(fault->describe()) +
-                                      QStringLiteral("\n\n") + REPORT_NOTPRINTED);
+        ui_.warning(app::texts::almanorProblem(),
+                    layoutFaultText(*fault) + QStringLiteral("\n\n") + texts::notPrinted());
         return std::nullopt;
     }
     lastHtml_ = QString::fromStdString(std::get<std::string>(html));
     return ReportDocument(lastHtml_, title);
 }
 
-QString ReportRun::print(const ReportDocument& document, const QString& printerName) {
+QString ReportRun::sendToPrinter(const ReportDocument& document, const QString& printerName) {
     return sink_ ? sink_(document, printerName)
-                 : realPrint(document, printerName, configured_.get());
+                 : printDocument(document, printerName, configured_.get(), Printout::Report);
 }
 
 bool ReportRun::writePdf(const ReportDocument& document, const QString& path,
@@ -208,32 +237,26 @@ bool ReportRun::writePdf(const ReportDocument& document, const QString& path,
     const QString fault = document.writePdf(path, size);
     if (!fault.isEmpty()) {
         ui_.beep();
-        ui_.warning(CS_AMPROBLEM, fault);
+        ui_.warning(app::texts::almanorProblem(), fault);
         return false;
     }
     return true;
 }
 
 bool ReportRun::savePdf(const ReportDocument& document, const QPageSize& pageSize) {
-    QString path =
-        ui_.chooseSaveFile(REPORT_SAVEPDF, suggestedFile(document.title()), REPORT_PDFFILTER);
-    if (path.isEmpty()) {
-        return false;
-    }
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".pdf");
-    }
-    return writePdf(document, path, pageSize);
+    const QString path = choosePdfPath(ui_, suggestedPdfName(document.title()));
+    return !path.isEmpty() && writePdf(document, path, pageSize);
 }
 
 bool ReportRun::deliver(const ReportDocument& document, const PrintTarget& target) {
     if (target.isPdf()) {
         return writePdf(document, target.pdfPath, target.pageSize);
     }
-    const QString fault = print(document, target.printerName);
+    const QString fault = sendToPrinter(document, target.printerName);
     if (!fault.isEmpty()) {
         ui_.beep();
-        ui_.warning(CS_AMPROBLEM, fault + QStringLiteral("\n\n") + REPORT_NOTPRINTED);
+        ui_.warning(app::texts::almanorProblem(),
+                    fault + QStringLiteral("\n\n") + texts::notPrinted());
         return false;
     }
     return true;
@@ -252,7 +275,7 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     }
     const RecipeReportData data =
         buildRecipeReport(recipe, source, recipeId, recipeName.toStdString(), kind, footer);
-    auto made = document(
+    auto made = makeDocument(
         kind,
         [&data](const std::string& layout, const std::string& date) {
             return renderRecipeReport(layout, data, date);
@@ -285,7 +308,7 @@ bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& ca
         return false;
     }
     const IngredientReportData data = buildIngredientReport(input, catalogue, footer);
-    auto made = document(
+    auto made = makeDocument(
         ReportKind::Ingredient,
         [&data](const std::string& layout, const std::string& date) {
             return renderIngredientReport(layout, data, date);
@@ -298,19 +321,17 @@ int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
                       calc::CalcDataSource& source, std::int64_t recipeId,
                       const QString& recipeName, data::Workspace& workspace,
                       std::function<void()> calcValues) {
-    const int choice =
-        SelectReportDialog::Choose([&context, parent] { ReportFooterDialog::Edit(context, parent); }, parent);
+    const int choice = SelectReportDialog::chooseReport(
+        context.ui(), [&context, parent] { ReportFooterDialog::editFooterTexts(context, parent); },
+        parent);
     if (choice == SelectReportDialog::Cancelled) {
         return choice;
     }
     const FooterTexts footer = footerTexts(context, workspace);
-    ReportRun run(context.ui(), programTemplateFolders(context.workplace), parent);
-    if (context.workplace != nullptr) {
-        run.setProgramPrinter(&context.workplace->printer());
-    }
+    ReportRun run(context, parent);
     run.setBeforeCalculation(std::move(calcValues));
-    run.printRecipe(choice == SelectReportDialog::Full ? ReportKind::Full : ReportKind::Standard, recipe,
-                    source, recipeId, recipeName, footer);
+    run.printRecipe(choice == SelectReportDialog::Full ? ReportKind::Full : ReportKind::Standard,
+                    recipe, source, recipeId, recipeName, footer);
     return choice;
 }
 
@@ -318,10 +339,7 @@ bool printIngredientReport(const app::ScreenContext& context, QWidget* parent,
                            const IngredientInput& input, data::Workspace& workspace) {
     const FooterTexts footer = footerTexts(context, workspace);
     WorkspaceCatalogue catalogue(workspace);
-    ReportRun run(context.ui(), programTemplateFolders(context.workplace), parent);
-    if (context.workplace != nullptr) {
-        run.setProgramPrinter(&context.workplace->printer());
-    }
+    ReportRun run(context, parent);
     return run.printIngredient(input, catalogue, footer);
 }
 

@@ -17,13 +17,13 @@
 #include <optional>
 #include <vector>
 
-#include "ui/interaction.h"
 #include "calc/data_source.h"
 #include "calc/recipe.h"
 #include "data/workspace.h"
 #include "reports/core/reportdata.h"
 #include "reports/core/reporttemplate.h"
 #include "reports/reportdocument.h"
+#include "ui/interaction.h"
 
 class QPrinter;
 class QWidget;
@@ -43,6 +43,20 @@ struct PrintTarget {
     bool isPdf() const { return !pdfPath.isEmpty(); }
 };
 
+// What the printout is, for the messages about it.
+enum class Printout { Report, Label };
+
+// Prints on `configured` (the printer as the system's dialog set it up) when
+// it is the chosen one, else on the chosen printer with its own settings. A
+// printer the dialog set to print to a file gets the PDF, written whole.
+// "" on success, else why not.
+QString printDocument(const ReportDocument& document, const QString& printerName,
+                      QPrinter* configured, Printout what);
+
+// Asks for the PDF file to write (".pdf" added when the name has no ending);
+// "" when cancelled.
+QString choosePdfPath(app::Interaction& ui, const QString& suggestedName);
+
 // The folders the program looks for its report layouts in: the folder of the
 // setting "ReportDirectory" when set, else "reports" beside the program.
 std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place);
@@ -54,6 +68,9 @@ class ReportRun {
 
     ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,
               QWidget* parent = nullptr);
+    // The run of a screen: the context's interaction, the program's layout
+    // folders and its printer.
+    ReportRun(const app::ScreenContext& context, QWidget* parent);
     ~ReportRun();
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
@@ -89,7 +106,7 @@ class ReportRun {
     const QString& lastHtml() const { return lastHtml_; }
 
   private:
-    std::optional<ReportDocument> document(
+    std::optional<ReportDocument> makeDocument(
         ReportKind kind,
         const std::function<std::variant<std::string, TemplateError>(const std::string&,
                                                                      const std::string&)>& render,
@@ -97,7 +114,7 @@ class ReportRun {
     bool deliver(const ReportDocument& document, const PrintTarget& target);
     bool savePdf(const ReportDocument& document, const QPageSize& pageSize);
     bool writePdf(const ReportDocument& document, const QString& path, const QPageSize& size);
-    QString print(const ReportDocument& document, const QString& printerName);
+    QString sendToPrinter(const ReportDocument& document, const QString& printerName);
     QString printedOn() const;
 
     app::Interaction& ui_;

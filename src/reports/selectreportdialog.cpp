@@ -11,23 +11,23 @@
 
 #include <utility>
 
-#include "ui/interaction.h"
 #include "reports/texts.h"
+#include "ui/interaction.h"
 
 namespace almanor::reports {
 
 SelectReportDialog::SelectReportDialog(std::function<void()> editFooter, QWidget* parent)
     : QDialog(parent), editFooter_(std::move(editFooter)) {
     setObjectName(QStringLiteral("selectreport"));
-    setWindowTitle(SELECTREPORT_CAPTION);
+    setWindowTitle(texts::selectReportCaption());
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
     auto* options = new QGroupBox(this);
-    standard_ = new QRadioButton(QStringLiteral("Standard Report"), options);
+    standard_ = new QRadioButton(tr("Standard Report"), options);
     standard_->setObjectName(QStringLiteral("optstandard"));
-    full_ = new QRadioButton(QStringLiteral("Full Report"), options);
+    full_ = new QRadioButton(tr("Full Report"), options);
     full_->setObjectName(QStringLiteral("optfull"));
     standard_->setChecked(true);
     auto* group = new QButtonGroup(this);
@@ -37,15 +37,15 @@ SelectReportDialog::SelectReportDialog(std::function<void()> editFooter, QWidget
     optionLayout->addWidget(standard_);
     optionLayout->addWidget(full_);
 
-    auto* footerLabel = new QLabel(QStringLiteral("Footer Information"), this);
+    auto* footerLabel = new QLabel(tr("Footer Information"), this);
     footer_ = new QPushButton(QStringLiteral("..."), this);
     footer_->setObjectName(QStringLiteral("cmdfooter"));
     footer_->setAutoDefault(false);
     footer_->setFixedWidth(footer_->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(tr("OK"), this);
     ok_->setObjectName(QStringLiteral("cmdok"));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cmdcancel"));
     cancel_->setAutoDefault(false);
 
@@ -82,9 +82,10 @@ void SelectReportDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-int SelectReportDialog::Choose(std::function<void()> editFooter, QWidget* parent) {
+int SelectReportDialog::chooseReport(app::Interaction& ui, std::function<void()> editFooter,
+                                     QWidget* parent) {
     SelectReportDialog dialog(std::move(editFooter), parent);
-    app::ui().execDialog(dialog);
+    ui.execDialog(dialog);
     return dialog.reportChoice();
 }
 

@@ -10,6 +10,10 @@
 class QPushButton;
 class QRadioButton;
 
+namespace almanor::app {
+class Interaction;
+}
+
 namespace almanor::reports {
 
 class SelectReportDialog : public QDialog {
@@ -29,8 +33,9 @@ class SelectReportDialog : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    // Runs the choice modal (through the program's interaction); its result.
-    static int Choose(std::function<void()> editFooter, QWidget* parent = nullptr);
+    // Runs the choice modal through `ui`; its result.
+    static int chooseReport(app::Interaction& ui, std::function<void()> editFooter,
+                            QWidget* parent = nullptr);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,24 +1,46 @@
-// The texts of the report screens and runs.
+// The texts of the report screens and runs, in the user's language.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-namespace almanor::reports {
+namespace almanor::reports::texts {
 
-inline const QString CS_AMPROBLEM = QStringLiteral("Almanor Problem");
-inline const QString CS_ALMANOR = QStringLiteral("Almanor");
-inline const QString CS_NOPRINTERS =
-    QStringLiteral("No Printers found.\n\nThe report can still be saved as a PDF file.");
-inline const QString SELECTREPORT_CAPTION = QStringLiteral("Select Report");
-inline const QString REPPARAMS_CAPTION = QStringLiteral("Report Footer Data");
-inline const QString REPPARAMS_SAVECHANGES = QStringLiteral("Save Changes");
-inline const QString REPPARAMS_COULDNOTUPDATE = QStringLiteral("Could not update data");
-inline const QString PRINTERCHOICE_CAPTION = QStringLiteral("Print Report");
-inline const QString REPORTPREVIEW_CAPTION = QStringLiteral("Print Preview");
-inline const QString REPORT_SAVEPDF = QStringLiteral("Save Report as PDF");
-inline const QString REPORT_PDFFILTER = QStringLiteral("PDF files (*.pdf)");
-inline const QString REPORT_NOFOOTER =
-    QStringLiteral("The footer texts could not be read; the report is printed without them.");
-inline const QString REPORT_NOTPRINTED = QStringLiteral("The report was not printed.");
+inline QString noPrintersSavePdf() {
+    return QCoreApplication::translate(
+        "almanor::reports", "No Printers found.\n\nThe report can still be saved as a PDF file.");
+}
+inline QString selectReportCaption() {
+    return QCoreApplication::translate("almanor::reports", "Select Report");
+}
+inline QString footerCaption() {
+    return QCoreApplication::translate("almanor::reports", "Report Footer Data");
+}
+inline QString saveChanges() {
+    return QCoreApplication::translate("almanor::reports", "Save Changes");
+}
+inline QString couldNotUpdate() {
+    return QCoreApplication::translate("almanor::reports", "Could not update data");
+}
+inline QString printReportCaption() {
+    return QCoreApplication::translate("almanor::reports", "Print Report");
+}
+inline QString printPreviewCaption() {
+    return QCoreApplication::translate("almanor::reports", "Print Preview");
+}
+inline QString saveReportAsPdf() {
+    return QCoreApplication::translate("almanor::reports", "Save Report as PDF");
+}
+inline QString pdfFilter() {
+    return QCoreApplication::translate("almanor::reports", "PDF files (*.pdf)");
+}
+inline QString noFooter() {
+    return QCoreApplication::translate(
+        "almanor::reports",
+        "The footer texts could not be read; the report is printed without them.");
+}
+inline QString notPrinted() {
+    return QCoreApplication::translate("almanor::reports", "The report was not printed.");
+}
 
-}  // namespace almanor::reports
+}  // namespace almanor::reports::texts

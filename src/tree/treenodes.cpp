@@ -346,28 +346,6 @@ bool TreeNodes::setExpanded(const QString& key, bool expanded) {
     return true;
 }
 
-bool TreeNodes::sortChildren(const QString& key) {
-    TreeNode* parent = parentFor(key);
-    if (parent == nullptr) {
-        return false;
-    }
-    parent->sorted = true;
-    // One child at a time into its place, so that mirrors see plain moves.
-    for (;;) {
-        TreeNode* misplaced = nullptr;
-        for (std::size_t i = 0; i + 1 < parent->children.size(); ++i) {
-            if (lessText(parent->children[i + 1]->text, parent->children[i]->text)) {
-                misplaced = parent->children[i + 1];
-                break;
-            }
-        }
-        if (misplaced == nullptr) {
-            return true;
-        }
-        moveToSortedRow(misplaced);
-    }
-}
-
 void TreeNodes::clear() {
     if (!root_->children.empty()) {
         const int last = static_cast<int>(root_->children.size()) - 1;

@@ -95,8 +95,6 @@ class TreeNodes {
     bool setImage(const QString& key, int image);
     bool setUnloaded(const QString& key, bool unloaded);
     bool setExpanded(const QString& key, bool expanded);
-    // Puts a node's children in text order (and keeps them so).
-    bool sortChildren(const QString& key);
     void clear();
 
     // The texts from the top level down to the node, joined by the separator.

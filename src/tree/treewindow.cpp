@@ -94,13 +94,13 @@ app::BaseForm* TreeWindow::openItemWindow(ItemWindow which) const {
 }
 
 void TreeWindow::applyAllergenTicks() {
-    if (app::BaseForm* window = openItemWindow(ItemWindow::Allergens)) {
+    if (app::BaseForm* window = openItemWindow(ItemWindow::AllergenChoice)) {
         takeAllergenTicks(*window);
     }
 }
 
 void TreeWindow::followSelection(std::int64_t itemId) {
-    for (ItemWindow which : {ItemWindow::Allergens, ItemWindow::Declarations}) {
+    for (ItemWindow which : {ItemWindow::AllergenChoice, ItemWindow::Declarations}) {
         if (app::BaseForm* window = openItemWindow(which)) {
             moveItemWindow(which, *window, itemId);
         }
@@ -132,12 +132,12 @@ void TreeWindow::showDeclarations(std::int64_t itemId) {
 }
 
 void TreeWindow::showAllergens(std::int64_t itemId) {
-    showItemWindow(ItemWindow::Allergens, itemId, false);
+    showItemWindow(ItemWindow::AllergenChoice, itemId, false);
 }
 
 void TreeWindow::unload() {
     // The windows working in this window's workspace go first.
-    for (ItemWindow which : {ItemWindow::Allergens, ItemWindow::Declarations}) {
+    for (ItemWindow which : {ItemWindow::AllergenChoice, ItemWindow::Declarations}) {
         if (app::BaseForm* child = openItemWindow(which)) {
             if (QWidget* window = child->frame()) {
                 window->close();

@@ -32,8 +32,8 @@ class TreeWindow : public app::BaseForm {
   public:
     // The windows of the selected item.
     enum class ItemWindow {
-        Declarations,  // the item's declarations
-        Allergens,     // the item's allergen choice
+        Declarations,    // the item's declarations
+        AllergenChoice,  // the item's allergen choice
     };
 
     explicit TreeWindow(const app::ScreenContext& context);

@@ -18,12 +18,12 @@
 #include "allergens/allergenchoicewindow.h"
 #include "allergens/declarationswindow.h"
 #include "allergens/screens.h"
+#include "ingredients/ingredienttreewindow.h"
 #include "shell/application.h"
-#include "shell/mainwindow.h"
 #include "shell/guiapplication.h"
+#include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "ui/storegateway.h"
-#include "ingredients/ingredienttreewindow.h"
 
 using namespace almanor;
 
@@ -80,19 +80,19 @@ int main(int argc, char** argv) {
             if (top->unloaded) {
                 tree->logic()->expand(top->key);
                 if (!top->children.empty()) {
-                    tree->jumptoitem(
+                    tree->selectItem(
                         ingredients::IngredientTreeRules::keyId(top->children.front()->key));
                 }
                 break;
             }
         }
         place(tree, QRect(0, 0, 420, 560));
-        tree->createallergenswindow();
-        place(tree->oallergenswindow(), QRect(430, 0, 300, 460));
+        tree->allergensClicked();
+        place(tree->allergenWindow(), QRect(430, 0, 300, 460));
         QTimer::singleShot(700, &program, [&] {
             status = save(program.mainWindow(), allergensPicture) ? 0 : 1;
-            tree->createdecwindow();
-            allergens::DeclarationsWindow* decs = tree->odecwindow();
+            tree->declarationsClicked();
+            allergens::DeclarationsWindow* decs = tree->declarationsWindow();
             if (decs == nullptr) {
                 std::fprintf(stderr, "the declarations did not open\n");
                 status = 1;
@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
             }
             place(decs, QRect(430, 0, 560, 520));
             // A line whose allergens the formatting table marks.
-            decs->edit()->appendPlainText(
+            decs->declarationEdit()->appendPlainText(
                 QStringLiteral("May contain milk, eggs, hazelnuts and E220."));
-            decs->autoAllergens()->setChecked(true);
+            decs->autoAllergensBox()->setChecked(true);
             QTimer::singleShot(700, &program, [&] {
                 if (!save(program.mainWindow(), declarationsPicture)) {
                     status = 1;

@@ -17,22 +17,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../app/apptest.h"
-#include "../ingredients/treefixture.h"
 #include "allergens/allergenchoicewindow.h"
-#include "allergens/allergenlistwindow.h"
 #include "allergens/allergenformattingwindow.h"
+#include "allergens/allergenlistwindow.h"
 #include "allergens/boldbutton.h"
 #include "allergens/core/wordstore.h"
 #include "allergens/declarationsrules.h"
 #include "allergens/declarationswindow.h"
 #include "allergens/screens.h"
 #include "allergens/texts.h"
-#include "shell/mainwindow.h"
+#include "allergenshell.h"
 #include "cli/calc_command.h"
 #include "data/sql.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipetreewindow.h"
+#include "shell/mainwindow.h"
 
 using namespace almanor;
 using namespace almanor::allergens;
@@ -44,170 +43,9 @@ using almanor::ingredients::IngredientTreeWindow;
 using almanor::ingredients::testing::kDirect;
 using almanor::ingredients::testing::TreeData;
 
-namespace {
-
-// Dairy > Cheese (Parmesan 10, Cheddar 11); Bakery (Flour 20); the recipe
-// Cheese Scone (100, under the heading Bakes) of 50 g Parmesan, 50 g Cheddar and 100 g Flour. The
-// allergens Milk (1), Eggs (2), Cereals (3), all mandated, and Kiwi (4).
-struct Shell {
-    Shell() {
-        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        dir = std::filesystem::path(folder.toStdString());
-        TreeData::fill(dir, {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Bakery"}},
-                       {{10, 2, "Parmesan"}, {11, 2, "Cheddar"}, {20, 3, "Flour"}});
-        auto ws = data::Workspace::open(dir, std::nullopt);
-        auto* a = *(*ws)->use("allergens", "", kDirect);
-        for (auto [id, name, mandated] : std::initializer_list<std::tuple<int, const char*, bool>>{
-                 {1, "Milk", true}, {2, "Eggs", true}, {3, "Cereals", true}, {4, "Kiwi", false}}) {
-            TreeData::add(*a, {{"id", data::Value(std::int64_t{id})},
-                               {"name", data::Value(std::string(name))},
-                               {"mandated", data::Value(mandated)}});
-        }
-        auto* r = *(*ws)->use("recipegroup", "", kDirect);
-        TreeData::add(*r, {{"id", data::Value(std::int64_t{90})},
-                           {"name", data::Value(std::string("Bakes"))},
-                           {"image", data::Value(1.0)}});
-        TreeData::add(*r, {{"id", data::Value(std::int64_t{100})},
-                           {"parentid", data::Value(std::int64_t{90})},
-                           {"name", data::Value(std::string("Cheese Scone"))},
-                           {"image", data::Value(2.0)}});
-        auto* l = *(*ws)->use("recipelist", "", kDirect);
-        for (auto [item, quan] :
-             std::initializer_list<std::pair<int, double>>{{10, 50.0}, {11, 50.0}, {20, 100.0}}) {
-            TreeData::add(*l, {{"recipeid", data::Value(std::int64_t{100})},
-                               {"itemid", data::Value(std::int64_t{item})},
-                               {"quan", data::Value(quan)}});
-        }
-        auto* w = *(*ws)->use("allergenlookup", "", kDirect);
-        TreeData::add(*w, {{"in", data::Value(std::string("milk"))}, {"action", data::Value(0.0)}});
-        TreeData::add(*w, {{"in", data::Value(std::string("casein"))},
-                           {"action", data::Value(1.0)},
-                           {"out", data::Value(std::string(" (^milk^)"))}});
-        place.storeDataDirectory(folder);
-        app = std::make_unique<app::Application>(gateway, place.location());
-        ingredients::registerScreens(app->screenRegister());
-        allergens::registerScreens(app->screenRegister());
-    }
-    ~Shell() {
-        if (app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-    }
-    void open() {
-        app->openMainWindow();
-        app->mainWindow()->activate();
-    }
-    IngredientTreeWindow* tree() const { return app->mainWindow()->findChild<IngredientTreeWindow*>(); }
-    template <typename T>
-    T* find(const QString& name = {}) const {
-        return app->mainWindow()->findChild<T*>(name);
-    }
-    // The screen of that class that is still open.
-    template <typename T>
-    T* live() const {
-        for (T* screen : app->mainWindow()->findChildren<T*>()) {
-            if (!screen->isReleased()) {
-                return screen;
-            }
-        }
-        return nullptr;
-    }
-    QAction* action(const QString& name) const {
-        emit find<QMenu>(QStringLiteral("menu_file"))->aboutToShow();
-        return find<QAction>(name);
-    }
-    // Selects an ingredient with the mouse (its group opened first).
-    void clickIngredient(std::int64_t id) {
-        const QString key = QStringLiteral("I%1").arg(id);
-        if (tree()->tree()->nodeRect(key).isEmpty()) {
-            tree()->jumptoitem(id);
-        }
-        QTest::mouseClick(tree()->tree()->viewport(), Qt::LeftButton, {},
-                          tree()->tree()->nodeRect(key).center());
-        QCOMPARE(tree()->nodes().selected()->key, key);
-    }
-    // Closes the tree, answering No to its save question: its windows go too.
-    void closeTreeDiscarding(ScriptedInteraction& script) {
-        script.setNextAnswer(Answer::No, QStringLiteral("save the changes"));
-        QVERIFY(tree()->frame()->close());
-        QVERIFY(live<allergens::DeclarationsWindow>() == nullptr);
-        QVERIFY(live<allergens::AllergenChoiceWindow>() == nullptr);
-    }
-    void press(QWidget* screen, const char* button) {
-        auto* b = screen->findChild<QPushButton*>(QLatin1String(button));
-        QVERIFY2(b != nullptr && b->isVisible() && b->isEnabled(), button);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    static void clickRow(QListWidget* list, const QString& text) {
-        const auto items = list->findItems(text, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(text));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(items.first()).center());
-    }
-    std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
-        auto ws = data::Workspace::open(dir, std::nullopt);
-        auto* c = *(*ws)->use(table, "", kDirect);
-        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
-            return "<none>";
-        }
-        return data::valueText(c->value(field));
-    }
-    // The stored assignments of an ingredient: allergen ids in row order.
-    std::vector<std::int64_t> storedLinks(std::int64_t item) const {
-        auto ws = data::Workspace::open(dir, std::nullopt);
-        auto* c = *(*ws)->use("alookup", "", kDirect);
-        std::vector<std::int64_t> ids;
-        for (bool more = c->goTop(); more; more = c->skip()) {
-            if (c->integer("itemid") == item && !c->logical("itemisrecipe")) {
-                ids.push_back(c->integer("allergen"));
-            }
-        }
-        return ids;
-    }
-    std::string recipeAllergens() const {
-        auto json = cli::calculateRecipeJson(dir, std::nullopt, {100, false, false});
-        if (!json) {
-            return "<" + json.error().describe() + ">";
-        }
-        return nlohmann::json::parse(*json)["allergens"].get<std::string>();
-    }
-    static QStringList ticked(allergens::AllergenChoiceWindow* screen) {
-        QStringList names;
-        for (int row = 0; row < screen->list()->count(); ++row) {
-            if (screen->isTicked(row)) {
-                names << screen->list()->item(row)->text();
-            }
-        }
-        return names;
-    }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::filesystem::path dir;
-    std::unique_ptr<app::Application> app;
-};
-
-// The bold parts the preview shows.
-QStringList boldRuns(const allergens::DeclarationsWindow* decs) {
-    QStringList runs;
-    for (const app::AutoText::Run& run : app::AutoText::runs(decs->preview()->text())) {
-        if (run.bold) {
-            runs << run.text;
-        }
-    }
-    return runs;
-}
-
-QStringList itemTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        texts << list->item(i)->text();
-    }
-    return texts;
-}
-
-}  // namespace
+using Shell = almanor::allergens::testing::AllergenShell;
+using almanor::allergens::testing::boldRuns;
+using almanor::allergens::testing::itemTexts;
 
 class AllergenScreensTest : public QObject {
     Q_OBJECT
@@ -286,12 +124,7 @@ class AllergenScreensTest : public QObject {
         auto* screen = shell.find<AllergenListWindow>();
         QTest::keyClicks(screen->nameBox(), QStringLiteral("Lupin"));
         shell.press(screen, "cmdAdd");
-        // Another program takes the table away.
-        {
-            auto db = data::Database::open(shell.dir, std::nullopt);
-            QVERIFY(db);
-            QVERIFY((*db)->connection().exec("DROP TABLE allergens"));
-        }
+        shell.dropTable("allergens");
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
         script.expectMessage(QStringLiteral("could not be saved"));
         QVERIFY(!screen->frame()->close());
@@ -314,7 +147,7 @@ class AllergenScreensTest : public QObject {
         auto* choice = shell.find<allergens::AllergenChoiceWindow>();
         QVERIFY(choice != nullptr);
         QCOMPARE(choice->objectName(), QStringLiteral("allergensI"));
-        QCOMPARE(choice->label()->text(), QStringLiteral("Parmesan"));
+        QCOMPARE(choice->itemNameLabel()->text(), QStringLiteral("Parmesan"));
         QVERIFY(Shell::ticked(choice).isEmpty());
 
         Shell::clickRow(choice->list(), QStringLiteral("Milk"));
@@ -326,7 +159,7 @@ class AllergenScreensTest : public QObject {
         // Another ingredient applies the ticks; coming back shows them from
         // the tree's pending rows.
         shell.clickIngredient(11);
-        QCOMPARE(choice->label()->text(), QStringLiteral("Cheddar"));
+        QCOMPARE(choice->itemNameLabel()->text(), QStringLiteral("Cheddar"));
         QVERIFY(Shell::ticked(choice).isEmpty());
         Shell::clickRow(choice->list(), QStringLiteral("Milk"));
         shell.clickIngredient(10);
@@ -345,7 +178,7 @@ class AllergenScreensTest : public QObject {
 
         // Crossing one out and saving takes it from the recipe.
         shell.press(shell.tree(), "cmdallergens");
-        choice = shell.tree()->oallergenswindow();
+        choice = shell.tree()->allergenWindow();
         QVERIFY(choice != nullptr && !choice->isReleased());
         QCOMPARE(Shell::ticked(choice), (QStringList{"Eggs", "Milk"}));
         Shell::clickRow(choice->list(), QStringLiteral("Eggs"));
@@ -358,7 +191,7 @@ class AllergenScreensTest : public QObject {
         data::Cursor& rows = shell.tree()->logic()->ingredients();
         QVERIFY(shell.tree()->logic()->findIngredient(10));
         QVERIFY(rows.deleteRow());
-        choice->updateallergens();
+        choice->applyTicks();
         QVERIFY(!shell.tree()->dataWorkspace()->cursor("Alookup")->hasPendingChanges());
         rows.setShowDeleted(true);
         QVERIFY(rows.locate([](const data::Cursor& c) { return c.integer("id") == 10; }));
@@ -380,15 +213,12 @@ class AllergenScreensTest : public QObject {
         shell.open();
         shell.clickIngredient(20);
         shell.press(shell.tree(), "cmdallergens");
-        auto* choice = shell.tree()->oallergenswindow();
+        auto* choice = shell.tree()->allergenWindow();
         Shell::clickRow(choice->list(), QStringLiteral("Cereals"));
         shell.clickIngredient(10);  // applies the tick
         shell.clickIngredient(20);
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I20"), QStringLiteral("Spelt")));
-        {
-            auto db = data::Database::open(shell.dir, std::nullopt);
-            QVERIFY((*db)->connection().exec("DROP TABLE alookup"));
-        }
+        QVERIFY(shell.tree()->logic()->writeChange(QStringLiteral("I20"), QStringLiteral("Spelt")));
+        shell.dropTable("alookup");
         QVERIFY(shell.tree()->logic()->hasTreeChanges());
         script.expectMessage(QStringLiteral("could not be saved"));
         shell.press(shell.tree(), "cmdupdate");
@@ -408,34 +238,35 @@ class AllergenScreensTest : public QObject {
         shell.open();
         shell.clickIngredient(11);
         shell.press(shell.tree(), "cmddecs");
-        auto* decs = shell.tree()->odecwindow();
+        auto* decs = shell.tree()->declarationsWindow();
         QVERIFY(decs != nullptr);
         QCOMPARE(decs->objectName(), QStringLiteral("NDecs"));
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheddar"));
         QVERIFY(decs->optionsButton()->isHidden());
-        QVERIFY(decs->saveBoldButton()->isVisible());
+        QVERIFY(decs->savePreviewButton()->isVisible());
 
-        decs->edit()->setFocus();
-        QTest::keyClicks(decs->edit(), QStringLiteral("Cheese (Milk), salt"));
-        QTest::keyClick(decs->edit(), Qt::Key_Return);
-        QTest::keyClicks(decs->edit(), QStringLiteral("casein"));
-        QCOMPARE(decs->preview()->text(), QStringLiteral("Cheese (Milk), salt\r\ncasein"));
+        decs->declarationEdit()->setFocus();
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("Cheese (Milk), salt"));
+        QTest::keyClick(decs->declarationEdit(), Qt::Key_Return);
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("casein"));
+        QCOMPARE(decs->previewBox()->text(), QStringLiteral("Cheese (Milk), salt\r\ncasein"));
         QVERIFY(boldRuns(decs).isEmpty());
         QCOMPARE(shell.tree()->logic()->ingredients().text("fulldec"),
                  std::string("Cheese (Milk), salt\r\ncasein"));
 
-        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
-        QVERIFY(decs->autoAllergens()->isChecked());
-        QCOMPARE(decs->preview()->text(),
+        QTest::mouseClick(decs->autoAllergensBox(), Qt::LeftButton);
+        QVERIFY(decs->autoAllergensBox()->isChecked());
+        QCOMPARE(decs->previewBox()->text(),
                  QStringLiteral("Cheese (^Milk^), salt\r\ncasein (^milk^)"));
         QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
         // Only the preview changed.
-        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("Cheese (Milk), salt\ncasein"));
+        QCOMPARE(decs->declarationEdit()->toPlainText(),
+                 QStringLiteral("Cheese (Milk), salt\ncasein"));
         shell.press(decs, "btnSaveBold");
-        QCOMPARE(decs->edit()->toPlainText(),
+        QCOMPARE(decs->declarationEdit()->toPlainText(),
                  QStringLiteral("Cheese (^Milk^), salt\ncasein (^milk^)"));
-        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
-        QVERIFY(decs->saveBoldButton()->isHidden());
+        QTest::mouseClick(decs->autoAllergensBox(), Qt::LeftButton);
+        QVERIFY(decs->savePreviewButton()->isHidden());
 
         shell.press(shell.tree(), "cmdupdate");
         QCOMPARE(shell.stored("nutridat", 11, "fulldec"),
@@ -445,14 +276,14 @@ class AllergenScreensTest : public QObject {
 
         // Reopened: the bold runs show.
         shell.press(shell.tree(), "cmddecs");
-        decs = shell.tree()->odecwindow();
+        decs = shell.tree()->declarationsWindow();
         QCOMPARE(boldRuns(decs), (QStringList{"Milk", "milk"}));
-        QCOMPARE(decs->preview()->shownText(),
+        QCOMPARE(decs->previewBox()->shownText(),
                  QStringLiteral("Cheese (Milk), salt\ncasein (milk)"));
         // Another ingredient in the tree moves the screen along.
         shell.clickIngredient(10);
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Parmesan"));
-        QVERIFY(decs->edit()->toPlainText().isEmpty());
+        QVERIFY(decs->declarationEdit()->toPlainText().isEmpty());
         QVERIFY(!shell.tree()->logic()->hasPendingChanges());
         ALMANOR_VERIFY_SCRIPT(script);
     }
@@ -463,27 +294,27 @@ class AllergenScreensTest : public QObject {
         shell.open();
         shell.clickIngredient(10);
         shell.press(shell.tree(), "cmddecs");
-        auto* decs = shell.tree()->odecwindow();
-        QTest::keyClicks(decs->edit(), QStringLiteral("^milk^ and ^egg^"));
+        auto* decs = shell.tree()->declarationsWindow();
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("^milk^ and ^egg^"));
         // Select "and" with the keyboard.
-        QTest::keyClick(decs->edit(), Qt::Key_Home);
+        QTest::keyClick(decs->declarationEdit(), Qt::Key_Home);
         for (int i = 0; i < 7; ++i) {
-            QTest::keyClick(decs->edit(), Qt::Key_Right);
+            QTest::keyClick(decs->declarationEdit(), Qt::Key_Right);
         }
         for (int i = 0; i < 3; ++i) {
-            QTest::keyClick(decs->edit(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(decs->declarationEdit(), Qt::Key_Right, Qt::ShiftModifier);
         }
-        QCOMPARE(decs->edit()->textCursor().selectedText(), QStringLiteral("and"));
+        QCOMPARE(decs->declarationEdit()->textCursor().selectedText(), QStringLiteral("and"));
         shell.press(decs, "cmdBold");
-        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("^milk and egg^"));
+        QCOMPARE(decs->declarationEdit()->toPlainText(), QStringLiteral("^milk and egg^"));
         QCOMPARE(boldRuns(decs), QStringList{"milk and egg"});
 
-        QTextCursor cursor = decs->edit()->textCursor();
+        QTextCursor cursor = decs->declarationEdit()->textCursor();
         cursor.setPosition(6);
         cursor.setPosition(9, QTextCursor::KeepAnchor);
-        decs->edit()->setTextCursor(cursor);
+        decs->declarationEdit()->setTextCursor(cursor);
         shell.press(decs, "cmdUnbold");
-        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("^milk ^and^ egg^"));
+        QCOMPARE(decs->declarationEdit()->toPlainText(), QStringLiteral("^milk ^and^ egg^"));
         QCOMPARE(shell.tree()->logic()->ingredients().text("fulldec"),
                  std::string("^milk ^and^ egg^"));
         shell.closeTreeDiscarding(script);
@@ -496,13 +327,13 @@ class AllergenScreensTest : public QObject {
         shell.open();
         shell.clickIngredient(10);
         shell.press(shell.tree(), "cmddecs");
-        auto* decs = shell.tree()->odecwindow();
-        QTest::keyClicks(decs->edit(), QStringLiteral("milk"));
+        auto* decs = shell.tree()->declarationsWindow();
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("milk"));
         // A rename in the tree reaches the caption; as a pending change of
         // the same row it stays after Cancel.
-        QVERIFY(shell.tree()->logic()->writechange(QStringLiteral("I10"), QStringLiteral("Grana")));
+        QVERIFY(shell.tree()->logic()->writeChange(QStringLiteral("I10"), QStringLiteral("Grana")));
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Grana"));
-        QCOMPARE(decs->edit()->toPlainText(), QStringLiteral("milk"));
+        QCOMPARE(decs->declarationEdit()->toPlainText(), QStringLiteral("milk"));
         shell.press(decs, "cmdCancel");
         QVERIFY(decs->isReleased());
         data::Cursor& rows = shell.tree()->logic()->ingredients();
@@ -527,7 +358,7 @@ class AllergenScreensTest : public QObject {
         QVERIFY(rows->locate([](const data::Cursor& c) { return c.integer("id") == 11; }));
         {
             DeclarationsRules rules(*ws, QStringLiteral("NutriDat"), id);
-            QCOMPARE(rules.name(), QStringLiteral("New one"));
+            QCOMPARE(rules.itemName(), QStringLiteral("New one"));
             QVERIFY(rules.setDeclaration(QStringLiteral("flour, milk")));
             QCOMPARE(rows->integer("id"), std::int64_t{11});
             QCOMPARE(rules.declaration(), QStringLiteral("flour, milk"));
@@ -571,7 +402,7 @@ class AllergenScreensTest : public QObject {
         QVERIFY(screen != nullptr);
         QCOMPARE(screen->wordList()->currentText(), QStringLiteral("casein"));
         QVERIFY(screen->option(1)->isChecked());
-        QCOMPARE(screen->outBox()->text(), QStringLiteral(" (^milk^)"));
+        QCOMPARE(screen->outputBox()->text(), QStringLiteral(" (^milk^)"));
 
         for (const char* refused : {"  ", "mi^lk", "skim milk"}) {
             screen->newWordBox()->clear();
@@ -588,13 +419,13 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(screen->wordList()->currentText(), QStringLiteral("whey"));
         QVERIFY(screen->option(1)->isChecked());
         QTest::mouseClick(screen->option(2), Qt::LeftButton);
-        screen->outBox()->setFocus();
-        screen->outBox()->selectAll();
-        QTest::keyClicks(screen->outBox(), QStringLiteral("whey (milk)"));
-        screen->outBox()->setSelection(6, 4);
+        screen->outputBox()->setFocus();
+        screen->outputBox()->selectAll();
+        QTest::keyClicks(screen->outputBox(), QStringLiteral("whey (milk)"));
+        screen->outputBox()->setSelection(6, 4);
         shell.press(screen, "cmdBold");
-        QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
-        QCOMPARE(screen->rules()->out(), QStringLiteral("whey (^milk^)"));
+        QCOMPARE(screen->outputBox()->text(), QStringLiteral("whey (^milk^)"));
+        QCOMPARE(screen->rules()->outputText(), QStringLiteral("whey (^milk^)"));
         // Adding it again, in other letters, changes nothing.
         QTest::keyClicks(screen->newWordBox(), QStringLiteral("WHEY"));
         shell.press(screen, "cmdAdd");
@@ -602,10 +433,10 @@ class AllergenScreensTest : public QObject {
         QCOMPARE(screen->rules()->action(), 2);
 
         // Cancel in the closing question keeps everything; Yes saves.
-        script.setNextAnswer(Answer::Cancel, CS_SAVEFORMATTING);
+        script.setNextAnswer(Answer::Cancel, texts::saveFormatting());
         QVERIFY(!screen->frame()->close());
         QCOMPARE(screen->wordList()->count(), 3);
-        script.setNextAnswer(Answer::Yes, CS_SAVEFORMATTING);
+        script.setNextAnswer(Answer::Yes, texts::saveFormatting());
         QVERIFY(screen->frame()->close());
         {
             auto ws = data::Workspace::open(shell.dir, std::nullopt);
@@ -628,7 +459,7 @@ class AllergenScreensTest : public QObject {
         QTest::keyClicks(screen->newWordBox(), QStringLiteral("whey"));
         shell.press(screen, "cmdAdd");
         QCOMPARE(screen->rules()->action(), 2);
-        QCOMPARE(screen->outBox()->text(), QStringLiteral("whey (^milk^)"));
+        QCOMPARE(screen->outputBox()->text(), QStringLiteral("whey (^milk^)"));
         shell.press(screen, "cmdSave");
         QVERIFY(screen->isReleased());
         ALMANOR_VERIFY_SCRIPT(script);
@@ -642,9 +473,10 @@ class AllergenScreensTest : public QObject {
         auto* tree = shell.find<recipes::RecipeTreeWindow>();
         QVERIFY(tree != nullptr);
         QVERIFY(tree->findChild<QPushButton*>(QStringLiteral("cmdallergens"))->isHidden());
-        tree->jumptoitem(100);
+        tree->selectItem(100);
         shell.press(tree, "cmddecs");
-        auto* decs = tree->odecwindow();
+        using Item = ingredients::TreeWindow::ItemWindow;
+        auto* decs = static_cast<DeclarationsWindow*>(tree->itemWindow(Item::Declarations));
         QVERIFY(decs != nullptr);
         QCOMPARE(decs->objectName(), QStringLiteral("RDecs"));
         QCOMPARE(decs->windowTitle(), QStringLiteral("Declarations Cheese Scone"));
@@ -656,15 +488,15 @@ class AllergenScreensTest : public QObject {
         });
         decs->optionsButton()->click();
         QCOMPARE(script.dialogsRun.size(), 1);
-        QTest::keyClicks(decs->edit(), QStringLiteral("Flour, cheese (milk)"));
-        QTest::mouseClick(decs->autoAllergens(), Qt::LeftButton);
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("Flour, cheese (milk)"));
+        QTest::mouseClick(decs->autoAllergensBox(), Qt::LeftButton);
         shell.press(decs, "btnSaveBold");
         shell.press(tree, "cmdupdate");
         QCOMPARE(shell.stored("recipegroup", 100, "fulldec"),
                  std::string("Flour, cheese (^milk^)"));
         // The recipe mode of the allergen choice: the recipe's own rows.
-        tree->createallergenswindow();
-        auto* choice = tree->oallergenswindow();
+        tree->allergensClicked();
+        auto* choice = static_cast<AllergenChoiceWindow*>(tree->itemWindow(Item::AllergenChoice));
         QVERIFY(choice != nullptr);
         QCOMPARE(choice->objectName(), QStringLiteral("allergensR"));
         Shell::clickRow(choice->list(), QStringLiteral("Kiwi"));
@@ -683,10 +515,7 @@ class AllergenScreensTest : public QObject {
         shell.press(screen, "cmdAdd");
         shell.press(screen, "cmdDelete");  // the new word; casein becomes current
         QTest::mouseClick(screen->option(2), Qt::LeftButton);
-        {
-            auto db = data::Database::open(shell.dir, std::nullopt);
-            QVERIFY((*db)->connection().exec("DROP TABLE allergenlookup"));
-        }
+        shell.dropTable("allergenlookup");
         script.expectMessage(QStringLiteral("could not be saved"));
         shell.press(screen, "cmdSave");
         QVERIFY(!screen->isReleased());

@@ -336,10 +336,10 @@ class IngredientEditorTest : public QObject {
         Editing e(data);
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
         // Nothing changed: nothing is stored, the recipe editor still hears.
-        QVERIFY(e.editor->update());
+        QVERIFY(e.editor->storeNow());
         QCOMPARE(e.suggested, std::vector<std::int64_t>{0});
         QVERIFY(e.editor->enter("fat", QStringLiteral("33")).accepted);
-        QVERIFY(e.editor->update());
+        QVERIFY(e.editor->storeNow());
         QCOMPARE(data.stored("nutridat", 11, "fat"), std::string("33"));
         QCOMPARE(data.stored("nutridat", 11, "kj"), std::string("1221"));
         QCOMPARE(e.editor->nodeKey(), QStringLiteral("I11"));
@@ -348,7 +348,7 @@ class IngredientEditorTest : public QObject {
         QVERIFY(e.editor->enter("fat", QStringLiteral("34")).accepted);
         refuseWrites(data);
         script.expectMessage(QStringLiteral("Couldn't write changes"));
-        QVERIFY(!e.editor->update());
+        QVERIFY(!e.editor->storeNow());
         QCOMPARE(e.editor->nodeKey(), QStringLiteral("I11"));
         QCOMPARE(e.pending(11, "fat"), std::string("34"));
         ALMANOR_VERIFY_SCRIPT(script);

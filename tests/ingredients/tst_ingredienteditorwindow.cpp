@@ -20,6 +20,7 @@
 #include "../app/testscreens.h"
 #include "allergens/declarationswindow.h"
 #include "data/nutrients.h"
+#include "editorshell.h"
 #include "ingredients/additemdialog.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
@@ -31,99 +32,7 @@ using namespace almanor;
 using namespace almanor::ingredients;
 using namespace almanor::ingredients::testing;
 using almanor::app::Answer;
-using almanor::app::testing::FakeGateway;
 using almanor::app::testing::ScriptedInteraction;
-using almanor::app::testing::TestPlace;
-
-// Stands in for the recipe editor: records what it is told.
-namespace {
-
-// Dairy > Cheese (Parmesan with values, Cheddar), Vegetables (Carrot).
-struct Shell {
-    Shell() {
-        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        const std::filesystem::path path(folder.toStdString());
-        TreeData::fill(path, {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}},
-                       {{10, 2, "Parmesan"}, {11, 2, "Cheddar"}, {20, 3, "Carrot"}});
-        auto ws = data::Workspace::open(path, std::nullopt);
-        auto* n = *(*ws)->use("nutridat", "", kDirect);
-        n->locate([](const data::Cursor& c) { return c.integer("id") == 10; });
-        for (auto [field, text] : {std::pair{"prot", "10"},
-                                   {"fat", "5"},
-                                   {"cho", "20"},
-                                   {"camphyto", "10"},
-                                   {"gluc", "1.5"}}) {
-            (void)n->replace(field, data::Value(std::string(text)));
-        }
-        place.storeDataDirectory(folder);
-        start();
-    }
-    ~Shell() { stop(); }
-    void start() {
-        app = std::make_unique<app::Application>(gateway, place.location());
-        registerScreens(app->screenRegister());
-        app->openMainWindow();
-        app->mainWindow()->activate();
-        app->mainWindow()->activateWindow();
-        QApplication::setActiveWindow(app->mainWindow());
-    }
-    void stop() {
-        if (app && app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-        app.reset();
-    }
-    IngredientTreeWindow* tree() const {
-        return app->mainWindow()->findChild<IngredientTreeWindow*>();
-    }
-    IngredientEditorWindow* editor() const {
-        return tree() != nullptr ? tree()->ownEditor() : nullptr;
-    }
-    QWidget* viewport() const { return tree()->tree()->viewport(); }
-    QPoint centre(const QString& key) const { return tree()->tree()->nodeRect(key).center(); }
-    // Opens the group and every group above it.
-    void expand(const QString& key) const {
-        QStringList chain;
-        for (TreeNode* n = tree()->nodes().node(key); n != nullptr && n != tree()->nodes().root();
-             n = n->parent) {
-            chain.prepend(n->key);
-        }
-        for (const QString& group : chain) {
-            tree()->logic()->expand(group);
-            tree()->tree()->expand(tree()->tree()->treeModel()->indexOf(group));
-        }
-    }
-    void click(const QString& key) const {
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(key));
-    }
-    void doubleClick(const QString& key) const {
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(key));
-        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, centre(key));
-    }
-    // Types into a value box as a user does and leaves it with Tab.
-    static void type(ValueBox* box, const QString& text) {
-        QApplication::setActiveWindow(box->window());
-        box->setFocus(Qt::MouseFocusReason);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    std::string stored(std::int64_t id, const std::string& field) const {
-        auto ws = data::Workspace::open(std::filesystem::path(folder.toStdString()), std::nullopt);
-        auto* c = *(*ws)->use("nutridat", "", kDirect);
-        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
-            return "<none>";
-        }
-        return data::valueText(c->value(field));
-    }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<app::Application> app;
-};
-
-}  // namespace
 
 class IngredientEditorWindowTest : public QObject {
     Q_OBJECT
@@ -137,9 +46,7 @@ class IngredientEditorWindowTest : public QObject {
         app::testing::FakeRecipeEditor recipeEditor;
         shell.app->registerForm(&recipeEditor, QStringLiteral("recipeedit"));
         QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
-        IngredientEditorWindow* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->objectName(), QStringLiteral("NDTAMDATATREE"));
         QCOMPARE(editor->frame()->windowTitle(), QStringLiteral("Ingredient: Parmesan (Per 100g)"));
@@ -197,9 +104,7 @@ class IngredientEditorWindowTest : public QObject {
         QFETCH(QString, typed);
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
-        IngredientEditorWindow* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
         QVERIFY(editor != nullptr);
         script.expectMessage(QStringLiteral("Invalid Value for Protein"));
         Shell::type(editor->box("prot"), typed);
@@ -221,9 +126,7 @@ class IngredientEditorWindowTest : public QObject {
     void pagesHoldEveryFieldWithCaptionAndUnit() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
-        IngredientEditorWindow* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
         QVERIFY(editor != nullptr);
         QTabWidget* pages = editor->pages();
         QCOMPARE(pages->count(), 3);
@@ -334,9 +237,7 @@ class IngredientEditorWindowTest : public QObject {
     void detailWindows() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
-        IngredientEditorWindow* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
         QVERIFY(editor != nullptr);
         QTest::mouseClick(editor->button(QStringLiteral("cmdphytos")), Qt::LeftButton);
         DetailWindow* phytos = editor->phytosterolsWindow();
@@ -404,9 +305,7 @@ class IngredientEditorWindowTest : public QObject {
         Shell shell;
         app::testing::FakeRecipeEditor recipeEditor;
         shell.app->registerForm(&recipeEditor, QStringLiteral("recipeedit"));
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
-        IngredientEditorWindow* editor = shell.editor();
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
         QVERIFY(editor != nullptr);
         DetailWindow* sugars = editor->openSugars();
         QMdiArea* area = shell.app->mainWindow()->mdiArea();
@@ -437,8 +336,7 @@ class IngredientEditorWindowTest : public QObject {
     void deletingTheFoodClosesTheEditor() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I11"));
+        shell.openEditor(QStringLiteral("I11"));
         QVERIFY(shell.editor() != nullptr);
         Shell::type(shell.editor()->box("fat"), QStringLiteral("33"));
         shell.click(QStringLiteral("I11"));
@@ -457,8 +355,7 @@ class IngredientEditorWindowTest : public QObject {
     void closingTheTreeAsksTheEditorFirst() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I11"));
+        shell.openEditor(QStringLiteral("I11"));
         Shell::type(shell.editor()->box("fat"), QStringLiteral("33"));
         {
             auto ws = data::Workspace::open(std::filesystem::path(shell.folder.toStdString()),
@@ -491,8 +388,7 @@ class IngredientEditorWindowTest : public QObject {
     void cancellingTheTreeDropsTheEditorsChanges() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I11"));
+        shell.openEditor(QStringLiteral("I11"));
         Shell::type(shell.editor()->box("fat"), QStringLiteral("33"));
         script.setNextAnswer(Answer::Yes, QStringLiteral("discard"));
         QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdcancel")),
@@ -505,8 +401,7 @@ class IngredientEditorWindowTest : public QObject {
     void renamingInTheTreeRenamesTheCaption() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I11"));
+        shell.openEditor(QStringLiteral("I11"));
         QVERIFY(shell.tree()->logic()->writeChange(QStringLiteral("I11"),
                                                    QStringLiteral("Cheddar mature")));
         QCOMPARE(shell.editor()->frame()->windowTitle(),
@@ -578,8 +473,7 @@ class IngredientEditorWindowTest : public QObject {
     void anAddedIngredientIsSavedBeforeItIsEdited() {
         ScriptedInteraction script;
         Shell shell;
-        shell.expand(QStringLiteral("A2"));
-        shell.doubleClick(QStringLiteral("I10"));
+        shell.openEditor(QStringLiteral("I10"));
         QVERIFY(shell.editor() != nullptr);
         shell.click(QStringLiteral("I10"));
         QString added;

@@ -212,7 +212,7 @@ void comparePercents(RecipeEditorWindow* editor) {
 // The allergen choice the ingredient tree made, or null.
 allergens::AllergenChoiceWindow* allergenChoiceOf(const ingredients::IngredientTreeWindow* tree) {
     return static_cast<allergens::AllergenChoiceWindow*>(
-        tree->itemWindow(ingredients::TreeWindow::ItemWindow::Allergens));
+        tree->itemWindow(ingredients::TreeWindow::ItemWindow::allergenText));
 }
 
 class RecipeWindowsTest : public QObject {

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             program.stopEventLoop();
             return;
         }
-        tree->mwClicked();
+        tree->referenceClicked();
         auto* mw = program.mainWindow()->findChild<reference::ReferenceTreeWindow*>();
         if (mw == nullptr) {
             std::fprintf(stderr, "the reference tree did not open\n");

@@ -117,7 +117,7 @@ class ReferenceImportTest : public QObject {
         QCOMPARE(f.asked.front().name, QStringLiteral("Wholemeal flour"));
         QCOMPARE(f.asked.front().width, 70);
         QVERIFY(!f.asked.front().preserve);
-        QVERIFY(!f.tree->lpreservetree);
+        QVERIFY(!f.tree->preserveReferenceGroups);
         // The group's own ingredients loaded once, the new one beside them.
         QCOMPARE(childTexts(f.userNodes, QStringLiteral("A3")),
                  (QStringList{"Rye bread", "Wholemeal flour", "Wholemeal flour, stoneground"}));
@@ -137,7 +137,7 @@ class ReferenceImportTest : public QObject {
         QCOMPARE(foods.integer("image"), std::int64_t{1});
         // Nothing stored until the tree saves; the reference stays as it was.
         QCOMPARE(f.user.stored("nutridat", f.addedId(), "name"), std::string("<none>"));
-        QVERIFY(f.tree->commitchanges(false, true));
+        QVERIFY(f.tree->commitChanges(false, true));
         QCOMPARE(f.user.stored("nutridat", f.addedId(), "prot"), std::string("12.7"));
         QVERIFY(f.source->tree().findIngredient(101));
         QCOMPARE(f.source->tree().ingredients().text("name"), std::string("Wholemeal flour"));
@@ -205,10 +205,10 @@ class ReferenceImportTest : public QObject {
     void cancelChangesNothingAndKeepsTheLastChoice() {
         ScriptedInteraction script;
         Import f;
-        f.tree->lpreservetree = true;
+        f.tree->preserveReferenceGroups = true;
         QVERIFY(f.drop(QStringLiteral("A3"), QStringLiteral("I101"), {std::nullopt, QString()}));
         QVERIFY(f.asked.front().preserve);
-        QVERIFY(f.tree->lpreservetree);
+        QVERIFY(f.tree->preserveReferenceGroups);
         QVERIFY(f.added.isEmpty());
         QVERIFY(!f.tree->hasPendingChanges());
         QVERIFY(f.userNodes.dropHighlight() == nullptr);
@@ -221,7 +221,7 @@ class ReferenceImportTest : public QObject {
         Import f;
         QVERIFY(f.drop(QStringLiteral("A3"), QStringLiteral("I101"),
                        {true, QStringLiteral("Wholemeal flour")}));
-        QVERIFY(f.tree->lpreservetree);
+        QVERIFY(f.tree->preserveReferenceGroups);
         const std::int64_t cereals = f.groupId("Cereals", 0);
         const std::int64_t flours = f.groupId("Flours", cereals);
         const std::int64_t wheat = f.groupId("Wheat flours", flours);
@@ -245,7 +245,7 @@ class ReferenceImportTest : public QObject {
         QCOMPARE(childTexts(f.userNodes, IngredientTreeRules::groupKey(wheat)),
                  (QStringList{"White flour", "Wholemeal flour", "Wholemeal flour"}));
         // Saved with the tree's other changes, groups and foods together.
-        QVERIFY(f.tree->commitchanges(false, true));
+        QVERIFY(f.tree->commitChanges(false, true));
         QCOMPARE(f.user.stored("foodgroups", wheat, "parentid"), std::to_string(flours));
         QCOMPARE(f.user.stored("nutridat", f.addedId(), "parentid"), std::to_string(wheat));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -298,7 +298,7 @@ class ReferenceImportTest : public QObject {
         QVERIFY(!f.referenceNodes.contains(QStringLiteral("I301")));
         QVERIFY(f.drop(QStringLiteral("A1"), QStringLiteral("I301"),
                        {true, QStringLiteral("Mystery food")}));
-        QVERIFY(f.tree->lpreservetree);
+        QVERIFY(f.tree->preserveReferenceGroups);
         QCOMPARE(f.node(f.added)->parent->key, QStringLiteral("A1"));
         QCOMPARE(f.groupsNamed("Cereals"), 0);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -306,4 +306,4 @@ class ReferenceImportTest : public QObject {
 };
 
 ALMANOR_GUI_TEST_MAIN(ReferenceImportTest)
-#include "tst_mwimport.moc"
+#include "tst_referenceimport.moc"

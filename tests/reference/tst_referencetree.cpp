@@ -108,7 +108,7 @@ struct Shell {
     QPoint mwCentre(const QString& key) const { return mw()->tree()->nodeRect(key).center(); }
     void clickFood(const QString& key) {
         // Its groups open, then the click.
-        QVERIFY(mw()->logic()->tree().jumptoitem(ingredients::IngredientTreeRules::keyId(key)));
+        QVERIFY(mw()->logic()->tree().selectItem(ingredients::IngredientTreeRules::keyId(key)));
         QTest::mouseClick(mwViewport(), Qt::LeftButton, {}, mwCentre(key));
     }
     std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
@@ -182,7 +182,7 @@ class ReferenceTreeTest : public QObject {
         QVERIFY(mw != nullptr);
         QCOMPARE(mw->windowTitle(), QStringLiteral("McCance & Widdowson's V6"));
         QCOMPARE(mw->formType, QStringLiteral("MWDataTree"));
-        QCOMPARE(shell.window()->omwdatatree(), mw);
+        QCOMPARE(shell.window()->referenceTree(), mw);
         QCOMPARE(childTexts(mw->nodes()), (QStringList{"Cereals", "Vegetables"}));
         QCOMPARE(mw->nodes().fullPath(QStringLiteral("A3")),
                  QStringLiteral("Cereals\\Flours\\Wheat flours"));
@@ -231,7 +231,7 @@ class ReferenceTreeTest : public QObject {
             script.expectMessage(QStringLiteral("The data is not accessible ("));
             QTest::mouseClick(shell.button(QStringLiteral("cmdmw")), Qt::LeftButton);
             QVERIFY(shell.mw() == nullptr);
-            QVERIFY(shell.window()->omwdatatree() == nullptr);
+            QVERIFY(shell.window()->referenceTree() == nullptr);
             QCOMPARE(script.messages.value(0).title, app::texts::fileOpenFailure());
             QCOMPARE(script.messages.value(0).icon, app::MessageIcon::Information);
             QCOMPARE(shell.setting(), QStringLiteral("<none>"));
@@ -421,8 +421,8 @@ class ReferenceTreeTest : public QObject {
         IngredientTreeWindow* window = shell.window();
         ReferenceTreeWindow* mw = shell.openReference(script);
         // Every group above the foods open.
-        QVERIFY(mw->logic()->tree().jumptoitem(101));
-        QVERIFY(mw->logic()->tree().jumptoitem(201));
+        QVERIFY(mw->logic()->tree().selectItem(101));
+        QVERIFY(mw->logic()->tree().selectItem(201));
         // Onto the group Vegetables, without the preserve choice.
         Shell::answerImport(script, QStringLiteral("Carrots, raw (M&W)"), false);
         QVERIFY(shell.dragOnto(QStringLiteral("I201"), QStringLiteral("A3")));
@@ -440,7 +440,7 @@ class ReferenceTreeTest : public QObject {
         // groups come along and the choice is offered next time.
         Shell::answerImport(script, QStringLiteral("Wholemeal flour"), true);
         QVERIFY(shell.dragOnto(QStringLiteral("I101"), QStringLiteral("A4")));
-        QVERIFY(window->logic()->lpreservetree);
+        QVERIFY(window->logic()->preserveReferenceGroups);
         QCOMPARE(window->nodes().fullPath(window->nodes().selected()->key),
                  QStringLiteral("Cereals\\Flours\\Wheat flours\\Wholemeal flour"));
         bool offered = false;
@@ -452,7 +452,7 @@ class ReferenceTreeTest : public QObject {
         });
         QVERIFY(shell.dragOnto(QStringLiteral("I102"), QStringLiteral("A4")));
         QVERIFY(offered);
-        QVERIFY(window->logic()->lpreservetree);
+        QVERIFY(window->logic()->preserveReferenceGroups);
         // Saved with the tree's other changes.
         QTest::mouseClick(shell.button(QStringLiteral("cmdupdate")), Qt::LeftButton);
         QCOMPARE(shell.stored("nutridat", carrots, "prot"), std::string("0.6"));

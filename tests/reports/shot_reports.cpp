@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             }
             report->footer = kFooter;
             html = render(shot.kind, renderRecipeReport(layout(shot.kind), *report, "22/12/2026"));
-            title = QString::fromStdString(report->lcRecipeName);
+            title = QString::fromStdString(report->recipeName);
         }
         title += QStringLiteral(" - ") + QString::fromLatin1(reportTitle(shot.kind).data());
         const ReportDocument document(html, title);

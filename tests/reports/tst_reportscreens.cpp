@@ -12,19 +12,19 @@
 
 #include <memory>
 
-#include "ui/screencontext.h"
-#include "ui/testing/fakegateway.h"
-#include "ui/testing/scriptedinteraction.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
 #include "reportfixture.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoicedialog.h"
+#include "reports/reportfooterdialog.h"
 #include "reports/reportpreviewdialog.h"
 #include "reports/reportrun.h"
-#include "reports/reportfooterdialog.h"
 #include "reports/selectreportdialog.h"
+#include "ui/screencontext.h"
+#include "ui/testing/fakegateway.h"
+#include "ui/testing/scriptedinteraction.h"
 
 using namespace almanor;
 using namespace almanor::reports;
@@ -49,6 +49,16 @@ QString pdfText(const QString& pdf) {
 
 void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Answers the next printer choice with one of its buttons.
+void answerPrinterChoice(ScriptedInteraction& script,
+                         QPushButton* (PrinterChoiceDialog::*button)() const) {
+    script.setNextDialog([button](QDialog& d) {
+        auto& choice = static_cast<PrinterChoiceDialog&>(d);
+        click((choice.*button)());
+        return choice.result();
+    });
 }
 
 // A plain database with every table, in a folder of its own.
@@ -131,28 +141,24 @@ void ReportScreensTest::choiceResults() {
         click(s.okButton());
         return s.result();
     });
-    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Standard));
-    script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<SelectReportDialog&>(d);
-        QTest::mouseClick(s.fullOption(), Qt::LeftButton);
-        click(s.okButton());
-        return s.result();
-    });
-    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Full));
-    script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<SelectReportDialog&>(d);
-        QTest::mouseClick(s.fullOption(), Qt::LeftButton);
-        click(s.cancelButton());
-        return s.result();
-    });
-    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Cancelled));
-    script.setNextDialog([](QDialog& d) {
-        auto& s = static_cast<SelectReportDialog&>(d);
-        QTest::mouseClick(s.fullOption(), Qt::LeftButton);
-        s.close();  // the close box
-        return s.result();
-    });
-    QCOMPARE(SelectReportDialog::Choose({}), int(SelectReportDialog::Cancelled));
+    QCOMPARE(SelectReportDialog::chooseReport(script, {}), int(SelectReportDialog::Standard));
+    // "Full Report" chosen, then OK, Cancel or the close box.
+    enum class Leave { Ok, Cancel, CloseBox };
+    for (auto [leave, expected] : {std::pair{Leave::Ok, SelectReportDialog::Full},
+                                   std::pair{Leave::Cancel, SelectReportDialog::Cancelled},
+                                   std::pair{Leave::CloseBox, SelectReportDialog::Cancelled}}) {
+        script.setNextDialog([leave](QDialog& d) {
+            auto& s = static_cast<SelectReportDialog&>(d);
+            QTest::mouseClick(s.fullOption(), Qt::LeftButton);
+            if (leave == Leave::CloseBox) {
+                s.close();
+            } else {
+                click(leave == Leave::Ok ? s.okButton() : s.cancelButton());
+            }
+            return s.result();
+        });
+        QCOMPARE(SelectReportDialog::chooseReport(script, {}), int(expected));
+    }
     ALMANOR_VERIFY_SCRIPT(script);
 }
 
@@ -274,7 +280,7 @@ void ReportScreensTest::footerFailedSaveStaysOpen() {
     screen.close();
     QVERIFY(screen.isVisible());
     QCOMPARE(screen.sectionA()->toPlainText(), QStringLiteral("xA"));
-    QVERIFY(screen.logic().changed());
+    QVERIFY(screen.rules().hasChanges());
     ALMANOR_VERIFY_SCRIPT(script);
     click(screen.cancelButton());
     QCOMPARE(db.stored().codetail, std::string("A"));
@@ -321,20 +327,14 @@ void ReportScreensTest::cancelledChoicesPrintNothingAndDoNotRecalculate() {
         }
         ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
         run.setPrinterSink(log.sink());
-        script.setNextDialog([](QDialog& d) {
-            click(static_cast<PrinterChoiceDialog&>(d).cancelButton());
-            return static_cast<PrinterChoiceDialog&>(d).result();
-        });
+        answerPrinterChoice(script, &PrinterChoiceDialog::cancelButton);
         QVERIFY(
             !run.printRecipe(ReportKind::Full, recipe, source, kCrumble, QStringLiteral("C"), {}));
         // The PDF choice, then Cancel in the file dialog.
         if (!printers) {
             script.expectMessage(QStringLiteral("No Printers found"));
         }
-        script.setNextDialog([](QDialog& d) {
-            click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-            return static_cast<PrinterChoiceDialog&>(d).result();
-        });
+        answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
         script.setNextSaveFile(QString());
         QVERIFY(!run.printIngredient({}, source, {}));
         ALMANOR_VERIFY_SCRIPT(script);
@@ -377,10 +377,7 @@ void ReportScreensTest::fullReportOpensThePreview() {
     PrinterLog log;
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     run.setPrinterSink(log.sink());
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).printButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::printButton);
     const QString pdf = out.filePath(QStringLiteral("full.pdf"));
     script.setNextDialog([&script, pdf](QDialog& d) {
         auto& preview = static_cast<ReportPreviewDialog&>(d);
@@ -416,10 +413,7 @@ void ReportScreensTest::brokenLayoutPrintsNothing() {
     PrinterLog log;
     ReportRun run(script, {own.path().toStdString()});
     run.setPrinterSink(log.sink());
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).printButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::printButton);
     script.expectMessage(QStringLiteral("RECIPEEDIT.html, line 2"));
     QVERIFY(!run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
                              QStringLiteral("C"), {}));
@@ -428,10 +422,7 @@ void ReportScreensTest::brokenLayoutPrintsNothing() {
     QVERIFY(script.messages.last().text.contains(QStringLiteral("lcRecipeNmae")));
     // A missing layout likewise.
     ReportRun missing(script, {own.filePath(QStringLiteral("none")).toStdString()});
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).printButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::printButton);
     script.expectMessage(QStringLiteral("FULLREPORT.html"));
     QVERIFY(!missing.printRecipe(ReportKind::Full, recipe, book.source, kCrumble,
                                  QStringLiteral("C"), {}));
@@ -449,10 +440,7 @@ void ReportScreensTest::ingredientReportToPdf() {
     input.values[0] = "12.5";
     input.name = "^Egg^ noodles";
     input.allergens = "Eggs";
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString pdf = out.filePath(QStringLiteral("egg.pdf"));
     script.setNextSaveFile(pdf);
     QVERIFY(run.printIngredient(input, book.source, {"", "Keep dry"}));
@@ -471,10 +459,7 @@ void ReportScreensTest::unwritablePdfSaysSo() {
     ScriptedInteraction script;
     script.printers = {QStringLiteral("Office")};
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString pdf = out.filePath(QStringLiteral("missing/folder/x.pdf"));
     script.setNextSaveFile(pdf);
     script.expectMessage(QStringLiteral("could not be written"));
@@ -502,10 +487,7 @@ void ReportScreensTest::editorsCalls() {
     input.name = "Whole ^milk^";
     input.allergens = "Milk";
     script.expectMessage(QStringLiteral("No Printers found"));
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString ingredientPdf = out.filePath(QStringLiteral("milk.pdf"));
     script.setNextSaveFile(ingredientPdf);
     QVERIFY(printIngredientReport(context, nullptr, input, *db.workspace));
@@ -531,10 +513,7 @@ void ReportScreensTest::editorsCalls() {
         return choice.result();
     });
     script.expectMessage(QStringLiteral("No Printers found"));
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString recipePdf = out.filePath(QStringLiteral("crumble.pdf"));
     script.setNextSaveFile(recipePdf);
     QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble,
@@ -553,10 +532,7 @@ void ReportScreensTest::removedPrinterSaysSo() {
     ScriptedInteraction script;
     script.printers = {QStringLiteral("Almanor test printer that was removed")};
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).printButton());
-        return static_cast<PrinterChoiceDialog&>(d).result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::printButton);
     script.expectMessage(QStringLiteral("no longer installed"));
     QVERIFY(!run.printRecipe(ReportKind::Standard, recipe, book.source, kCrumble,
                              QStringLiteral("C"), {}));
@@ -598,10 +574,7 @@ void ReportScreensTest::unreadableFooterSaysSoAndPrints() {
     input.name = "Salt";
     script.expectMessage(QStringLiteral("footer texts could not be read"));
     script.expectMessage(QStringLiteral("No Printers found"));
-    script.setNextDialog([](QDialog& d) {
-        click(static_cast<PrinterChoiceDialog&>(d).pdfButton());
-        return d.result();
-    });
+    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString pdf = out.filePath(QStringLiteral("salt.pdf"));
     script.setNextSaveFile(pdf);
     QVERIFY(printIngredientReport(app::ScreenContext{}, nullptr, input, *db.workspace));

@@ -111,8 +111,8 @@ class TreeWindowTest : public QObject {
         f.tree.showDeclarations(2);  // the open window moves to the item
         f.tree.showAllergens(2);
         f.tree.showAllergens(3);  // the open window stays on its item
-        QCOMPARE(f.calls.log, (QStringList{"make declarations 1", "move declarations 2",
-                                           "make allergens 2"}));
+        QCOMPARE(f.calls.log,
+                 (QStringList{"make declarations 1", "move declarations 2", "make allergens 2"}));
         QCOMPARE(f.screens.frames.size(), std::size_t{2});
         QVERIFY(f.tree.itemWindow(ItemWindow::Declarations)->frame()->isVisible());
 
@@ -126,7 +126,7 @@ class TreeWindowTest : public QObject {
         Fixture f;
         f.tree.showAllergens(1);
         f.tree.showDeclarations(1);
-        f.tree.itemWindow(ItemWindow::Allergens)->release();
+        f.tree.itemWindow(ItemWindow::AllergenChoice)->release();
         f.calls.log.clear();
         f.tree.followSelection(2);
         f.tree.applyAllergenTicks();  // released: no ticks

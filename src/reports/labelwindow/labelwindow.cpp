@@ -2,54 +2,39 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "ui/screenports.h"
-#include "ui/screenregister.h"
-#include "ui/workplace.h"
-#include "ui/interaction.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
+#include "reports/template_wording.h"
+#include "ui/interaction.h"
+#include "ui/screenregister.h"
+#include "ui/wording.h"
+#include "ui/workplace.h"
 
 namespace almanor::reports {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Label");
+QString caption() {
+    return QCoreApplication::translate("almanor::reports", "Label");
+}
 
 QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Sends the label to a printer; "" on success, else why not.
-QString printTo(const ReportDocument& document, const QString& printerName) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-    if (info.isNull()) {
-        return QStringLiteral("The printer %1 is no longer installed.").arg(printerName);
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageMargins(QMarginsF(15, 14, 15, 12), QPageLayout::Millimeter);
-    printer.setDocName(document.title());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return QStringLiteral("The label could not be sent to the printer %1.").arg(printerName);
-    }
-    document.paint(printer, painter);
-    if (!painter.end() || printer.printerState() == QPrinter::Error ||
-        printer.printerState() == QPrinter::Aborted) {
-        return QStringLiteral("The printer %1 did not take the whole label.").arg(printerName);
-    }
-    return {};
+QString portionsCaption(const label::Exact& servings) {
+    return QCoreApplication::translate("almanor::reports", "Recipe weight / %1 portions")
+        .arg(fromStd(label::decimalText(servings, 2)));
 }
 
 }  // namespace
@@ -58,21 +43,21 @@ LabelWindow::LabelWindow(const app::ScreenContext& context, std::int64_t recipeI
                          LabelSourceFactory sourceFactory)
     : BaseForm(context), recipeId_(recipeId), sourceFactory_(std::move(sourceFactory)) {
     setObjectName(QStringLiteral("labelwindow"));
-    setWindowTitle(kCaption);
+    setWindowTitle(caption());
     formType = kFormType;
     helpContextId = kHelpTopic;
     trackInstance = false;
-    dataEnvironment = {{QStringLiteral("labelgroups"), QStringLiteral("recipegroup"), QStringLiteral("id"),
-                app::Buffering::None}};
+    dataEnvironment = {{QStringLiteral("labelgroups"), QStringLiteral("recipegroup"),
+                        QStringLiteral("id"), app::Buffering::None}};
     resize(640, 720);
 }
 
 LabelWindow::~LabelWindow() {
-    logic_.reset();
+    rules_.reset();
 }
 
 void LabelWindow::unload() {
-    logic_.reset();
+    rules_.reset();
     BaseForm::unload();
 }
 
@@ -84,7 +69,7 @@ bool LabelWindow::init() {
     auto stored = label::StoredLabel::open(*workspace, recipeId_);
     if (!stored) {
         context().ui().beep();
-        context().ui().warning(kCaption, fromStd(stored.error().message));
+        context().ui().warning(caption(), app::wording(stored.error()));
         return false;
     }
     std::unique_ptr<label::LabelSource> source;
@@ -93,25 +78,23 @@ bool LabelWindow::init() {
     } else {
         source = std::move(*stored);
     }
-    logic_ = std::make_unique<label::LabelWindowRules>(std::move(source),
-                                                  programTemplateFolders(context().workplace));
-    setWindowTitle(kCaption + QStringLiteral(": ") + fromStd(logic_->recipe().name).remove('^'));
+    rules_ = std::make_unique<label::LabelWindowRules>(std::move(source),
+                                                       programTemplateFolders(context().workplace));
+    setWindowTitle(caption() + QStringLiteral(": ") + fromStd(rules_->recipe().name).remove('^'));
 
     auto* layout = new QVBoxLayout(this);
     auto* options = new QGridLayout;
-    per100Only_ = new QRadioButton(QStringLiteral("Per 100 g only"), this);
+    per100Only_ = new QRadioButton(tr("Per 100 g only"), this);
     per100Only_->setObjectName(QStringLiteral("optper100"));
-    withPortion_ = new QRadioButton(QStringLiteral("Per 100 g and per portion"), this);
+    withPortion_ = new QRadioButton(tr("Per 100 g and per portion"), this);
     withPortion_->setObjectName(QStringLiteral("optportion"));
     auto* basis = new QButtonGroup(this);
     basis->addButton(per100Only_);
     basis->addButton(withPortion_);
-    const label::Exact& servings = logic_->recipe().servings;
-    fromServings_ = new QRadioButton(
-        QStringLiteral("Recipe weight / %1 portions").arg(fromStd(label::decimalText(servings, 2))),
-        this);
+    const label::Exact& servings = rules_->recipe().servings;
+    fromServings_ = new QRadioButton(portionsCaption(servings), this);
     fromServings_->setObjectName(QStringLiteral("optservings"));
-    typedPortion_ = new QRadioButton(QStringLiteral("Portion of"), this);
+    typedPortion_ = new QRadioButton(tr("Portion of"), this);
     typedPortion_->setObjectName(QStringLiteral("opttyped"));
     auto* portionKind = new QButtonGroup(this);
     portionKind->addButton(fromServings_);
@@ -119,14 +102,14 @@ bool LabelWindow::init() {
     portionGrams_ = new QLineEdit(this);
     portionGrams_->setObjectName(QStringLiteral("txtportion"));
     portionGrams_->setMaximumWidth(80);
-    riPer100_ = new QCheckBox(QStringLiteral("% of reference intakes per 100 g"), this);
+    riPer100_ = new QCheckBox(tr("% of reference intakes per 100 g"), this);
     riPer100_->setObjectName(QStringLiteral("chkriper100"));
     options->addWidget(per100Only_, 0, 0);
     options->addWidget(withPortion_, 1, 0);
     options->addWidget(fromServings_, 0, 1, 1, 3);
     options->addWidget(typedPortion_, 1, 1);
     options->addWidget(portionGrams_, 1, 2);
-    options->addWidget(new QLabel(QStringLiteral("g"), this), 1, 3);
+    options->addWidget(new QLabel(tr("g"), this), 1, 3);
     options->addWidget(riPer100_, 2, 0, 1, 4);
     options->setColumnStretch(4, 1);
     layout->addLayout(options);
@@ -143,11 +126,11 @@ bool LabelWindow::init() {
     layout->addWidget(view_, 1);
 
     auto* buttons = new QHBoxLayout;
-    pdf_ = new QPushButton(QStringLiteral("Save as PDF..."), this);
+    pdf_ = new QPushButton(tr("Save as PDF..."), this);
     pdf_->setObjectName(QStringLiteral("cmdpdf"));
-    print_ = new QPushButton(QStringLiteral("Print..."), this);
+    print_ = new QPushButton(tr("Print..."), this);
     print_->setObjectName(QStringLiteral("cmdprint"));
-    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_ = new QPushButton(tr("Close"), this);
     close_->setObjectName(QStringLiteral("cmdclose"));
     for (QPushButton* b : {pdf_, print_, close_}) {
         b->setAutoDefault(false);
@@ -190,7 +173,7 @@ bool LabelWindow::init() {
 }
 
 void LabelWindow::choicesChanged() {
-    if (!logic_) {
+    if (!rules_) {
         return;
     }
     label::LabelChoices c;
@@ -198,7 +181,7 @@ void LabelWindow::choicesChanged() {
     c.typedPortion = typedPortion_->isChecked();
     c.portionGrams = portionGrams_->text().trimmed().toStdString();
     c.riPer100 = riPer100_->isChecked();
-    logic_->choose(c);
+    rules_->choose(c);
     showLabel();
 }
 
@@ -208,73 +191,77 @@ void LabelWindow::refreshLabel() {
 
 void LabelWindow::showLabel() {
     const bool portion = withPortion_->isChecked();
-    fromServings_->setText(QStringLiteral("Recipe weight / %1 portions")
-                               .arg(fromStd(label::decimalText(logic_->recipe().servings, 2))));
-    const QString note = fromStd(logic_->note());
+    fromServings_->setText(portionsCaption(rules_->recipe().servings));
+    const QString note = fromStd(rules_->note());
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
     fromServings_->setEnabled(portion);
     typedPortion_->setEnabled(portion);
     portionGrams_->setEnabled(portion);
-    if (logic_->canExport()) {
-        view_->setHtml(fromStd(logic_->html()));
+    if (rules_->canExport()) {
+        view_->setHtml(fromStd(rules_->html()));
     } else {
-        view_->setHtml(QStringLiteral("<p style=\"color:#a00000\"><b>No label.</b> %1</p>")
-                           .arg(fromStd(logic_->message()).toHtmlEscaped()));
+        view_->setHtml(QStringLiteral("<p style=\"color:#a00000\"><b>%1</b> %2</p>")
+                           .arg(tr("No label."), refusalText().toHtmlEscaped()));
     }
-    pdf_->setEnabled(logic_->canExport());
-    print_->setEnabled(logic_->canExport());
+    pdf_->setEnabled(rules_->canExport());
+    print_->setEnabled(rules_->canExport());
+}
+
+QString LabelWindow::refusalText() const {
+    if (const std::optional<TemplateError>& fault = rules_->layoutFault()) {
+        return layoutFaultText(*fault);
+    }
+    return rules_->messageWording().empty() ? fromStd(rules_->message())
+                                            : app::wording(rules_->messageWording());
 }
 
 void LabelWindow::savePdfClicked() {
-    if (!logic_ || !logic_->canExport()) {
+    if (!rules_ || !rules_->canExport()) {
         context().ui().beep();
         return;
     }
-    const QString title = fromStd(logic_->title());
-    const QString path = context().ui().chooseSaveFile(QStringLiteral("Save the label as PDF"),
-                                                       title + QStringLiteral(".pdf"),
-                                                       QStringLiteral("PDF files (*.pdf)"));
+    const QString title = fromStd(rules_->title());
+    const QString path = context().ui().chooseSaveFile(
+        tr("Save the label as PDF"), title + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
     if (path.isEmpty()) {
         return;
     }
-    const ReportDocument document(fromStd(logic_->html()), title);
+    const ReportDocument document(fromStd(rules_->html()), title);
     const QString fault = document.writePdf(path, defaultPageSize());
     if (!fault.isEmpty()) {
         context().ui().beep();
-        context().ui().warning(kCaption, fault);
+        context().ui().warning(caption(), fault);
     }
 }
 
 void LabelWindow::printClicked() {
-    if (!logic_ || !logic_->canExport()) {
+    if (!rules_ || !rules_->canExport()) {
         context().ui().beep();
         return;
     }
-    ReportRun run(context().ui(), programTemplateFolders(context().workplace), this);
-    if (context().workplace != nullptr) {
-        run.setProgramPrinter(&context().workplace->printer());
-    }
-    const std::optional<PrintTarget> target = run.chooseTarget(kCaption);
+    ReportRun run(context(), this);
+    const std::optional<PrintTarget> target = run.chooseTarget(caption());
     if (!target) {
         return;
     }
-    const ReportDocument document(fromStd(logic_->html()), fromStd(logic_->title()));
-    const QString fault = target->isPdf() ? document.writePdf(target->pdfPath, target->pageSize)
-                                          : printTo(document, target->printerName);
+    const ReportDocument document(fromStd(rules_->html()), fromStd(rules_->title()));
+    const QString fault =
+        target->isPdf() ? document.writePdf(target->pdfPath, target->pageSize)
+                        : printDocument(document, target->printerName, nullptr, Printout::Label);
     if (!fault.isEmpty()) {
         context().ui().beep();
-        context().ui().warning(kCaption, fault);
+        context().ui().warning(caption(), fault);
     }
 }
 
 bool openLabelWindow(const app::ScreenContext& context, std::int64_t recipeId,
                      LabelSourceFactory sourceFactory) {
-    app::ScreenRegister* application = context.screens;
-    if (application == nullptr) {
+    app::ScreenRegister* screens = context.screens;
+    if (screens == nullptr) {
         return false;
     }
-    return application->showForm(new LabelWindow(context, recipeId, std::move(sourceFactory)));
+    return screens->showForm(new LabelWindow(context, recipeId, std::move(sourceFactory)));
 }
 
 }  // namespace almanor::reports

@@ -2,8 +2,8 @@
 // and ingredient list as they would go on a pack, with the warnings the
 // figures rest on. Opened on a recipe's id in a workspace of its own over the
 // stored recipe; the recipe editor's "Label..." puts the lines it holds (saved
-// or not) in front of that, so the label shows what the editor's totals show. It reads as the table
-// of its events; the rules are in LabelWindowRules.
+// or not) in front of that, so the label shows what the editor's totals show.
+// It reads as the table of its events; the rules are in LabelWindowRules.
 #pragma once
 
 #include <QString>
@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "ui/baseform.h"
 #include "reports/labelwindow/labelwindowrules.h"
+#include "ui/baseform.h"
 
 class QCheckBox;
 class QLabel;
@@ -45,7 +45,7 @@ class LabelWindow : public app::BaseForm {
     // The label's cursors go before the workspace they live in.
     void unload() override;
 
-    label::LabelWindowRules* logic() const { return logic_.get(); }
+    label::LabelWindowRules* rules() const { return rules_.get(); }
     QRadioButton* per100Only() const { return per100Only_; }
     QRadioButton* withPortion() const { return withPortion_; }
     QRadioButton* fromServings() const { return fromServings_; }
@@ -68,10 +68,12 @@ class LabelWindow : public app::BaseForm {
   private:
     void choicesChanged();
     void showLabel();
+    // Why there is no label, in the user's language.
+    QString refusalText() const;
 
     std::int64_t recipeId_ = 0;
     LabelSourceFactory sourceFactory_;
-    std::unique_ptr<label::LabelWindowRules> logic_;
+    std::unique_ptr<label::LabelWindowRules> rules_;
     QRadioButton* per100Only_ = nullptr;
     QRadioButton* withPortion_ = nullptr;
     QRadioButton* fromServings_ = nullptr;

@@ -5,12 +5,12 @@
 namespace almanor::reports::label {
 
 namespace {
-constexpr std::string_view kTypeAPortion =
-    "Type the portion's weight in grams (a number such as 30 or 42.5).";
+constexpr data::TextSource kTypeAPortion = ALMANOR_TEXT(
+    "almanor::reports", "Type the portion's weight in grams (a number such as 30 or 42.5).");
 }
 
 LabelWindowRules::LabelWindowRules(std::unique_ptr<LabelSource> source,
-                         std::vector<std::filesystem::path> folders)
+                                   std::vector<std::filesystem::path> folders)
     : source_(std::move(source)), folders_(std::move(folders)) {}
 
 void LabelWindowRules::choose(const LabelChoices& choices) {
@@ -18,13 +18,16 @@ void LabelWindowRules::choose(const LabelChoices& choices) {
     label_.reset();
     html_.clear();
     message_.clear();
+    messageWording_ = {};
+    layoutFault_.reset();
     LabelRequest request;
     if (!choices.withPortion) {
         request.portion = PortionChoice::None;
     } else if (choices.typedPortion) {
         const std::optional<Exact> grams = parseExact(choices.portionGrams);
         if (!grams) {
-            message_ = std::string(kTypeAPortion);
+            messageWording_ = data::message(kTypeAPortion);
+            message_ = messageWording_.english();
             return;
         }
         request.portion = PortionChoice::Grams;
@@ -35,17 +38,20 @@ void LabelWindowRules::choose(const LabelChoices& choices) {
     LabelOutcome outcome = source_->make(request);
     if (!outcome.label) {
         message_ = outcome.refusal;
+        messageWording_ = outcome.wording;
         return;
     }
     auto layout = loadLabelTemplate(folders_);
     if (auto* fault = std::get_if<TemplateError>(&layout)) {
         message_ = fault->describe();
+        layoutFault_ = *fault;
         return;
     }
     auto html = renderLabel(std::get<std::string>(layout), *outcome.label,
                             LabelLayoutOptions{choices.riPer100});
     if (auto* fault = std::get_if<TemplateError>(&html)) {
         message_ = fault->describe();
+        layoutFault_ = *fault;
         return;
     }
     html_ = std::move(std::get<std::string>(html));

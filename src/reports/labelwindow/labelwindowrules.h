@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/message.h"
 #include "reports/label/label_html.h"
 #include "reports/label/stored_label.h"
 
@@ -24,7 +25,8 @@ struct LabelChoices {
 
 class LabelWindowRules {
   public:
-    LabelWindowRules(std::unique_ptr<LabelSource> source, std::vector<std::filesystem::path> folders);
+    LabelWindowRules(std::unique_ptr<LabelSource> source,
+                     std::vector<std::filesystem::path> folders);
 
     const LabelRecipe& recipe() const { return source_->recipe(); }
     // What the label rests on, when the source has something to say.
@@ -38,8 +40,13 @@ class LabelWindowRules {
     // The label and its HTML; none when refused or the layout is faulty.
     const std::optional<Label>& label() const { return label_; }
     const std::string& html() const { return html_; }
-    // Why there is no label ("" when there is one).
+    // Why there is no label ("" when there is one), in English.
     const std::string& message() const { return message_; }
+    // The same as a translatable text; empty where the calculation or the
+    // store worded it, or where the layout is at fault.
+    const data::Message& messageWording() const { return messageWording_; }
+    // The fault of the label's layout, when that is why there is none.
+    const std::optional<TemplateError>& layoutFault() const { return layoutFault_; }
     bool canExport() const { return label_.has_value() && !html_.empty(); }
     std::string title() const;
 
@@ -50,6 +57,8 @@ class LabelWindowRules {
     std::optional<Label> label_;
     std::string html_;
     std::string message_;
+    data::Message messageWording_;
+    std::optional<TemplateError> layoutFault_;
 };
 
 }  // namespace almanor::reports::label

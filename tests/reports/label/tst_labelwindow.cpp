@@ -12,21 +12,22 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTranslator>
 
 #include <cmath>
 
 #include "../../app/apptest.h"
-#include "shell/mainwindow.h"
-#include "ui/screencontext.h"
-#include "ui/testing/fakegateway.h"
-#include "ui/testing/scriptedinteraction.h"
-#include "cli/setup.h"
 #include "data/nutrients.h"
+#include "data/samplebook.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipegrid.h"
 #include "reports/label/recipe_label.h"
 #include "reports/labelwindow/labelwindow.h"
+#include "shell/mainwindow.h"
+#include "ui/screencontext.h"
+#include "ui/testing/fakegateway.h"
+#include "ui/testing/scriptedinteraction.h"
 
 using namespace almanor;
 using almanor::app::testing::FakeGateway;
@@ -49,19 +50,17 @@ QString pdfText(const QString& file) {
 struct Shell {
     Shell() {
         folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
-        cli::InitOptions options;
-        options.sample = true;
-        if (!cli::initDirectory(folder.toStdString(), options)) {
+        if (!data::initSampleDirectory(folder.toStdString(), std::nullopt)) {
             qFatal("no sample data directory");
         }
         gateway.databases.insert(folder, {});
         place.storeDataDirectory(folder);
         app = std::make_unique<app::Application>(gateway, place.location());
         // The shipped layouts, as the business's own folder.
-        app->settings.PutValueForKey(QStringLiteral("ReportDirectory"),
-                                       QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
+        app->settings.writeKeyValue(QStringLiteral("ReportDirectory"),
+                                    QStringLiteral(ALMANOR_REPORT_TEMPLATE_DIR));
         app->openMainWindow();
-        app->mainWindow()->FirstActivate = false;
+        app->mainWindow()->firstActivate = false;
     }
     ~Shell() {
         if (app->cleanupDue() && app->closeAllScreens()) {
@@ -86,6 +85,18 @@ struct Shell {
     std::unique_ptr<app::Application> app;
 };
 
+// A translation of the reports' texts that puts each in brackets.
+class BracketingTranslator : public QTranslator {
+  public:
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        return QByteArray(context) == "almanor::reports"
+                   ? QStringLiteral("[%1]").arg(QString::fromUtf8(source))
+                   : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -101,6 +112,7 @@ class LabelWindowTest : public QObject {
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
+    void refusalsInTheUsersLanguage();
 };
 
 void LabelWindowTest::opensOnARecipeWithItsPortions() {
@@ -141,9 +153,9 @@ void LabelWindowTest::choicesAndARefusedPortion() {
     QTest::keyClicks(window->portionGrams(), QStringLiteral("0"));
     QTest::keyClick(window->portionGrams(), Qt::Key_Return);
     QVERIFY(window->typedPortion()->isChecked());
-    QVERIFY2(window->view()->toPlainText().contains(
-                 QString::fromStdString(std::string(reports::label::kBadPortion))),
-             qPrintable(window->view()->toPlainText()));
+    QVERIFY2(
+        window->view()->toPlainText().contains(QString::fromUtf8(reports::label::kBadPortion.text)),
+        qPrintable(window->view()->toPlainText()));
     QVERIFY(!window->pdfButton()->isEnabled());
     QVERIFY(!window->printButton()->isEnabled());
     window->portionGrams()->selectAll();
@@ -209,8 +221,8 @@ void LabelWindowTest::openedFromTheRecipeEditor() {
 void LabelWindowTest::showsTheEditorsUnsavedLines() {
     Shell shell;
     LabelWindow* stored = shell.open(kStrawberryTart);
-    QVERIFY(stored != nullptr && stored->logic()->label().has_value());
-    const reports::label::Exact storedWeight = stored->logic()->label()->weight;
+    QVERIFY(stored != nullptr && stored->rules()->label().has_value());
+    const reports::label::Exact storedWeight = stored->rules()->label()->weight;
 
     auto* editor = new recipes::RecipeEditorWindow(shell.context());
     QVERIFY(shell.app->showForm(editor));
@@ -230,12 +242,12 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     // The label and the totals window rest on the same lines: the same
     // weight, and the fat per 100 g the label declares is the totals' figure.
     const auto agreesWithTotals = [&] {
-        const std::optional<reports::label::Label>& label = window->logic()->label();
+        const std::optional<reports::label::Label>& label = window->rules()->label();
         if (!label) {
             return QStringLiteral("no label: ") +
-                   QString::fromStdString(window->logic()->message());
+                   QString::fromStdString(window->rules()->message());
         }
-        const calc::Recipe& recipe = editor->logic()->Recipe();
+        const calc::Recipe& recipe = editor->logic()->recipe();
         const long long grams = static_cast<long long>(recipe.totalWeight().roundedInteger());
         if (std::llround(label->weight.get_d()) != grams ||
             !editor->totals()->windowTitle().contains(QStringLiteral(" %1g").arg(grams))) {
@@ -263,11 +275,11 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
         return QString();
     };
     QCOMPARE(agreesWithTotals(), QString());
-    QVERIFY(window->logic()->label()->weight != storedWeight);
+    QVERIFY(window->rules()->label()->weight != storedWeight);
     QVERIFY(!window->note()->isHidden());
     QVERIFY(window->note()->text().contains(QStringLiteral("not saved")));
     // The window opened on the stored recipe keeps showing it.
-    QCOMPARE(stored->logic()->label()->weight, storedWeight);
+    QCOMPARE(stored->rules()->label()->weight, storedWeight);
 
     // A further change in the editor makes the label again.
     QVERIFY(editor->logic()->setAmount(first, QStringLiteral("10")));
@@ -277,18 +289,43 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     // So does a change of the portions per recipe in the serving panel.
     editor->logic()->setServings(4);
     QCoreApplication::processEvents();
-    QCOMPARE(window->logic()->label()->servings, reports::label::Exact(4));
+    QCOMPARE(window->rules()->label()->servings, reports::label::Exact(4));
     QCOMPARE(window->fromServings()->text(), QStringLiteral("Recipe weight / 4 portions"));
 
     // Once the editor has closed without saving, the label is the stored
     // recipe's again, with no note.
     editor->closeDiscarding();
     QCoreApplication::processEvents();
-    QVERIFY(window->logic()->label().has_value());
-    QCOMPARE(window->logic()->label()->weight, storedWeight);
+    QVERIFY(window->rules()->label().has_value());
+    QCOMPARE(window->rules()->label()->weight, storedWeight);
     QVERIFY(window->note()->isHidden());
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
 QTEST_MAIN(LabelWindowTest)
+void LabelWindowTest::refusalsInTheUsersLanguage() {
+    // The refusals of the label's core and the window's own are shown in
+    // the translation.
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    BracketingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto typePortion = [window](const QString& text) {
+        window->portionGrams()->clear();
+        QTest::mouseClick(window->portionGrams(), Qt::LeftButton);
+        QTest::keyClicks(window->portionGrams(), text);
+        QTest::keyClick(window->portionGrams(), Qt::Key_Return);
+        return window->view()->toPlainText();
+    };
+    const QString zero = typePortion(QStringLiteral("0"));
+    const QString typo = typePortion(QStringLiteral("many"));
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(zero.contains(
+                 QStringLiteral("[%1]").arg(QString::fromUtf8(reports::label::kBadPortion.text))),
+             qPrintable(zero));
+    QVERIFY2(typo.contains(QStringLiteral("[Type the portion's weight in grams")),
+             qPrintable(typo));
+}
+
 #include "tst_labelwindow.moc"
