@@ -13,8 +13,8 @@
 
 #include "shell/application.h"
 #include "shell/mainwindow.h"
-#include "ui/interaction.h"
 #include "shell/startup.h"
+#include "ui/interaction.h"
 #include "ui/storegateway.h"
 
 namespace almanor::bench {

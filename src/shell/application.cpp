@@ -477,7 +477,7 @@ bool Application::showForm(BaseForm* form) {
         form->restoreWindowPosition(form->objectName());
     }
     if (form->trackInstance) {
-        registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
+        registerForm(form, form->formType.isEmpty() ? form->objectName() : form->formType);
         form->markRegistered();
     }
     form->addToWindowMenu();
@@ -500,7 +500,7 @@ int Application::showModalForm(BaseForm* form) {
     layout->addWidget(form);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (form->trackInstance) {
-        registerForm(form, form->formType.isEmpty() ? form->className() : form->formType);
+        registerForm(form, form->formType.isEmpty() ? form->objectName() : form->formType);
         form->markRegistered();
     }
     const int result = ui().execDialog(dialog);

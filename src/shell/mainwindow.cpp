@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -387,7 +388,7 @@ void MainWindow::activate() {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (firstActivate) {
-        QMetaObject::invokeMethod(this, &MainWindow::activate, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, &MainWindow::activate);
     }
 }
 

@@ -164,8 +164,8 @@ void BaseForm::restoreWindowPosition(const QString& name) {
     QWidget* window = frame();
     QString stored;
     Workplace* place = context_.workplace;
-    if (place == nullptr || window == nullptr || !place->settings().readWindowPosition(name, stored) ||
-        stored.isEmpty()) {
+    if (place == nullptr || window == nullptr ||
+        !place->settings().readWindowPosition(name, stored) || stored.isEmpty()) {
         return;
     }
     window->setGeometry(positionWord(stored, 2), positionWord(stored, 1), positionWord(stored, 4),

@@ -7,8 +7,8 @@
 
 #include "data/database.h"
 #include "data/datadir.h"
-#include "data/samplebook.h"
 #include "data/encryption.h"
+#include "data/samplebook.h"
 #include "data/sql.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
+#include "../shell/apptest.h"
 #include "allergens/allergenchoicewindow.h"
 #include "allergens/declarationswindow.h"
 #include "allergens/screens.h"

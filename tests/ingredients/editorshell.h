@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "shell/application.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "ingredients/additemdialog.h"
 #include "ingredients/ingredientoptionsdialog.h"
 #include "ingredients/usagewindow.h"

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "tree/finddialog.h"
 #include "tree/renamedialog.h"
 #include "treefixture.h"

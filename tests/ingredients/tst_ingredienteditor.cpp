@@ -2,7 +2,7 @@
 // without pixels: the entry check, the energy, storing one food at a time
 // while the tree's own changes stay pending, the failed store, the read-only
 // modes and the allergen names.
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "calc/memory_data_source.h"
 #include "calc/recipe.h"
 #include "ingredients/edittexts.h"

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "../app/apptest.h"
-#include "../app/testscreens.h"
+#include "../shell/apptest.h"
+#include "../shell/testscreens.h"
 #include "allergens/declarationswindow.h"
 #include "data/nutrients.h"
 #include "editorshell.h"

@@ -1,6 +1,6 @@
 // The ingredient tree's rules over a real workspace, without pixels: lazy
 // loading, renaming, moving, deleting, finding and the all-or-nothing save.
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "treefixture.h"
 
 using namespace almanor;

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "../app/apptest.h"
-#include "../app/testscreens.h"
+#include "../shell/apptest.h"
+#include "../shell/testscreens.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "shell/mainwindow.h"
 #include "tree/finddialog.h"

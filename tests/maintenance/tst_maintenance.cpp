@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "data/backuplocator.h"
 #include "data/database.h"
 #include "data/uselock.h"

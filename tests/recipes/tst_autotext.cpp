@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "ui/widgets/autotext.h"
 
 using almanor::app::AutoText;

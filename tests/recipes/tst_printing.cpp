@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipefixture.h"

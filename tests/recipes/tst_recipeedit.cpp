@@ -4,7 +4,7 @@
 // graph and the refreshes other windows ask for.
 #include <QSignalSpy>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "calc/messages.h"
 #include "data/nutrients.h"
 #include "recipefixture.h"

@@ -1,7 +1,7 @@
 // The recipe tree's rules over a real workspace, without pixels: loading,
 // the name rule, adding, renaming, moving, deleting, making a recipe ready
 // for editing, finding, and the all-or-nothing save.
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "recipefixture.h"
 #include "recipes/recipetreerules.h"
 #include "recipes/texts.h"

@@ -16,7 +16,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "allergens/allergenchoicewindow.h"
 #include "data/nutrients.h"
 #include "ingredients/ingredienteditorwindow.h"
@@ -212,7 +212,7 @@ void comparePercents(RecipeEditorWindow* editor) {
 // The allergen choice the ingredient tree made, or null.
 allergens::AllergenChoiceWindow* allergenChoiceOf(const ingredients::IngredientTreeWindow* tree) {
     return static_cast<allergens::AllergenChoiceWindow*>(
-        tree->itemWindow(ingredients::TreeWindow::ItemWindow::allergenText));
+        tree->itemWindow(ingredients::TreeWindow::ItemWindow::AllergenChoice));
 }
 
 class RecipeWindowsTest : public QObject {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "reference/referenceimportdialog.h"
 
 using namespace almanor;

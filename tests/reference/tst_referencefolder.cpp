@@ -3,7 +3,7 @@
 // encryption library and the setting; and forgetting the setting again.
 #include <QTest>
 
-#include "../app/apptest.h"
+#include "../shell/apptest.h"
 #include "referencefixture.h"
 #include "ui/texts.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
+#include "../shell/apptest.h"
 #include "reference/referenceimport.h"
 #include "referencefixture.h"
 

@@ -17,8 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "../app/apptest.h"
 #include "../ingredients/treefixture.h"
+#include "../shell/apptest.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "reference/referencedescriptionwindow.h"

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "ui/storegateway.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/upgrade.h"
+#include "ui/storegateway.h"
 
 namespace almanor::app::testing {
 

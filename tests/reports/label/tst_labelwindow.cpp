@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-#include "../../app/apptest.h"
+#include "../../shell/apptest.h"
 #include "data/nutrients.h"
 #include "data/samplebook.h"
 #include "ingredients/ingredienteditorwindow.h"

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "apptest.h"
+#include "data/database.h"
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
 #include "shell/startup.h"
-#include "apptest.h"
-#include "data/database.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -28,7 +28,8 @@ void afterFirstActivation(std::function<void()> step) {
     QMetaObject::invokeMethod(
         qApp,
         [step] {
-            if (MainWindow* main = runningApplication != nullptr ? runningApplication->mainWindow() : nullptr;
+            if (MainWindow* main =
+                    runningApplication != nullptr ? runningApplication->mainWindow() : nullptr;
                 main != nullptr && !main->firstActivate) {
                 step();
             } else {
@@ -459,7 +460,9 @@ class StartupTest : public QObject {
         afterFirstActivation([&] {
             InstanceGuard probe(place.dir.path());
             lockHeld = probe.isRunning(runningApplication->mainWindow()->windowTitle());
-            runningApplication->mainWindow()->findChild<QAction*>(QStringLiteral("action_quit"))->trigger();
+            runningApplication->mainWindow()
+                ->findChild<QAction*>(QStringLiteral("action_quit"))
+                ->trigger();
         });
         QCOMPARE(runProgram(gateway, options), 0);
         ALMANOR_VERIFY_SCRIPT(script);
@@ -486,7 +489,8 @@ class StartupTest : public QObject {
         options.lockFolder = place.dir.path();
         bool cleanedUp = false;
         afterFirstActivation([&] {
-            connect(runningApplication->mainWindow(), &QObject::destroyed, [&] { cleanedUp = true; });
+            connect(runningApplication->mainWindow(), &QObject::destroyed,
+                    [&] { cleanedUp = true; });
             fatalError(42, QStringLiteral("broken"), 7, QStringLiteral("test.step"));
         });
         QCOMPARE(runProgram(gateway, options), 1);
@@ -509,7 +513,8 @@ class StartupTest : public QObject {
         QVERIFY(app.hadError);
         QVERIFY(!app.structuresAreOk);
         QVERIFY(!app.hadFatalError);
-        app.reportError(ErrorKind::Cleanup, 1426, QStringLiteral("cleanup"), 3);  // ignored after a bell
+        app.reportError(ErrorKind::Cleanup, 1426, QStringLiteral("cleanup"),
+                        3);  // ignored after a bell
         QCOMPARE(script.beeps, 2);
         QVERIFY(!app.hadFatalError);
         script.expectMessage(QStringLiteral("Number: 5  9 init"));

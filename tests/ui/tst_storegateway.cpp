@@ -1,11 +1,11 @@
 // The gateway over the program's own store, on a real enciphered database:
 // what the shell relies on when it runs on the user's data.
-#include "ui/storegateway.h"
-#include "apptest.h"
+#include "../shell/apptest.h"
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/passphrase.h"
 #include "data/upgrade.h"
+#include "ui/storegateway.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;

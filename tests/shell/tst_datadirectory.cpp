@@ -5,10 +5,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "shell/mainwindow.h"
-#include "shell/datadirectorywindow.h"
-#include "shell/startup.h"
-#include "ui/storegateway.h"
 #include "apptest.h"
 #include "data/database.h"
 #include "data/datadir.h"
@@ -17,6 +13,10 @@
 #include "data/sql.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
+#include "shell/datadirectorywindow.h"
+#include "shell/mainwindow.h"
+#include "shell/startup.h"
+#include "ui/storegateway.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -331,7 +331,7 @@ class DataDirectoryTest : public QObject {
         Application app(gateway, place.location());
         QCOMPARE(app.dataDirectory, a);
         DataDirectoryRules logic(app, gateway, Interaction::current());
-        logic.Open();
+        logic.open();
         auto& registry = almanor::data::EncryptionRegistry::global();
         const auto pattern = [](const QString& folder) {
             return std::filesystem::path((folder + QStringLiteral("*.*")).toStdString());
@@ -342,13 +342,13 @@ class DataDirectoryTest : public QObject {
             QVERIFY(held.ok());
             script.expectMessage(QStringLiteral("Access to the database was denied"));
             script.expectMessage(QStringLiteral("does not hold valid Almanor data"));
-            QVERIFY(!logic.Change(b));
+            QVERIFY(!logic.change(b));
             ALMANOR_VERIFY_SCRIPT(script);
             QCOMPARE(app.dataDirectory, a);
             QVERIFY(registry.isRegistered(pattern(a)));
             QVERIFY(!registry.isRegistered(pattern(b)));
         }
-        QVERIFY(logic.Change(b));
+        QVERIFY(logic.change(b));
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(place.storedDataDirectory(), b);
         QVERIFY(registry.isRegistered(pattern(b)));

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "apptest.h"
 #include "shell/mainwindow.h"
 #include "ui/texts.h"
-#include "apptest.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;

@@ -4,10 +4,10 @@
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 
-#include "shell/mainwindow.h"
-#include "apptest.h"
+#include "../shell/apptest.h"
+#include "../shell/testscreens.h"
 #include "data/workspace.h"
-#include "testscreens.h"
+#include "shell/mainwindow.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -20,7 +20,7 @@ class BaseFormTest : public QObject {
     void refusals_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<int>("otError");
+        QTest::addColumn<int>("openTablesError");
         QTest::newRow("no data directory")
             << "nodata" << QStringList{QStringLiteral("no data directory")} << 0;
         QTest::newRow("database won't open")

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "apptest.h"
+#include "../shell/apptest.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;

@@ -13,10 +13,10 @@
 
 #include <functional>
 
-#include "shell/mainwindow.h"
-#include "ui/pictures.h"
 #include "apptest.h"
+#include "shell/mainwindow.h"
 #include "testscreens.h"
+#include "ui/pictures.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -103,7 +103,8 @@ class MainWindowTest : public QObject {
         MainWindow* main = shell.open();
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(shell.app->openForms().size(), 2);
-        QVERIFY(shell.app->isScreenOpen(QStringLiteral("TestScreen")));
+        QVERIFY(shell.app->isScreenOpen(QStringLiteral("ndatatree")));
+        QVERIFY(shell.app->isScreenOpen(QStringLiteral("recipetree")));
         // Registered at construction and again at the first activation.
         QCOMPARE(shell.gateway.registered.count(shell.folder + QStringLiteral("*.*")), 2);
         QVERIFY(shell.app->searchPath().endsWith(QLatin1Char(';') + shell.folder));

@@ -13,13 +13,13 @@
 
 #include <memory>
 
+#include "settings/settings.h"
 #include "shell/application.h"
+#include "shell/guiapplication.h"
 #include "shell/mainwindow.h"
 #include "ui/errorreport.h"
-#include "shell/guiapplication.h"
 #include "ui/testing/fakegateway.h"
 #include "ui/testing/scriptedinteraction.h"
-#include "settings/settings.h"
 
 namespace almanor::app::testing {
 
