@@ -165,26 +165,13 @@ std::string templateFileName(ReportKind kind) {
 
 std::variant<std::string, TemplateError> loadTemplate(
     ReportKind kind, const std::vector<std::filesystem::path>& folders) {
-    const std::string file = templateFileName(kind);
-    auto read = readTemplateFile(file, folders);
-    if (auto* text = std::get_if<std::string>(&read)) {
-        return std::move(*text);
-    }
-    const auto& fault = std::get<TemplateFileFault>(read);
-    if (!fault.missing) {
-        return templateError(
-            file, 0,
-            data::message(ALMANOR_TEXT("almanor::reports", "could not be read from %1"),
-                          {fault.path.string()}));
-    }
     const std::string where = folderList(folders);
-    if (where.empty()) {
-        return templateError(
-            file, 0,
-            data::message(ALMANOR_TEXT("almanor::reports", "was not found in any folder")));
-    }
-    return templateError(
-        file, 0, data::message(ALMANOR_TEXT("almanor::reports", "was not found in %1"), {where}));
+    return loadLayoutFile(
+        templateFileName(kind), folders,
+        ALMANOR_TEXT("almanor::reports", "could not be read from %1"),
+        where.empty()
+            ? data::message(ALMANOR_TEXT("almanor::reports", "was not found in any folder"))
+            : data::message(ALMANOR_TEXT("almanor::reports", "was not found in %1"), {where}));
 }
 
 std::optional<TemplateError> checkTemplate(ReportKind kind, std::string_view t) {

@@ -47,4 +47,18 @@ std::string folderList(const std::vector<std::filesystem::path>& folders) {
     return where;
 }
 
+std::variant<std::string, TemplateError> loadLayoutFile(
+    const std::string& fileName, const std::vector<std::filesystem::path>& folders,
+    data::TextSource unreadable, const data::Message& missing) {
+    auto read = readTemplateFile(fileName, folders);
+    if (auto* text = std::get_if<std::string>(&read)) {
+        return std::move(*text);
+    }
+    const auto& fault = std::get<TemplateFileFault>(read);
+    if (!fault.missing) {
+        return templateError(fileName, 0, data::message(unreadable, {fault.path.string()}));
+    }
+    return templateError(fileName, 0, missing);
+}
+
 }  // namespace almanor::reports

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "reports/core/templateerror.h"
+
 namespace almanor::reports {
 
 // Where templates are looked for: the business's folder when one is set,
@@ -29,6 +31,13 @@ struct TemplateFileFault {
 // The text of `fileName` from the first of `folders` that holds it.
 std::variant<std::string, TemplateFileFault> readTemplateFile(
     const std::string& fileName, const std::vector<std::filesystem::path>& folders);
+
+// The text of a layout from the first of `folders` that holds it, or its
+// error: `unreadable` (with the file's path for %1) when a folder holds it but
+// it cannot be read, `missing` (with the folder list for %1) when none does.
+std::variant<std::string, TemplateError> loadLayoutFile(
+    const std::string& fileName, const std::vector<std::filesystem::path>& folders,
+    data::TextSource unreadable, const data::Message& missing);
 
 // The folders as a list for a message: "a, b" (each as written, normalised).
 std::string folderList(const std::vector<std::filesystem::path>& folders);

@@ -52,21 +52,11 @@ Values frontOfPackBox(std::string_view name, const std::string& amount, std::opt
 
 std::variant<std::string, TemplateError> loadLabelTemplate(
     const std::vector<std::filesystem::path>& folders) {
-    const std::string file(kLabelTemplateFile);
-    auto read = readTemplateFile(file, folders);
-    if (auto* text = std::get_if<std::string>(&read)) {
-        return std::move(*text);
-    }
-    const auto& fault = std::get<TemplateFileFault>(read);
-    if (!fault.missing) {
-        return templateError(
-            file, 0,
-            data::message(ALMANOR_TEXT("almanor::reports", "the layout could not be read from %1"),
-                          {fault.path.string()}));
-    }
-    return templateError(file, 0,
-                         data::message(ALMANOR_TEXT(
-                             "almanor::reports", "the layout is missing from the reports folder")));
+    return loadLayoutFile(
+        std::string(kLabelTemplateFile), folders,
+        ALMANOR_TEXT("almanor::reports", "the layout could not be read from %1"),
+        data::message(
+            ALMANOR_TEXT("almanor::reports", "the layout is missing from the reports folder")));
 }
 
 std::variant<std::string, TemplateError> renderLabel(std::string_view templateText,
