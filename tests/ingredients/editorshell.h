@@ -24,8 +24,8 @@ using app::testing::FakeGateway;
 using app::testing::TestPlace;
 
 // Dairy > Cheese (Parmesan with values, Cheddar), Vegetables (Carrot).
-struct Shell {
-    Shell() {
+struct Shell : app::testing::ShellFixture {
+    Shell() : ShellFixture(MadeLater{}) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         const std::filesystem::path path(folder.toStdString());
         TreeData::fill(path, {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}},
@@ -108,11 +108,6 @@ struct Shell {
         }
         return data::valueText(c->value(field));
     }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace almanor::ingredients::testing

@@ -34,8 +34,8 @@ namespace {
 
 // Dairy > Cheese (Parmesan, Cheddar); Vegetables (Carrot, used in Soup;
 // Onion); Fruit (Apple).
-struct Shell {
-    Shell() {
+struct Shell : app::testing::ShellFixture {
+    Shell() : ShellFixture(MadeLater{}) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         TreeData::fill(std::filesystem::path(folder.toStdString()),
                        {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}, {4, 0, "Fruit"}},
@@ -49,12 +49,7 @@ struct Shell {
         app = std::make_unique<app::Application>(gateway, place.location());
         registerScreens(app->screenRegister());
     }
-    ~Shell() {
-        TreeView::setDragRunner({});
-        if (app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-    }
+    ~Shell() { TreeView::setDragRunner({}); }
     // Opens the main window and runs its first activation.
     void open() {
         app->openMainWindow();
@@ -118,11 +113,6 @@ struct Shell {
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(key));
         QTest::keyClick(window()->tree(), Qt::Key_Right);
     }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace

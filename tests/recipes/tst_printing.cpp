@@ -49,8 +49,8 @@ void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-struct Shell {
-    Shell() {
+struct Shell : app::testing::ShellFixture {
+    Shell() : ShellFixture(MadeLater{}) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         const std::filesystem::path dir(folder.toStdString());
         fillBook(dir);
@@ -80,11 +80,6 @@ struct Shell {
             tree()->nodes().setExpanded(QLatin1String(key), true);
         }
     }
-    ~Shell() {
-        if (app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-    }
     RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
     RecipeEditorWindow* editor() const {
         return app->mainWindow()->findChild<RecipeEditorWindow*>();
@@ -96,11 +91,6 @@ struct Shell {
         RecipeTreeView* view = tree()->tree();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->nodeRect(key).center());
     }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace

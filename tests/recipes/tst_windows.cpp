@@ -54,8 +54,8 @@ void doubleClick(QWidget* widget, const QPoint& at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
-struct Shell {
-    Shell() {
+struct Shell : app::testing::ShellFixture {
+    Shell() : ShellFixture(MadeLater{}) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         fillBook(std::filesystem::path(folder.toStdString()));
         place.storeDataDirectory(folder);
@@ -63,12 +63,7 @@ struct Shell {
         ingredients::registerScreens(app->screenRegister());
         recipes::registerScreens(app->screenRegister());
     }
-    ~Shell() {
-        TreeView::setDragRunner({});
-        if (app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-    }
+    ~Shell() { TreeView::setDragRunner({}); }
     void open() {
         app->openMainWindow();
         app->mainWindow()->activate();
@@ -166,11 +161,6 @@ struct Shell {
         }
         return c->deleted() ? "<deleted>" : data::valueText(c->value(field));
     }
-
-    TestPlace place;
-    FakeGateway gateway;
-    QString folder;
-    std::unique_ptr<app::Application> app;
 };
 
 // A total as the ingredient editor (recipe mode) shows it.

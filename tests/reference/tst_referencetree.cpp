@@ -46,8 +46,9 @@ namespace {
 
 // The user's data: Dairy > Cheese (Parmesan, Cheddar); Vegetables (Carrot,
 // Onion); Fruit (Apple). The standard reference folder beside it.
-struct Shell {
-    explicit Shell(const FakeDatabase& referenceScript = {}, bool realStore = false) {
+struct Shell : app::testing::ShellFixture {
+    explicit Shell(const FakeDatabase& referenceScript = {}, bool realStore = false)
+        : ShellFixture(MadeLater{}) {
         folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
         TreeData::fill(std::filesystem::path(folder.toStdString()),
                        {{1, 0, "Dairy"}, {2, 1, "Cheese"}, {3, 0, "Vegetables"}, {4, 0, "Fruit"}},
@@ -67,12 +68,7 @@ struct Shell {
         ingredients::registerScreens(app->screenRegister());
         registerScreens(app->screenRegister());
     }
-    ~Shell() {
-        TreeView::setDragRunner({});
-        if (app->cleanupDue() && app->closeAllScreens()) {
-            app->releaseRemaining();
-        }
-    }
+    ~Shell() { TreeView::setDragRunner({}); }
     void open() {
         app->openMainWindow();
         app->mainWindow()->activate();
@@ -158,12 +154,8 @@ struct Shell {
         });
     }
 
-    TestPlace place;
-    FakeGateway gateway;
     app::StoreGateway store;  // the program's own, with the encryption registry
-    QString folder;
     QString reference;
-    std::unique_ptr<app::Application> app;
 };
 
 }  // namespace

@@ -71,6 +71,10 @@ class TestPlace {
 // An application over the fake gateway, with settings in a temporary folder
 // and, when `withData`, a data directory "data" scripted by `script`.
 struct ShellFixture {
+    // The application is made later by the test's own fixture (`app = …`),
+    // once it has filled its data directory.
+    struct MadeLater {};
+    explicit ShellFixture(MadeLater) {}
     explicit ShellFixture(bool withData, const FakeDatabase& script = {}) {
         if (withData) {
             folder = place.makeStoredDataDirectory(gateway, script);
@@ -78,7 +82,7 @@ struct ShellFixture {
         app = std::make_unique<Application>(gateway, place.location());
     }
     ~ShellFixture() {
-        if (app->cleanupDue() && app->closeAllScreens()) {
+        if (app != nullptr && app->cleanupDue() && app->closeAllScreens()) {
             app->releaseRemaining();
         }
     }

@@ -47,8 +47,8 @@ QString pdfText(const QString& file) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct Shell {
-    Shell() {
+struct Shell : app::testing::ShellFixture {
+    Shell() : ShellFixture(MadeLater{}) {
         folder = place.dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
         if (!data::initSampleDirectory(folder.toStdString(), std::nullopt)) {
             qFatal("no sample data directory");
@@ -62,6 +62,7 @@ struct Shell {
         app->openMainWindow();
         app->mainWindow()->firstActivate = false;
     }
+    // The screens close while the scripted answers are still there.
     ~Shell() {
         if (app->cleanupDue() && app->closeAllScreens()) {
             app->releaseRemaining();
@@ -78,11 +79,7 @@ struct Shell {
         return windows.isEmpty() ? nullptr : windows.back();
     }
 
-    TestPlace place;
-    FakeGateway gateway;
     ScriptedInteraction script;
-    QString folder;
-    std::unique_ptr<app::Application> app;
 };
 
 // A translation of the reports' texts that puts each in brackets.

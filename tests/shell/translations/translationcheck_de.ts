@@ -5,7 +5,7 @@
     <name>almanor::app</name>
     <message>
         <source>Almanor Nutritional Data Management</source>
-        <translation type="vanished">Almanor Nährwertverwaltung</translation>
+        <translation>Almanor Nährwertverwaltung</translation>
     </message>
 </context>
 </TS>
