@@ -59,6 +59,18 @@
         <source>This word cannot be added</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The word is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A word cannot hold the bold mark &quot;^&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A word cannot hold a blank, a tab, a line break or any of , ( ) . [ ]</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>almanor::allergens::AllergenChoiceWindow</name>

@@ -1,5 +1,7 @@
 #include "allergens/allergenformattingrules.h"
 
+#include "ui/wording.h"
+
 #include "allergens/core/bolding.h"
 
 namespace almanor::allergens {
@@ -55,7 +57,7 @@ data::Status AllergenFormattingRules::setOutputText(const QString& text) {
 }
 
 QString AllergenFormattingRules::addProblem(const QString& typed) {
-    return QString::fromStdString(wordProblem(typed.toStdString()));
+    return app::wording(wordProblem(typed.toStdString()));
 }
 
 data::Status AllergenFormattingRules::addWord(const QString& typed, int action,

@@ -131,16 +131,19 @@ std::string wordKey(std::string_view word) {
     return lowerCase(trimBlanks(word));
 }
 
-std::string wordProblem(std::string_view word) {
+data::Message wordProblem(std::string_view word) {
     const std::string_view trimmed = trimBlanks(word);
     if (trimmed.empty()) {
-        return "The word is empty.";
+        return data::message(ALMANOR_TEXT("almanor::allergens", "The word is empty."));
     }
     if (trimmed.find(kBoldMark) != std::string_view::npos) {
-        return "A word cannot hold the bold mark \"^\".";
+        return data::message(
+            ALMANOR_TEXT("almanor::allergens", "A word cannot hold the bold mark \"^\"."));
     }
     if (std::any_of(trimmed.begin(), trimmed.end(), isBreak)) {
-        return "A word cannot hold a blank, a tab, a line break or any of , ( ) . [ ]";
+        return data::message(
+            ALMANOR_TEXT("almanor::allergens",
+                         "A word cannot hold a blank, a tab, a line break or any of , ( ) . [ ]"));
     }
     return {};
 }

@@ -6,6 +6,8 @@
 // an even number of marks.
 #pragma once
 
+#include "data/message.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,8 +50,9 @@ bool isBreak(char c);
 std::string lowerCase(std::string_view text);
 // The key under which the table holds a word: lower case, no surrounding blanks.
 std::string wordKey(std::string_view word);
-// Why a word cannot go into the table, or "" when it can.
-std::string wordProblem(std::string_view word);
+// Why a word cannot go into the table (a translatable text), or an empty
+// message when it can.
+data::Message wordProblem(std::string_view word);
 
 std::size_t countMarks(std::string_view text);
 std::string removeMarks(std::string_view text);
