@@ -8,6 +8,7 @@
 #include "apptest.h"
 #include "shell/mainwindow.h"
 #include "ui/texts.h"
+#include "ui/wording.h"
 
 using namespace almanor::app;
 using namespace almanor::app::testing;
@@ -37,6 +38,27 @@ class TranslationTest : public QObject {
         }
         QCoreApplication::removeTranslator(&german);
         QCOMPARE(texts::mainCaption(), QStringLiteral("Almanor Nutritional Data Management"));
+    }
+
+    // A message of the core is translated under its scope, then its arguments
+    // fill the places; the command line's English is the same text filled.
+    void theCoresMessagesAreWordedInTheUsersLanguage() {
+        const almanor::data::Message message = almanor::data::message(
+            ALMANOR_TEXT("almanor::data", "cannot read the folder %1: %2"), {"/x/%2", "denied"});
+        QCOMPARE(QString::fromStdString(message.english()),
+                 QStringLiteral("cannot read the folder /x/%2: denied"));
+        QCOMPARE(wording(message), QString::fromStdString(message.english()));
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/translationcheck_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        QCOMPARE(wording(message),
+                 QStringLiteral("der Ordner /x/%2 kann nicht gelesen werden: denied"));
+        const almanor::data::Error error =
+            almanor::data::makeError(almanor::data::ErrorCode::Io, message);
+        QCOMPARE(wording(error),
+                 QStringLiteral("der Ordner /x/%2 kann nicht gelesen werden: denied"));
+        QCoreApplication::removeTranslator(&german);
+        QCOMPARE(wording(error), QString::fromStdString(error.message));
     }
 };
 

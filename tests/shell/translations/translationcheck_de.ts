@@ -8,4 +8,11 @@
         <translation>Almanor Nährwertverwaltung</translation>
     </message>
 </context>
+<context>
+    <name>almanor::data</name>
+    <message>
+        <source>cannot read the folder %1: %2</source>
+        <translation>der Ordner %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
 </TS>
