@@ -10,7 +10,7 @@
 #include "ingredients/editor_pages.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/valuebox.h"
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 
 namespace almanor::ingredients {
 

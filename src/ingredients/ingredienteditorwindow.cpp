@@ -16,7 +16,7 @@
 #include "calc/recipe.h"
 #include "ingredients/editor_pages.h"
 #include "reports/reportrun.h"
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 #include "ui/interaction.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"

@@ -12,7 +12,7 @@
 #include "ingredients/texts.h"
 #include "ingredients/usagewindow.h"
 #include "tree/finddialog.h"
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ui/screenports.h"

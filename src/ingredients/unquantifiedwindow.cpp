@@ -8,7 +8,7 @@
 
 #include "ingredients/close_row.h"
 #include "ingredients/edittexts.h"
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 
 namespace almanor::ingredients {
 

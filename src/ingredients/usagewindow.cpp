@@ -9,7 +9,7 @@
 #include "data/database.h"
 #include "ingredients/close_row.h"
 #include "ingredients/edittexts.h"
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 #include "ui/errorreport.h"
 
 namespace almanor::ingredients {

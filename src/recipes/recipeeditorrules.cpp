@@ -2,7 +2,7 @@
 // walking into sub-recipes and back.
 #include "recipes/recipeeditorrules.h"
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/interaction.h"
 

@@ -2,7 +2,7 @@
 // and the serving data together, and abandoning them.
 #include "recipes/recipeeditorrules.h"
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/interaction.h"
 

@@ -2,7 +2,7 @@
 // and the serving description of the loaded recipe.
 #include "recipes/recipeeditorrules.h"
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 
 namespace almanor::recipes {
 

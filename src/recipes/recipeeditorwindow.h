@@ -12,7 +12,7 @@
 #include "ingredients/ingredienteditorwindow.h"
 #include "recipes/percentageswindow.h"
 #include "recipes/recipeeditorrules.h"
-#include "tree/treedrag.h"
+#include "tree/tree_drag.h"
 #include "ui/baseform.h"
 #include "ui/screenports.h"
 

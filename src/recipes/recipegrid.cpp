@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QPalette>
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 #include "recipes/recipeeditorrules.h"
 #include "recipes/texts.h"
 #include "ui/pictures.h"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tree/treedrag.h"
+#include "tree/tree_drag.h"
 
 namespace almanor::recipes {
 

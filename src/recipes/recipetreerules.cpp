@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "recipes/cursorposition.h"
+#include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/interaction.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/cursor.h"
 #include "reference/texts.h"
-#include "tree/cursorposition.h"
+#include "tree/keepposition.h"
 #include "ui/errorreport.h"
 
 namespace almanor::reference {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "reference/texts.h"
-#include "tree/cursorposition.h"
+#include "tree/keepposition.h"
 #include "ui/interaction.h"
 
 namespace almanor::reference {

@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "data/workspace.h"
-#include "tree/cursorposition.h"
+#include "tree/keepposition.h"
 
 namespace almanor::reference {
 

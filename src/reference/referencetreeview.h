@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ingredients/ingredienttreewindow.h"
-#include "tree/treedrag.h"
+#include "tree/tree_drag.h"
 #include "tree/treenodes.h"
 
 namespace almanor::reference {

@@ -18,7 +18,7 @@
 
 #include "data/cursor.h"
 #include "data/workspace.h"
-#include "tree/cursorposition.h"
+#include "tree/keepposition.h"
 #include "tree/treenodes.h"
 #include "ui/datagateway.h"
 #include "ui/interaction.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "tree/treedrag.h"
+#include "tree/tree_drag.h"
 #include "tree/treemodel.h"
 #include "tree/treenodes.h"
 

@@ -1,10 +1,10 @@
-// The recipe screens' use of the trees' cursor helpers (tree/cursorposition.h)
+// The recipe screens' use of the trees' cursor helpers (tree/keepposition.h)
 // and of data::CursorGuard, with the recipe screens' rule for a kept place: a
 // pointer on a row marked deleted stays on it (the guard's default).
 #pragma once
 
 #include "data/cursorguard.h"
-#include "tree/cursorposition.h"
+#include "tree/keepposition.h"
 
 namespace almanor::recipes {
 

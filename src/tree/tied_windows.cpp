@@ -1,4 +1,4 @@
-#include "tree/tiedwindow.h"
+#include "tree/tied_windows.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "tree/treedrag.h"
+#include "tree/tree_drag.h"
 
 #include <QStringList>
 
