@@ -457,6 +457,22 @@ Are you sure you wish to use this data</source>
         <source>Choose an empty folder for the sample data directory</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Take DIR into use as the data directory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep the settings in the INI file FILE instead of the user&apos;s settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save a picture of the main window to FILE and quit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --screenshot: open the screen KEY first.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>almanor::app::AboutBox</name>
@@ -482,6 +498,10 @@ Are you sure you wish to use this data</source>
     </message>
     <message>
         <source>Database Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

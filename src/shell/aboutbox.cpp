@@ -64,7 +64,7 @@ bool AboutBox::init() {
     grid->addWidget(dbVersion, 2, 1);
     grid->setColumnStretch(1, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("cmdok"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] {

@@ -25,23 +25,30 @@ int main(int argc, char** argv) {
     }
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Almanor Nutritional Data Management"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("almanor::app", "Almanor Nutritional Data Management"));
     parser.addHelpOption();
     const QCommandLineOption dataDirectory(
         QStringLiteral("data-directory"),
-        QStringLiteral("Take DIR into use as the data directory."), QStringLiteral("DIR"));
+        QCoreApplication::translate("almanor::app", "Take DIR into use as the data directory."),
+        QStringLiteral("DIR"));
     const QCommandLineOption settingsFile(
         QStringLiteral("settings-file"),
-        QStringLiteral("Keep the settings in the INI file FILE instead of the user's settings."),
+        QCoreApplication::translate(
+            "almanor::app",
+            "Keep the settings in the INI file FILE instead of the user's settings."),
         QStringLiteral("FILE"));
     QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window to FILE and quit."),
+        QCoreApplication::translate("almanor::app",
+                                    "Save a picture of the main window to FILE and quit."),
         QStringLiteral("FILE"));
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption screenshotScreen(
         QStringLiteral("screenshot-screen"),
-        QStringLiteral("With --screenshot: open the screen KEY first."), QStringLiteral("KEY"));
+        QCoreApplication::translate("almanor::app",
+                                    "With --screenshot: open the screen KEY first."),
+        QStringLiteral("KEY"));
     screenshotScreen.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshotScreen);
     parser.addOption(dataDirectory);

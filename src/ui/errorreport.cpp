@@ -1,5 +1,7 @@
 #include "ui/errorreport.h"
 
+#include <QCoreApplication>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
