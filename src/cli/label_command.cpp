@@ -1,4 +1,5 @@
 #include "cli/label_command.h"
+#include "data/program_folder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -156,7 +157,7 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         return kExitFailed;
     }
     if (!request.pdf.empty()) {
-        const auto folders = reports::templateFolders({}, reports::programFolder());
+        const auto folders = reports::templateFolders({}, data::runningProgramFolder());
         auto layout = label::loadLabelTemplate(folders);
         if (auto* fault = std::get_if<reports::TemplateError>(&layout)) {
             return layoutRefused(err, *fault);

@@ -1,4 +1,5 @@
 #include "cli/report_command.h"
+#include "data/program_folder.h"
 
 #include <ctime>
 #include <string>
@@ -38,7 +39,7 @@ int runReport(const ReportRequest& request, const std::optional<data::CipherSett
     }
     data::Workspace& workspace = *start.workspace;
 
-    const auto folders = reports::templateFolders(request.templates, reports::programFolder());
+    const auto folders = reports::templateFolders(request.templates, data::runningProgramFolder());
     auto layout = reports::loadTemplate(request.kind, folders);
     if (auto* fault = std::get_if<reports::TemplateError>(&layout)) {
         return layoutRefused(err, *fault);

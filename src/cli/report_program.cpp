@@ -1,4 +1,5 @@
 #include "cli/report_program.h"
+#include "data/program_folder.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -91,7 +92,7 @@ int runCompanion(const std::filesystem::path& program, const std::vector<std::st
 }
 
 std::filesystem::path reportProgram() {
-    return reports::programFolder() / "almanor-report";
+    return data::runningProgramFolder() / "almanor-report";
 }
 
 PrintingStart startPrinting(const std::filesystem::path& directory,

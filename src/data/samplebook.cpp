@@ -181,12 +181,6 @@ class AllergenLinks {
 
 }  // namespace
 
-std::filesystem::path runningProgramFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path();
-}
-
 std::vector<std::filesystem::path> sampleBookPlaces(const std::filesystem::path& programFolder) {
     return {programFolder / kSampleBookFileName,
             programFolder / ".." / "share" / "almanor" / kSampleBookFileName};

@@ -8,6 +8,8 @@
 // ^bold^ marks; allergens are named as in data::mandatedAllergens().
 #pragma once
 
+#include "data/program_folder.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,9 +83,6 @@ struct SampleBook {
     std::vector<Heading> headings;
     std::vector<Recipe> recipes;
 };
-
-// The folder of the running program, or "" when it cannot be told.
-std::filesystem::path runningProgramFolder();
 
 // Where the book is looked for, in order: beside the program, then
 // ../share/almanor/ from the program's folder (an installed program).

@@ -54,7 +54,6 @@ bool BackupScreen::load() {
     if (workplace == nullptr) {
         return false;
     }
-    mainDatabase = workplace->databaseFileName();
     rules_.setSource(workplace->dataDirectory());
     return true;
 }

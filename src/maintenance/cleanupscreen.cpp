@@ -38,7 +38,6 @@ bool CleanupScreen::load() {
     if (workplace == nullptr || workplace->dataDirectory().isEmpty()) {
         return false;
     }
-    mainDatabase = workplace->databaseFileName();
     if (!rules_.open(workplace->dataDirectory())) {
         return false;
     }

@@ -55,7 +55,6 @@ bool RestoreScreen::load() {
     if (workplace == nullptr) {
         return false;
     }
-    mainDatabase = workplace->databaseFileName();
     return rules_.start();
 }
 

@@ -4,10 +4,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -56,8 +54,6 @@ class Application::RunWorkplace final : public Workplace {
   public:
     explicit RunWorkplace(Application& application) : app_(application) {}
     QString dataDirectory() const override { return app_.dataDirectory; }
-    QString databaseFileName() const override { return app_.databaseFileName; }
-    bool encrypts() const override { return app_.encrypt; }
     settings::Settings& settings() override { return app_.settings; }
     QPrinter& printer() override { return app_.printer(); }
     QString topFolder() const override { return app_.topFolder(); }
@@ -203,7 +199,6 @@ Application::Application(DataGateway& gateway, settings::SettingsLocation settin
     ScreenContext::setRunning(screenContext());
     pathList = QStringLiteral("libs;forms;progs;include");
     formTypes = {FormTypeRow{}, FormTypeRow{}};
-    measureTwipsPerPixel();
     settings.appKey = settings::kAlmanorAppKey;
     version = programVersion;
     versionDescription = programDescription;
@@ -359,15 +354,6 @@ void Application::forgetReferenceFolder() {
         }
     }
     referenceFolder.clear();
-}
-
-void Application::measureTwipsPerPixel() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    twipsPerPixelX = 1440.0 / screen->logicalDotsPerInchX();
-    twipsPerPixelY = 1440.0 / screen->logicalDotsPerInchY();
 }
 
 bool Application::verifyStructures() {

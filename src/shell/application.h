@@ -55,8 +55,6 @@ class Application : public ApplicationBase {
     QString pathList;
     QPointer<MainWindow> liveMainWindow;
     QPointer<QToolBar> toolbar;
-    double twipsPerPixelX = 15.0;
-    double twipsPerPixelY = 15.0;
     bool hadFatalError = false;
     bool structuresAreOk = true;
     bool hadError = false;
@@ -74,7 +72,6 @@ class Application : public ApplicationBase {
     MainWindow* mainWindow() const { return mainForm_; }
 
     bool verifyStructures();
-    void measureTwipsPerPixel();
     // The error handler of the application object: a failed structure
     // update is told and remembered, a busy engine during the clean-up only
     // beeps, anything else goes to the fatal-error routine (`where` is written

@@ -71,7 +71,6 @@ class MainWindow : public QMainWindow {
 
     bool firstActivate = true;
     QString formType = QStringLiteral("CVNMain");
-    QString mainDatabase = app::databaseFileName();
     int helpContextId = 0;
     QToolBar* toolbar = nullptr;
 

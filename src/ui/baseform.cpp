@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 #include "ui/errorreport.h"
+#include "ui/folders.h"
 #include "ui/interaction.h"
 #include "ui/screenregister.h"
 #include "ui/texts.h"
@@ -48,7 +49,6 @@ bool BaseForm::load() {
     if (place == nullptr || context_.gateway == nullptr) {
         return false;
     }
-    mainDatabase = place->databaseFileName();
     if (!hasPrivateDataSession()) {
         return true;  // works on what the owner has opened
     }
@@ -60,7 +60,7 @@ bool BaseForm::load() {
     }
     DataError error;
     // The screen's cursors open in the database of the data directory (or
-    // of the screen's own folder), whose file is mainDatabase.
+    // of the screen's own folder), whose file is mainDatabase().
     database_ = context_.gateway->openDatabase(folder, error);
     if (!database_) {
         openTablesFailed = true;

@@ -11,6 +11,7 @@
 
 #include "ui/datagateway.h"
 #include "ui/errorkind.h"
+#include "ui/folders.h"
 #include "ui/screencontext.h"
 
 namespace almanor::data {
@@ -33,7 +34,6 @@ class BaseForm : public QWidget {
     explicit BaseForm(BaseForm* owner = nullptr, QWidget* parent = nullptr);
     ~BaseForm() override;
 
-    QString mainDatabase;
     int openTablesError = 0;
     QString tutorialFile;
     bool openTablesFailed = false;
@@ -53,6 +53,9 @@ class BaseForm : public QWidget {
     // the screen places itself).
     bool rememberPosition() const { return rememberPosition_; }
     void setRememberPosition(bool remember) { rememberPosition_ = remember; }
+
+    // The database file the screen's cursors open in ("nutri.dbc").
+    static QString mainDatabase() { return databaseFileName(); }
 
     bool hasPrivateDataSession() const { return owner_ == nullptr; }
     BaseForm* owner() const { return owner_; }

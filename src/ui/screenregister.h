@@ -9,9 +9,10 @@
 
 #include <functional>
 
+#include "ui/baseform.h"
+
 namespace almanor::app {
 
-class BaseForm;
 struct ScreenContext;
 
 // Keys of the screens that the menu and toolbar open.
@@ -60,35 +61,19 @@ class ScreenRegister {
     // The first open screen that offers `Port`, or nullptr.
     template <typename Port>
     Port* find() const {
-        for (BaseForm* form : openForms()) {
-            if (auto* port = portOf<Port>(form)) {
-                return port;
-            }
-        }
-        return nullptr;
+        return find<Port>([](const Port&) { return true; });
     }
 
     // The first open screen that offers `Port` and that `accept` takes.
     template <typename Port, typename Accept>
     Port* find(Accept accept) const {
         for (BaseForm* form : openForms()) {
-            if (auto* port = portOf<Port>(form); port != nullptr && accept(*port)) {
+            if (auto* port = dynamic_cast<Port*>(form); port != nullptr && accept(*port)) {
                 return port;
             }
         }
         return nullptr;
     }
-
-  private:
-    template <typename Port>
-    static Port* portOf(BaseForm* form);
 };
 
 }  // namespace almanor::app
-
-#include "ui/baseform.h"
-
-template <typename Port>
-Port* almanor::app::ScreenRegister::portOf(BaseForm* form) {
-    return dynamic_cast<Port*>(form);
-}

@@ -21,10 +21,6 @@ class Workplace {
 
     // The data directory in use, with trailing separator, or "".
     virtual QString dataDirectory() const = 0;
-    // The database file's name inside a data directory ("nutri.dbc").
-    virtual QString databaseFileName() const = 0;
-    // Whether new data directories are encrypted with the pass phrase.
-    virtual bool encrypts() const = 0;
     virtual settings::Settings& settings() = 0;
     // The printer reports go to for the rest of the run.
     virtual QPrinter& printer() = 0;

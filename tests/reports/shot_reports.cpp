@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "data/passphrase.h"
+#include "data/program_folder.h"
 #include "data/workspace.h"
 #include "reports/core/reportinputs.h"
 #include "reports/core/reporttemplate.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", opened.error().message.c_str());
         return 1;
     }
-    const auto folders = templateFolders({}, programFolder());
+    const auto folders = templateFolders({}, data::runningProgramFolder());
     auto layout = [&folders](ReportKind kind) {
         auto text = loadTemplate(kind, folders);
         return std::holds_alternative<std::string>(text) ? std::get<std::string>(text)

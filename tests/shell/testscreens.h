@@ -42,13 +42,9 @@ class FakeRecipeEditor : public BaseForm, public RecipeEditorPort {
   public:
     FakeRecipeEditor() : BaseForm(ScreenContext{}) { setObjectName(QStringLiteral("recipeedit")); }
     QList<qlonglong> suggested;
-    QList<qlonglong> loaded;
     void suggestUpdate() override { suggested << -1; }
     void suggestUpdate(std::int64_t id) override { suggested << id; }
-    bool loadRecipe(std::int64_t id) override {
-        loaded << id;
-        return true;
-    }
+    bool loadRecipe(std::int64_t) override { return true; }
 };
 
 class Backup : public TestScreen {

@@ -223,6 +223,23 @@ class MainWindowTest : public QObject {
         QVERIFY(shell.app->openForms().isEmpty());
     }
 
+    // The main window's error handler: the data directory out of reach is told
+    // and forgotten; any other error is fatal.
+    void errorsByKind() {
+        ScriptedInteraction script;
+        ShellFixture shell(true);
+        MainWindow* main = shell.openQuietly();
+        script.expectMessage(QStringLiteral("The data directory is not accessible: ") +
+                             shell.folder);
+        main->reportError(ErrorKind::DataDirectoryAccess, 1552, QStringLiteral("init"), 7);
+        QVERIFY(shell.app->dataDirectory.isEmpty());
+        QVERIFY(!shell.app->hadFatalError);
+        script.expectMessage(QStringLiteral("Number: 1552 CVNMain Error 7 refresh"));
+        main->reportError(ErrorKind::Unexpected, 1552, QStringLiteral("refresh"), 7);
+        QVERIFY(shell.app->hadFatalError);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void quitFromTheMenuDoesNotAsk() {
         ScriptedInteraction script;
         ShellFixture shell(true);

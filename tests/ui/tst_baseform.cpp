@@ -103,7 +103,7 @@ class BaseFormTest : public QObject {
                                       {QStringLiteral("nutridat"), QStringLiteral("foodgroups")});
         QVERIFY(shell.app->showForm(screen));
         QCOMPARE(screen->setUpCalls, 1);
-        QCOMPARE(screen->mainDatabase, QStringLiteral("nutri.dbc"));
+        QCOMPARE(screen->mainDatabase(), QStringLiteral("nutri.dbc"));
         QCOMPARE(shell.gateway.workspacesOpened.last().size(), 2);
         almanor::data::Workspace* workspace = screen->dataWorkspace();
         QVERIFY(workspace != nullptr);
@@ -130,7 +130,7 @@ class BaseFormTest : public QObject {
         auto* detail = new TestScreen(QStringLiteral("detail"), {}, &owner);
         QVERIFY(!detail->hasPrivateDataSession());
         QVERIFY(shell.app->showForm(detail));
-        QCOMPARE(detail->mainDatabase, QStringLiteral("nutri.dbc"));
+        QCOMPARE(detail->mainDatabase(), QStringLiteral("nutri.dbc"));
         QCOMPARE(shell.gateway.databasesOpened, 0);
         QCOMPARE(detail->setUpCalls, 0);
         QVERIFY(detail->workspace() == owner.workspace());

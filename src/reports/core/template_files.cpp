@@ -14,12 +14,6 @@ std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& 
     return {programFolder / "reports", programFolder / ".." / "share" / "almanor" / "reports"};
 }
 
-std::filesystem::path programFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path();
-}
-
 std::variant<std::string, TemplateFileFault> readTemplateFile(
     const std::string& fileName, const std::vector<std::filesystem::path>& folders) {
     for (const auto& folder : folders) {

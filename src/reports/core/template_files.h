@@ -19,9 +19,6 @@ namespace almanor::reports {
 std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
                                                    const std::filesystem::path& programFolder);
 
-// The folder of the running program (from /proc/self/exe), or "" if unknown.
-std::filesystem::path programFolder();
-
 // Why a layout file could not be had; the caller words it.
 struct TemplateFileFault {
     bool missing = true;         // in none of the folders
