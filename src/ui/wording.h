@@ -17,25 +17,10 @@ inline QString wording(const data::Message& message) {
     if (message.empty()) {
         return {};
     }
-    QString text = QCoreApplication::translate(message.source.scope, message.source.text);
-    // One pass over the text, as data::fillPlaces goes, so that an argument
-    // holding "%2" is not filled again.
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1) >= QLatin1Char('1') &&
-            text.at(i + 1) <= QLatin1Char('9')) {
-            const auto index = static_cast<std::size_t>(text.at(i + 1).unicode() - u'1');
-            if (index < message.arguments.size()) {
-                out += QString::fromStdString(message.arguments[index]);
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    // Translated under its scope, then filled by the core's own rule (one
+    // pass, so an argument holding "%2" is not filled again).
+    const QString text = QCoreApplication::translate(message.source.scope, message.source.text);
+    return QString::fromStdString(data::fillPlaces(text.toStdString(), message.arguments));
 }
 
 // An error's message: its translatable wording where it has one, else the
