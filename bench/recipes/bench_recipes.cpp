@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,6 @@
 #include "../user_cipher.h"
 #include "data/database.h"
 #include "data/nutrients.h"
-#include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipegrid.h"
@@ -150,50 +148,42 @@ Program& program() {
     return *theProgram;
 }
 
-// Notes the paint events of the widgets that show the results, so that a
-// refresh is timed until the windows show it.
-class PaintWatch : public QObject {
+// Counts, over the whole application, the events of laying out and
+// painting: layout requests, resizes, update requests and paints.
+class LayoutWatch : public QObject {
   public:
-    explicit PaintWatch(std::vector<QWidget*> watched) : watched_(std::move(watched)) {
-        for (QWidget* widget : watched_) {
-            widget->installEventFilter(this);
-        }
-    }
-    ~PaintWatch() override {
-        for (QWidget* widget : watched_) {
-            widget->removeEventFilter(this);
-        }
-    }
-    void reset() { painted_.clear(); }
-    bool allPainted() const { return painted_.size() == watched_.size(); }
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted_.insert(object);
+    LayoutWatch() { QApplication::instance()->installEventFilter(this); }
+    ~LayoutWatch() override { QApplication::instance()->removeEventFilter(this); }
+    int paints = 0;
+    int work = 0;
+    bool eventFilter(QObject* /*object*/, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+                ++paints;
+                ++work;
+                break;
+            case QEvent::LayoutRequest:
+            case QEvent::Resize:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater:
+                ++work;
+                break;
+            default:
+                break;
         }
         return false;
     }
-
-  private:
-    std::vector<QWidget*> watched_;
-    std::set<QObject*> painted_;
 };
 
-// The shown editor box of the totals window for the protein figure.
-QWidget* totalsBox(ingredients::IngredientEditorWindow* totals) {
-    return totals->box("prot");
-}
-
-// Runs the event loop until every watched widget painted and nothing more
-// is posted (the layout requests, the update requests of the windows);
-// false when that does not happen within a bound.
-bool processUntilPainted(PaintWatch& watch) {
+// Runs the event loop until the windows are laid out and painted: until a
+// round of it lays out and paints nothing more, after at least one paint.
+// False when that does not happen within a bound.
+bool processUntilPainted(LayoutWatch& watch) {
+    watch.paints = 0;
     for (int round = 0; round < 100; ++round) {
-        QApplication::sendPostedEvents();
+        watch.work = 0;
         QApplication::processEvents();
-        if (watch.allPainted()) {
-            // What the paints posted (a layout of their own) runs too.
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
+        if (watch.work == 0 && watch.paints > 0) {
             return true;
         }
     }
@@ -204,12 +194,14 @@ void BM_RecipeEditRefresh(benchmark::State& state) {
     RecipeEditorWindow* editor = program().openEditor();
     RecipeGridModel* model = editor->model();
     const QModelIndex cell = model->index(kLines / 2, RecipeGridModel::kAmount);
-    PaintWatch watch({editor->percents()->view()->display(), totalsBox(editor->totals()),
-                      editor->grid()->viewport()});
+    // The edited cell shows, as where a user types.
+    editor->grid()->scrollTo(cell);
+    LayoutWatch watch;
     processUntilPainted(watch);
-    int n = 0;
+    // Counts across the runs of the benchmark, so that every amount typed
+    // differs from the one before.
+    static int n = 0;
     for (auto _ : state) {
-        watch.reset();
         // What the grid does when the user leaves the cell: the typed text
         // goes to the model; the rules recalculate, both windows follow, and
         // the event loop lays them out and paints them.

@@ -1,8 +1,9 @@
 // The full report of a large recipe to PDF: 2,000 visited lines over 300
 // distinct ingredients (20 sub-recipes of 15 ingredients, used by 6 middle
 // recipes of 20 lines each, and 74 ingredient lines of the recipe itself),
-// every ingredient with every value field filled (as a food composition
-// table gives them: figures, some in brackets, traces and "N").
+// every ingredient with every value field filled (figures, estimates in
+// brackets, traces and "N", as food composition tables give them; the
+// estimates and unknowns make the list of unquantified values long).
 // The report's calculation (the values, the percentages with every
 // sub-recipe expanded, and again as the lines ask) against the whole run:
 // calculation, data, layout, pages and the PDF written.
@@ -34,18 +35,24 @@ using namespace almanor::reports;
 
 constexpr std::int64_t kRecipe = 9000;
 
-// The value text of field `f` of ingredient `i`: mostly a figure with one
-// decimal, now and then in brackets, a trace or not known.
+// The value text of field `f` of ingredient `i`: the six kinds a food
+// composition table gives, in turn: a figure, an estimate in brackets, a
+// whole number, a trace, not known ("N"), a small figure.
 std::string valueText(int i, int f) {
-    const int k = (i * 31 + f * 7) % 23;
-    if (k == 0) {
-        return "N";
+    switch ((i + f) % 6) {
+        case 0:
+            return std::to_string(i % 20) + "." + std::to_string(i % 10);
+        case 1:
+            return "(3.5)";
+        case 2:
+            return "12";
+        case 3:
+            return "Tr";
+        case 4:
+            return "N";
+        default:
+            return "0.8";
     }
-    if (k == 1) {
-        return "Tr";
-    }
-    const std::string figure = std::to_string((i * 13 + f * 5) % 90) + "." + std::to_string(k % 10);
-    return k == 2 ? "(" + figure + ")" : figure;
 }
 
 RecipeLine makeLine(std::int64_t id, std::int64_t recipe, std::int64_t item, std::int64_t quan,
