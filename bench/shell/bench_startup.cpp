@@ -6,6 +6,7 @@
 // cold for the program: a new process derives every key it needs.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,10 @@ double startOnce(const std::filesystem::path& directory, long long& derivations)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // What the program writes to its error output is shown only when it fails.
+    const std::string errors = (folder / "errors.txt").string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
 
@@ -80,12 +87,14 @@ double startOnce(const std::filesystem::path& directory, long long& derivations)
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    std::filesystem::remove_all(folder);
     if (said.rfind("shown ", 0) != 0) {
         std::fprintf(stderr, "the program did not show the ingredient tree (it said \"%s\")\n",
                      said.c_str());
+        std::ifstream in(errors);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(in), {}).c_str());
         std::exit(1);
     }
+    std::filesystem::remove_all(folder);
     derivations = std::atoll(said.c_str() + 6);
     return std::chrono::duration<double>(shown - started).count();
 }
@@ -108,7 +117,7 @@ BENCHMARK(BM_StartUpEncrypted)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(11);
+    ->Repetitions(15);
 
 void BM_StartUpPlain(benchmark::State& state) {
     startUp(state, false);
@@ -117,7 +126,7 @@ BENCHMARK(BM_StartUpPlain)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
-    ->Repetitions(11);
+    ->Repetitions(15);
 
 }  // namespace
 

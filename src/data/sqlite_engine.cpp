@@ -240,12 +240,29 @@ class SqliteConnection final : public EngineConnection {
     sqlite3* db_;
 };
 
-// Keys the file with the pass phrase; the cipher derives the key from it
-// when it first reads the file.
-Status keyFile(sqlite3* db, const CipherSettings& cipher) {
-    noteKeyDerivation();
-    if (sqlite3_key(db, cipher.passPhrase.data(), static_cast<int>(cipher.passPhrase.size())) !=
-        SQLITE_OK) {
+// Keys the file with the raw key of the pass phrase under the file's salt
+// (a fresh salt for a file that has none yet), derived when this process has
+// not kept it. `derivedKey` holds the key when it was derived now.
+Status keyFile(sqlite3* db, const std::filesystem::path& file, const CipherSettings& cipher,
+               std::optional<FileSalt>& salt, std::optional<RawKey>& derivedKey) {
+    salt = readFileSalt(file);
+    if (!salt) {
+        auto fresh = freshSalt();
+        if (!fresh) {
+            return fresh.error();
+        }
+        salt = *fresh;
+    }
+    bool derived = false;
+    auto key = rawKeyFor(*salt, cipher, derived);
+    if (!key) {
+        return key.error();
+    }
+    if (derived) {
+        derivedKey = *key;
+    }
+    const RawKeyText text(*key, *salt);
+    if (sqlite3_key(db, text.data(), text.size()) != SQLITE_OK) {
         return engineError(db, "cannot key the database");
     }
     return {};
@@ -275,12 +292,14 @@ Result<std::unique_ptr<EngineConnection>> openSqliteConnection(const std::filesy
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options.busyTimeoutMs);
 
+    std::optional<FileSalt> salt;
+    std::optional<RawKey> derivedKey;
     if (options.cipher) {
         const CipherSettings& cipher = *options.cipher;
         if (sqlcipherVersion().empty()) {
             return makeError(ErrorCode::CipherMissing, "the cipher engine is not available");
         }
-        ALMANOR_TRY(keyFile(db, cipher));
+        ALMANOR_TRY(keyFile(db, file, cipher, salt, derivedKey));
         // Integers only: nothing from outside reaches these statements.
         std::string pragmas = "PRAGMA kdf_iter = " + std::to_string(cipher.kdfIterations) +
                               "; PRAGMA cipher_page_size = " + std::to_string(cipher.pageSize) +
@@ -304,6 +323,10 @@ Result<std::unique_ptr<EngineConnection>> openSqliteConnection(const std::filesy
                              file.string() + " is not a database or is damaged", rc);
         }
         return connection->lastError("cannot read " + file.string());
+    }
+    if (derivedKey) {
+        // It opens the file: later opens use it as it is.
+        keepRawKey(*salt, *options.cipher, *derivedKey);
     }
     return std::unique_ptr<EngineConnection>(std::move(connection));
 }
