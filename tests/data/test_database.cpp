@@ -230,7 +230,7 @@ TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
     }
     // Statements given back are idle, a read among them: nothing keeps the
     // compaction away.
-    EXPECT_TRUE(c->exec("VACUUM"));
+    EXPECT_TRUE(c->compact());
 }
 
 TEST(Sql, CipherEngineIsPresent) {
