@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "data/ciphersettings.h"
 #include "data/result.h"
-#include "data/sql.h"
 
 namespace almanor::cli {
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "data/ciphersettings.h"
 #include "data/result.h"
-#include "data/sql.h"
 #include "data/workspace.h"
 
 namespace almanor::cli {

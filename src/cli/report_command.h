@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "data/sql.h"
+#include "data/ciphersettings.h"
 #include "reports/core/reportdata.h"
 
 namespace almanor::cli {

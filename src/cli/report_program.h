@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/sql.h"
+#include "data/ciphersettings.h"
 #include "data/workspace.h"
 
 namespace almanor::reports {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "data/ciphersettings.h"
 #include "data/datadir.h"
 #include "data/result.h"
-#include "data/sql.h"
 #include "data/store_reads.h"
 
 namespace almanor::cli {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "data/sql.h"
+#include "data/ciphersettings.h"
 
 namespace almanor::cli {
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ciphersettings.h"
 #include "data/message.h"
 #include "data/result.h"
-#include "data/sql.h"
 
 namespace almanor::data {
 

@@ -97,7 +97,7 @@ void settleJournal(const fs::path& folder, const std::optional<CipherSettings>& 
     }
     auto connection = Connection::open(file, open);
     if (connection) {
-        (void)connection->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        (void)connection->checkpoint();
         connection->close();
     }
 }

@@ -218,13 +218,8 @@ StepFailure checkDatabaseOpens(const fs::path& staging, const RestoreOptions& op
                                             "was restored.")));
     }
     if (options.checkPages) {
-        auto check = (*opened)->connection().prepare("PRAGMA quick_check");
-        bool sound = false;
-        if (check) {
-            auto row = check->step();
-            sound = row && *row && check->columnText(0) == "ok";
-        }
-        if (!sound) {
+        auto sound = (*opened)->connection().checkIntegrity();
+        if (!sound || !*sound) {
             return failure(ArchiveOutcome::BadDatabase,
                            message(ALMANOR_TEXT("almanor::data",
                                                 "The database in the archive is damaged; nothing "

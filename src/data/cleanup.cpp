@@ -321,7 +321,7 @@ Result<CleanupResult> Cleanup::run() {
     }
     ALMANOR_TRY(transaction->commit());
 
-    result.compacted = static_cast<bool>(c.exec("VACUUM"));
+    result.compacted = static_cast<bool>(c.compact());
     return result;
 }
 

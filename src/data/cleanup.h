@@ -60,7 +60,7 @@ constexpr TextSource cleanupSaveFailed() {
 struct CleanupResult {
     OrphanReport found;            // what the cleanup repaired
     std::int64_t removedRows = 0;  // deleted rows physically removed
-    bool compacted = false;        // VACUUM ran
+    bool compacted = false;        // the file was compacted
 };
 
 class Cleanup {
@@ -73,7 +73,7 @@ class Cleanup {
     // The check; changes nothing.
     Result<OrphanReport> findOrphans();
     // "Clean Up": all repairs in one transaction (nothing stored on failure),
-    // then VACUUM so that the file shrinks.
+    // then compacts the file so that it shrinks.
     Result<CleanupResult> run();
 
     Database& database() { return *db_; }

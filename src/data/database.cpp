@@ -1,7 +1,5 @@
 #include "data/database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -333,29 +331,19 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
     return {};
 }
 
-// The number a counting query (constant SQL text) gives; 0 without a row.
-Result<std::int64_t> countOf(Connection& c, std::string_view sql) {
-    auto s = c.prepare(sql);
-    if (!s) {
-        return s.error();
-    }
-    auto row = s->step();
-    if (!row) {
-        return row.error();
-    }
-    return *row ? s->columnInt64(0) : 0;
-}
-
 // Whether the opened file holds the catalog every database of ours has.
 Result<bool> hasCatalog(Connection& c) {
-    auto count =
-        countOf(c,
-                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                "('_catalog_props', '_catalog_fields', '_catalog_tables', '_catalog_tags')");
-    if (!count) {
-        return count.error();
+    auto stored = c.tableNames();
+    if (!stored) {
+        return stored.error();
     }
-    return *count == 4;
+    for (std::string_view table :
+         {"_catalog_props", "_catalog_fields", "_catalog_tables", "_catalog_tags"}) {
+        if (std::find(stored->begin(), stored->end(), table) == stored->end()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -433,12 +421,11 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
 }
 
 Status Database::checkTables() {
-    auto s = connection_.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!s) {
-        return s.error();
+    auto names = connection_.tableNames();
+    if (!names) {
+        return names.error();
     }
-    std::vector<std::string> stored;
-    ALMANOR_TRY(s->forEachRow([&](const Statement& row) { stored.push_back(row.columnText(0)); }));
+    const std::vector<std::string>& stored = *names;
     auto isStored = [&stored](std::string_view name) {
         return std::any_of(stored.begin(), stored.end(),
                            [name](const std::string& t) { return sameName(t, name); });
@@ -488,8 +475,10 @@ Status Database::loadCatalog() {
     auto f = connection_.prepare(
         "SELECT name, type, width, decimals, caption, comment FROM _catalog_fields"
         " WHERE tablename = ? ORDER BY position");
+    // The tags in the order they were recorded.
     auto g = connection_.prepare(
-        "SELECT name, field, descending FROM _catalog_tags WHERE tablename = ? ORDER BY rowid");
+        "SELECT name, field, descending FROM _catalog_tags WHERE tablename = ? ORDER BY " +
+        connection_.insertionOrder());
     if (!f) {
         return f.error();
     }
@@ -517,13 +506,11 @@ Status Database::loadCatalog() {
         }));
     }
     std::vector<std::string> views;
-    auto hasViews = countOf(
-        connection_,
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_catalog_views'");
+    auto hasViews = connection_.tableExists("_catalog_views");
     if (!hasViews) {
         return hasViews.error();
     }
-    if (*hasViews > 0) {
+    if (*hasViews) {
         auto v = connection_.prepare("SELECT name FROM _catalog_views ORDER BY name");
         if (!v) {
             return v.error();

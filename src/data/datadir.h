@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/ciphersettings.h"
 #include "data/result.h"
 #include "data/schema.h"
-#include "data/sql.h"
 
 namespace almanor::data {
 

@@ -158,8 +158,11 @@ Result<KeysRow> ensureKeysRow(Connection& c, const KeyTarget& target) {
     }
     ALMANOR_TRY(insert->bind(1, std::string_view(target.keyName)));
     ALMANOR_TRY(insert->bind(2, first));
-    ALMANOR_TRY(insert->run());
-    return KeysRow{c.lastInsertRowId(), first};
+    auto id = insert->insertReturningId();
+    if (!id) {
+        return id.error();
+    }
+    return KeysRow{*id, first};
 }
 
 // Runs `work` under the table's KeyLock and one immediate write transaction,

@@ -264,8 +264,11 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
         for (std::size_t i : written_) {
             ALMANOR_TRY((*stmt)->bind(index++, write.values[i]));
         }
-        ALMANOR_TRY((*stmt)->run());
-        newRecno = connection.lastInsertRowId();
+        auto id = (*stmt)->insertReturningId();
+        if (!id) {
+            return id.error();
+        }
+        newRecno = *id;
         return {};
     }
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/ciphersettings.h"
 #include "data/result.h"
-#include "data/sql.h"
 
 namespace almanor::data {
 

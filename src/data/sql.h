@@ -1,5 +1,7 @@
-// RAII wrapper over the sqlite3 C API of SQLCipher: owning handles, bound
-// parameters only, typed error results. Nothing here knows about tables.
+// The store's handles on a database engine: connection, statement and
+// transaction over the engine interface (engineconnection.h), bound
+// parameters only, typed error results. Nothing here knows about tables or
+// about one engine; the SQLite/SQLCipher kind is in sqlite_engine.h.
 #pragma once
 
 #include <cstdint>
@@ -9,37 +11,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/ciphersettings.h"
+#include "data/engineconnection.h"
+#include "data/enginestatement.h"
 #include "data/result.h"
 #include "data/value.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace almanor::data {
-
-// How an encrypted database is keyed. One value object so that every opener
-// uses the same settings; never printed with its pass phrase.
-struct CipherSettings {
-    std::string passPhrase;
-    int kdfIterations = 64000;  // SQLCipher 3 default, stated so later engines open our files
-    int pageSize = 1024;
-    bool useHmac = true;
-
-    bool operator==(const CipherSettings&) const = default;
-};
 
 class Statement {
   public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    explicit Statement(std::unique_ptr<EngineStatement> engine) : engine_(std::move(engine)) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&& other) noexcept;
-    ~Statement();
+    Statement(Statement&& other) noexcept = default;
+    Statement& operator=(Statement&& other) noexcept = default;
+    ~Statement() = default;
 
-    // Parameters are 1-based, as in sqlite.
+    // Parameters are 1-based.
     Status bind(int index, const Value& value);
     Status bind(int index, std::int64_t value);
     Status bind(int index, double value);
@@ -51,6 +43,9 @@ class Statement {
     Result<bool> step();
     // Runs a statement that returns no rows.
     Status run();
+    // Runs an INSERT and gives the key the engine gave the new row (the
+    // table's integer primary key, `_recno`).
+    Result<std::int64_t> insertReturningId();
     // Steps through every row, calling `onRow` for each.
     template <typename OnRow>
     Status forEachRow(OnRow&& onRow) {
@@ -77,16 +72,20 @@ class Statement {
     // The column as a value of the given field type; NULL reads as blank.
     Value columnValue(int column, FieldType type) const;
 
-    sqlite3_stmt* handle() const { return stmt_; }
+    // The engine's statement (which one it is; none when empty).
+    const EngineStatement* engineStatement() const { return engine_.get(); }
 
   private:
-    Error lastError(std::string_view what) const;
+    std::unique_ptr<EngineStatement> engine_;
+};
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
+// The engines a connection can be opened on.
+enum class EngineKind {
+    Sqlite,  // an SQLite file, encrypted by SQLCipher or plain
 };
 
 struct OpenOptions {
+    EngineKind engine = EngineKind::Sqlite;
     bool create = false;  // create the file when it does not exist
     bool readOnly = false;
     std::optional<CipherSettings> cipher;  // none: a plain database
@@ -130,10 +129,10 @@ class Connection {
     // a wrong pass phrase or a damaged file is an error here, not later.
     static Result<Connection> open(const std::filesystem::path& file, const OpenOptions& options);
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return engine_ != nullptr; }
     void close();
 
-    // Runs constant SQL text (schema statements, pragmas). Never pass input here.
+    // Runs constant SQL text (schema statements). Never pass input here.
     Status exec(std::string_view sql);
     Result<Statement> prepare(std::string_view sql);
     // The same, for SQL text that is run again and again (a cursor's row
@@ -141,24 +140,38 @@ class Connection {
     // and lends one out instead of preparing it anew.
     Result<KeptStatement> prepareKept(std::string_view sql);
 
-    std::int64_t lastInsertRowId() const;
     int changes() const;
     bool inTransaction() const;
     // A mark that moves whenever the database changed: by commits of other
-    // connections (data_version) or by this connection's own writes.
+    // connections or by this connection's own writes.
     Result<std::int64_t> changeMark();
 
-    sqlite3* handle() const { return db_; }
+    // The catalogue: whether a table of exactly that name is stored, and the
+    // names of the stored tables.
+    Result<bool> tableExists(std::string_view name);
+    Result<std::vector<std::string>> tableNames();
+    // An ORDER BY expression giving a table's rows in their insertion order.
+    std::string insertionOrder() const;
+
+    // Gives the space of removed rows back, so that the file shrinks. No
+    // transaction may be open and no statement running.
+    Status compact();
+    // Whether the database's pages and structures are sound (false: damaged).
+    Result<bool> checkIntegrity();
+    // Moves what a write-ahead log holds into the database file.
+    Status checkpoint();
+
     const std::filesystem::path& file() const { return file_; }
 
     Error lastError(std::string_view what) const;
 
   private:
     friend class KeptStatement;
+    friend class Transaction;
     static constexpr std::size_t kKeptStatements = 16;
     void keep(std::string sql, Statement statement);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<EngineConnection> engine_;
     std::filesystem::path file_;
     std::map<std::string, Statement, std::less<>> kept_;
 };
@@ -166,7 +179,9 @@ class Connection {
 // Rolls back unless committed. Nested use is not supported: one per connection.
 class Transaction {
   public:
-    enum class Mode { Deferred, Immediate };
+    // Exclusive: the write lock is taken when it begins, so that the
+    // transaction's writes never wait on another writer half way.
+    enum class Mode { Deferred, Exclusive, Immediate = Exclusive };
     static Result<Transaction> begin(Connection& connection, Mode mode = Mode::Immediate);
 
     Transaction(const Transaction&) = delete;
@@ -183,10 +198,11 @@ class Transaction {
     Connection* connection_ = nullptr;
 };
 
-// Whether a file starts with the header of an unencrypted sqlite database.
+// Whether a file starts with the header of an unencrypted database of the
+// embedded engine.
 bool isPlainDatabaseFile(const std::filesystem::path& file);
 
-// The cipher engine's version ("" when the linked sqlite has no cipher).
+// The cipher engine's version ("" when the linked engine has no cipher).
 std::string cipherEngineVersion();
 
 // Quotes a table or field name for SQL after checking that it is a plain name

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ciphersettings.h"
 #include "data/database.h"
 #include "data/result.h"
 #include "data/schema.h"
-#include "data/sql.h"
 
 namespace almanor::data {
 

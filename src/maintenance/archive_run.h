@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/archive.h"
-#include "data/sql.h"
+#include "data/ciphersettings.h"
 #include "ui/screencontext.h"
 
 namespace almanor::maintenance {

@@ -196,23 +196,23 @@ TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
     ASSERT_TRUE(c) << c.error().describe();
     ASSERT_TRUE(c->exec("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT NOT NULL)"));
     const std::string insert = "INSERT INTO t (k, v) VALUES (?1, ?2)";
-    sqlite3_stmt* first = nullptr;
+    const EngineStatement* first = nullptr;
     {
         auto stmt = c->prepareKept(insert);
         ASSERT_TRUE(stmt);
-        first = (*stmt)->handle();
+        first = (*stmt)->engineStatement();
         ASSERT_TRUE((*stmt)->bind(1, std::int64_t{1}));
         ASSERT_TRUE((*stmt)->bind(2, std::string_view("one")));
         ASSERT_TRUE((*stmt)->run());
         // Lent out: the same text now prepares another statement.
         auto other = c->prepareKept(insert);
         ASSERT_TRUE(other);
-        EXPECT_NE((*other)->handle(), first);
+        EXPECT_NE((*other)->engineStatement(), first);
     }
     {
         auto stmt = c->prepareKept(insert);
         ASSERT_TRUE(stmt);
-        EXPECT_EQ((*stmt)->handle(), first);
+        EXPECT_EQ((*stmt)->engineStatement(), first);
         // No value of the last use is still bound: v is NULL and refused.
         ASSERT_TRUE((*stmt)->bind(1, std::int64_t{2}));
         EXPECT_FALSE((*stmt)->run());
@@ -230,7 +230,7 @@ TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
     }
     // Statements given back are idle, a read among them: nothing keeps the
     // compaction away.
-    EXPECT_TRUE(c->exec("VACUUM"));
+    EXPECT_TRUE(c->compact());
 }
 
 TEST(Sql, CipherEngineIsPresent) {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "data/ciphersettings.h"
 #include "data/result.h"
-#include "data/sql.h"
 #include "reference/import/importsummary.h"
 #include "reference/import/map.h"
 
