@@ -15,10 +15,7 @@
 #include "data/workspace.h"
 #include "reference/import/import_text.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/file_system.h"
 
 namespace almanor::reference {
 
@@ -142,18 +139,6 @@ data::Status writeRows(data::Workspace& ws, const ImportRows& rows) {
         ALMANOR_TRY((*tx)->commit());
     }
     return {};
-}
-
-void syncFolder(const fs::path& folder) {
-#ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)folder;
-#endif
 }
 
 // Removes work folders of earlier runs that ended without finishing.
@@ -299,7 +284,7 @@ data::Status ReferenceBuilder::buildIn(const fs::path& work, const ImportRows& r
                                                     "%2"),
                                        {target_.string(), ec.message()}));
     }
-    syncFolder(target_.parent_path());
+    platform::syncFolder(target_.parent_path());
     step("placed");
     return {};
 }
