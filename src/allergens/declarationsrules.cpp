@@ -1,6 +1,7 @@
 #include "allergens/declarationsrules.h"
 
 #include "allergens/core/wordstore.h"
+#include "allergens/screen_parts.h"
 
 namespace almanor::allergens {
 
@@ -33,15 +34,26 @@ std::optional<data::RowView> DeclarationsRules::itemRow() {
     auto matches = [this](const data::RowView& row) {
         return !row.deleted() && data::valueInteger(row.value("id")) == itemId_;
     };
+    // A tree reads its rows without the declarations: the item's row is
+    // read whole when it is found.
+    auto whole = [this](std::int64_t recno) -> std::optional<data::RowView> {
+        if (!items_->isWhole(recno)) {
+            if (auto status = items_->readWhole(recno); !status) {
+                reportUnexpected(status.error(), QStringLiteral("declarations.itemRow"));
+                return std::nullopt;
+            }
+        }
+        return items_->row(recno);
+    };
     if (itemRecord_ != 0) {
         if (auto row = items_->row(itemRecord_); row && matches(*row)) {
-            return row;
+            return whole(itemRecord_);
         }
     }
     for (std::int64_t recno : items_->visibleRecords()) {
         if (auto row = items_->row(recno); row && matches(*row)) {
             itemRecord_ = recno;
-            return row;
+            return whole(recno);
         }
     }
     itemRecord_ = 0;

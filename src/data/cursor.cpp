@@ -1,6 +1,7 @@
 #include "data/cursor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "data/uselock.h"
@@ -18,18 +19,20 @@ class UseLockHolder {
 };
 
 Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
-               const ViewDef* view, const CursorOptions& options)
+               const ViewDef* view, std::vector<FieldDef> fields, std::size_t readCount,
+               const CursorOptions& options)
     : workspace_(workspace),
       alias_(std::move(alias)),
       source_(std::move(source)),
       view_(view),
-      fields_(view != nullptr ? view->columns : table->fields),
+      fields_(std::move(fields)),
+      readCount_(readCount),
       buffering_(options.buffering),
       exclusive_(options.exclusive) {
     if (table != nullptr) {
         tags_ = table->tags;
     }
-    store_ = std::make_shared<detail::RowStore>(table, view, fields_);
+    store_ = std::make_shared<detail::RowStore>(table, view, fields_, readCount_);
     int id = fieldIndex("id");
     if (id >= 0 && fields_[static_cast<std::size_t>(id)].type == FieldType::Integer) {
         idField_ = id;
@@ -37,6 +40,36 @@ Cursor::Cursor(Workspace& workspace, std::string alias, std::string source, cons
 }
 
 Cursor::~Cursor() = default;
+
+Result<std::pair<std::vector<FieldDef>, std::size_t>> Cursor::fieldsFor(
+    const TableDef* table, const ViewDef* view, const CursorOptions& options) {
+    std::vector<FieldDef> all = view != nullptr ? view->columns : table->fields;
+    if (options.fields.empty()) {
+        const std::size_t count = all.size();
+        return std::make_pair(std::move(all), count);
+    }
+    if (view != nullptr) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the view " + view->name + " is read with all its columns");
+    }
+    for (const std::string& name : options.fields) {
+        if (table->field(name) == nullptr) {
+            return makeError(ErrorCode::NotFound, "no field " + name + " in " + table->name);
+        }
+    }
+    auto listed = [&options](const FieldDef& field) {
+        return std::any_of(
+            options.fields.begin(), options.fields.end(),
+            [&field](const std::string& name) { return sameName(name, field.name); });
+    };
+    std::vector<FieldDef> ordered;
+    ordered.reserve(all.size());
+    std::copy_if(all.begin(), all.end(), std::back_inserter(ordered), listed);
+    const std::size_t count = ordered.size();
+    std::copy_if(all.begin(), all.end(), std::back_inserter(ordered),
+                 [&listed](const FieldDef& field) { return !listed(field); });
+    return std::make_pair(std::move(ordered), count);
+}
 
 int Cursor::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -124,11 +157,14 @@ Status Cursor::requery() {
     // number; every other stored row takes the stored state.
     std::vector<Row> pending;
     std::vector<Row> added;
+    std::vector<std::int64_t> whole;
     for (auto& row : rows_) {
         if (row.isNew) {
             added.push_back(std::move(row));
         } else if (row.original) {
             pending.push_back(std::move(row));
+        } else if (isProjected() && holdsEveryField(row)) {
+            whole.push_back(row.recno);
         }
     }
     std::sort(pending.begin(), pending.end(),
@@ -155,6 +191,12 @@ Status Cursor::requery() {
     rows_ = std::move(merged);
     invalidateOrder();
     current_.reset();
+    // Rows that were read whole are read whole again.
+    for (std::int64_t recno : whole) {
+        if (auto index = rowIndexOf(recno, 0); index && !holdsEveryField(rows_[*index])) {
+            ALMANOR_TRY(readWholeAt(*index));
+        }
+    }
     if (keep && goRecord(*keep) && isVisible(rows_[*current_])) {
         return {};
     }
@@ -196,6 +238,11 @@ Status Cursor::setOrder(std::string_view tag) {
     bool deletedTag = def != nullptr && def->field == kDeletedColumn;
     if (field < 0 && !deletedTag) {
         return makeError(ErrorCode::NotFound, "no tag " + std::string(tag) + " for " + alias_);
+    }
+    if (!deletedTag && !isRead(field)) {
+        return makeError(
+            ErrorCode::InvalidArgument,
+            "the tag " + std::string(tag) + " of " + alias_ + " is on a field it does not read");
     }
     order_ = def != nullptr ? def->name : std::string(tag);
     if (deletedTag) {
@@ -407,6 +454,49 @@ std::optional<RowView> Cursor::row(std::int64_t recno) const {
     return RowView(*this, *index);
 }
 
+bool Cursor::isWhole(std::int64_t recno) const {
+    auto index = rowIndexOf(recno, rows_.size());
+    return index && holdsEveryField(rows_[*index]);
+}
+
+Status Cursor::readWhole(std::int64_t recno) {
+    auto index = rowIndexOf(recno, rows_.size());
+    if (!index) {
+        return makeError(ErrorCode::NotFound,
+                         "no record " + std::to_string(recno) + " in " + alias_);
+    }
+    return readWholeAt(*index);
+}
+
+Status Cursor::readWholeAt(std::size_t rowIndex) {
+    if (holdsEveryField(rows_[rowIndex])) {
+        return {};
+    }
+    const std::int64_t recno = rows_[rowIndex].recno;
+    auto stored = store_->readStored(workspace_.database().connection(), recno);
+    if (!stored) {
+        return stored.error();
+    }
+    if (!*stored) {
+        return makeError(ErrorCode::Conflict, "record " + std::to_string(recno) + " of " +
+                                                  baseTable() + " is no longer in the table");
+    }
+    Row& row = rows_[rowIndex];
+    std::vector<Value>& read = (*stored)->values;
+    const std::size_t held = row.values.size();
+    row.values.reserve(fields_.size());
+    row.values.insert(row.values.end(),
+                      std::make_move_iterator(read.begin() + static_cast<std::ptrdiff_t>(held)),
+                      std::make_move_iterator(read.end()));
+    if (row.original && row.original->size() < fields_.size()) {
+        const std::size_t from = row.original->size();
+        row.original->insert(row.original->end(),
+                             row.values.begin() + static_cast<std::ptrdiff_t>(from),
+                             row.values.end());
+    }
+    return {};
+}
+
 std::int64_t RowView::recno() const {
     return cursor_->rows_[rowIndex_].recno;
 }
@@ -428,7 +518,12 @@ const Value& RowView::value(int field) const {
         static const Value none{std::string()};
         return none;
     }
-    return cursor_->rows_[rowIndex_].values[static_cast<std::size_t>(field)];
+    const auto index = static_cast<std::size_t>(field);
+    const auto& values = cursor_->rows_[rowIndex_].values;
+    if (index >= values.size()) {
+        return detail::blankFor(cursor_->fields_[index].type);  // not read
+    }
+    return values[index];
 }
 
 const Value& RowView::value(std::string_view field) const {
@@ -482,8 +577,9 @@ const Value& Cursor::value(int field) const {
         return none;
     }
     auto index = static_cast<std::size_t>(field);
-    if (row == nullptr) {
-        return detail::blankFor(fields_[index].type);  // at end of file fields read blank
+    if (row == nullptr || index >= row->values.size()) {
+        // At end of file fields read blank, as do those the row was not read with.
+        return detail::blankFor(fields_[index].type);
     }
     return row->values[index];
 }
@@ -520,8 +616,11 @@ std::string Cursor::describe() const {
         << (order_.empty() ? "(record)" : order_) << ", "
         << (buffering_ == Buffering::None ? "unbuffered" : "table buffered") << ", "
         << (exclusive_ ? "exclusive" : "shared") << ", deleted "
-        << (showDeleted_ ? "shown" : "hidden") << ", " << rows_.size() << " rows, "
-        << pendingCount() << " pending";
+        << (showDeleted_ ? "shown" : "hidden") << ", " << rows_.size() << " rows, ";
+    if (isProjected()) {
+        out << "read with " << readCount_ << " of " << fields_.size() << " fields, ";
+    }
+    out << pendingCount() << " pending";
     return out.str();
 }
 

@@ -46,9 +46,23 @@ enum class FieldState {
 };
 
 struct CursorOptions {
+    constexpr CursorOptions(bool exclusiveUse = false,
+                            Buffering bufferingMode = Buffering::OptimisticTable,
+                            std::string_view orderTag = {},
+                            std::vector<std::string> readFields = {})
+        : exclusive(exclusiveUse),
+          buffering(bufferingMode),
+          order(orderTag),
+          fields(std::move(readFields)) {}
+
     bool exclusive = false;
     Buffering buffering = Buffering::OptimisticTable;
     std::string order;  // tag name; "" = record order
+    // The fields a table's rows are read with; empty: every field. A row
+    // holds only these until it is read whole (Cursor::readWhole), which
+    // writing one of its other fields does first; a new or reused row holds
+    // every field. The tag of the order must be one of them.
+    std::vector<std::string> fields;
 
     // Shared use, every change written at once, record order.
     static CursorOptions unbuffered() { return CursorOptions{false, Buffering::None, ""}; }
@@ -85,8 +99,17 @@ class Cursor {
     bool isView() const { return view_ != nullptr; }
     // The table that stores this cursor's rows (the view's base table).
     const std::string& baseTable() const { return store_->table(); }
+    // Every field of the table or view. A cursor that reads its rows with
+    // some fields only (CursorOptions::fields) has those first, in the
+    // table's order, then the others.
     const std::vector<FieldDef>& fields() const { return fields_; }
     int fieldIndex(std::string_view name) const;  // -1 when absent
+    // Whether the rows are read with some of the fields only.
+    bool isProjected() const { return readCount_ < fields_.size(); }
+    // Whether the field is read with every row.
+    bool isRead(int field) const {
+        return field >= 0 && static_cast<std::size_t>(field) < readCount_;
+    }
     Buffering buffering() const { return buffering_; }
     bool exclusive() const { return exclusive_; }
 
@@ -135,6 +158,15 @@ class Cursor {
     // The row with that record number, visible or not; none when there is no
     // such row.
     std::optional<RowView> row(std::int64_t recno) const;
+    // Whether the row holds every field (always, unless the cursor is
+    // projected); false when there is no such row. A field the row does not
+    // hold reads blank.
+    bool isWhole(std::int64_t recno) const;
+    // Reads the other fields of a stored row, so that it holds every field;
+    // nothing when it does already. Pending changes stay; the fields read
+    // now are what the row's lost-update check compares them with. Leaves
+    // the record pointer alone. A row that is gone from the table is refused.
+    Status readWhole(std::int64_t recno);
 
     // ------------------------------------------------------------ the current row
     const Value& value(int field) const;
@@ -163,7 +195,8 @@ class Cursor {
     // meanwhile is left alone and the next one is tried. Views only append.
     Result<bool> recycle();
     // Every field of the current row from the second on is blank (0, false,
-    // or a text of nothing but blanks); true at end of file.
+    // or a text of nothing but blanks), of those it holds; true at end of
+    // file.
     bool recordIsBlank() const;
 
     // ------------------------------------------------------------ buffering
@@ -215,8 +248,15 @@ class Cursor {
 
     using Row = detail::CursorRow;
 
+    // `fields`: the cursor's fields, those read with every row first
+    // (`readCount` of them).
     Cursor(Workspace& workspace, std::string alias, std::string source, const TableDef* table,
-           const ViewDef* view, const CursorOptions& options);
+           const ViewDef* view, std::vector<FieldDef> fields, std::size_t readCount,
+           const CursorOptions& options);
+    // The fields of the table or view in the cursor's order, those of
+    // `options.fields` first; how many those are.
+    static Result<std::pair<std::vector<FieldDef>, std::size_t>> fieldsFor(
+        const TableDef* table, const ViewDef* view, const CursorOptions& options);
 
     Status acquireUse();
     Status load();
@@ -225,6 +265,9 @@ class Cursor {
     const Row* currentRow() const;
     std::optional<std::size_t> rowIndexOf(std::int64_t recno, std::size_t hint) const;
     bool isVisible(const Row& row) const;
+    bool holdsEveryField(const Row& row) const { return row.values.size() == fields_.size(); }
+    // Reads the other fields of the stored row at the index (see readWhole).
+    Status readWholeAt(std::size_t rowIndex);
 
     const std::vector<std::size_t>& ordered() const { return index_.ordered(rows_); }
     std::size_t positionOf(std::size_t rowIndex) const {
@@ -261,6 +304,7 @@ class Cursor {
     const ViewDef* view_ = nullptr;  // from the build's schema, never freed
     std::vector<TagDef> tags_;       // copied: the catalog may be reloaded
     std::vector<FieldDef> fields_;
+    std::size_t readCount_ = 0;  // the fields read with every row, the first ones
     std::shared_ptr<const detail::RowStore> store_;  // where the rows are read and written
     int idField_ = -1;  // integer `id` field, drawn from nextId on append
     Buffering buffering_;

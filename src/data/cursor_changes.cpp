@@ -62,10 +62,15 @@ Status Cursor::replace(int field, Value newValue) {
     if (!conformed) {
         return conformed.error();
     }
+    const std::size_t rowIndex = *current_;
+    if (index >= row->values.size()) {
+        // A field the row was not read with: the row is read whole first.
+        ALMANOR_TRY(readWholeAt(rowIndex));
+        row = &rows_[rowIndex];
+    }
     if (row->values[index] == *conformed) {
         return {};
     }
-    const std::size_t rowIndex = *current_;
     if (!store_->isWritten(index)) {
         // Shown, never stored: the value as read changes with it.
         if (row->original) {
@@ -224,6 +229,8 @@ Result<bool> Cursor::reuseRow(std::size_t rowIndex, std::int64_t id) {
     std::vector<Value> before = row.values;
     markChanged(row);
     row.deleted = false;
+    // Every field, also those the row was not read with.
+    row.values.resize(fields_.size());
     for (std::size_t f = 0; f < fields_.size(); ++f) {
         row.values[f] = blankValue(fields_[f].type);
     }
@@ -302,11 +309,15 @@ FieldState Cursor::fieldState(int field) const {
         return FieldState::Unchanged;
     }
     auto index = static_cast<std::size_t>(field);
+    if (index >= row->values.size()) {
+        return FieldState::Unchanged;  // not read, so not changed
+    }
     if (row->isNew) {
         return isBlank(row->values[index]) ? FieldState::NewUnchanged : FieldState::NewChanged;
     }
-    if (row->original && (*row->original)[index] != row->values[index]) {
-        return FieldState::Changed;
+    if (row->original &&
+        (index >= row->original->size() || (*row->original)[index] != row->values[index])) {
+        return FieldState::Changed;  // a reused row writes every field
     }
     return FieldState::Unchanged;
 }
@@ -331,10 +342,11 @@ const Value& Cursor::oldValue(std::string_view field) const {
         return none;
     }
     auto i = static_cast<std::size_t>(index);
-    if (row->isNew) {
+    const std::vector<Value>& read = row->original ? *row->original : row->values;
+    if (row->isNew || i >= read.size()) {
         return detail::blankFor(fields_[i].type);
     }
-    return row->original ? (*row->original)[i] : row->values[i];
+    return read[i];
 }
 
 bool Cursor::hasPendingChanges() const {
@@ -424,9 +436,15 @@ void Cursor::settleStored(std::int64_t recno, std::size_t hint, std::int64_t new
         row.key = valueInteger(written[static_cast<std::size_t>(store_->keyIndex())]);
     }
     // What was written is now the stored state; later edits stay pending.
-    row.original = std::make_unique<std::vector<Value>>(written);
+    // Fields the row was read whole with after its store keep what was read.
+    auto stored = std::make_unique<std::vector<Value>>(written);
+    const std::vector<Value>& before = row.original ? *row.original : row.values;
+    for (std::size_t i = stored->size(); i < row.values.size(); ++i) {
+        stored->push_back(i < before.size() ? before[i] : row.values[i]);
+    }
+    row.original = std::move(stored);
     row.originalDeleted = writtenDeleted;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+    for (std::size_t i = 0; i < row.values.size() && i < row.original->size(); ++i) {
         if (!store_->isWritten(i)) {
             (*row.original)[i] = row.values[i];
         }

@@ -25,9 +25,9 @@ Value readField(const Statement& stmt, int column, FieldType type) {
 }
 
 void readFields(const Statement& stmt, int first, const std::vector<FieldDef>& fields,
-                CursorRow& row) {
-    row.values.reserve(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+                std::size_t count, CursorRow& row) {
+    row.values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         row.values.push_back(readField(stmt, static_cast<int>(i) + first, fields[i].type));
     }
 }
@@ -52,10 +52,12 @@ struct RowStore::Names {
     std::vector<std::string> columns;  // by field index; every field for tables
 };
 
-RowStore::RowStore(const TableDef* table, const ViewDef* view, std::vector<FieldDef> fields)
+RowStore::RowStore(const TableDef* table, const ViewDef* view, std::vector<FieldDef> fields,
+                   std::size_t readCount)
     : table_(view != nullptr ? view->baseTable : table->name),
       view_(view),
-      fields_(std::move(fields)) {
+      fields_(std::move(fields)),
+      readCount_(readCount) {
     isWritten_.assign(fields_.size(), false);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         // A view writes its updatable columns that the base table has.
@@ -127,7 +129,7 @@ Status RowStore::load(Connection& connection, const Value& parameter, CursorRows
         return stmt->forEachRow([&](const Statement& row) {
             CursorRow& read = rows.emplace_back();
             read.recno = ++recno;
-            readFields(row, 0, fields_, read);
+            readFields(row, 0, fields_, fields_.size(), read);
             read.key =
                 keyIndex_ >= 0 ? valueInteger(read.values[static_cast<std::size_t>(keyIndex_)]) : 0;
         });
@@ -137,8 +139,8 @@ Status RowStore::load(Connection& connection, const Value& parameter, CursorRows
         return names.error();
     }
     std::string sql = "SELECT " + std::string(kRecnoColumn) + ", " + std::string(kDeletedColumn);
-    for (const auto& column : (*names)->columns) {
-        sql += ", " + column;
+    for (std::size_t i = 0; i < readCount_; ++i) {
+        sql += ", " + (*names)->columns[i];
     }
     sql += " FROM " + (*names)->table + " ORDER BY " + std::string(kRecnoColumn);
     auto stmt = connection.prepare(sql);
@@ -149,7 +151,7 @@ Status RowStore::load(Connection& connection, const Value& parameter, CursorRows
         CursorRow& read = rows.emplace_back();
         read.recno = row.columnInt64(0);
         read.deleted = row.columnInt64(1) != 0;
-        readFields(row, 2, fields_, read);
+        readFields(row, 2, fields_, readCount_, read);
     });
 }
 
@@ -179,7 +181,7 @@ Result<std::optional<CursorRow>> RowStore::readStored(Connection& connection,
     CursorRow row;
     row.recno = recno;
     row.deleted = stmt->columnInt64(0) != 0;
-    readFields(*stmt, 1, fields_, row);
+    readFields(*stmt, 1, fields_, fields_.size(), row);
     return std::optional<CursorRow>(std::move(row));
 }
 
@@ -192,8 +194,15 @@ Status RowStore::checkUnchanged(Connection& connection, const RowWrite& write) c
         return names.error();
     }
     const bool view = view_ != nullptr;
-    std::string sql = "SELECT " + std::string(kDeletedColumn);
+    // The fields the row was read with.
+    std::vector<std::size_t> compared;
     for (std::size_t i : written_) {
+        if (i < write.original.size()) {
+            compared.push_back(i);
+        }
+    }
+    std::string sql = "SELECT " + std::string(kDeletedColumn);
+    for (std::size_t i : compared) {
         sql += ", " + (*names)->columns[i];
     }
     sql += " FROM " + (*names)->table + " WHERE ";
@@ -223,7 +232,7 @@ Status RowStore::checkUnchanged(Connection& connection, const RowWrite& write) c
         return changedByOther(table_, view, write.recno, write.key, "was changed by another user");
     }
     int column = 1;
-    for (std::size_t i : written_) {
+    for (std::size_t i : compared) {
         Value stored = (*stmt)->columnValue(column++, fields_[i].type);
         if (stored != write.original[i]) {
             return changedByOther(table_, view, write.recno, write.key,
@@ -250,9 +259,14 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
         }
         std::string sql = "INSERT INTO " + (*names)->table + " (" + std::string(kDeletedColumn);
         std::string marks = "?";
+        std::vector<std::size_t> inserted;  // every field of a new row (the table's blank
+                                            // stands for any it might lack)
         for (std::size_t i : written_) {
-            sql += ", " + (*names)->columns[i];
-            marks += ", ?";
+            if (i < write.values.size()) {
+                inserted.push_back(i);
+                sql += ", " + (*names)->columns[i];
+                marks += ", ?";
+            }
         }
         sql += ") VALUES (" + marks + ")";
         auto stmt = connection.prepareKept(sql);
@@ -261,7 +275,7 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
         }
         ALMANOR_TRY((*stmt)->bind(1, mark(write.deleted)));
         int index = 2;
-        for (std::size_t i : written_) {
+        for (std::size_t i : inserted) {
             ALMANOR_TRY((*stmt)->bind(index++, write.values[i]));
         }
         auto id = (*stmt)->insertReturningId();
@@ -272,10 +286,12 @@ Status RowStore::write(Connection& connection, const RowWrite& write,
         return {};
     }
 
-    // A stored row: write the deletion mark and the fields that changed.
+    // A stored row: write the deletion mark and the fields that changed,
+    // and those it holds beyond what it was read with.
     std::vector<std::size_t> changed;
     for (std::size_t i : written_) {
-        if (write.original[i] != write.values[i]) {
+        if (i < write.values.size() &&
+            (i >= write.original.size() || write.original[i] != write.values[i])) {
             changed.push_back(i);
         }
     }

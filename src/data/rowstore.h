@@ -28,18 +28,25 @@ struct RowWrite {
     std::int64_t recno = 0;  // the row's record number in the cursor when stored
     std::int64_t key = 0;    // views: the base table key as read
     bool isNew = false;
-    bool force = false;           // overwrite whatever is stored
-    std::vector<Value> values;    // the row's values when it was stored
-    bool deleted = false;         // the row's deletion mark when it was stored
-    std::vector<Value> original;  // stored rows: the values as read
+    bool force = false;  // overwrite whatever is stored
+    // The row's values when it was stored: the first fields of the cursor's
+    // order, those the row holds (every field, or those it was read with).
+    std::vector<Value> values;
+    bool deleted = false;  // the row's deletion mark when it was stored
+    // Stored rows: the values as read, perhaps fewer than `values` (a reused
+    // row holds every field after being read with some): the fields beyond
+    // them are written whatever is stored.
+    std::vector<Value> original;
     bool originalDeleted = false;
 };
 
 class RowStore {
   public:
-    // `fields` are the cursor's: the table's fields or the view's columns.
-    // `table` is the table written (for a view its base table, if any).
-    RowStore(const TableDef* table, const ViewDef* view, std::vector<FieldDef> fields);
+    // `fields` are the cursor's: the table's fields or the view's columns,
+    // the first `readCount` of them read with every row. `table` is the
+    // table written (for a view its base table, if any).
+    RowStore(const TableDef* table, const ViewDef* view, std::vector<FieldDef> fields,
+             std::size_t readCount);
 
     const std::string& table() const { return table_; }
     bool isView() const { return view_ != nullptr; }
@@ -50,14 +57,16 @@ class RowStore {
     const std::vector<FieldDef>& fields() const { return fields_; }
     bool isWritten(std::size_t field) const { return isWritten_[field]; }
 
-    // Every stored row: a table's in record order with its record numbers
-    // and deletion marks; a view's for the parameter value, numbered 1, 2, ...
+    // Every stored row: a table's in record order with its record numbers,
+    // deletion marks and the fields read with every row; a view's for the
+    // parameter value, numbered 1, 2, ...
     Status load(Connection& connection, const Value& parameter, CursorRows& rows) const;
-    // One stored table row by record number; none when it is gone.
+    // One stored table row by record number, with every field; none when it
+    // is gone.
     Result<std::optional<CursorRow>> readStored(Connection& connection, std::int64_t recno) const;
     // Refuses (ErrorCode::Conflict) a stored row that another user changed
-    // or removed since it was read: a table row as a whole, a view row by the
-    // columns it writes.
+    // or removed since it was read: a table row by every field it was read
+    // with, a view row by the columns it writes.
     Status checkUnchanged(Connection& connection, const RowWrite& write) const;
     // Writes one row (checking it first unless forced): a new row is
     // inserted, `newRecno` taking its record number; a stored one gets its
@@ -76,6 +85,7 @@ class RowStore {
     std::string keyField_;
     int keyIndex_ = -1;
     std::vector<FieldDef> fields_;
+    std::size_t readCount_ = 0;
     std::vector<std::size_t> written_;  // indexes of the fields written
     std::vector<bool> isWritten_;       // by field index
     mutable std::shared_ptr<const Names> names_;

@@ -40,9 +40,13 @@ Result<Cursor*> Workspace::use(std::string_view source, std::string_view alias,
     if (view != nullptr) {
         table = database_->table(view->baseTable);
     }
+    auto fields = Cursor::fieldsFor(table, view, options);
+    if (!fields) {
+        return fields.error();
+    }
     std::unique_ptr<Cursor> c(new Cursor(
         *this, name, table != nullptr && view == nullptr ? table->name : std::string(source), table,
-        view, options));
+        view, std::move(fields->first), fields->second, options));
     ALMANOR_TRY(c->load());
     if (!options.order.empty()) {
         ALMANOR_TRY(c->setOrder(options.order));

@@ -135,6 +135,14 @@ std::optional<data::RowView> IngredientEditorRules::foodRow() const {
     if (!recno) {
         return std::nullopt;
     }
+    // A tree reads its rows with the names only: the food's values are
+    // read when it is shown.
+    if (!cursor_->isWhole(*recno)) {
+        if (auto status = cursor_->readWhole(*recno); !status) {
+            fail(status.error(), "loadrecord");
+            return std::nullopt;
+        }
+    }
     return cursor_->row(*recno);
 }
 

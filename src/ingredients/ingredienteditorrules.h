@@ -4,11 +4,11 @@
 // The editor keeps no copy of the row and opens no table: it reads and writes
 // the row of the cursor, found again by its id every time (another window may
 // move the record pointer, and a stored append may renumber rows), and puts
-// the pointer back where it found it. In ingredient mode a value typed is a
-// pending change in the tree's buffer; leaveFood stores that one row with
-// its energy texts, its phytosterol total and the picture of an edited
-// reference food, and only those: names, declarations, the group and the
-// deletion mark stay pending for the tree.
+// the pointer back where it found it. The tree reads its rows with their
+// names only; the editor reads the food's row whole when it shows it. In ingredient mode a value
+// typed is a pending change in the tree's buffer; leaveFood stores that one row with its energy
+// texts, its phytosterol total and the picture of an edited reference food, and only those: names,
+// declarations, the group and the deletion mark stay pending for the tree.
 #pragma once
 
 #include <QString>

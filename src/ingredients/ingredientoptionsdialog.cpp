@@ -40,6 +40,12 @@ IngredientOptionsDialog::IngredientOptionsDialog(data::Cursor& recipes, const QS
     setWindowTitle(texts::printOptionsFor() + QLatin1Char(' ') + recipeName.trimmed());
     QString prefs;
     if (!recipes_.eof()) {
+        // The recipe tree reads its rows without the print options.
+        if (auto status = recipes_.readWhole(recipes_.recno()); !status) {
+            app::fatalError(static_cast<int>(status.error().code) + 1,
+                            QString::fromStdString(status.error().describe()), 0,
+                            QStringLiteral("ingredoptions.init"));
+        }
         id_ = recipes_.integer("id");
         prefs = QString::fromStdString(recipes_.text("prefs"));
     }

@@ -532,6 +532,10 @@ std::vector<std::pair<std::string, data::Value>> IngredientTreeRules::selectedIn
     if (node == nullptr || !node->isIngredient() || !findIngredient(keyId(node->key))) {
         return {};
     }
+    if (auto status = ingredients_->readWhole(ingredients_->recno()); !status) {
+        fail(status.error(), "selectedIngredientFields");
+        return {};
+    }
     return fieldsWithoutKeys(*ingredients_);
 }
 

@@ -66,7 +66,7 @@ IngredientTreeWindow::IngredientTreeWindow(const app::ScreenContext& context)
     using app::Buffering;
     dataEnvironment = {
         {QString::fromStdString(IngredientTreeRules::kIngredients), QStringLiteral("nutridat"),
-         QStringLiteral("name"), Buffering::OptimisticTable},
+         QStringLiteral("name"), Buffering::OptimisticTable, IngredientTreeRules::nodeFields()},
         {QString::fromStdString(IngredientTreeRules::kGroups), QStringLiteral("foodgroups"),
          QStringLiteral("name"), Buffering::OptimisticTable},
         {QStringLiteral("keys"), QStringLiteral("keys"), QStringLiteral("table"), Buffering::None},

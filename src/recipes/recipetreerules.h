@@ -96,6 +96,11 @@ class RecipeTreeRules : public ingredients::TreeRules {
     // The record's name (trimmed of trailing blanks), "" when there is none.
     QString recordName(std::int64_t id);
 
+    // The fields the tree reads the lines with: which recipe uses which item.
+    static std::vector<std::string> lineFields() {
+        return {"id", "recipeid", "itemid", "itemisrecipe"};
+    }
+
     static QString headingKey(std::int64_t id) { return QStringLiteral("A%1").arg(id); }
     static QString recipeKey(std::int64_t id) { return QStringLiteral("R%1").arg(id); }
 

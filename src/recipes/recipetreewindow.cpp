@@ -61,9 +61,9 @@ RecipeTreeWindow::RecipeTreeWindow(const app::ScreenContext& context) : TreeWind
     using app::Buffering;
     dataEnvironment = {
         {QString::fromStdString(RecipeTreeRules::kRecipes), QStringLiteral("recipegroup"),
-         QStringLiteral("name"), Buffering::OptimisticTable},
+         QStringLiteral("name"), Buffering::OptimisticTable, RecipeTreeRules::nodeFields()},
         {QString::fromStdString(RecipeTreeRules::kLines), QStringLiteral("recipelist"), QString(),
-         Buffering::OptimisticTable},
+         Buffering::OptimisticTable, RecipeTreeRules::lineFields()},
         {QString::fromStdString(RecipeTreeRules::kAllergenLinks), QStringLiteral("alookup"),
          QString(), Buffering::OptimisticTable},
         {QStringLiteral("Allergens"), QStringLiteral("allergens"), QStringLiteral("name"),

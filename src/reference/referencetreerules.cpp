@@ -3,6 +3,7 @@
 #include "data/store_reads.h"
 #include "data/workspace.h"
 #include "tree/keepposition.h"
+#include "ui/errorreport.h"
 
 namespace almanor::reference {
 
@@ -72,7 +73,14 @@ NodeData ReferenceTreeRules::nodeData(std::int64_t foodId) {
     if (!tree_.findIngredient(foodId)) {
         return {};
     }
-    return ingredients::fieldsWithoutKeys(tree_.ingredients());
+    data::Cursor& foods = tree_.ingredients();
+    if (auto status = foods.readWhole(foods.recno()); !status) {
+        app::fatalError(status.error().engineCode != 0 ? status.error().engineCode : 1,
+                        QString::fromStdString(status.error().describe()), 0,
+                        QStringLiteral("ReferenceTree.nodeData"));
+        return {};
+    }
+    return ingredients::fieldsWithoutKeys(foods);
 }
 
 QString ReferenceTreeRules::parentGroup(const QString& key) const {

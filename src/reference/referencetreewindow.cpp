@@ -34,7 +34,7 @@ ReferenceTreeWindow::ReferenceTreeWindow(const app::ScreenContext& context) : Ba
         {QString::fromStdString(IngredientTreeRules::kGroups), QStringLiteral("foodgroups"),
          QStringLiteral("name"), Buffering::OptimisticTable},
         {QString::fromStdString(IngredientTreeRules::kIngredients), QStringLiteral("nutridat"),
-         QStringLiteral("name"), Buffering::OptimisticTable},
+         QStringLiteral("name"), Buffering::OptimisticTable, IngredientTreeRules::nodeFields()},
     };
     setMinimumSize(300, 300);
 }

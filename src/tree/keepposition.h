@@ -44,7 +44,8 @@ inline bool findById(data::Cursor& cursor, std::int64_t id) {
     return cursor.locate([id](const data::Cursor& c) { return c.integer("id") == id; });
 }
 
-// The current row's fields except `id` and `parentid`, in the table's order.
+// The current row's fields except `id` and `parentid`, in the cursor's order (the
+// table's, or for a cursor read with some fields those first); read it whole first.
 inline std::vector<std::pair<std::string, data::Value>> fieldsWithoutKeys(
     const data::Cursor& cursor) {
     std::vector<std::pair<std::string, data::Value>> record;

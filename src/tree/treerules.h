@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -66,6 +67,10 @@ class TreeRules {
 
     // The id in a node's key (a letter and the id).
     static std::int64_t keyId(const QString& key) { return key.mid(1).toLongLong(); }
+
+    // The fields a tree reads its rows with (a node's key, parent, text and
+    // picture); the rest of a row is read when a screen opens it.
+    static std::vector<std::string> nodeFields() { return {"id", "parentid", "name", "image"}; }
 
   protected:
     // `className` names the tree in fatal-error reports; `deletedRow` is the

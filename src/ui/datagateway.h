@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/cursor.h"
 
@@ -42,10 +45,22 @@ using Buffering = data::Buffering;
 
 // How a screen uses one table or view: one cursor of its data environment.
 struct CursorUse {
+    CursorUse(QString useAlias = {}, QString useSource = {}, QString useOrder = {},
+              Buffering useBuffering = Buffering::OptimisticTable,
+              std::vector<std::string> useFields = {})
+        : alias(std::move(useAlias)),
+          source(std::move(useSource)),
+          order(std::move(useOrder)),
+          buffering(useBuffering),
+          fields(std::move(useFields)) {}
+
     QString alias;   // the name the screen uses; the source when empty
     QString source;  // table or view of the database
     QString order;   // index tag; "" = record order
     Buffering buffering = Buffering::OptimisticTable;
+    // The fields its rows are read with (data::CursorOptions::fields); empty:
+    // every field.
+    std::vector<std::string> fields;
 };
 using DataEnvironment = QList<CursorUse>;
 

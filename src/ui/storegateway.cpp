@@ -68,6 +68,7 @@ class StoreDatabase : public DatabaseHandle {
             data::CursorOptions options;
             options.buffering = use.buffering;
             options.order = use.order.toStdString();
+            options.fields = use.fields;
             auto cursor =
                 (*workspace)->use(use.source.toStdString(), use.alias.toStdString(), options);
             if (!cursor) {

@@ -59,7 +59,9 @@ class TreeData {
             qFatal("cannot open the workspace");
         }
         data::CursorOptions buffered{false, data::Buffering::OptimisticTable, "name"};
-        (void)(*ws)->use("nutridat", "nutridat", buffered);
+        (void)(*ws)->use(
+            "nutridat", "nutridat",
+            {false, data::Buffering::OptimisticTable, "name", IngredientTreeRules::nodeFields()});
         (void)(*ws)->use("foodgroups", "foodgroups", buffered);
         (void)(*ws)->use("keys", "keys", {false, data::Buffering::None, "table"});
         (void)(*ws)->use("allergens", "Allergens", {false, data::Buffering::None, "name"});

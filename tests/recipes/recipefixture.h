@@ -26,6 +26,7 @@
 
 #include "data/database.h"
 #include "data/workspace.h"
+#include "recipes/recipetreerules.h"
 
 namespace almanor::recipes::testing {
 
@@ -137,9 +138,12 @@ class BookData {
     // The recipe tree window's workspace.
     std::unique_ptr<data::Workspace> treeWorkspace() const {
         auto ws = data::Workspace::open(directory_, std::nullopt);
-        data::CursorOptions buffered{false, data::Buffering::OptimisticTable, "name"};
-        (void)(*ws)->use("recipegroup", "recipegroup", buffered);
-        (void)(*ws)->use("recipelist", "recipelist", {false, data::Buffering::OptimisticTable, ""});
+        (void)(*ws)->use(
+            "recipegroup", "recipegroup",
+            {false, data::Buffering::OptimisticTable, "name", RecipeTreeRules::nodeFields()});
+        (void)(*ws)->use(
+            "recipelist", "recipelist",
+            {false, data::Buffering::OptimisticTable, "", RecipeTreeRules::lineFields()});
         (void)(*ws)->use("alookup", "Alookup", {false, data::Buffering::OptimisticTable, ""});
         (void)(*ws)->use("allergens", "Allergens", {false, data::Buffering::None, "name"});
         return std::move(*ws);

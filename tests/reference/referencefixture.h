@@ -126,7 +126,9 @@ inline std::unique_ptr<data::Workspace> referenceWorkspace(const QString& folder
     }
     const data::CursorOptions buffered{false, data::Buffering::OptimisticTable, "name"};
     (void)(*ws)->use("foodgroups", "foodgroups", buffered);
-    (void)(*ws)->use("nutridat", "nutridat", buffered);
+    (void)(*ws)->use(
+        "nutridat", "nutridat",
+        {false, data::Buffering::OptimisticTable, "name", ingredients::TreeRules::nodeFields()});
     return std::move(*ws);
 }
 
