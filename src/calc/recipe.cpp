@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "calc/line_factor.h"
 #include "data/text.h"
@@ -16,28 +17,89 @@ using detail::quantityFits;
 
 namespace {
 
-// amount(x) += sub-amount(x) * mul / div, for one field; `ratio` is |mul / div|.
-void addScaled(Totals& totals, std::size_t x, const Totals& sub, Int128 mul, Int128 div,
-               double ratio) {
-    if (sub.error[x] != 0) {
-        totals.error[x] += sub.error[x] * ratio;
+// Overflowed fields of one line, 64 to a word.
+using OverflowWords = std::array<std::uint64_t, (kFieldCount + 63) / 64>;
+
+void markOverflow(Totals& totals, const OverflowWords& over) {
+    for (std::size_t w = 0; w < over.size(); ++w) {
+        for (std::uint64_t bits = over[w]; bits != 0; bits &= bits - 1) {
+            totals.overflow.set(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        }
     }
-    const Decimal amount = sub.amount[x];
-    if (amount.isZero()) {
+}
+
+UInt128 magnitude(Int128 v) {
+    return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
+}
+
+// A sub-recipe line's factor mul / div as the per-field sums take it: its
+// magnitudes and sign apart, and |mul / div| for the error bounds.
+struct Scale {
+    Int128 mul = 1;
+    Int128 div = 1;
+    UInt128 magnitudeMul = 1;
+    UInt128 magnitudeDiv = 1;
+    bool negative = false;
+    double ratio = 1;
+
+    Scale(Int128 m, Int128 d)
+        : mul(m),
+          div(d),
+          magnitudeMul(magnitude(m)),
+          magnitudeDiv(magnitude(d)),
+          negative((m < 0) != (d < 0)),
+          ratio(std::fabs(static_cast<double>(m) / static_cast<double>(d))) {}
+
+    // round(raw * mul / div), half away from zero, as mulDivRaw gives it;
+    // false when it leaves Decimal's checked range. Products of 128 bits take
+    // one division.
+    bool apply(Int128 raw, Int128& out, bool& exact) const {
+        if (magnitudeDiv == 0) {
+            return false;
+        }
+        const UInt128 a = magnitude(raw);
+        UInt128 product = 0;
+        if ((a >> 64) == 0 && (magnitudeMul >> 64) == 0) {
+            product = static_cast<UInt128>(static_cast<std::uint64_t>(a)) *
+                      static_cast<std::uint64_t>(magnitudeMul);
+        } else if (__builtin_mul_overflow(a, magnitudeMul, &product)) {
+            return mulDivRaw(raw, mul, div, out, exact) && inRange(out);
+        }
+        UInt128 q = product / magnitudeDiv;
+        const UInt128 r = product - q * magnitudeDiv;
+        exact = r == 0;
+        if (r >= magnitudeDiv - r) {
+            ++q;
+        }
+        if (q > static_cast<UInt128>(Decimal::kMaxRaw)) {
+            return false;  // beyond what a checked amount holds
+        }
+        out = (raw < 0) != negative ? -static_cast<Int128>(q) : static_cast<Int128>(q);
+        return true;
+    }
+};
+
+// amount(x) += sub-amount(x) * mul / div, for one field.
+void addScaled(Totals& totals, std::size_t x, const Totals& sub, const Scale& scale) {
+    if (sub.error[x] != 0) {
+        totals.error[x] += sub.error[x] * scale.ratio;
+    }
+    const Int128 amount = sub.amount[x].raw();
+    if (amount == 0) {
         return;
     }
     Int128 part = 0;
     bool exact = true;
-    Decimal sum;
-    if (!mulDivRaw(amount.raw(), mul, div, part, exact) || !inRange(part) ||
-        !checkedAdd(totals.amount[x], Decimal::fromRaw(part), sum)) {
+    Int128 sum = 0;
+    if (!scale.apply(amount, part, exact) ||
+        __builtin_add_overflow(totals.amount[x].raw(), part, &sum) || !inRange(sum)) {
         totals.overflow.set(x);
         return;
     }
     if (!exact) {
         totals.error[x] += 0.5;
     }
-    totals.amount[x] = sum;
+    totals.amount[x] = Decimal::fromRaw(sum);
 }
 
 }  // namespace
@@ -109,10 +171,20 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
     v.name = std::string(data::trimBlanks(ingredient->name));
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
-        v.readable.set(x, detail::valueAmountNano(text, v.nano[x]));
-        v.first[x] = firstChar(text);
-        v.notDetermined.set(x, !text.empty() && text.front() == 'N');
-        v.estimated.set(x, text.find('(') != std::string_view::npos);
+        std::uint64_t nano = 0;
+        std::size_t read = 0;
+        const bool readable = detail::valueAmountNano(text, nano, &read);
+        v.readable[x] = readable;
+        v.nano[x] = readable ? nano : 0;
+        const char first = firstChar(text);
+        v.kind[x] = detail::valueKind(first);
+        v.notDetermined[x] = first == kTypeNotDetermined;
+        // What the reading took holds no "("; the rest is a few characters at most.
+        bool estimated = false;
+        for (std::size_t i = read; i < text.size() && !estimated; ++i) {
+            estimated = text[i] == '(';
+        }
+        v.estimated[x] = estimated;
     }
     return v;
 }
@@ -197,26 +269,26 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
         noteUnquantified(v);
     }
 
+    // valueAmount(v) / 100 * q, exact: v at 9 places times q in hundredths is the
+    // amount at 13 places. The product (below 2^64 x 10^15) plus an amount in
+    // range cannot overflow 128 bits; only the range needs checking. The loop
+    // has no branch: a field that cannot take the line keeps its amount.
+    const Int128 factor = fits ? q : 0;
+    OverflowWords over{};
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        // valueAmount(v) / 100 * q, exact: v at 9 places times q in hundredths is the
-        // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
-        // in range cannot overflow 128 bits; only the range needs checking.
-        if (fits && v.readable.test(x)) {
-            const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(v.nano[x]) * q;
-            if (inRange(sum)) {
-                totals.amount[x] = Decimal::fromRaw(sum);
-            } else {
-                totals.overflow.set(x);
-            }
-        } else {
-            totals.overflow.set(x);
-        }
-        totals.type[x] = nextValueType(totals.type[x], v.first[x], totals.amount[x].isZero());
+        const Int128 before = totals.amount[x].raw();
+        const Int128 sum = before + static_cast<Int128>(v.nano[x]) * factor;
+        const bool ok = fits && v.readable[x] && inRange(sum);
+        const Int128 after = ok ? sum : before;
+        totals.amount[x] = Decimal::fromRaw(after);
+        over[x / 64] |= static_cast<std::uint64_t>(!ok) << (x % 64);
+        totals.type[x] = detail::nextValueTypeOfKind(totals.type[x], v.kind[x], after == 0);
     }
+    markOverflow(totals, over);
 
     // Edible proportion: a weighted mean, kept as edible weight over weight.
     Int128 edibleSum = 0;
-    if (fits && v.readable.test(kEdiblePosition) &&
+    if (fits && v.readable[kEdiblePosition] &&
         !__builtin_add_overflow(totals.edibleWeight.raw(),
                                 static_cast<Int128>(v.nano[kEdiblePosition]) * q, &edibleSum) &&
         inRange(edibleSum)) {
@@ -262,8 +334,8 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     const WalkScope walk(*this, false);
     // A sub-recipe that every path walks alike is worked out once; each
     // further use takes its result and refers to its rows.
-    SubRecipe walked;
-    const SubRecipe* result = &walked;
+    std::unique_ptr<SubRecipe> walked;
+    const SubRecipe* result = nullptr;
     if (sharable(s)) {
         const auto [it, added] = subRecipes_.try_emplace(s);
         if (added) {
@@ -271,7 +343,9 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
         }
         result = &it->second;
     } else {
-        walkSubRecipe(s, walked);
+        walked = std::make_unique<SubRecipe>();
+        walkSubRecipe(s, *walked);
+        result = walked.get();
     }
     const Totals& sub = result->totals;
     const Decimal subWeight = result->weight;
@@ -293,11 +367,13 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     if (!f.weightFits) {
         weightOverflow_ = true;
     }
-    const double ratio = std::fabs(static_cast<double>(f.mul) / static_cast<double>(f.div));
+    const Scale scale(f.mul, f.div);
+    const double ratio = scale.ratio;
     totals.overflow |= sub.overflow;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        addScaled(totals, x, sub, f.mul, f.div, ratio);
-        totals.type[x] = nextValueType(totals.type[x], sub.type[x], totals.amount[x].isZero());
+        addScaled(totals, x, sub, scale);
+        totals.type[x] = detail::nextValueTypeOfKind(totals.type[x], detail::valueKind(sub.type[x]),
+                                                     totals.amount[x].isZero());
     }
     // The sub-recipe's edible proportion, weighted by the weight this line adds.
     if (!f.added.isZero()) {
