@@ -189,9 +189,9 @@ class Recipe {
         bool noted = false;                             // looked at for unquantifiedList
         std::array<std::uint64_t, kFieldCount> nano{};  // valueAmount at 9 places, else 0
         std::array<bool, kFieldCount> readable{};       // nano holds the amount
-        std::array<std::uint8_t, kFieldCount> kind{};   // detail::valueKind of the first character
-        std::array<bool, kFieldCount> notDetermined{};  // the text begins with "N"
-        std::array<bool, kFieldCount> estimated{};      // the text holds "("
+        // detail::valueKind of the first character (kKindNotDetermined: the text begins with "N")
+        std::array<std::uint8_t, kFieldCount> kind{};
+        std::array<bool, kFieldCount> estimated{};  // the text holds "("
         std::string name;
         std::vector<std::int64_t> allergens;
     };

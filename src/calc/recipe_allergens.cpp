@@ -24,7 +24,7 @@ void Recipe::noteUnquantified(const IngredientValues& v) {
     unquantifiedList_.append(v.name).append(":\r\n");
     const std::size_t head = unquantifiedList_.size();
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        if (v.notDetermined[x]) {
+        if (v.kind[x] == detail::kKindNotDetermined) {
             unquantifiedList_.append("\t\t")
                 .append(kUnquantifiedHead)
                 .append(caption(x))

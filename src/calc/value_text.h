@@ -7,6 +7,7 @@
 // angle brackets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,7 +114,7 @@ enum ValueKind : std::uint8_t {
     kKindCount
 };
 
-constexpr std::uint8_t valueKind(char first) {
+constexpr std::uint8_t valueKindByCase(char first) {
     switch (first) {
         case '0':
             return kKindKeep;
@@ -128,6 +129,18 @@ constexpr std::uint8_t valueKind(char first) {
         default:
             return kKindOther;
     }
+}
+
+inline constexpr std::array<std::uint8_t, 256> kValueKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        kinds[static_cast<std::size_t>(c)] = valueKindByCase(static_cast<char>(c));
+    }
+    return kinds;
+}();
+
+constexpr std::uint8_t valueKind(char first) {
+    return kValueKinds[static_cast<unsigned char>(first)];
 }
 
 // next[kind][total is zero][current type], current types being ASCII.
