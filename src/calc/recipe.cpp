@@ -120,13 +120,15 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         error[x] += subError[x] * scale.ratio;
     }
-    // An amount of 0 adds 0, exactly: no need to skip it.
     OverflowWords over{};
     const bool small = scale.divider.small() && (scale.magnitudeMul >> 64) == 0;
     const auto mul64 = static_cast<std::uint64_t>(scale.magnitudeMul);
     const std::uint64_t div64 = scale.divider.smallDivisor();
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         const Int128 a = subAmount[x].raw();
+        if (a == 0) {
+            continue;  // adds 0, exactly; most fields of a sparse sub-recipe
+        }
         const UInt128 magnitudeA = magnitude(a);
         if (small && (magnitudeA >> 64) == 0) {
             // Every recipe's case: all in 64 bits but the product, and a
