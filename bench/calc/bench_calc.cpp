@@ -1,7 +1,8 @@
 // Recalculation speed of the recipe engine on a recipe of 40 lines whose
 // sub-recipes nest four levels deep and are reused, so that one calcValues
-// visits over 2,000 lines. Compared with a bare loop that reads the same value
-// texts and adds them into arrays, re-parsing every visited line.
+// visits over 2,000 lines. Compared with its floor, measured in the same run on
+// the same source: the same lines summed with each distinct ingredient parsed
+// once, each sub-recipe summed once and one multiply-add per field per line.
 //
 // Then a shared chain: each recipe has two lines of the next, 20 levels deep,
 // one ingredient at the bottom, about a million visited lines; its time and the
@@ -19,6 +20,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../bench_support.h"
@@ -82,23 +84,10 @@ using almanor::calc::Recipe;
 using almanor::calc::RecipeLine;
 
 constexpr std::int64_t kTop = almanor::bench::ReusedRecipe::kTop;
-// The summary takes the fastest repetition, the one least disturbed by other load.
-constexpr int kRepetitions = 5;
+// The summary takes the median of the repetitions.
+constexpr int kRepetitions = 9;
 
-struct Fixture : almanor::bench::ReusedRecipe {
-    // The ingredient lines one calculation visits, in order: what the bare loop reads.
-    std::vector<RecipeLine> visitedIngredientLines() {
-        Recipe recipe(source);
-        static_cast<void>(recipe.calcValues(kTop, true));
-        std::vector<RecipeLine> lines;
-        for (const auto& row : recipe.tempList()) {
-            if (!row.line.itemisrecipe) {
-                lines.push_back(row.line);
-            }
-        }
-        return lines;
-    }
-};
+struct Fixture : almanor::bench::ReusedRecipe {};
 
 Fixture& fixture() {
     static Fixture f;
@@ -112,6 +101,13 @@ std::size_t visitedLines() {
         return recipe.tempList().size();
     }();
     return count;
+}
+
+// The distinct lines the calculation keeps and the distinct ingredients it reads.
+std::size_t distinctLines() {
+    Recipe recipe(fixture().source);
+    static_cast<void>(recipe.calcValues(kTop, true));
+    return recipe.tempList().rows().size();
 }
 
 void BM_CalcValues(benchmark::State& state) {
@@ -150,27 +146,100 @@ void BM_CalcPercents(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcPercents)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
-// The floor: fetch each visited ingredient, read its value texts and add them
-// into arrays, nothing else.
-void BM_BareLoop(benchmark::State& state) {
-    MemoryDataSource& source = fixture().source;
-    const std::vector<RecipeLine> lines = fixture().visitedIngredientLines();
-    for (auto _ : state) {
-        std::array<Int128, kFieldCount> sums{};
-        for (const RecipeLine& line : lines) {
-            const auto* ingredient = source.ingredient(line.itemid);
+// The floor: what any calculation of these totals has to do. The lines are
+// read from the same source, each distinct ingredient is fetched and its value
+// texts parsed once, each sub-recipe is summed once, and every distinct line
+// costs one multiply-add per field (a sub-recipe line scales the sub-recipe's
+// sums by its factor). Nothing else: no value types, checks, record or texts.
+class Floor {
+  public:
+    explicit Floor(MemoryDataSource& source) : source_(source) {}
+
+    const std::array<Int128, kFieldCount>& run() {
+        ingredients_.clear();
+        recipes_.clear();
+        source_.editorLines(top_);
+        total_ = sum(top_);
+        return total_.amount;
+    }
+    std::size_t ingredientCount() const { return ingredients_.size(); }
+
+  private:
+    struct Sums {
+        std::array<Int128, kFieldCount> amount{};
+        Int128 weight = 0;  // hundredths of a gram
+    };
+
+    const std::array<std::uint64_t, kFieldCount>& ingredient(std::int64_t id) {
+        const auto [it, added] = ingredients_.try_emplace(id);
+        if (added) {
+            const auto* row = source_.ingredient(id);
             for (std::size_t x = 0; x < kFieldCount; ++x) {
-                std::uint64_t nano = 0;
-                almanor::calc::detail::valueAmountNano(ingredient->values[x], nano);
-                sums[x] += static_cast<Int128>(nano) * line.quan;
+                almanor::calc::detail::valueAmountNano(row->values[x], it->second[x]);
             }
         }
-        benchmark::DoNotOptimize(sums.data());
+        return it->second;
+    }
+
+    const Sums& recipe(std::int64_t id) {
+        const auto found = recipes_.find(id);
+        if (found != recipes_.end()) {
+            return found->second;
+        }
+        std::vector<RecipeLine> lines;
+        source_.recipeLines(id, lines);
+        return recipes_.emplace(id, sum(lines)).first->second;
+    }
+
+    Sums sum(const std::vector<RecipeLine>& lines) {
+        Sums sums;
+        for (const RecipeLine& line : lines) {
+            if (line.deleted) {
+                continue;
+            }
+            if (!line.itemisrecipe) {
+                const auto& nano = ingredient(line.itemid);
+                for (std::size_t x = 0; x < kFieldCount; ++x) {
+                    sums.amount[x] += static_cast<Int128>(nano[x]) * line.quan;
+                }
+                sums.weight += line.quan;
+                continue;
+            }
+            const Sums& sub = recipe(line.itemid);
+            // Portions: quan / 100 of the sub-recipe; grams: quan of its weight.
+            const Int128 div = line.portion ? 100 : sub.weight;
+            if (div <= 0) {
+                continue;
+            }
+            for (std::size_t x = 0; x < kFieldCount; ++x) {
+                sums.amount[x] += sub.amount[x] * line.quan / div;
+            }
+            sums.weight += line.portion ? sub.weight * line.quan / div : line.quan;
+        }
+        return sums;
+    }
+
+    MemoryDataSource& source_;
+    std::vector<RecipeLine> top_;
+    Sums total_;
+    std::unordered_map<std::int64_t, std::array<std::uint64_t, kFieldCount>> ingredients_;
+    std::unordered_map<std::int64_t, Sums> recipes_;
+};
+
+std::size_t distinctIngredients() {
+    Floor floor(fixture().source);
+    static_cast<void>(floor.run());
+    return floor.ingredientCount();
+}
+
+void BM_Floor(benchmark::State& state) {
+    Floor floor(fixture().source);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floor.run().data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(visitedLines()));
-    state.counters["ingredient_lines"] = static_cast<double>(lines.size());
 }
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 // The shared chain: the loaded recipe and each recipe below it have two lines
 // of the next (one portion each, or 50 g of a 100 g recipe), `levels` levels
@@ -249,23 +318,33 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    almanor::bench::FastestTimes reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const ChainFigures portions = measureSharedChain(20, false);
     const ChainFigures grams = measureSharedChain(20, true);
 
-    const double calc = reporter.time("BM_CalcValues");
-    const double percents = reporter.time("BM_CalcPercents");
-    const double whole = reporter.time("BM_CalcValuesAndPercents");
-    const double bare = reporter.time("BM_BareLoop");
+    // Medians over the repetitions, in seconds (the benchmarks report microseconds).
+    const auto seconds = [&](const char* name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second * 1e-6;
+    };
+    const double calc = seconds("BM_CalcValues");
+    const double percents = seconds("BM_CalcPercents");
+    const double whole = seconds("BM_CalcValuesAndPercents");
+    const double floor = seconds("BM_Floor");
     const auto lines = static_cast<double>(visitedLines());
-    std::printf("\nRecipe of 40 lines, 4 levels of reused sub-recipes: %.0f lines visited\n",
-                lines);
+    std::printf(
+        "\nRecipe of 40 lines, 4 levels of reused sub-recipes: %.0f lines visited, "
+        "%zu distinct lines, %zu distinct ingredients\n",
+        lines, distinctLines(), distinctIngredients());
     if (calc > 0) {
         std::printf("CalcValues:   %12.0f lines/s  (%.3f ms per calculation)\n", lines / calc,
                     calc * 1e3);
+    }
+    if (floor > 0) {
+        std::printf("floor:        %12.0f lines/s  (%.3f ms)\n", lines / floor, floor * 1e3);
     }
     if (percents > 0) {
         std::printf("CalcPercents: %12.0f lines/s  (%.3f ms, forced expansion)\n", lines / percents,
@@ -275,12 +354,12 @@ int main(int argc, char** argv) {
                 grams.ms, grams.mib);
     std::printf("shared chain n=20: %.3f ms, %.2f MiB (goal: under 5 ms, 20 MiB)\n", portions.ms,
                 portions.mib);
-    if (calc > 0 && bare > 0) {
-        std::printf("CalcValues / bare loop: %.2f (goal: at most 0.5)\n", calc / bare);
-    }
     if (whole > 0) {
         std::printf("recalculation (CalcValues + CalcPercents): %.3f ms (goal: under 1 ms)\n",
                     whole * 1e3);
+    }
+    if (calc > 0 && floor > 0) {
+        std::printf("CalcValues / floor: %.2f (goal: at most 1.5)\n", calc / floor);
     }
     return 0;
 }

@@ -25,7 +25,7 @@ constexpr Int128 pow10(int n) {
 // Quotient of |n| / d rounded half away from zero, for d > 0.
 UInt128 roundedQuotient(UInt128 n, UInt128 d) {
     const UInt128 q = n / d;
-    const UInt128 r = n % d;
+    const UInt128 r = n - q * d;  // one division, not two
     return r >= d - r ? q + 1 : q;
 }
 
@@ -103,8 +103,12 @@ bool mulDivRaw(Int128 a, Int128 b, Int128 c, Int128& out, bool& exact) {
     UInt128 q = 0;
     UInt128 product = 0;
     if (!__builtin_mul_overflow(ua, ub, &product)) {
-        q = roundedQuotient(product, uc);
-        exact = product % uc == 0;
+        q = product / uc;
+        const UInt128 r = product - q * uc;
+        exact = r == 0;
+        if (r >= uc - r) {
+            ++q;
+        }
     } else {
         UInt128 r = 0;
         if (!divide(multiply(ua, ub), uc, q, r)) {
@@ -230,10 +234,16 @@ std::string int128ToString(Int128 value) {
     UInt128 m = magnitude(value);
     char buffer[48];
     int pos = 48;
-    do {
+    // 128-bit digits while the number needs them, then the cheap 64-bit ones.
+    while (m > ~std::uint64_t{0}) {
         buffer[--pos] = static_cast<char>('0' + static_cast<int>(m % 10));
         m /= 10;
-    } while (m != 0);
+    }
+    auto small = static_cast<std::uint64_t>(m);
+    do {
+        buffer[--pos] = static_cast<char>('0' + static_cast<int>(small % 10));
+        small /= 10;
+    } while (small != 0);
     if (value < 0) {
         buffer[--pos] = '-';
     }

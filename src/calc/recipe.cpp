@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "calc/divider.h"
 #include "calc/line_factor.h"
 #include "data/text.h"
 
@@ -16,28 +18,165 @@ using detail::quantityFits;
 
 namespace {
 
-// amount(x) += sub-amount(x) * mul / div, for one field; `ratio` is |mul / div|.
-void addScaled(Totals& totals, std::size_t x, const Totals& sub, Int128 mul, Int128 div,
-               double ratio) {
-    if (sub.error[x] != 0) {
-        totals.error[x] += sub.error[x] * ratio;
+// Overflowed fields of one line, 64 to a word.
+using OverflowWords = std::array<std::uint64_t, (kFieldCount + 63) / 64>;
+
+void markOverflow(Totals& totals, const OverflowWords& over) {
+    for (std::size_t w = 0; w < over.size(); ++w) {
+        for (std::uint64_t bits = over[w]; bits != 0; bits &= bits - 1) {
+            totals.overflow.set(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        }
     }
-    const Decimal amount = sub.amount[x];
-    if (amount.isZero()) {
-        return;
+}
+
+// amount(x) += valueAmount(x) / 100 * q for every summed field but the edible
+// proportion, exact: a value at 9 places times q in hundredths is the amount at
+// 13 places. The product (below 2^64 x 10^15) plus an amount in range cannot
+// overflow 128 bits; only the range needs checking. No branch: a field that
+// cannot take the line keeps its amount and is marked in `over`.
+// The arrays a line's sums read and write, apart, so that the compiler knows
+// that writing one does not change another (the types are characters).
+struct FieldArrays {
+    Decimal* __restrict amount;
+    char* __restrict type;
+};
+
+template <bool kNegative>
+void addAmounts(FieldArrays out, const std::uint64_t* __restrict nano,
+                const bool* __restrict readable, const std::uint8_t* __restrict kind,
+                std::uint64_t magnitudeQ, OverflowWords& over) {
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const Int128 before = out.amount[x].raw();
+        const auto product = static_cast<Int128>(static_cast<UInt128>(nano[x]) * magnitudeQ);
+        const Int128 sum = kNegative ? before - product : before + product;
+        const bool ok = readable[x] && inRange(sum);
+        const Int128 after = ok ? sum : before;
+        out.amount[x] = Decimal::fromRaw(after);
+        over[x / 64] |= static_cast<std::uint64_t>(!ok) << (x % 64);
+        out.type[x] = detail::nextValueTypeOfKind(out.type[x], kind[x], after == 0);
     }
-    Int128 part = 0;
-    bool exact = true;
-    Decimal sum;
-    if (!mulDivRaw(amount.raw(), mul, div, part, exact) || !inRange(part) ||
-        !checkedAdd(totals.amount[x], Decimal::fromRaw(part), sum)) {
-        totals.overflow.set(x);
-        return;
+}
+
+UInt128 magnitude(Int128 v) {
+    return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
+}
+
+// A sub-recipe line's factor mul / div as the per-field sums take it: its
+// magnitudes and sign apart, the divisor prepared once, and |mul / div| for
+// the error bounds.
+struct Scale {
+    Int128 mul = 1;
+    Int128 div = 1;
+    UInt128 magnitudeMul = 1;
+    Divider divider;
+    bool negative = false;
+    double ratio = 1;
+
+    Scale(Int128 m, Int128 d)
+        : mul(m),
+          div(d),
+          magnitudeMul(magnitude(m)),
+          divider(magnitude(d)),
+          negative((m < 0) != (d < 0)),
+          ratio(std::fabs(static_cast<double>(m) / static_cast<double>(d))) {}
+
+    // round(raw * mul / div), half away from zero, as mulDivRaw gives it;
+    // false when it leaves Decimal's checked range.
+    bool apply(Int128 raw, Int128& out, bool& exact) const {
+        const UInt128 d = divider.divisor();
+        if (d == 0) {
+            return false;
+        }
+        const UInt128 a = magnitude(raw);
+        UInt128 product = 0;
+        if ((a >> 64) == 0 && (magnitudeMul >> 64) == 0) {
+            product = static_cast<UInt128>(static_cast<std::uint64_t>(a)) *
+                      static_cast<std::uint64_t>(magnitudeMul);
+        } else if (__builtin_mul_overflow(a, magnitudeMul, &product)) {
+            return mulDivRaw(raw, mul, div, out, exact) && inRange(out);
+        }
+        UInt128 q = 0;
+        UInt128 r = 0;
+        divider.divide(product, q, r);
+        exact = r == 0;
+        q += r >= d - r ? 1 : 0;
+        if (q > static_cast<UInt128>(Decimal::kMaxRaw)) {
+            return false;  // beyond what a checked amount holds
+        }
+        // The sign by a mask: q, or its negation when the mask is all ones.
+        const Int128 mask = -static_cast<Int128>((raw < 0) != negative);
+        out = (static_cast<Int128>(q) ^ mask) - mask;
+        return true;
     }
-    if (!exact) {
-        totals.error[x] += 0.5;
+};
+
+// amount(x) += sub-amount(x) * mul / div for every summed field but the
+// edible proportion, with the bounds on how far that may be from exact;
+// returns the fields that could not take it.
+OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
+                           const Decimal* __restrict subAmount, const double* __restrict subError,
+                           const Scale& scale) {
+    // Adding 0 leaves a bound as it is: no need to look.
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        error[x] += subError[x] * scale.ratio;
     }
-    totals.amount[x] = sum;
+    OverflowWords over{};
+    const bool small = scale.divider.small() && (scale.magnitudeMul >> 64) == 0;
+    const auto mul64 = static_cast<std::uint64_t>(scale.magnitudeMul);
+    const std::uint64_t div64 = scale.divider.smallDivisor();
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const Int128 a = subAmount[x].raw();
+        if (a == 0) {
+            continue;  // adds 0, exactly; most fields of a sparse sub-recipe
+        }
+        const UInt128 magnitudeA = magnitude(a);
+        if (small && (magnitudeA >> 64) == 0) {
+            // Every recipe's case: all in 64 bits but the product, and a
+            // result (at most 2^64) that cannot leave the checked range.
+            const UInt128 product =
+                static_cast<UInt128>(static_cast<std::uint64_t>(magnitudeA)) * mul64;
+            const auto high = static_cast<std::uint64_t>(product >> 64);
+            if (high < div64) {
+                std::uint64_t q = 0;
+                std::uint64_t r = 0;
+                scale.divider.divide64(high, static_cast<std::uint64_t>(product), q, r);
+                const UInt128 rounded = static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0);
+                const Int128 mask = -static_cast<Int128>((a < 0) != scale.negative);
+                const Int128 sum = amount[x].raw() + ((static_cast<Int128>(rounded) ^ mask) - mask);
+                if (inRange(sum)) {
+                    error[x] += r == 0 ? 0.0 : 0.5;
+                    amount[x] = Decimal::fromRaw(sum);
+                } else {
+                    over[x / 64] |= std::uint64_t{1} << (x % 64);
+                }
+                continue;
+            }
+        }
+        Int128 part = 0;
+        bool exact = true;
+        Int128 sum = 0;
+        if (!scale.apply(a, part, exact) || __builtin_add_overflow(amount[x].raw(), part, &sum) ||
+            !inRange(sum)) {
+            over[x / 64] |= std::uint64_t{1} << (x % 64);
+            continue;
+        }
+        error[x] += exact ? 0.0 : 0.5;
+        amount[x] = Decimal::fromRaw(sum);
+    }
+    return over;
+}
+
+// The same for a whole line, and the value types after it.
+void addScaled(Totals& totals, const Totals& sub, const Scale& scale) {
+    markOverflow(totals, scaleAmounts(totals.amount.data(), totals.error.data(), sub.amount.data(),
+                                      sub.error.data(), scale));
+    char* __restrict type = totals.type.data();
+    const char* __restrict subType = sub.type.data();
+    const Decimal* __restrict amount = totals.amount.data();
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        type[x] =
+            detail::nextValueTypeOfKind(type[x], detail::valueKind(subType[x]), amount[x].isZero());
+    }
 }
 
 }  // namespace
@@ -109,10 +248,19 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
     v.name = std::string(data::trimBlanks(ingredient->name));
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
-        v.readable.set(x, detail::valueAmountNano(text, v.nano[x]));
-        v.first[x] = firstChar(text);
-        v.notDetermined.set(x, !text.empty() && text.front() == 'N');
-        v.estimated.set(x, text.find('(') != std::string_view::npos);
+        std::uint64_t nano = 0;
+        std::size_t read = 0;
+        const bool readable = detail::valueAmountNano(text, nano, &read);
+        v.readable[x] = readable;
+        v.nano[x] = readable ? nano : 0;
+        const std::uint8_t kind = detail::valueKind(firstChar(text));
+        v.kind[x] = kind;
+        // What the reading took holds no "("; the rest is a few characters at most.
+        bool estimated = kind == detail::kKindEstimated;
+        if (!estimated && read < text.size()) {
+            estimated = text.substr(read).find('(') != std::string_view::npos;
+        }
+        v.estimated[x] = estimated;
     }
     return v;
 }
@@ -197,26 +345,30 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
         noteUnquantified(v);
     }
 
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        // valueAmount(v) / 100 * q, exact: v at 9 places times q in hundredths is the
-        // amount at 13 places. The product (below 2^64 x 10^15) plus an amount
-        // in range cannot overflow 128 bits; only the range needs checking.
-        if (fits && v.readable.test(x)) {
-            const Int128 sum = totals.amount[x].raw() + static_cast<Int128>(v.nano[x]) * q;
-            if (inRange(sum)) {
-                totals.amount[x] = Decimal::fromRaw(sum);
-            } else {
-                totals.overflow.set(x);
-            }
+    OverflowWords over{};
+    if (fits) {
+        const std::uint64_t magnitudeQ =
+            q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
+        const FieldArrays out{totals.amount.data(), totals.type.data()};
+        if (q < 0) {
+            addAmounts<true>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
+                             over);
         } else {
-            totals.overflow.set(x);
+            addAmounts<false>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
+                              over);
         }
-        totals.type[x] = nextValueType(totals.type[x], v.first[x], totals.amount[x].isZero());
+    } else {
+        for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+            over[x / 64] |= std::uint64_t{1} << (x % 64);
+            totals.type[x] =
+                detail::nextValueTypeOfKind(totals.type[x], v.kind[x], totals.amount[x].isZero());
+        }
     }
+    markOverflow(totals, over);
 
     // Edible proportion: a weighted mean, kept as edible weight over weight.
     Int128 edibleSum = 0;
-    if (fits && v.readable.test(kEdiblePosition) &&
+    if (fits && v.readable[kEdiblePosition] &&
         !__builtin_add_overflow(totals.edibleWeight.raw(),
                                 static_cast<Int128>(v.nano[kEdiblePosition]) * q, &edibleSum) &&
         inRange(edibleSum)) {
@@ -262,8 +414,8 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     const WalkScope walk(*this, false);
     // A sub-recipe that every path walks alike is worked out once; each
     // further use takes its result and refers to its rows.
-    SubRecipe walked;
-    const SubRecipe* result = &walked;
+    std::unique_ptr<SubRecipe> walked;
+    const SubRecipe* result = nullptr;
     if (sharable(s)) {
         const auto [it, added] = subRecipes_.try_emplace(s);
         if (added) {
@@ -271,7 +423,9 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
         }
         result = &it->second;
     } else {
-        walkSubRecipe(s, walked);
+        walked = std::make_unique<SubRecipe>();
+        walkSubRecipe(s, *walked);
+        result = walked.get();
     }
     const Totals& sub = result->totals;
     const Decimal subWeight = result->weight;
@@ -293,12 +447,10 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     if (!f.weightFits) {
         weightOverflow_ = true;
     }
-    const double ratio = std::fabs(static_cast<double>(f.mul) / static_cast<double>(f.div));
+    const Scale scale(f.mul, f.div);
+    const double ratio = scale.ratio;
     totals.overflow |= sub.overflow;
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        addScaled(totals, x, sub, f.mul, f.div, ratio);
-        totals.type[x] = nextValueType(totals.type[x], sub.type[x], totals.amount[x].isZero());
-    }
+    addScaled(totals, sub, scale);
     // The sub-recipe's edible proportion, weighted by the weight this line adds.
     if (!f.added.isZero()) {
         Int128 edible = 0;

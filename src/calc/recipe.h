@@ -187,11 +187,11 @@ class Recipe {
     struct IngredientValues {
         bool exists = false;
         bool noted = false;                             // looked at for unquantifiedList
-        std::array<std::uint64_t, kFieldCount> nano{};  // valueAmount at 9 places
-        std::bitset<kFieldCount> readable;              // nano holds the amount
-        std::bitset<kFieldCount> notDetermined;         // the text begins with "N"
-        std::bitset<kFieldCount> estimated;             // the text holds "("
-        std::array<char, kFieldCount> first{};          // first character, for nextValueType
+        std::array<std::uint64_t, kFieldCount> nano{};  // valueAmount at 9 places, else 0
+        std::array<bool, kFieldCount> readable{};       // nano holds the amount
+        // detail::valueKind of the first character (kKindNotDetermined: the text begins with "N")
+        std::array<std::uint8_t, kFieldCount> kind{};
+        std::array<bool, kFieldCount> estimated{};  // the text holds "("
         std::string name;
         std::vector<std::int64_t> allergens;
     };

@@ -19,17 +19,26 @@ const std::string& Recipe::caption(std::size_t position) {
 }
 
 void Recipe::noteUnquantified(const IngredientValues& v) {
-    std::string note;
+    // Written in place after the name; taken back when the ingredient has no note.
+    const std::size_t start = unquantifiedList_.size();
+    unquantifiedList_.append(v.name).append(":\r\n");
+    const std::size_t head = unquantifiedList_.size();
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        if (v.notDetermined.test(x)) {
-            note.append("\t\t").append(kUnquantifiedHead).append(caption(x)).append("\r\n");
+        if (v.kind[x] == detail::kKindNotDetermined) {
+            unquantifiedList_.append("\t\t")
+                .append(kUnquantifiedHead)
+                .append(caption(x))
+                .append("\r\n");
         }
-        if (v.estimated.test(x)) {
-            note.append("\t\t").append(kEstimateHead).append(caption(x)).append("\r\n");
+        if (v.estimated[x]) {
+            unquantifiedList_.append("\t\t")
+                .append(kEstimateHead)
+                .append(caption(x))
+                .append("\r\n");
         }
     }
-    if (!note.empty()) {
-        unquantifiedList_.append(v.name).append(":\r\n").append(note);
+    if (unquantifiedList_.size() == head) {
+        unquantifiedList_.resize(start);
     }
 }
 

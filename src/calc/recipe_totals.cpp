@@ -236,11 +236,11 @@ void Recipe::exactIngredient(ExactTotals& totals, const RecipeLine& line, Decima
     }
     for (std::size_t i = 0; i < exactPositions_.size(); ++i) {
         const std::size_t x = exactPositions_[i];
-        if (v.readable.test(x) && v.nano[x] != 0) {
+        if (v.readable[x] && v.nano[x] != 0) {
             totals.amount[i] += Rational(static_cast<Int128>(v.nano[x]) * q);
         }
     }
-    if (v.readable.test(kEdiblePosition) && v.nano[kEdiblePosition] != 0) {
+    if (v.readable[kEdiblePosition] && v.nano[kEdiblePosition] != 0) {
         totals.edible += Rational(static_cast<Int128>(v.nano[kEdiblePosition]) * q);
     }
     static_cast<void>(checkedAdd(weight, Decimal::fromHundredths(q), weight));

@@ -7,6 +7,7 @@
 // angle brackets.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -99,11 +100,103 @@ NutriValueCheck checkNutriValue(std::string_view entry, std::string_view caption
 
 namespace detail {
 
+// nextValueType as a table, for the calculation's inner loops. What an added
+// text (or a sub-recipe's type) does to a total depends only on the kind of
+// its first character; the new type follows from that kind, whether the total
+// is zero after the addition and the current type, without a branch.
+enum ValueKind : std::uint8_t {
+    kKindKeep,           // '0': the type stays
+    kKindNotDetermined,  // 'N'
+    kKindEstimated,      // '('
+    kKindBracketed,      // '<'
+    kKindTrace,          // 'T'
+    kKindOther,          // anything else: digits, the blank of an empty text
+    kKindCount
+};
+
+constexpr std::uint8_t valueKindByCase(char first) {
+    switch (first) {
+        case '0':
+            return kKindKeep;
+        case kTypeNotDetermined:
+            return kKindNotDetermined;
+        case kTypeEstimated:
+            return kKindEstimated;
+        case kTypeBracketed:
+            return kKindBracketed;
+        case kTypeTrace:
+            return kKindTrace;
+        default:
+            return kKindOther;
+    }
+}
+
+inline constexpr std::array<std::uint8_t, 256> kValueKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        kinds[static_cast<std::size_t>(c)] = valueKindByCase(static_cast<char>(c));
+    }
+    return kinds;
+}();
+
+constexpr std::uint8_t valueKind(char first) {
+    return kValueKinds[static_cast<unsigned char>(first)];
+}
+
+// next[kind][total is zero][current type], current types being ASCII.
+struct NextTypeTable {
+    char next[kKindCount][2][128] = {};
+};
+
+inline constexpr NextTypeTable kNextType = [] {
+    constexpr char kFirstOfKind[kKindCount] = {
+        '0', kTypeNotDetermined, kTypeEstimated, kTypeBracketed, kTypeTrace, '1'};
+    NextTypeTable table;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        for (int zero = 0; zero < 2; ++zero) {
+            for (int current = 0; current < 128; ++current) {
+                table.next[kind][zero][current] =
+                    nextValueType(static_cast<char>(current), kFirstOfKind[kind], zero != 0);
+            }
+        }
+    }
+    return table;
+}();
+
+constexpr char nextValueTypeOfKind(char current, std::uint8_t kind, bool totalIsZero) {
+    return kNextType.next[kind][totalIsZero ? 1 : 0][static_cast<unsigned char>(current) & 0x7f];
+}
+
+// The table gives what nextValueType gives, for every type a total can have
+// and every first character.
+constexpr bool nextTypeTableHolds() {
+    constexpr char kTypes[] = {kTypePlain, kTypeNotDetermined, kTypeTrace, kTypeEstimated,
+                               kTypeBracketed};
+    for (char current : kTypes) {
+        for (int c = -128; c < 128; ++c) {
+            const auto first = static_cast<char>(c);
+            for (bool zero : {false, true}) {
+                if (nextValueTypeOfKind(current, valueKind(first), zero) !=
+                    nextValueType(current, first, zero)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+static_assert(nextTypeTableHolds());
+
 inline constexpr std::uint64_t kNano = 1'000'000'000;  // scale of the fast reader
 
 // Leading number at 9 decimal places (further digits rounded half away from
-// zero). False when it does not fit 64 bits (about 1.8e10).
-inline bool leadingNano(std::string_view text, std::uint64_t& out) {
+// zero). False when it does not fit 64 bits (about 1.8e10). `read`, when
+// given, receives how many leading characters are only blanks, digits and a
+// point (0 when the number does not fit).
+inline bool leadingNano(std::string_view text, std::uint64_t& out, std::size_t* read = nullptr) {
+    if (read != nullptr) {
+        *read = 0;
+    }
     const char* p = text.data();
     const char* const end = p + text.size();
     const auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10U; };
@@ -139,6 +232,9 @@ inline bool leadingNano(std::string_view text, std::uint64_t& out) {
             ++fraction;  // half away from zero: only the first dropped digit counts
         }
     }
+    if (read != nullptr) {
+        *read = static_cast<std::size_t>(p - text.data());
+    }
     std::uint64_t value = 0;
     if (__builtin_mul_overflow(whole, kNano, &value) ||
         __builtin_add_overflow(value, fraction, &value)) {
@@ -149,8 +245,10 @@ inline bool leadingNano(std::string_view text, std::uint64_t& out) {
 }
 
 // valueAmount at 9 decimal places, as the calculation's inner loop reads it.
-inline bool valueAmountNano(std::string_view text, std::uint64_t& out) {
-    if (!leadingNano(text, out)) {
+// `read` as for leadingNano, from the first reading.
+inline bool valueAmountNano(std::string_view text, std::uint64_t& out,
+                            std::size_t* read = nullptr) {
+    if (!leadingNano(text, out, read)) {
         return false;
     }
     if (out > 0 || text.empty() || text.front() == '0') {
