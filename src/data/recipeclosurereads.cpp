@@ -84,7 +84,9 @@ Result<RecipeClosureReads::Read*> RecipeClosureReads::prepared(
     if (!quotedTable) {
         return quotedTable.error();
     }
-    sql += " FROM " + *quotedTable + " WHERE " + std::string(kDeletedColumn) + " = 0";
+    // The deletion mark is tested row by row ("+"), never through its index,
+    // so that the key's index finds the rows.
+    sql += " FROM " + *quotedTable + " WHERE +" + std::string(kDeletedColumn) + " = 0";
     if (!keyField.empty()) {
         const FieldDef* key = def->field(keyField);
         if (key == nullptr) {
