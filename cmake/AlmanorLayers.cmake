@@ -1,13 +1,13 @@
-# The layers point one way: core -> settings -> ui -> tree base -> screens ->
-# shell and command line. Configuration fails when an include line or a link
-# goes from a lower folder to a higher one.
+# The layers point one way: platform -> core -> settings -> ui -> tree base ->
+# screens -> shell and command line. Configuration fails when an include line
+# or a link goes from a lower folder to a higher one.
 
 # The rank of each folder of src/ (the longest matching prefix counts).
 set(ALMANOR_LAYER_RANKS
-  "data=0" "calc=1" "allergens/core=1" "reference/import=1" "reports/core=2"
-  "reports/label=3" "settings=4" "ui=5" "tree=6"
-  "ingredients=7" "recipes=7" "reference=7" "allergens=7" "reports=7"
-  "reports/labelwindow=7" "maintenance=7" "shell=8" "cli=8")
+  "platform=0" "data=1" "calc=2" "allergens/core=2" "reference/import=2" "reports/core=3"
+  "reports/label=4" "settings=5" "ui=6" "tree=7"
+  "ingredients=8" "recipes=8" "reference=8" "allergens=8" "reports=8"
+  "reports/labelwindow=8" "maintenance=8" "shell=9" "cli=9")
 
 function(almanor_layer_rank path out)
   set(best_length -1)
@@ -101,7 +101,8 @@ function(almanor_check_link_layers)
            almanor_reports_core almanor_reports_label)
   set(screens almanor_ingredients almanor_recipes almanor_reference almanor_allergens
               almanor_reports almanor_reports_labelwindow almanor_maintenance)
-  foreach(target ${core})
+  almanor_forbid_links(almanor_platform ${core})
+  foreach(target almanor_platform ${core})
     almanor_forbid_links(${target} almanor_settings almanor_ui almanor_tree ${screens}
                          almanor_shell almanor_cli_lib)
   endforeach()

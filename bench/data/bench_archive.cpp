@@ -1,21 +1,34 @@
 // Backup and restore of a 50 MB data directory (an enciphered database
-// beside a few small files) against Info-ZIP's zip -r and unzip on the same
-// folder, in the same run; an enciphered database (the program's own kind)
-// and, for comparison, a plain one. The backup's and restore's safety steps (read-back,
-// flushing to disk, staging, the database check, the swap) are included.
+// beside a few small files) against Info-ZIP's zip and unzip on the same
+// folder, measured in turn in the same rounds; an enciphered database (the
+// program's own kind) and, side by side, a plain one.
+//
+// The baselines do the work a sound backup and restore must do, as the
+// program does it: zip with the backup's compression choice for each file
+// (an enciphered database stored, "-n .dbc", since it does not shrink; the
+// other files deflated at level 3), the written archive tested ("zip -T")
+// and flushed to disk ("sync" of the archive); unzip into a fresh folder and
+// every extracted file and the folder flushed. The backup's and restore's
+// own safety steps (read-back, flushing to disk, staging, the database
+// check, the swap) are included, and the restore is followed by the
+// structure verification, as the program and almanor-cli run it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../bench_support.h"
 #include "data/archive.h"
 #include "data/database.h"
+#include "data/upgrade.h"
 
 using namespace almanor::data;
 using almanor::bench::check;
@@ -87,15 +100,6 @@ void run(const std::string& command) {
     }
 }
 
-double meanSeconds(benchmark::State& state, double total) {
-    return total / static_cast<double>(state.iterations());
-}
-
-double gBackup[2] = {0, 0};
-double gZip[2] = {0, 0};
-double gRestore[2] = {0, 0};
-double gUnzip[2] = {0, 0};
-
 template <typename Body>
 double timed(Body body) {
     auto start = std::chrono::steady_clock::now();
@@ -103,83 +107,141 @@ double timed(Body body) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Backup(benchmark::State& state) {
-    const fs::path& dir = workFolder(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        BackupOptions options;
-        options.passPhrase = cipher().passPhrase;
-        options.cipher = cipher();
-        const double took = timed([&] {
-            auto report = backup(dir / "data", dir / "ours.zip", options);
-            if (!report.complete()) {
-                std::fprintf(stderr, "backup failed: %s\n", report.message.c_str());
-                std::exit(1);
-            }
-        });
-        state.SetIterationTime(took);
-        total += took;
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
     }
-    gBackup[state.range(0)] = meanSeconds(state, total);
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
 
-void BM_ZipR(benchmark::State& state) {
-    const fs::path& dir = workFolder(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        fs::remove(dir / "info.zip");
-        const double took = timed([&] {
-            run("cd '" + (dir / "data").string() + "' && zip -q -r '" +
-                (dir / "info.zip").string() + "' . -x nutri.lck");
-        });
-        state.SetIterationTime(took);
-        total += took;
-    }
-    gZip[state.range(0)] = meanSeconds(state, total);
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
 }
-BENCHMARK(BM_ZipR)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
 
-void BM_Restore(benchmark::State& state) {
-    const fs::path& dir = workFolder(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        RestoreOptions options;
+// The medians of one kind of folder (0 enciphered, 1 plain), in seconds.
+struct Figures {
+    double backup = 0;
+    double zip = 0;
+    double restore = 0;
+    double unzip = 0;
+};
+Figures gFigures[2];
+
+constexpr int kRounds = 7;
+
+void ourBackup(const fs::path& dir, bool plain) {
+    BackupOptions options;
+    options.passPhrase = cipher().passPhrase;
+    if (!plain) {
         options.cipher = cipher();
-        const double took = timed([&] {
-            auto report = restore(dir / "ours.zip", dir / "restored", options);
-            if (!report.complete()) {
-                std::fprintf(stderr, "restore failed: %s\n", report.message.c_str());
-                std::exit(1);
-            }
-        });
-        state.SetIterationTime(took);
-        total += took;
     }
-    gRestore[state.range(0)] = meanSeconds(state, total);
+    auto report = backup(dir / "data", dir / "ours.zip", options);
+    if (!report.complete()) {
+        std::fprintf(stderr, "backup failed: %s\n", report.message.c_str());
+        std::exit(1);
+    }
 }
-BENCHMARK(BM_Restore)
+
+// zip with the backup's choice per file, the archive tested and flushed.
+void zipBaseline(const fs::path& dir, bool plain) {
+    fs::remove(dir / "info.zip");
+    run("cd " + quoted(dir / "data") + " && zip -q -X -3 " + (plain ? "" : "-n .dbc ") +
+        quoted(dir / "info.zip") + " * -x nutri.lck && zip -q -T " + quoted(dir / "info.zip") +
+        " && sync " + quoted(dir / "info.zip"));
+}
+
+void ourRestore(const fs::path& dir, bool plain) {
+    RestoreOptions options;
+    if (!plain) {
+        options.cipher = cipher();
+    }
+    options.verify = [&options](const fs::path& directory) {
+        auto report = verifyStructures(directory, options.cipher);
+        return report && report->ok;
+    };
+    auto report = restore(dir / "ours.zip", dir / "restored", options);
+    if (!report.complete() || report.structureValid != true) {
+        std::fprintf(stderr, "restore failed: %s\n", report.message.c_str());
+        std::exit(1);
+    }
+}
+
+// unzip into a fresh folder; every file and the folder flushed.
+void unzipBaseline(const fs::path& dir) {
+    run("unzip -q -o " + quoted(dir / "ours.zip") + " -d " + quoted(dir / "unzipped") +
+        " && sync " + quoted(dir / "unzipped") + " " + quoted(dir / "unzipped") + "/*");
+}
+
+// Each round one of ours and one baseline, in alternating order, so that a
+// slow patch of the disk falls on both alike.
+void BM_BackupAgainstZip(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
+    const fs::path& dir = workFolder(state.range(0));
+    ourBackup(dir, plain);  // the first backup writes "ZSF.TXT" and "BFLoc.txt"
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (auto _ : state) {
+        double a = 0;
+        double b = 0;
+        if (ours.size() % 2 == 0) {
+            a = timed([&] { ourBackup(dir, plain); });
+            b = timed([&] { zipBaseline(dir, plain); });
+        } else {
+            b = timed([&] { zipBaseline(dir, plain); });
+            a = timed([&] { ourBackup(dir, plain); });
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        state.SetIterationTime(a);
+    }
+    gFigures[state.range(0)].backup = median(ours);
+    gFigures[state.range(0)].zip = median(theirs);
+    state.counters["backup_ms"] = median(ours) * 1e3;
+    state.counters["zip_ms"] = median(theirs) * 1e3;
+}
+BENCHMARK(BM_BackupAgainstZip)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5)
-    ->Arg(0)
-    ->Arg(1);
+    ->Iterations(kRounds)
+    ->Arg(1)
+    ->Arg(0);
 
-void BM_Unzip(benchmark::State& state) {
+void BM_RestoreAgainstUnzip(benchmark::State& state) {
+    const bool plain = state.range(0) != 0;
     const fs::path& dir = workFolder(state.range(0));
-    double total = 0;
+    ourBackup(dir, plain);
+    std::vector<double> ours;
+    std::vector<double> theirs;
     for (auto _ : state) {
+        state.PauseTiming();
         fs::remove_all(dir / "unzipped");
-        const double took = timed([&] {
-            run("unzip -q -o '" + (dir / "ours.zip").string() + "' -d '" +
-                (dir / "unzipped").string() + "'");
-        });
-        state.SetIterationTime(took);
-        total += took;
+        state.ResumeTiming();
+        double a = 0;
+        double b = 0;
+        if (ours.size() % 2 == 0) {
+            a = timed([&] { ourRestore(dir, plain); });
+            b = timed([&] { unzipBaseline(dir); });
+        } else {
+            b = timed([&] { unzipBaseline(dir); });
+            a = timed([&] { ourRestore(dir, plain); });
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        state.SetIterationTime(a);
     }
-    gUnzip[state.range(0)] = meanSeconds(state, total);
+    gFigures[state.range(0)].restore = median(ours);
+    gFigures[state.range(0)].unzip = median(theirs);
+    state.counters["restore_ms"] = median(ours) * 1e3;
+    state.counters["unzip_ms"] = median(theirs) * 1e3;
 }
-BENCHMARK(BM_Unzip)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Arg(0)->Arg(1);
+BENCHMARK(BM_RestoreAgainstUnzip)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kRounds)
+    ->Arg(1)
+    ->Arg(0);
 
 }  // namespace
 
@@ -187,16 +249,33 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (int plain = 0; plain < 2; ++plain) {
-        const char* kind = plain == 0 ? "" : " (plain database)";
-        if (gBackup[plain] > 0 && gZip[plain] > 0) {
-            std::printf("backup%s: %.3f s; zip -r: %.3f s; ratio %.2f\n", kind, gBackup[plain],
-                        gZip[plain], gBackup[plain] / gZip[plain]);
+    std::printf("\nmedians of %d rounds, each one of ours and one baseline in turn:\n", kRounds);
+    for (int plain = 1; plain >= 0; --plain) {
+        const Figures& f = gFigures[plain];
+        const char* kind = plain == 0 ? "enciphered database" : "plain database";
+        if (f.zip > 0) {
+            std::printf("%s: backup %.3f s; zip same compression + test + sync %.3f s\n", kind,
+                        f.backup, f.zip);
         }
-        if (gRestore[plain] > 0 && gUnzip[plain] > 0) {
-            std::printf("restore%s: %.3f s; unzip: %.3f s; ratio %.2f\n", kind, gRestore[plain],
-                        gUnzip[plain], gRestore[plain] / gUnzip[plain]);
+        if (f.unzip > 0) {
+            std::printf("%s: restore with check %.3f s; unzip + sync %.3f s\n", kind, f.restore,
+                        f.unzip);
         }
+    }
+    const Figures& plainFigures = gFigures[1];
+    if (plainFigures.zip > 0 && plainFigures.unzip > 0) {
+        std::printf(
+            "plain database: backup / zip same compression + test + sync: %.2f; restore with "
+            "check / unzip + sync: %.2f\n",
+            plainFigures.backup / plainFigures.zip, plainFigures.restore / plainFigures.unzip);
+    }
+    const Figures& f = gFigures[0];
+    if (f.zip > 0) {
+        std::printf("backup / zip same compression + test + sync: %.2f (goal <= 1.2)\n",
+                    f.backup / f.zip);
+    }
+    if (f.unzip > 0) {
+        std::printf("restore with check / unzip + sync: %.2f (goal <= 1.2)\n", f.restore / f.unzip);
     }
     std::error_code ec;
     fs::remove_all(workFolder(0), ec);

@@ -1,5 +1,6 @@
-// Store benchmarks on a generated directory of 10,000 ingredients in 500
-// groups with every value field filled.
+// Store benchmarks on a generated, enciphered directory (as users' data is)
+// of 10,000 ingredients in 500 groups with every value field filled; the
+// raw sqlite3 floor reads the same enciphered file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "../bench_support.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/keys.h"
 #include "data/nutrients.h"
@@ -21,6 +23,7 @@
 using namespace almanor::data;
 using almanor::bench::check;
 using almanor::bench::residentKiB;
+using almanor::bench::userCipher;
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr int kGroups = 500;
 std::filesystem::path benchDirectory() {
     static const std::filesystem::path dir = [] {
         auto path = almanor::bench::freshTempDirectory("almanor-bench");
-        auto db = Database::create(path, std::nullopt);
+        auto db = Database::create(path, userCipher());
         check(db, "cannot create");
         Connection& c = (*db)->connection();
         auto tx = Transaction::begin(c);
@@ -79,7 +82,7 @@ std::filesystem::path benchDirectory() {
 void BM_RawSqliteLoad(benchmark::State& state) {
     auto dir = benchDirectory();
     for (auto _ : state) {
-        auto c = Connection::open(dir / kDatabaseFileName, {});
+        auto c = Connection::open(dir / kDatabaseFileName, almanor::bench::userOpenOptions());
         std::string sql = "SELECT _recno, _deleted";
         for (const auto& field : kNutrientFields) {
             sql += ", \"" + std::string(field.name) + "\"";
@@ -101,7 +104,7 @@ void BM_WorkspaceLoadOrderedByName(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         long before = residentKiB();
-        auto ws = Workspace::open(dir, std::nullopt);
+        auto ws = Workspace::open(dir, userCipher());
         auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "name"});
         benchmark::DoNotOptimize((*c)->goTop());
         peak = std::max(peak, residentKiB() - before);
@@ -113,7 +116,7 @@ BENCHMARK(BM_WorkspaceLoadOrderedByName)->Unit(benchmark::kMillisecond);
 
 void BM_NextId(benchmark::State& state) {
     auto dir = benchDirectory();
-    auto db = Database::open(dir, std::nullopt);
+    auto db = Database::open(dir, userCipher());
     for (auto _ : state) {
         benchmark::DoNotOptimize(nextId(**db, "nutridat"));
     }
@@ -122,7 +125,7 @@ BENCHMARK(BM_NextId)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggre
 
 void BM_StoreOneChangedRow(benchmark::State& state) {
     auto dir = benchDirectory();
-    auto ws = Workspace::open(dir, std::nullopt);
+    auto ws = Workspace::open(dir, userCipher());
     auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "id"});
     Cursor& items = **c;
     // Counts across repetitions, and every value differs from the one stored
@@ -146,7 +149,7 @@ BENCHMARK(BM_StoreOneChangedRow)->Unit(benchmark::kMicrosecond);
 // of the order (as a bulk rename or import does), then reverts them.
 void BM_RenameInNameOrder(benchmark::State& state) {
     auto dir = benchDirectory();
-    auto ws = Workspace::open(dir, std::nullopt);
+    auto ws = Workspace::open(dir, userCipher());
     auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "name"});
     Cursor& items = **c;
     for (auto _ : state) {
@@ -161,7 +164,7 @@ BENCHMARK(BM_RenameInNameOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SeekById(benchmark::State& state) {
     auto dir = benchDirectory();
-    auto ws = Workspace::open(dir, std::nullopt);
+    auto ws = Workspace::open(dir, userCipher());
     auto c = (*ws)->use("nutridat", "", {false, Buffering::OptimisticTable, "id"});
     Cursor& items = **c;
     std::int64_t id = 1;

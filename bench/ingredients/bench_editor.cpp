@@ -1,9 +1,9 @@
-// The ingredient editor in the program on a generated directory of 2,000
-// ingredients (every value field filled): opening the editor from the tree
-// with one ingredient loaded (all pages filled), and moving from one
-// ingredient to the next with a save, against a bare single-row update of
-// the same fields in a transaction, both measured in turn on the program's
-// own connection (medians of wall and CPU time).
+// The ingredient editor in the program on a generated, enciphered directory
+// (as users' data is, under the default pass phrase) of 2,000 ingredients (every value field
+// filled): opening the editor from the tree with one ingredient loaded (all pages filled), and
+// moving from one ingredient to the next with a save, against a bare single-row update of the same
+// fields in a transaction, both measured in turn on the program's own connection (medians of wall
+// and CPU time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include "../bench_support.h"
 #include "../benchprogram.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
@@ -46,7 +47,7 @@ constexpr int kGroups = 20;
 std::filesystem::path makeDirectory(const QString& folder) {
     const std::filesystem::path path(folder.toStdString());
     std::filesystem::create_directories(path);
-    auto db = data::Database::create(path, std::nullopt);
+    auto db = data::Database::create(path, almanor::bench::userCipher());
     almanor::bench::check(db, "cannot create");
     data::Connection& c = (*db)->connection();
     auto tx = data::Transaction::begin(c);

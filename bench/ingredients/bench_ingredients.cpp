@@ -1,7 +1,7 @@
-// The ingredient tree on a generated directory of 10,000 ingredients (every
-// value field filled) in 500 groups three levels deep: opening the tree
-// (its workspace, the groups, the view) against a raw sqlite3 read of the
-// same rows, and expanding one group of 500 ingredients.
+// The ingredient tree on a generated, enciphered directory (as users' data
+// is) of 10,000 ingredients (every value field filled) in 500 groups three levels deep: opening the
+// tree (its workspace, the groups, the view) against a raw sqlite3 read of the same rows, and
+// expanding one group of 500 ingredients.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 
 #include "../bench_support.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/workspace.h"
@@ -43,7 +44,7 @@ constexpr int kBigGroupSize = 500;
 std::filesystem::path benchDirectory() {
     static const std::filesystem::path dir = [] {
         auto path = almanor::bench::freshTempDirectory("almanor-bench-tree");
-        auto db = data::Database::create(path, std::nullopt);
+        auto db = data::Database::create(path, almanor::bench::userCipher());
         check(db, "cannot create");
         data::Connection& c = (*db)->connection();
         auto tx = data::Transaction::begin(c);
@@ -94,7 +95,7 @@ std::filesystem::path benchDirectory() {
 // the view, shown.
 struct OpenTree {
     OpenTree() {
-        auto opened = data::Workspace::open(benchDirectory(), std::nullopt);
+        auto opened = data::Workspace::open(benchDirectory(), almanor::bench::userCipher());
         workspace = std::move(*opened);
         const data::CursorOptions buffered{false, data::Buffering::OptimisticTable, "name"};
         (void)workspace->use("nutridat", "nutridat", buffered);
@@ -122,7 +123,8 @@ long processResidentKiB = 0;
 void BM_RawSqliteReadOfTheTreeRows(benchmark::State& state) {
     const auto dir = benchDirectory();
     for (auto _ : state) {
-        auto c = data::Connection::open(dir / data::kDatabaseFileName, {});
+        auto c = data::Connection::open(dir / data::kDatabaseFileName,
+                                        almanor::bench::userOpenOptions());
         std::size_t total = 0;
         for (const char* table : {"nutridat", "foodgroups"}) {
             auto s = c->prepare(std::string("SELECT * FROM ") + table + " ORDER BY _recno");

@@ -1,8 +1,10 @@
-// The recipe screens in the program on generated directories:
+// The recipe screens in the program on generated, enciphered directories (as
+// users' data is, under the default pass phrase):
 // - a change of one amount in a recipe of 2,000 visited lines with both
 //   result windows open (the totals in the ingredient editor's recipe mode,
-//   the percentages), from leaving the cell to both windows refreshed,
-//   against the calculation alone (calcValues and calcPercents);
+//   the percentages), from leaving the cell until both windows and the
+//   grid are laid out and painted by the event loop, against the
+//   calculation alone (calcValues and calcPercents);
 // - opening the recipe tree on 5,000 recipes in 300 headings.
 #include <benchmark/benchmark.h>
 
@@ -15,10 +17,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../bench_support.h"
 #include "../benchprogram.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "ingredients/ingredienttreewindow.h"
@@ -52,7 +56,7 @@ void fail(const char* what) {
 std::filesystem::path makeDirectory(const QString& folder, int recipes, int headings) {
     const std::filesystem::path path(folder.toStdString());
     std::filesystem::create_directories(path);
-    auto db = data::Database::create(path, std::nullopt);
+    auto db = data::Database::create(path, almanor::bench::userCipher());
     if (!db) {
         fail("cannot create the directory");
     }
@@ -144,17 +148,70 @@ Program& program() {
     return *theProgram;
 }
 
+// Counts, over the whole application, the events of laying out and
+// painting: layout requests, resizes, update requests and paints.
+class LayoutWatch : public QObject {
+  public:
+    LayoutWatch() { QApplication::instance()->installEventFilter(this); }
+    ~LayoutWatch() override { QApplication::instance()->removeEventFilter(this); }
+    int paints = 0;
+    int work = 0;
+    bool eventFilter(QObject* /*object*/, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+                ++paints;
+                ++work;
+                break;
+            case QEvent::LayoutRequest:
+            case QEvent::Resize:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater:
+                ++work;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// Runs the event loop until the windows are laid out and painted: until a
+// round of it lays out and paints nothing more, after at least one paint.
+// False when that does not happen within a bound.
+bool processUntilPainted(LayoutWatch& watch) {
+    watch.paints = 0;
+    for (int round = 0; round < 100; ++round) {
+        watch.work = 0;
+        QApplication::processEvents();
+        if (watch.work == 0 && watch.paints > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void BM_RecipeEditRefresh(benchmark::State& state) {
     RecipeEditorWindow* editor = program().openEditor();
     RecipeGridModel* model = editor->model();
     const QModelIndex cell = model->index(kLines / 2, RecipeGridModel::kAmount);
-    int n = 0;
+    // The edited cell shows, as where a user types.
+    editor->grid()->scrollTo(cell);
+    LayoutWatch watch;
+    processUntilPainted(watch);
+    // Counts across the runs of the benchmark, so that every amount typed
+    // differs from the one before.
+    static int n = 0;
     for (auto _ : state) {
         // What the grid does when the user leaves the cell: the typed text
-        // goes to the model; the rules recalculate and both windows follow.
+        // goes to the model; the rules recalculate, both windows follow, and
+        // the event loop lays them out and paints them.
         const QString typed = QString::number(100 + (n++ % 2)) + QStringLiteral(".5");
         if (!model->setData(cell, typed, Qt::EditRole)) {
             state.SkipWithError("the amount was refused");
+            break;
+        }
+        if (!processUntilPainted(watch)) {
+            state.SkipWithError("the result windows were not painted");
             break;
         }
     }
@@ -162,7 +219,7 @@ void BM_RecipeEditRefresh(benchmark::State& state) {
         state.SkipWithError("the percentage window shows nothing");
     }
 }
-BENCHMARK(BM_RecipeEditRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeEditRefresh)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_CalculationAlone(benchmark::State& state) {
     RecipeEditorWindow* editor = program().tree != nullptr ? program().tree->ownEditor() : nullptr;
@@ -179,7 +236,7 @@ void BM_CalculationAlone(benchmark::State& state) {
         state.SkipWithError("not 2,000 visited lines");
     }
 }
-BENCHMARK(BM_CalculationAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculationAlone)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_RecipeTreeOpen(benchmark::State& state) {
     Program& p = program();
@@ -209,7 +266,7 @@ void BM_RecipeTreeOpen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecipeTreeOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeTreeOpen)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
@@ -225,15 +282,17 @@ int main(int argc, char** argv) {
     const auto edit = reporter.times.find("BM_RecipeEditRefresh");
     const auto alone = reporter.times.find("BM_CalculationAlone");
     const auto open = reporter.times.find("BM_RecipeTreeOpen");
+    if (open != reporter.times.end()) {
+        std::printf("\nrecipe tree open (5,000 recipes in 300 headings): %.2f ms (goal < 200 ms)\n",
+                    open->second);
+    }
     if (edit != reporter.times.end() && alone != reporter.times.end() && alone->second > 0) {
         std::printf(
-            "\nrecipe edit refresh: %.2f ms; calculation alone: %.2f ms; ratio %.2f (goals: < 10 "
-            "ms, ratio <= 1.5)\n",
-            edit->second, alone->second, edit->second / alone->second);
-    }
-    if (open != reporter.times.end()) {
-        std::printf("recipe tree open (5,000 recipes in 300 headings): %.2f ms (goal < 200 ms)\n",
-                    open->second);
+            "recipe edit refresh with layout and paint: %.2f ms; calculation alone: %.2f ms "
+            "(goal < 10 ms)\n",
+            edit->second, alone->second);
+        std::printf("recipe edit refresh with layout / calculation: %.2f (goal <= 1.5)\n",
+                    edit->second / alone->second);
     }
     return 0;
 }

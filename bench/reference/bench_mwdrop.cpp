@@ -2,7 +2,8 @@
 // without the preserve choice (the name check over every ingredient, the
 // new row and its node) and with it, re-creating a path of four reference
 // groups above the food each time. The user's data holds 5,000 ingredients
-// in 50 groups. Each drop is reverted before the next one (not timed).
+// in 50 groups; it and the reference folder are enciphered, as users' data
+// is. Each drop is reverted before the next one (not timed).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <map>
 
+#include "../bench_support.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/workspace.h"
 #include "ingredients/ingredienttreerules.h"
@@ -31,15 +34,16 @@ struct Fixture {
     Fixture() {
         user = dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
         QDir().mkpath(user);
-        auto db = data::Database::create(std::filesystem::path(user.toStdString()), std::nullopt);
+        auto db = data::Database::create(std::filesystem::path(user.toStdString()),
+                                         almanor::bench::userCipher());
         if (!db) {
             std::fprintf(stderr, "cannot create: %s\n", db.error().describe().c_str());
             std::abort();
         }
         db->reset();
         {
-            auto ws =
-                data::Workspace::open(std::filesystem::path(user.toStdString()), std::nullopt);
+            auto ws = data::Workspace::open(std::filesystem::path(user.toStdString()),
+                                            almanor::bench::userCipher());
             auto* g = *(*ws)->use("foodgroups", "", testing::kDirect);
             auto* n = *(*ws)->use("nutridat", "", testing::kDirect);
             (void)(*ws)->beginTransaction();
@@ -70,14 +74,24 @@ struct Fixture {
                                            {2, 1, "Level two"},
                                            {3, 2, "Level three"},
                                            {4, 3, "Level four"}},
-                                          foods, {})) {
+                                          foods, {}, almanor::bench::userCipher())) {
             std::abort();
         }
-        referenceData = testing::referenceWorkspace(reference);
+        auto opened = data::Workspace::open(std::filesystem::path(reference.toStdString()),
+                                            almanor::bench::userCipher());
+        if (!opened) {
+            std::fprintf(stderr, "cannot open: %s\n", opened.error().describe().c_str());
+            std::abort();
+        }
+        referenceData = std::move(*opened);
+        const data::CursorOptions referenceOrder{false, data::Buffering::OptimisticTable, "name"};
+        (void)referenceData->use("foodgroups", "foodgroups", referenceOrder);
+        (void)referenceData->use("nutridat", "nutridat", referenceOrder);
         source = std::make_unique<ReferenceTreeRules>(*referenceData, referenceNodes);
         source->load();
         source->tree().expand(QStringLiteral("A4"));
-        auto ws = data::Workspace::open(std::filesystem::path(user.toStdString()), std::nullopt);
+        auto ws = data::Workspace::open(std::filesystem::path(user.toStdString()),
+                                        almanor::bench::userCipher());
         userData = std::move(*ws);
         const data::CursorOptions buffered{false, data::Buffering::OptimisticTable, "name"};
         (void)userData->use("nutridat", "nutridat", buffered);
@@ -133,22 +147,8 @@ void BM_DropOneFood(benchmark::State& state) {
 void BM_DropWithPreservedFourLevelPath(benchmark::State& state) {
     dropOnce(state, true);
 }
-BENCHMARK(BM_DropOneFood)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DropWithPreservedFourLevelPath)->Unit(benchmark::kMillisecond);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_DropOneFood)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DropWithPreservedFourLevelPath)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
@@ -157,12 +157,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    SummaryReporter reporter;
+    almanor::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto ms = [&](const char* name) {
         const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second * 1000.0;
+        return it == reporter.times.end() ? 0.0 : it->second;
     };
     std::printf("\n%d ingredients in %d groups; a reference food under a path of 4 groups\n",
                 kGroups * kPerGroup, kGroups);

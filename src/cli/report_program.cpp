@@ -1,92 +1,36 @@
 #include "cli/report_program.h"
 #include "data/program_folder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
 #include "cli/commands.h"
+#include "platform/process.h"
 #include "reports/core/reporttemplate.h"
 
-extern char** environ;
-
 namespace almanor::cli {
-
-namespace {
-
-// Writes all of `text` to `fd`; false when the reader went away.
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 // Runs the companion with an argument list (no shell), the HTML on its
 // standard input; its messages go to the same standard error.
 int runCompanion(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  const std::string& html, std::ostream& err) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        err << "almanor-cli: no pipe to the report program: " << std::strerror(errno) << "\n";
-        return kExitFailed;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    std::vector<std::string> args{program.string()};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[0]);
-    if (spawned != 0) {
-        ::close(pipeFds[1]);
-        err << "almanor-cli: the report program " << program.string()
-            << " could not be started: " << std::strerror(spawned) << "\n";
-        return kExitFailed;
-    }
-    // A companion that stops reading early must not end this process.
-    struct sigaction ignore {};
-    struct sigaction before {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &before);
-    const bool written = writeAll(pipeFds[1], html);
-    ::close(pipeFds[1]);
-    sigaction(SIGPIPE, &before, nullptr);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            err << "almanor-cli: lost the report program: " << std::strerror(errno) << "\n";
+    const platform::ChildRun run = platform::runWithInput(program, arguments, html);
+    switch (run.failure) {
+        case platform::ChildRun::Failure::None:
+            break;
+        case platform::ChildRun::Failure::NoPipe:
+            err << "almanor-cli: no pipe to the report program: " << run.error.message() << "\n";
             return kExitFailed;
-        }
+        case platform::ChildRun::Failure::NotStarted:
+            err << "almanor-cli: the report program " << program.string()
+                << " could not be started: " << run.error.message() << "\n";
+            return kExitFailed;
+        case platform::ChildRun::Failure::Lost:
+            err << "almanor-cli: lost the report program: " << run.error.message() << "\n";
+            return kExitFailed;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && written) {
+    if (run.exitCode == 0 && run.inputWritten) {
         return kExitOk;
     }
-    if (WIFSIGNALED(status)) {
-        err << "almanor-cli: the report program stopped (signal " << WTERMSIG(status) << ")\n";
+    if (run.signal) {
+        err << "almanor-cli: the report program stopped (signal " << *run.signal << ")\n";
     }
     return kExitFailed;
 }

@@ -1,5 +1,7 @@
 #include "cli/setup.h"
 
+#include <utility>
+
 #include "cli/commands.h"
 #include "data/database.h"
 #include "data/datadir.h"
@@ -38,24 +40,11 @@ data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& direc
     info.kind = *kind;
     info.encrypted = (*db)->encrypted();
     info.cipherVersion = data::cipherEngineVersion();
-    for (const auto& name : (*db)->tableNames()) {
-        auto quoted = data::quoteIdentifier(name);
-        if (!quoted) {
-            return quoted.error();
-        }
-        auto stmt = (*db)->connection().prepare(
-            "SELECT coalesce(sum(_deleted = 0), 0), "
-            "coalesce(sum(_deleted <> 0), 0) FROM " +
-            *quoted);
-        if (!stmt) {
-            return stmt.error();
-        }
-        auto row = stmt->step();
-        if (!row) {
-            return row.error();
-        }
-        info.tables.push_back({name, stmt->columnInt64(0), stmt->columnInt64(1)});
+    auto counts = data::tableCounts(**db);
+    if (!counts) {
+        return counts.error();
     }
+    info.tables = std::move(*counts);
     return info;
 }
 

@@ -10,6 +10,7 @@
 #include "data/datadir.h"
 #include "data/result.h"
 #include "data/sql.h"
+#include "data/store_reads.h"
 
 namespace almanor::cli {
 
@@ -22,11 +23,7 @@ struct InitOptions {
 // sample data set and the sample marker file too.
 data::Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
 
-struct TableCount {
-    std::string table;
-    std::int64_t live = 0;
-    std::int64_t deleted = 0;
-};
+using data::TableCount;
 
 struct DirectoryInfo {
     std::string version;

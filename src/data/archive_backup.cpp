@@ -1,14 +1,8 @@
 // The backup of a data directory into a zip archive.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "data/archive.h"
 #include "data/archive_common.h"
@@ -17,6 +11,8 @@
 #include "data/encryption.h"
 #include "data/registrationpause.h"
 #include "data/uselock.h"
+#include "platform/file.h"
+#include "platform/process.h"
 
 namespace almanor::data {
 
@@ -104,10 +100,11 @@ StepFailure listSourceFiles(const BackupPaths& paths, const BackupOptions& optio
 
 // Whether most of a file's first block would not shrink (an enciphered
 // database): such files are stored rather than deflated.
-bool looksIncompressible(int fd) {
+bool looksIncompressible(const platform::File& file) {
     std::vector<unsigned char> sample(64 * 1024);
-    ssize_t got = ::pread(fd, sample.data(), sample.size(), 0);
-    if (got < 4096) {
+    std::error_code ec;
+    const std::size_t got = file.readAt(0, sample.data(), sample.size(), ec);
+    if (ec || got < 4096) {
         return false;
     }
     uLongf packedSize = compressBound(static_cast<uLong>(got));
@@ -123,20 +120,17 @@ std::vector<SourceFile> readableFiles(std::vector<SourceFile> files, const Backu
                                       ArchiveReport& report) {
     std::vector<SourceFile> readable;
     for (auto& file : files) {
-        int fd = ::open(file.path.c_str(), O_RDONLY);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            const std::string reason = std::strerror(errno);
-            if (fd >= 0) {
-                ::close(fd);
-            }
+        std::error_code ec;
+        const platform::File opened = platform::File::open(file.path, platform::OpenMode::Read, ec);
+        const std::uint64_t size = ec ? 0 : opened.size(ec);
+        if (ec) {
             report.skipped.push_back(file.name);
-            notify(options.observer, makeEvent(ArchiveEvent::Kind::Skipped, file.name, reason));
+            notify(options.observer,
+                   makeEvent(ArchiveEvent::Kind::Skipped, file.name, ec.message()));
             continue;
         }
-        file.size = static_cast<std::uint64_t>(st.st_size);
-        file.store = looksIncompressible(fd);
-        ::close(fd);
+        file.size = size;
+        file.store = looksIncompressible(opened);
         readable.push_back(file);
     }
     return readable;
@@ -160,8 +154,7 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& archiveNa
             digits.size() > 9) {
             continue;
         }
-        const auto pid = static_cast<pid_t>(std::stol(digits));
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+        if (platform::processHasEnded(std::stoll(digits))) {
             stale.push_back(it->path());
         }
     }
@@ -393,8 +386,9 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
 
     const std::string archiveName = paths.target.filename().string();
     removeStaleTemporaries(paths.folder, archiveName);
-    const fs::path temp = paths.folder / ("." + archiveName + "." + std::to_string(::getpid()) +
-                                          std::string(kTempSuffix));
+    const fs::path temp =
+        paths.folder / ("." + archiveName + "." + std::to_string(platform::currentProcessId()) +
+                        std::string(kTempSuffix));
     removeQuietly(temp);
     std::vector<AddedEntry> added;
     if (auto failed = writeArchive(temp, paths.target, readable, folderInfo, options, added)) {

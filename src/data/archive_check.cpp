@@ -1,13 +1,10 @@
 #include "data/archive_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <set>
 
 #include "data/backuplocator.h"
 #include "data/database.h"
+#include "platform/file.h"
 
 namespace almanor::data {
 
@@ -20,6 +17,11 @@ namespace {
 // claims more is no genuine archive entry.
 constexpr std::uint64_t kMaxRatio = 1100;
 constexpr std::uint64_t kMaxEntries = 100000;
+// The file type in the Unix mode an archive records for an entry (the upper
+// half of its external attributes), whatever system reads it.
+constexpr std::uint32_t kUnixTypeBits = 0170000;
+constexpr std::uint32_t kUnixLink = 0120000;
+constexpr std::uint32_t kUnixRegularFile = 0100000;
 
 std::string lowerAscii(std::string text) {
     for (char& c : text) {
@@ -31,13 +33,13 @@ std::string lowerAscii(std::string text) {
 }
 
 bool startsWithLocalHeader(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0) {
+    std::error_code ec;
+    const platform::File archive = platform::File::open(file, platform::OpenMode::Read, ec);
+    if (ec) {
         return false;
     }
     unsigned char head[4] = {};
-    ssize_t got = ::read(fd, head, sizeof head);
-    ::close(fd);
+    const std::size_t got = archive.readAt(0, head, sizeof head, ec);
     return got == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
 }
 
@@ -129,15 +131,15 @@ StepFailure entryKindProblem(zip_t* zip, const zip_stat_t& st, const std::string
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(zip, st.index, 0, &system, &attributes) == 0 &&
         system == ZIP_OPSYS_UNIX) {
-        const mode_t mode = static_cast<mode_t>(attributes >> 16);
-        if (S_ISLNK(mode)) {
+        const std::uint32_t type = (attributes >> 16) & kUnixTypeBits;
+        if (type == kUnixLink) {
             return unsafeName(ArchiveOutcome::UnsafeEntry,
                               ALMANOR_TEXT("almanor::data",
                                            "The entry \"%1\" is a symbolic link; nothing was "
                                            "restored."),
                               name);
         }
-        if ((mode & S_IFMT) != 0 && !S_ISREG(mode)) {
+        if (type != 0 && type != kUnixRegularFile) {
             return unsafeName(ArchiveOutcome::UnsafeEntry,
                               ALMANOR_TEXT("almanor::data",
                                            "The entry \"%1\" is no plain file; nothing was "

@@ -2,12 +2,6 @@
 // as a whole, its entries extracted into a staging folder inside the
 // destination, the database there opened, and only then are the files moved
 // in (archive_recovery.cpp).
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "data/archive.h"
 #include "data/archive_check.h"
 #include "data/archive_common.h"
@@ -15,6 +9,7 @@
 #include "data/database.h"
 #include "data/registrationpause.h"
 #include "data/uselock.h"
+#include "platform/file.h"
 
 namespace almanor::data {
 
@@ -107,23 +102,8 @@ struct ExtractProgress {
     }
 };
 
-bool writeAll(int fd, const char* at, std::size_t left) {
-    while (left > 0) {
-        ssize_t put = ::write(fd, at, left);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        at += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // Copies an entry into an open file, checking that it holds what it claims.
-StepFailure copyEntry(zip_file_t* in, int fd, const ArchiveEntry& entry,
+StepFailure copyEntry(zip_file_t* in, platform::File& out, const ArchiveEntry& entry,
                       ExtractProgress& progress) {
     std::uint64_t written = 0;
     while (true) {
@@ -142,6 +122,7 @@ StepFailure copyEntry(zip_file_t* in, int fd, const ArchiveEntry& entry,
         if (got == 0) {
             break;
         }
+        const std::uint64_t at = written;
         written += static_cast<std::uint64_t>(got);
         if (written > entry.size) {
             return failure(ArchiveOutcome::TooLarge,
@@ -150,11 +131,11 @@ StepFailure copyEntry(zip_file_t* in, int fd, const ArchiveEntry& entry,
                                                 "nothing was restored."),
                                    {entry.name}));
         }
-        if (!writeAll(fd, progress.buffer.data(), static_cast<std::size_t>(got))) {
+        if (auto ec = out.writeAt(at, progress.buffer.data(), static_cast<std::size_t>(got))) {
             return failure(
                 ArchiveOutcome::WriteFailed,
                 message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2; nothing was restored."),
-                        {entry.name, std::strerror(errno)}));
+                        {entry.name, ec.message()}));
         }
         progress.add(static_cast<std::uint64_t>(got));
     }
@@ -177,19 +158,21 @@ StepFailure extractEntry(zip_t* zip, const ArchiveEntry& entry, const fs::path& 
                                {entry.name, zip_error_strerror(zip_get_error(zip))}));
     }
     const fs::path outPath = staging / entry.name;
-    int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    std::error_code ec;
+    platform::File out = platform::File::open(outPath, platform::OpenMode::CreateNew, ec);
+    if (ec) {
         return failure(ArchiveOutcome::WriteFailed,
                        message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2"),
-                               {entry.name, std::strerror(errno)}));
+                               {entry.name, ec.message()}));
     }
-    StepFailure failed = copyEntry(in.get(), fd, entry, progress);
-    if (!failed && ::fsync(fd) != 0) {
-        failed = failure(ArchiveOutcome::WriteFailed,
-                         message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
-                                 {entry.name, std::strerror(errno)}));
+    StepFailure failed = copyEntry(in.get(), out, entry, progress);
+    if (!failed) {
+        if (auto synced = out.sync()) {
+            failed = failure(ArchiveOutcome::WriteFailed,
+                             message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
+                                     {entry.name, synced.message()}));
+        }
     }
-    ::close(fd);
     return failed;
 }
 
@@ -291,18 +274,18 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
 // The commit point: from here an interrupted restore is completed.
 StepFailure writeCommitMark(const fs::path& folder) {
     const fs::path mark = folder / kCommitMarker;
-    int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const std::string why = std::strerror(errno);
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    std::error_code ec;
+    platform::File written = platform::File::open(mark, platform::OpenMode::CreateTruncate, ec);
+    if (!ec) {
+        ec = written.sync();
+    }
+    written.close();
+    if (ec) {
         removeQuietly(mark);
         return failure(ArchiveOutcome::WriteFailed,
                        message(ALMANOR_TEXT("almanor::data", "Cannot write to %1: %2"),
-                               {folder.string(), why}));
+                               {folder.string(), ec.message()}));
     }
-    ::close(fd);
     (void)syncPath(folder, true);
     return std::nullopt;
 }

@@ -1,14 +1,13 @@
 #include "data/backuplocator.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "data/encryption.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace almanor::data {
 
@@ -59,16 +58,20 @@ std::string comparable(const fs::path& path) {
     while (text.size() > 1 && (text.back() == '/' || text.back() == '\\')) {
         text.pop_back();
     }
-#if defined(_WIN32) || defined(__APPLE__)
-    for (char& c : text) {
-        c = lowerAscii(c == '\\' ? '/' : c);
+    if constexpr (platform::kFileNamesIgnoreCase) {
+        for (char& c : text) {
+            c = lowerAscii(c == '\\' ? '/' : c);
+        }
     }
-#endif
     return text;
 }
 
 Error ioError(const std::string& what, int error) {
     return makeError(ErrorCode::Io, what + ": " + std::strerror(error), error);
+}
+
+Error ioError(const std::string& what, const std::error_code& ec) {
+    return makeError(ErrorCode::Io, what + ": " + ec.message(), ec.value());
 }
 
 }  // namespace
@@ -180,18 +183,17 @@ std::optional<fs::path> lastBackupFile(const fs::path& folder, std::string_view 
 }
 
 Status syncPath(const fs::path& path, bool folder) {
-    int fd = ::open(path.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0) {
-        if (folder) {
-            return {};
-        }
-        return ioError("cannot open " + path.string(), errno);
+    if (folder) {
+        platform::syncFolder(path);
+        return {};
     }
-    int rc = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    if (rc != 0 && !folder) {
-        return ioError("cannot write " + path.string() + " to disk", error);
+    std::error_code ec;
+    platform::File file = platform::File::open(path, platform::OpenMode::ReadWrite, ec);
+    if (ec) {
+        return ioError("cannot open " + path.string(), ec);
+    }
+    if (auto synced = file.sync()) {
+        return ioError("cannot write " + path.string() + " to disk", synced);
     }
     return {};
 }
@@ -222,7 +224,7 @@ Status writeFileAtomically(const fs::path& file, std::string_view content) {
     fs::rename(temp, file, ec);
     if (ec) {
         fs::remove(temp, ec);
-        return ioError("cannot replace " + file.string(), ec.value());
+        return ioError("cannot replace " + file.string(), ec);
     }
     return syncPath(file.parent_path(), true);
 }

@@ -1,7 +1,5 @@
 #include "data/datadir.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -11,17 +9,7 @@
 #include "data/nutrients.h"
 #include "data/reference_lists.h"
 #include "data/workspace.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <stdio.h>  // renameat2
-#include <unistd.h>
-#endif
+#include "platform/file_system.h"
 
 namespace almanor::data {
 
@@ -127,49 +115,12 @@ bool workFolderInUse(const fs::path& folder) {
 // Moves `from` to `to` when `to` does not exist, in one step; false when it
 // exists (nothing moved).
 Result<bool> placeWithoutReplacing(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
-        return true;
+    std::error_code ec;
+    const bool moved = platform::placeWithoutReplacing(from, to, ec);
+    if (ec) {
+        return cannotPlaceDatabase(ec);
     }
-    DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
-        return false;
-    }
-    return cannotPlaceDatabase(std::error_code(static_cast<int>(code), std::system_category()));
-#else
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        std::error_code ec;
-        fs::remove(from, ec);
-        return true;
-    }
-    int linkError = errno;
-    if (linkError == EEXIST) {
-        return false;
-    }
-#ifdef RENAME_NOREPLACE
-    // File systems without hard links.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
-        return false;
-    }
-#endif
-    return cannotPlaceDatabase(std::error_code(linkError, std::generic_category()));
-#endif
-}
-
-// Makes the names of a folder's entries durable.
-void syncFolder(const fs::path& folder) {
-#ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)folder;
-#endif
+    return moved;
 }
 
 Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& leftovers) {
@@ -355,7 +306,7 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
             return justTaken(directory);
         }
         placed = true;
-        syncFolder(directory);
+        platform::syncFolder(directory);
         step("placed");
         for (const auto& [name, text] : options.files) {
             ALMANOR_TRY(writeFile(*work / name, text));
@@ -372,7 +323,7 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
         owner->close();
     }
     fs::remove_all(*work, ec);
-    syncFolder(directory);
+    platform::syncFolder(directory);
     if (!status && !placed && fs::exists(directory / kDatabaseFileName, ec)) {
         // Another run placed its database while this one was building.
         return justTaken(directory);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "data/result.h"
+#include "platform/file.h"
 
 namespace almanor::data {
 
@@ -44,17 +45,7 @@ class FileLock {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-#ifdef _WIN32
-    using Handle = void*;
-    static Handle invalidHandle();
-    Handle handle_ = invalidHandle();
-#else
-    using Handle = int;
-    static constexpr Handle invalidHandle() {
-        return -1;
-    }
-    Handle handle_ = -1;
-#endif
+    platform::File handle_;
     bool inert_ = false;     // read-only file system: grants without locking
     bool readOnly_ = false;  // opened for reading: shared locks only
     std::filesystem::path file_;

@@ -1,16 +1,12 @@
 #include "data/memoheader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "data/archive.h"
 #include "data/backuplocator.h"
 #include "data/uselock.h"
+#include "platform/file.h"
 
 namespace almanor::data {
 
@@ -80,24 +76,20 @@ std::string MemoHeaderResult::describe(const MessageWording& wording) const {
 MemoHeaderResult repairMemoHeader(const fs::path& file) {
     MemoHeaderResult result;
     result.file = file;
-    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    std::error_code ec;
+    platform::File memo = platform::File::open(file, platform::OpenMode::ReadWrite, ec);
+    if (ec) {
         result.status = MemoHeaderStatus::CannotOpen;
-        result.detail = std::strerror(errno);
+        result.detail = ec.message();
         return result;
     }
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
 
-    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const std::uint64_t size = memo.size(ec);
     unsigned char header[8] = {};
-    if (end < 8 || ::pread(fd, header, sizeof header, 0) != 8) {
+    if (ec || size < 8 || memo.readAt(0, header, sizeof header, ec) != 8) {
         result.status = MemoHeaderStatus::TooShort;
         return result;
     }
-    const auto size = static_cast<std::uint64_t>(end);
     result.stored = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
                     (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
     result.blockSize = static_cast<std::uint16_t>((header[6] << 8) | header[7]);
@@ -115,9 +107,13 @@ MemoHeaderResult repairMemoHeader(const fs::path& file) {
         result.status = MemoHeaderStatus::Correct;
         return result;
     }
-    if (::pwrite(fd, wanted.data(), 4, 0) != 4 || ::fsync(fd) != 0) {
+    ec = memo.writeAt(0, wanted.data(), 4);
+    if (!ec) {
+        ec = memo.sync();
+    }
+    if (ec) {
         result.status = MemoHeaderStatus::WriteFailed;
-        result.detail = std::strerror(errno);
+        result.detail = ec.message();
         return result;
     }
     result.status = MemoHeaderStatus::Repaired;

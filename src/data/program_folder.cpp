@@ -1,13 +1,11 @@
 #include "data/program_folder.h"
 
-#include <system_error>
+#include "platform/process.h"
 
 namespace almanor::data {
 
 std::filesystem::path runningProgramFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path();
+    return platform::runningProgram().parent_path();
 }
 
 }  // namespace almanor::data

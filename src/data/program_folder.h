@@ -6,7 +6,8 @@
 
 namespace almanor::data {
 
-// The folder of the running program (from /proc/self/exe), or "" if unknown.
+// The folder of the running program (platform::runningProgram), or "" if
+// unknown.
 std::filesystem::path runningProgramFolder();
 
 }  // namespace almanor::data

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "data/cursor.h"
-#include "data/database.h"
+#include "data/store_reads.h"
 #include "data/workspace.h"
 
 namespace almanor::ingredients {
@@ -38,23 +38,13 @@ QString foodAllergenNames(data::Workspace& workspace, std::int64_t foodId,
         }
         return names.join(QLatin1Char(','));
     }
-    auto statement = workspace.database().connection().prepare(
-        "SELECT a.name FROM alookup l JOIN allergens a ON a.id = l.allergen AND a._deleted = 0 "
-        "WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 ORDER BY l._recno");
-    if (!statement) {
-        fail(statement.error());
+    auto stored = data::ingredientAllergenNames(workspace.database(), foodId);
+    if (!stored) {
+        fail(stored.error());
         return {};
     }
-    if (auto status = statement->bind(1, foodId); !status) {
-        fail(status.error());
-        return {};
-    }
-    auto status = statement->forEachRow([&names](data::Statement& row) {
-        names << QString::fromStdString(row.columnText(0)).trimmed();
-    });
-    if (!status) {
-        fail(status.error());
-        return {};
+    for (const std::string& name : *stored) {
+        names << QString::fromStdString(name).trimmed();
     }
     return names.join(QLatin1Char(','));
 }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "data/database.h"
+#include "data/store_reads.h"
 #include "ingredients/texts.h"
 #include "ui/interaction.h"
 
@@ -339,34 +340,18 @@ bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
         }
         return rows;
     };
-    struct Stored {
-        std::int64_t id = 0;
-        std::int64_t parentId = 0;
-    };
-    auto readStored = [this](const char* sql, std::vector<Stored>& rows) -> bool {
-        auto statement = workspace().database().connection().prepare(sql);
-        if (!statement) {
-            fail(statement.error(), "subtreeHoldsIngredients");
-            return false;
-        }
-        auto status = statement->forEachRow([&rows](data::Statement& row) {
-            rows.push_back({row.columnInt64(0), row.columnInt64(1)});
-        });
-        if (!status) {
-            fail(status.error(), "subtreeHoldsIngredients");
-            return false;
-        }
-        return true;
-    };
     const auto groups = readCursor(*groups_);
     const auto ingredients = readCursor(*ingredients_);
-    std::vector<Stored> storedGroups;
-    std::vector<Stored> storedIngredients;
-    if (!readStored("SELECT id, CAST(parentid AS INTEGER) FROM foodgroups WHERE _deleted = 0",
-                    storedGroups) ||
-        !readStored("SELECT id, CAST(parentid AS INTEGER) FROM nutridat WHERE _deleted = 0",
-                    storedIngredients)) {
-        return true;  // nothing is deleted on a failed check
+    // Nothing is deleted on a failed check.
+    auto storedGroups = data::groupParents(workspace().database());
+    if (!storedGroups) {
+        fail(storedGroups.error(), "subtreeHoldsIngredients");
+        return true;
+    }
+    auto storedIngredients = data::ingredientParents(workspace().database());
+    if (!storedIngredients) {
+        fail(storedIngredients.error(), "subtreeHoldsIngredients");
+        return true;
     }
     // Parent -> children, from both views of the groups.
     std::unordered_map<std::int64_t, std::vector<std::int64_t>> children;
@@ -375,7 +360,7 @@ bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
             children[row.parentId].push_back(id);
         }
     }
-    for (const Stored& row : storedGroups) {
+    for (const data::IdParent& row : *storedGroups) {
         const auto it = groups.find(row.id);
         if (it == groups.end() || !it->second.pending) {
             children[row.parentId].push_back(row.id);
@@ -397,7 +382,7 @@ bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
             return true;
         }
     }
-    for (const Stored& row : storedIngredients) {
+    for (const data::IdParent& row : *storedIngredients) {
         const auto it = ingredients.find(row.id);
         if ((it == ingredients.end() || !it->second.pending) && subtree.count(row.parentId) != 0) {
             return true;
@@ -436,18 +421,7 @@ bool IngredientTreeRules::confirmDeleteIfUsed(const QString& key) {
     if (node == nullptr) {
         return false;
     }
-    auto statement = workspace().database().connection().prepare(
-        "SELECT g.name FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND "
-        "g._deleted = 0 WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0");
-    if (!statement) {
-        fail(statement.error(), "checkusageandconfirmdelete");
-        return false;
-    }
-    if (auto status = statement->bind(1, keyId(key)); !status) {
-        fail(status.error(), "checkusageandconfirmdelete");
-        return false;
-    }
-    auto used = statement->step();
+    auto used = data::ingredientUsed(workspace().database(), keyId(key));
     if (!used) {
         fail(used.error(), "checkusageandconfirmdelete");
         return false;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/database.h"
+#include "data/store_reads.h"
 #include "ingredients/close_row.h"
 #include "ingredients/edittexts.h"
 #include "tree/tied_windows.h"
@@ -21,24 +21,13 @@ std::vector<RecipeUse> recipesUsing(data::Database& database, std::int64_t ingre
                         QString::fromStdString(error.describe()), 0,
                         QStringLiteral("ingreduse.Update"));
     };
-    auto statement = database.connection().prepare(
-        "SELECT DISTINCT g.id, g.name FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid "
-        "AND g._deleted = 0 WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 "
-        "ORDER BY g.name, g.id");
-    if (!statement) {
-        fail(statement.error());
+    auto stored = data::ingredientUses(database, ingredientId);
+    if (!stored) {
+        fail(stored.error());
         return recipes;
     }
-    if (auto status = statement->bind(1, ingredientId); !status) {
-        fail(status.error());
-        return recipes;
-    }
-    auto status = statement->forEachRow([&recipes](data::Statement& row) {
-        recipes.push_back(
-            {row.columnInt64(0), QString::fromStdString(row.columnText(1)).trimmed()});
-    });
-    if (!status) {
-        fail(status.error());
+    for (const data::IdName& recipe : *stored) {
+        recipes.push_back({recipe.id, QString::fromStdString(recipe.name).trimmed()});
     }
     return recipes;
 }

@@ -7,6 +7,7 @@
 #include "data/backuplocator.h"
 #include "maintenance/runlog.h"
 #include "maintenance/texts.h"
+#include "platform/qt_path.h"
 #include "settings/settings.h"
 #include "ui/interaction.h"
 #include "ui/workplace.h"
@@ -14,14 +15,6 @@
 namespace almanor::maintenance {
 
 namespace fs = std::filesystem;
-
-fs::path toPath(const QString& text) {
-    return fs::path(text.toStdString());
-}
-
-QString fromPath(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
 
 std::string passPhraseOf(const app::ScreenContext& context) {
     return context.workplace != nullptr ? context.workplace->settings().passPhrase().toStdString()
@@ -43,7 +36,8 @@ bool isDataDirectory(const app::ScreenContext& context, const QString& folder) {
         return false;
     }
     const QString directory = context.workplace->dataDirectory();
-    return !directory.isEmpty() && data::samePath(toPath(folder), toPath(directory));
+    return !directory.isEmpty() &&
+           data::samePath(platform::toPath(folder), platform::toPath(directory));
 }
 
 QString fullPath(const QString& path) {

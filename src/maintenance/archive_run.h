@@ -1,6 +1,6 @@
-// What the backup and restore rules share: paths between Qt and the store,
-// the pass phrase and cipher of the program's settings, the log of a run's
-// events and the refusal while the data is in use.
+// What the backup and restore rules share: the pass phrase and cipher of the
+// program's settings, the log of a run's events and the refusal while the
+// data is in use.
 #pragma once
 
 #include <QString>
@@ -15,9 +15,6 @@
 namespace almanor::maintenance {
 
 class RunLog;
-
-std::filesystem::path toPath(const QString& text);
-QString fromPath(const std::filesystem::path& path);
 
 // The pass phrase of the program's settings ("" without a workplace) and the
 // cipher made of it.

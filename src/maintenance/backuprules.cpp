@@ -7,6 +7,7 @@
 #include "maintenance/registrationpause.h"
 #include "maintenance/runlog.h"
 #include "maintenance/texts.h"
+#include "platform/qt_path.h"
 #include "ui/folders.h"
 #include "ui/interaction.h"
 #include "ui/workplace.h"
@@ -18,9 +19,10 @@ BackupRules::BackupRules(const app::ScreenContext& context) : context_(context) 
 void BackupRules::setSource(const QString& folder) {
     source_ = fullPath(folder);
     if (!folder.isEmpty()) {
-        auto proposed = data::defaultBackupFile(toPath(folder), toPath(topFolderOf(context_)),
+        auto proposed = data::defaultBackupFile(platform::toPath(folder),
+                                                platform::toPath(topFolderOf(context_)),
                                                 passPhraseOf(context_), data::today());
-        setDestination(proposed ? fromPath(*proposed) : QString());
+        setDestination(proposed ? platform::fromPath(*proposed) : QString());
     }
     changed();
 }
@@ -69,7 +71,8 @@ data::ArchiveReport BackupRules::run(RunLog& log) {
     overwriteAllowed_ = false;
     RegistrationPause pause(context_, source_, currentData);
     log.start(texts::backingUp(), texts::backupCommencing());
-    report = data::backup(toPath(source_), toPath(destination_), optionsFor(log, currentData));
+    report = data::backup(platform::toPath(source_), platform::toPath(destination_),
+                          optionsFor(log, currentData));
     pause.end();
     reportResult(report, log);
     return report;

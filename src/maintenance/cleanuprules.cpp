@@ -4,6 +4,7 @@
 #include "data/encryption.h"
 #include "maintenance/archive_run.h"
 #include "maintenance/texts.h"
+#include "platform/qt_path.h"
 #include "ui/interaction.h"
 #include "ui/texts.h"
 #include "ui/wording.h"
@@ -15,7 +16,7 @@ CleanupRules::CleanupRules(const app::ScreenContext& context) : context_(context
 CleanupRules::~CleanupRules() = default;
 
 bool CleanupRules::open(const QString& dataDirectory) {
-    const std::filesystem::path directory = toPath(dataDirectory);
+    const std::filesystem::path directory = platform::toPath(dataDirectory);
     auto cipher = data::registeredCipher(directory, data::EncryptionRegistry::global());
     auto opened = data::Cleanup::open(directory, cipher);
     if (!opened) {

@@ -9,6 +9,7 @@
 #include "maintenance/registrationpause.h"
 #include "maintenance/runlog.h"
 #include "maintenance/texts.h"
+#include "platform/qt_path.h"
 #include "ui/datagateway.h"
 #include "ui/folders.h"
 #include "ui/interaction.h"
@@ -50,10 +51,11 @@ bool RestoreRules::start() {
     const QString directory = workplace->dataDirectory();
     destination_ = fullPath(directory);
     if (!directory.isEmpty()) {
-        auto proposed = data::defaultRestoreFile(toPath(directory), toPath(topFolderOf(context_)),
+        auto proposed = data::defaultRestoreFile(platform::toPath(directory),
+                                                 platform::toPath(topFolderOf(context_)),
                                                  passPhraseOf(context_));
         if (proposed) {
-            setArchive(fromPath(*proposed));
+            setArchive(platform::fromPath(*proposed));
         }
     }
     changed();
@@ -67,8 +69,8 @@ void RestoreRules::setArchive(const QString& name) {
     archive_ = fullPath(name);
     const QFileInfo info(name);
     createdOn_ = info.isFile() ? shortDateTime(info.lastModified()) : QString();
-    createdFrom_ = fullPath(
-        QString::fromStdString(data::archiveSourceFolder(toPath(name), passPhraseOf(context_))));
+    createdFrom_ = fullPath(QString::fromStdString(
+        data::archiveSourceFolder(platform::toPath(name), passPhraseOf(context_))));
     changed();
 }
 
@@ -102,15 +104,15 @@ void RestoreRules::chooseDestination() {
     if (folder.isEmpty()) {
         return;
     }
-    if (data::samePath(toPath(folder), toPath(app::programFolder()))) {
+    if (data::samePath(platform::toPath(folder), platform::toPath(app::programFolder()))) {
         context_.ui().beep();
         context_.ui().ask({app::MessageIcon::Warning, app::MessageButtons::Ok,
                            texts::invalidDestination(), texts::programFolderRefused()});
         return;
     }
     setDestination(app::withTrailingSeparator(folder));
-    if (auto last = data::lastBackupFile(toPath(folder), passPhraseOf(context_))) {
-        setArchive(fromPath(*last));
+    if (auto last = data::lastBackupFile(platform::toPath(folder), passPhraseOf(context_))) {
+        setArchive(platform::fromPath(*last));
     }
 }
 
@@ -128,7 +130,7 @@ data::RestoreReport RestoreRules::run(RunLog& log) {
     data::RestoreOptions options;
     options.cipher = cipherOf(context_);
     options.observer = logObserver(log, texts::restoring());
-    report = data::restore(toPath(archive_), toPath(destination_), options);
+    report = data::restore(platform::toPath(archive_), platform::toPath(destination_), options);
     pause.end();
     if (reportResult(report, log) && currentData) {
         verifyRestoredData(report, log);
@@ -140,7 +142,7 @@ bool RestoreRules::confirmOrigin() {
     QString question;
     if (createdFrom_ == data::kUnknownSource.data()) {
         question = texts::originUnknown();
-    } else if (!data::samePath(toPath(createdFrom_), toPath(destination_))) {
+    } else if (!data::samePath(platform::toPath(createdFrom_), platform::toPath(destination_))) {
         question = texts::originDifferent();
     }
     return question.isEmpty() ||

@@ -176,11 +176,13 @@ class RecipeEditorRules : public QObject {
     bool storedPathExists(std::int64_t from, std::int64_t to);
     std::vector<std::int64_t> storedChildren(std::int64_t id, bool recipes) const;
     std::vector<std::int64_t> storedParents(std::int64_t id) const;
+    // A live recipe's (or ingredient's) stored name; none when there is none.
+    std::optional<std::string> storedName(bool isRecipe, std::int64_t id) const;
     bool goLine(std::int64_t recno);
     bool positionRecipe();
     void copyTotals();
     void showWarnings(const std::vector<calc::CalcWarning>& warnings);
-    void fail(const data::Error& error, const char* method);
+    static void fail(const data::Error& error, const char* method);
     void announceLine();
     void announceLines();
     template <typename V>

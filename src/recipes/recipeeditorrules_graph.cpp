@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
+#include "data/database.h"
+#include "data/store_reads.h"
 #include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/interaction.h"
@@ -16,62 +19,30 @@ namespace almanor::recipes {
 
 namespace {
 
-// Users of a recipe: live lines of live recipes, in stored order.
-constexpr const char* kParentsSql =
-    "SELECT l.recipeid FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND "
-    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.itemid = ?1 "
-    "ORDER BY l._recno";
-constexpr const char* kChildRecipesSql =
-    "SELECT l.itemid FROM recipelist l JOIN recipegroup g ON g.id = l.itemid AND "
-    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = ?1 "
-    "ORDER BY l._recno";
-constexpr const char* kChildIngredientsSql =
-    "SELECT l.itemid FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND "
-    "l.recipeid = ?1";
-
-constexpr const char* kRecipeNameSql =
-    "SELECT name FROM recipegroup WHERE id = ?1 AND _deleted = 0";
-constexpr const char* kIngredientNameSql =
-    "SELECT name FROM nutridat WHERE id = ?1 AND _deleted = 0";
-
 bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The first column of every row that a query over one id returns.
-std::vector<std::int64_t> storedIds(data::Workspace& workspace, const char* sql, std::int64_t id) {
-    std::vector<std::int64_t> ids;
-    auto statement = workspace.database().connection().prepare(sql);
-    if (!statement || !statement->bind(1, id)) {
-        return ids;
-    }
-    (void)statement->forEachRow([&](data::Statement& row) { ids.push_back(row.columnInt64(0)); });
-    return ids;
-}
-
-// The first column of the first row that a query over one id returns;
-// nothing when there is no row.
-std::optional<std::string> storedText(data::Workspace& workspace, const char* sql,
-                                      std::int64_t id) {
-    auto statement = workspace.database().connection().prepare(sql);
-    if (!statement || !statement->bind(1, id)) {
-        return std::nullopt;
-    }
-    auto row = statement->step();
-    if (!row || !*row) {
-        return std::nullopt;
-    }
-    return statement->columnText(0);
 }
 
 }  // namespace
 
 std::vector<std::int64_t> RecipeEditorRules::storedParents(std::int64_t id) const {
-    return storedIds(workspace_, kParentsSql, id);
+    auto parents = data::recipeUsers(workspace_.database(), id);
+    if (!parents) {
+        fail(parents.error(), "storedParents");
+        return {};
+    }
+    return std::move(*parents);
 }
 
 std::vector<std::int64_t> RecipeEditorRules::storedChildren(std::int64_t id, bool recipes) const {
-    return storedIds(workspace_, recipes ? kChildRecipesSql : kChildIngredientsSql, id);
+    data::Database& database = workspace_.database();
+    auto children =
+        recipes ? data::childRecipes(database, id) : data::childIngredients(database, id);
+    if (!children) {
+        fail(children.error(), "storedChildren");
+        return {};
+    }
+    return std::move(*children);
 }
 
 void RecipeEditorRules::collectUsers(std::int64_t id) {
@@ -110,13 +81,23 @@ bool RecipeEditorRules::storedPathExists(std::int64_t from, std::int64_t to) {
     return false;
 }
 
+std::optional<std::string> RecipeEditorRules::storedName(bool isRecipe, std::int64_t id) const {
+    auto name = isRecipe ? data::recipeName(workspace_.database(), id)
+                         : data::ingredientName(workspace_.database(), id);
+    if (!name) {
+        fail(name.error(), "storedName");
+        return std::nullopt;
+    }
+    return std::move(*name);
+}
+
 QString RecipeEditorRules::storedRecipeName(std::int64_t id) const {
-    const std::optional<std::string> name = storedText(workspace_, kRecipeNameSql, id);
+    const std::optional<std::string> name = storedName(true, id);
     return name ? QString::fromStdString(*name).trimmed() : QString();
 }
 
 bool RecipeEditorRules::recipeExists(std::int64_t id) const {
-    return storedText(workspace_, kRecipeNameSql, id).has_value();
+    return storedName(true, id).has_value();
 }
 
 bool RecipeEditorRules::checkConflict(std::int64_t recipeId, const QString& name) {
@@ -249,7 +230,7 @@ void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) 
             if (c.logical("itemisrecipe")) {
                 name = storedRecipeName(item);
             } else {
-                if (auto stored = storedText(workspace_, kIngredientNameSql, item)) {
+                if (auto stored = storedName(false, item)) {
                     name = withoutTrailingBlanks(*stored);
                 }
             }

@@ -1,6 +1,6 @@
 #include "reference/referencetreerules.h"
 
-#include "data/database.h"
+#include "data/store_reads.h"
 #include "data/workspace.h"
 #include "tree/keepposition.h"
 
@@ -20,26 +20,14 @@ ingredients::IngredientTreeRules::Neighbours readOnly(app::Interaction* interact
 }  // namespace
 
 data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foodId) {
+    auto stored = data::foodNotes(database, foodId);
+    if (!stored) {
+        return stored.error();
+    }
     FoodNotes notes;
-    if (!database.hasTable("ndnotes")) {
-        return notes;
-    }
-    const bool lookup = database.hasTable("nlookup");
-    // In the order the notes were stored; the nutrient's name by its code.
-    const std::string sql =
-        lookup ? "SELECT n.ndacro, n.content, (SELECT l.name FROM nlookup l WHERE l._deleted = 0 "
-                 "AND rtrim(l.acro) = rtrim(n.ndacro) ORDER BY l._recno LIMIT 1) "
-                 "FROM ndnotes n WHERE n._deleted = 0 AND n.ndid = ?1 ORDER BY n._recno"
-               : "SELECT n.ndacro, n.content, NULL FROM ndnotes n WHERE n._deleted = 0 AND "
-                 "n.ndid = ?1 ORDER BY n._recno";
-    auto statement = database.connection().prepare(sql);
-    if (!statement) {
-        return statement.error();
-    }
-    ALMANOR_TRY(statement->bind(1, foodId));
-    ALMANOR_TRY(statement->forEachRow([&notes](data::Statement& row) {
-        const QString kind = withoutTrailingBlanks(QString::fromStdString(row.columnText(0)));
-        const QString content = QString::fromStdString(row.columnText(1));
+    for (const data::FoodNote& note : *stored) {
+        const QString kind = withoutTrailingBlanks(QString::fromStdString(note.kind));
+        const QString content = QString::fromStdString(note.content);
         if (kind == QStringLiteral("DESC")) {
             if (!notes.hasDescription) {
                 notes.description = content;
@@ -52,10 +40,10 @@ data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foo
             }
         } else {
             notes.elementNotes +=
-                withoutTrailingBlanks(QString::fromStdString(row.columnText(2)).toUpper()) +
+                withoutTrailingBlanks(QString::fromStdString(note.nutrientName).toUpper()) +
                 QLatin1Char(':') + content + QStringLiteral("\r\n");
         }
-    }));
+    }
     return notes;
 }
 

@@ -39,7 +39,6 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
     doc.documentLayout()->setPaintDevice(&device);
     doc.setDefaultFont(reportFont());
     doc.setDocumentMargin(0);
-    doc.setHtml(html_);
 
     const qreal width = device.width();
     const qreal height = device.height();
@@ -48,7 +47,9 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
     const QFontMetricsF metrics(footFont, &device);
     const qreal footHeight = metrics.height() * 2.2;
     const qreal bodyHeight = height - footHeight;
+    // The page first, so that the text is laid out once, for it.
     doc.setPageSize(QSizeF(width, bodyHeight));
+    doc.setHtml(html_);
     const int pages = doc.pageCount();
 
     for (int page = 0; page < pages; ++page) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/qt_path.h"
 #include "reports/core/reportinputs.h"
 #include "reports/printerchoicedialog.h"
 #include "reports/reportfooterdialog.h"
@@ -134,7 +135,8 @@ std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place)
     if (place != nullptr) {
         place->settings().readKeyValue(QStringLiteral("ReportDirectory"), folder);
     }
-    return templateFolders(folder.trimmed().toStdString(), app::programFolder().toStdString());
+    return templateFolders(platform::toPath(folder.trimmed()),
+                           platform::toPath(app::programFolder()));
 }
 
 ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> templateFolders,

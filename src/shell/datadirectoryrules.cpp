@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "data/datadir.h"
+#include "platform/file_system.h"
 #include "shell/application.h"
 #include "ui/folders.h"
 #include "ui/interaction.h"
@@ -33,14 +34,6 @@ DataCause causeOf(const DataError& error) {
     }
 }
 
-bool caseInsensitiveFileSystem() {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 DataDirectoryRules::DataDirectoryRules(Application& application, DataGateway& gateway,
@@ -65,7 +58,8 @@ bool DataDirectoryRules::sameFolder(const QString& a, const QString& b) {
     if (x.isEmpty() || y.isEmpty()) {
         return false;
     }
-    if (x.compare(y, caseInsensitiveFileSystem() ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+    if (x.compare(y, platform::kFileNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) ==
+        0) {
         return true;
     }
     // The same folder reached another way (a link).

@@ -5,10 +5,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
+#include "platform/process.h"
 #include "ui/texts.h"
 
 namespace almanor::app {
@@ -27,9 +24,9 @@ QString sessionKey() {
     if (user.isEmpty()) {
         user = qEnvironmentVariable("USERNAME");
     }
-#ifdef Q_OS_UNIX
-    user += QLatin1Char('#') + QString::number(::getuid());
-#endif
+    if (const auto number = platform::currentUserNumber()) {
+        user += QLatin1Char('#') + QString::number(*number);
+    }
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) {
         display = qEnvironmentVariable("DISPLAY");

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 
-#include "data/database.h"
+#include "data/store_reads.h"
 #include "tree/treenodes.h"
+#include "ui/errorreport.h"
 #include "ui/interaction.h"
 
 namespace almanor::ingredients {
@@ -19,30 +20,31 @@ namespace almanor::ingredients {
 std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType) {
     // "IM" lists the foods of the reference folder's database, which the
     // caller gives.
-    std::string sql;
+    data::Result<std::vector<data::IdName>> stored = std::vector<data::IdName>();
     if (callType.compare(QStringLiteral("IN"), Qt::CaseInsensitive) == 0 ||
         callType.compare(QStringLiteral("IM"), Qt::CaseInsensitive) == 0) {
-        sql = "SELECT id, name FROM nutridat WHERE _deleted = 0";
+        stored = data::ingredientNames(database);
     } else if (callType.compare(QStringLiteral("R"), Qt::CaseInsensitive) == 0) {
-        sql = "SELECT id, name FROM recipegroup WHERE _deleted = 0";
+        stored = data::recipeNames(database);
     } else {
         return {};
     }
-    std::vector<FindRow> rows;
-    auto statement = database.connection().prepare(sql);
-    if (!statement) {
+    if (!stored) {
+        const data::Error& error = stored.error();
+        app::fatalError(error.engineCode != 0 ? error.engineCode : static_cast<int>(error.code) + 1,
+                        QString::fromStdString(error.describe()), 0,
+                        QStringLiteral("nutrifind.Init"));
         return {};
     }
-    const data::Status status = statement->forEachRow([&rows](data::Statement& row) {
+    std::vector<FindRow> rows;
+    rows.reserve(stored->size());
+    for (const data::IdName& row : *stored) {
         // Names without trailing blanks, as the trees show them.
-        QString name = QString::fromStdString(row.columnText(1));
+        QString name = QString::fromStdString(row.name);
         while (name.endsWith(QLatin1Char(' '))) {
             name.chop(1);
         }
-        rows.push_back({row.columnInt64(0), name});
-    });
-    if (!status) {
-        return {};
+        rows.push_back({row.id, name});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const FindRow& a, const FindRow& b) {
         return TreeNodes::lessText(a.name, b.name);

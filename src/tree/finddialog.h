@@ -23,8 +23,9 @@ struct FindRow {
     QString name;
 };
 
-// The stored, not deleted rows for a call type, sorted by name; empty when
-// the table cannot be read. Pending changes of any screen are not seen.
+// The stored, not deleted rows for a call type, sorted by name; empty (after
+// the fatal-error routine) when the table cannot be read. Pending changes of
+// any screen are not seen.
 std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType);
 
 class FindDialog : public QDialog {

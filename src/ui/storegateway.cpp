@@ -1,7 +1,5 @@
 #include "ui/storegateway.h"
 
-#include <QDir>
-
 #include <filesystem>
 #include <optional>
 
@@ -13,14 +11,11 @@
 #include "data/upgrade.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
+#include "platform/qt_path.h"
 
 namespace almanor::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString& text) {
-    return std::filesystem::path(QDir::fromNativeSeparators(text).toStdU16String());
-}
 
 // An engine code where there is one, else a small number for the kind.
 int errorNumber(const data::Error& error) {
@@ -139,16 +134,17 @@ bool StoreGateway::cipherEnginePresent() const {
 }
 
 void StoreGateway::registerPattern(const QString& pattern, const QString& passPhrase) {
-    data::EncryptionRegistry::global().registerPattern(toPath(pattern), passPhrase.toStdString());
+    data::EncryptionRegistry::global().registerPattern(platform::toPath(pattern),
+                                                       passPhrase.toStdString());
 }
 
 void StoreGateway::unregisterPattern(const QString& pattern) {
-    data::EncryptionRegistry::global().unregisterPattern(toPath(pattern));
+    data::EncryptionRegistry::global().unregisterPattern(platform::toPath(pattern));
 }
 
 std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& directory,
                                                            DataError& error) {
-    const std::filesystem::path folder = toPath(directory);
+    const std::filesystem::path folder = platform::toPath(directory);
     auto database = data::Database::open(
         folder, data::registeredCipher(folder, data::EncryptionRegistry::global()));
     if (!database) {
@@ -175,11 +171,11 @@ bool StoreGateway::createDataDirectory(const QString& directory, const QString& 
     data::Status created = [&]() -> data::Status {
         if (sample) {
             // The sample book found beside the program (or in its share folder).
-            return data::initSampleDirectory(toPath(directory), cipher);
+            return data::initSampleDirectory(platform::toPath(directory), cipher);
         }
         data::InitOptions init;
         init.cipher = cipher;
-        return data::initDirectory(toPath(directory), init);
+        return data::initDirectory(platform::toPath(directory), init);
     }();
     if (!created) {
         error = toDataError(created.error());
@@ -195,7 +191,7 @@ StructureCheck StoreGateway::verifyStructures(const QString& directory) {
 StructureCheck verifyDirectoryStructures(const QString& directory,
                                          const data::UpgradeOptions& given) {
     StructureCheck check;
-    const std::filesystem::path folder = toPath(directory);
+    const std::filesystem::path folder = platform::toPath(directory);
     data::UpgradeOptions options = given;
     options.progress = [&check](const data::UpgradeEvent& event) {
         const QString what = QString::fromStdString(event.description);

@@ -4,21 +4,21 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <variant>
 
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/filelock.h"
 #include "data/nutrients.h"
 #include "data/schema.h"
+#include "data/store_reads.h"
 #include "data/value.h"
 #include "data/workspace.h"
 #include "reference/import/import_text.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/file_system.h"
 
 namespace almanor::reference {
 
@@ -32,101 +32,84 @@ constexpr double kFoodImage = 1;   // a reference food, as it is taken over
 constexpr double kGroupImage = 4;  // a group of the reference tree
 constexpr std::string_view kOwnerLockName = "owner.lck";
 constexpr int kWorkFolderAttempts = 16;
+constexpr std::size_t kFirstValue = 4;  // a food's values follow id, parentid, name, image
 
 data::Result<data::Value> conform(const data::TableDef& table, const char* field,
                                   data::Value value) {
     return data::conformValue(*table.field(field), std::move(value));
 }
 
-data::Status writeGroups(data::Connection& c, const data::TableDef& groupTable,
-                         const std::vector<GroupRow>& groups) {
-    auto insert =
-        c.prepare("INSERT INTO foodgroups (id, parentid, name, image) VALUES (?, ?, ?, ?)");
-    if (!insert) {
-        return insert.error();
+// Puts a text into a value, reusing the text it holds.
+void setText(data::Value& value, std::string_view text) {
+    if (auto* held = std::get_if<std::string>(&value)) {
+        held->assign(text);
+    } else {
+        value = std::string(text);
     }
-    for (const auto& g : groups) {
-        auto name = conform(groupTable, "name", g.name);
-        if (!name) {
-            return name.error();
-        }
-        ALMANOR_TRY(insert->reset());
-        ALMANOR_TRY(insert->bind(1, g.id));
-        ALMANOR_TRY(insert->bind(2, static_cast<double>(g.parentId)));
-        ALMANOR_TRY(insert->bind(3, *name));
-        ALMANOR_TRY(insert->bind(4, kGroupImage));
-        ALMANOR_TRY(insert->run());
-    }
-    return {};
 }
 
-data::Status writeFoods(data::Connection& c, const data::TableDef& foodTable,
-                        const std::vector<FoodRow>& foods) {
-    std::string sql = "INSERT INTO nutridat (id, parentid, name, image";
-    std::string marks = "?, ?, ?, ?";
+data::NewRows groupRows(const data::TableDef& groupTable, const std::vector<GroupRow>& groups) {
+    return {"foodgroups",
+            {"id", "parentid", "name", "image"},
+            groups.size(),
+            [&table = groupTable, &list = groups](
+                std::size_t row, std::vector<data::Value>& values) -> data::Status {
+                const GroupRow& g = list[row];
+                auto name = conform(table, "name", g.name);
+                if (!name) {
+                    return name.error();
+                }
+                values[0] = g.id;
+                values[1] = static_cast<double>(g.parentId);
+                values[2] = std::move(*name);
+                values[3] = kGroupImage;
+                return {};
+            }};
+}
+
+data::NewRows foodRows(const data::TableDef& foodTable, const std::vector<FoodRow>& foods) {
+    std::vector<std::string> fields = {"id", "parentid", "name", "image"};
     for (const auto& field : data::kNutrientFields) {
-        auto q = data::quoteIdentifier(field.name);
-        if (!q) {
-            return q.error();
-        }
-        sql += ", " + *q;
-        marks += ", ?";
+        fields.emplace_back(field.name);
     }
-    sql += ") VALUES (" + marks + ")";
-    auto insert = c.prepare(sql);
-    if (!insert) {
-        return insert.error();
-    }
-    std::vector<std::string> values(data::kNutrientFields.size());
-    for (const auto& f : foods) {
-        auto name = conform(foodTable, "name", f.name);
-        if (!name) {
-            return name.error();
-        }
-        std::fill(values.begin(), values.end(), std::string());
-        for (const auto& [position, text] : f.values) {
-            values[static_cast<std::size_t>(position)] = text;
-        }
-        ALMANOR_TRY(insert->reset());
-        ALMANOR_TRY(insert->bind(1, f.id));
-        ALMANOR_TRY(insert->bind(2, static_cast<double>(f.groupId)));
-        ALMANOR_TRY(insert->bind(3, *name));
-        ALMANOR_TRY(insert->bind(4, kFoodImage));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            ALMANOR_TRY(insert->bind(static_cast<int>(i) + 5, std::string_view(values[i])));
-        }
-        ALMANOR_TRY(insert->run());
-    }
-    return {};
+    return {"nutridat", std::move(fields), foods.size(),
+            [&table = foodTable, &list = foods](std::size_t row,
+                                                std::vector<data::Value>& values) -> data::Status {
+                const FoodRow& f = list[row];
+                auto name = conform(table, "name", f.name);
+                if (!name) {
+                    return name.error();
+                }
+                values[0] = f.id;
+                values[1] = static_cast<double>(f.groupId);
+                values[2] = std::move(*name);
+                values[3] = kFoodImage;
+                for (std::size_t i = kFirstValue; i < values.size(); ++i) {
+                    setText(values[i], {});
+                }
+                for (const auto& [position, text] : f.values) {
+                    setText(values[kFirstValue + static_cast<std::size_t>(position)], text);
+                }
+                return {};
+            }};
 }
 
-data::Status writeNotes(data::Connection& c, const std::vector<NoteRow>& notes) {
-    auto insert = c.prepare("INSERT INTO ndnotes (id, ndid, ndacro, content) VALUES (?, ?, ?, ?)");
-    if (!insert) {
-        return insert.error();
-    }
-    std::int64_t noteId = 0;
-    for (const auto& n : notes) {
-        ALMANOR_TRY(insert->reset());
-        ALMANOR_TRY(insert->bind(1, ++noteId));
-        ALMANOR_TRY(insert->bind(2, n.foodId));
-        ALMANOR_TRY(insert->bind(3, std::string_view(n.acronym)));
-        ALMANOR_TRY(insert->bind(4, std::string_view(n.content)));
-        ALMANOR_TRY(insert->run());
-    }
-    return {};
+data::NewRows noteRows(const std::vector<NoteRow>& notes) {
+    return {"ndnotes",
+            {"id", "ndid", "ndacro", "content"},
+            notes.size(),
+            [&list = notes](std::size_t row, std::vector<data::Value>& values) -> data::Status {
+                const NoteRow& n = list[row];
+                values[0] = static_cast<std::int64_t>(row) + 1;
+                values[1] = n.foodId;
+                setText(values[2], n.acronym);
+                setText(values[3], n.content);
+                return {};
+            }};
 }
 
 data::Status writeRows(data::Workspace& ws, const ImportRows& rows) {
     data::Database& db = ws.database();
-    data::Connection& c = db.connection();
-    std::optional<data::Result<data::Transaction>> tx;
-    if (!c.inTransaction()) {
-        tx.emplace(data::Transaction::begin(c));
-        if (!*tx) {
-            return tx->error();
-        }
-    }
     const data::TableDef* foodTable = db.table("nutridat");
     const data::TableDef* groupTable = db.table("foodgroups");
     const data::TableDef* noteTable = db.table("ndnotes");
@@ -135,25 +118,8 @@ data::Status writeRows(data::Workspace& ws, const ImportRows& rows) {
                          data::message(ALMANOR_TEXT("almanor::reference",
                                                     "the reference database lacks a table")));
     }
-    ALMANOR_TRY(writeGroups(c, *groupTable, rows.groups));
-    ALMANOR_TRY(writeFoods(c, *foodTable, rows.foods));
-    ALMANOR_TRY(writeNotes(c, rows.notes));
-    if (tx) {
-        ALMANOR_TRY((*tx)->commit());
-    }
-    return {};
-}
-
-void syncFolder(const fs::path& folder) {
-#ifndef _WIN32
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)folder;
-#endif
+    return data::appendRows(db, {groupRows(*groupTable, rows.groups),
+                                 foodRows(*foodTable, rows.foods), noteRows(rows.notes)});
 }
 
 // Removes work folders of earlier runs that ended without finishing.
@@ -299,7 +265,7 @@ data::Status ReferenceBuilder::buildIn(const fs::path& work, const ImportRows& r
                                                     "%2"),
                                        {target_.string(), ec.message()}));
     }
-    syncFolder(target_.parent_path());
+    platform::syncFolder(target_.parent_path());
     step("placed");
     return {};
 }

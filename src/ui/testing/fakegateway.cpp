@@ -1,23 +1,14 @@
 #include "ui/testing/fakegateway.h"
 
-#include <QDir>
-
 #include <filesystem>
 
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/upgrade.h"
+#include "platform/qt_path.h"
 #include "ui/storegateway.h"
 
 namespace almanor::app::testing {
-
-namespace {
-
-std::filesystem::path toPath(const QString& directory) {
-    return std::filesystem::path(QDir::fromNativeSeparators(directory).toStdU16String());
-}
-
-}  // namespace
 
 class FakeWorkspaceHandle : public WorkspaceHandle {
   public:
@@ -87,7 +78,7 @@ FakeGateway::FakeGateway() = default;
 FakeGateway::~FakeGateway() = default;
 
 bool FakeGateway::createDatabase(const QString& directory) {
-    return data::Database::create(toPath(directory), std::nullopt).ok();
+    return data::Database::create(platform::toPath(directory), std::nullopt).ok();
 }
 
 void FakeGateway::registerPattern(const QString& pattern, const QString&) {
@@ -107,7 +98,7 @@ std::unique_ptr<DatabaseHandle> FakeGateway::openDatabase(const QString& directo
                                        : script.openErrorText};
         return nullptr;
     }
-    auto database = data::Database::open(toPath(directory), std::nullopt);
+    auto database = data::Database::open(platform::toPath(directory), std::nullopt);
     if (!database) {
         error = toDataError(database.error());
         return nullptr;
@@ -135,7 +126,7 @@ StructureCheck FakeGateway::verifyStructures(const QString& directory) {
         return check;
     }
     if (script.comment) {
-        auto database = data::Database::open(toPath(directory), std::nullopt);
+        auto database = data::Database::open(platform::toPath(directory), std::nullopt);
         if (database) {
             (void)(*database)->setComment(script.comment->toStdString());
         }
@@ -161,7 +152,7 @@ bool FakeGateway::createDataDirectory(const QString& directory, const QString&, 
     if (sample) {
         options.files.emplace_back(std::string(data::kSampleMarkerFileName), "sample data\n");
     }
-    auto created = data::initDirectory(toPath(directory), options);
+    auto created = data::initDirectory(platform::toPath(directory), options);
     if (!created) {
         error = toDataError(created.error());
         return false;

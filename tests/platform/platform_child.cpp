@@ -1,0 +1,28 @@
+// A child for the process tests: `platform_child OUT CODE` copies its standard
+// input to the file OUT and exits with CODE; `platform_child - CODE` exits at
+// once without reading.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return 100;
+    }
+    const int code = std::atoi(argv[2]);
+    if (std::strcmp(argv[1], "-") == 0) {
+        return code;
+    }
+    std::FILE* out = std::fopen(argv[1], "wb");
+    if (out == nullptr) {
+        return 101;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (std::fwrite(buffer, 1, got, out) != got) {
+            return 102;
+        }
+    }
+    return std::fclose(out) == 0 ? code : 103;
+}
