@@ -95,8 +95,8 @@ std::string readFile(const std::string& path) {
 
 std::string outputFile(int scale) {
     return (std::filesystem::temp_directory_path() /
-            ("almanor-calc-closure-" + std::to_string(scale) + "-" +
-             std::to_string(::getpid()) + ".json"))
+            ("almanor-calc-closure-" + std::to_string(scale) + "-" + std::to_string(::getpid()) +
+             ".json"))
         .string();
 }
 
