@@ -74,17 +74,10 @@ data::Status WorkspaceDataSource::refresh() {
 }
 
 data::Status WorkspaceDataSource::readClosure() {
-    data::Connection& connection = workspace_.database().connection();
-    std::optional<data::Transaction> read;
-    if (!connection.inTransaction()) {
-        // One read of the store for the whole closure: the rows as one
-        // moment left them, and the database's lock taken once.
-        auto begun = data::Transaction::begin(connection, data::Transaction::Mode::Deferred);
-        if (!begun) {
-            return begun.error();
-        }
-        read.emplace(std::move(*begun));
-    }
+    return reads_.together([this] { return readClosureRows(); });
+}
+
+data::Status WorkspaceDataSource::readClosureRows() {
     std::vector<RecipeLine> lines;
     editorLines(lines);
     std::vector<std::int64_t> open;
@@ -121,9 +114,6 @@ data::Status WorkspaceDataSource::readClosure() {
     }
     for (std::int64_t id : allergens) {
         (void)allergenName(id);
-    }
-    if (read) {
-        ALMANOR_TRY(read->commit());
     }
     return readStatus();
 }

@@ -74,6 +74,7 @@ class WorkspaceDataSource final : public CalcDataSource {
     void forget();
     // Reads the rows of the closure of the line set, in one read of the store.
     data::Status readClosure();
+    data::Status readClosureRows();
     const std::vector<RecipeLine>& storedLines(std::int64_t recipeId);
     // Keeps the first failure; false when `status` failed.
     bool noteRead(const data::Status& status);

@@ -112,6 +112,19 @@ Result<RecipeClosureReads::Read*> RecipeClosureReads::prepared(
     return read.get();
 }
 
+Status RecipeClosureReads::together(const std::function<Status()>& reads) {
+    Connection& connection = database_.connection();
+    if (connection.inTransaction()) {
+        return reads();
+    }
+    auto read = Transaction::begin(connection, Transaction::Mode::Deferred);
+    if (!read) {
+        return read.error();
+    }
+    ALMANOR_TRY(reads());
+    return read->commit();
+}
+
 Result<bool> RecipeClosureReads::ingredient(std::int64_t id, std::vector<Value>& values) {
     static const std::vector<std::string_view> fields = ingredientFields();
     auto read = prepared(ingredient_, "nutridat", "id", fields, true);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ class RecipeClosureReads {
     Result<std::optional<std::string>> allergenName(std::int64_t id);
     // Every `nlookup` row's `acro` and `unit` in record order (a small table).
     Status units(std::vector<Unit>& out);
+
+    // Runs `reads` (reads of this reader) as one read of the store: the rows
+    // as one moment left them, the database's lock taken once. Inside a
+    // transaction of the connection they are simply part of it.
+    Status together(const std::function<Status()>& reads);
 
   private:
     struct Read;
