@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "data/database.h"
 #include "data/nutrients.h"
+#include "data/recipeclosurereads.h"
 #include "data/workspace.h"
 
 namespace almanor::cli {
@@ -47,18 +48,17 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
     // Only a live recipe (not a heading) can be calculated.
     std::string name;
     {
-        auto recipes = workspace.use("recipegroup", "recipes",
-                                     data::CursorOptions{false, data::Buffering::None, "id"});
-        if (!recipes) {
-            return recipes.error();
+        data::RecipeClosureReads reads(workspace.database());
+        std::vector<data::Value> row;
+        auto found = reads.recipe(request.recipeId, row);
+        if (!found) {
+            return found.error();
         }
-        bool found = (*recipes)->seek(data::Value(request.recipeId));
-        if (!found || (*recipes)->number("image") != 2.0) {
+        if (!*found || data::valueNumber(row[data::RecipeClosureReads::Image]) != 2.0) {
             return data::makeError(ErrorCode::NotFound, "there is no recipe with id " +
                                                             std::to_string(request.recipeId));
         }
-        name = (*recipes)->text("name");
-        workspace.close("recipes");
+        name = data::valueText(row[data::RecipeClosureReads::Name]);
     }
 
     workspace.setParameter("theid", data::Value(request.recipeId));
@@ -75,6 +75,7 @@ data::Result<std::string> calculateRecipeJson(const std::filesystem::path& direc
     std::vector<calc::CalcWarning> warnings = recipe.calcValues(request.recipeId, true);
     const auto& percentWarnings = recipe.calcPercents(request.recipeId, request.expand);
     warnings.insert(warnings.end(), percentWarnings.begin(), percentWarnings.end());
+    ALMANOR_TRY((*source)->readStatus());
 
     nlohmann::ordered_json doc;
     doc["recipe"] = request.recipeId;

@@ -193,7 +193,9 @@ SchemaDef makeSchema() {
 
     // The loaded recipe's lines with each item's name: ingredient lines take it
     // from nutridat, sub-recipe lines from recipegroup. Deleted rows of any of
-    // the joined tables are left out. Lines are in ascending line id.
+    // the joined tables are left out. Lines are in ascending line id. The views
+    // test the deletion mark row by row ("+"): its index would otherwise be
+    // taken for the search and every live row of the table read.
     ViewDef recipeedit;
     recipeedit.name = "recipeedit";
     recipeedit.baseTable = "recipelist";
@@ -211,16 +213,16 @@ SchemaDef makeSchema() {
     recipeedit.selectSql =
         "SELECT l.id, l.recipeid, l.quan, l.portion, l.itemid, l.itemisrecipe, l.expandthis, n.name"
         " FROM recipelist l"
-        " JOIN recipegroup g ON g.id = l.recipeid AND g._deleted = 0"
-        " JOIN nutridat n ON n.id = l.itemid AND n._deleted = 0"
-        " WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND l.recipeid = :theid"
+        " JOIN recipegroup g ON g.id = l.recipeid AND +g._deleted = 0"
+        " JOIN nutridat n ON n.id = l.itemid AND +n._deleted = 0"
+        " WHERE +l._deleted = 0 AND l.itemisrecipe = 0 AND l.recipeid = :theid"
         " UNION ALL"
         " SELECT l.id, l.recipeid, l.quan, l.portion, l.itemid, l.itemisrecipe, l.expandthis, "
         "r.name"
         " FROM recipelist l"
-        " JOIN recipegroup g ON g.id = l.recipeid AND g._deleted = 0"
-        " JOIN recipegroup r ON r.id = l.itemid AND r._deleted = 0"
-        " WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = :theid"
+        " JOIN recipegroup g ON g.id = l.recipeid AND +g._deleted = 0"
+        " JOIN recipegroup r ON r.id = l.itemid AND +r._deleted = 0"
+        " WHERE +l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = :theid"
         " ORDER BY 1";
     s.views.push_back(recipeedit);
 
@@ -233,7 +235,7 @@ SchemaDef makeSchema() {
                         textField("name", 70, "Name")};
     ndecview.updatable = {"shortdec", "fulldec"};
     ndecview.selectSql =
-        "SELECT shortdec, fulldec, id, name FROM nutridat WHERE _deleted = 0 AND id = :theid";
+        "SELECT shortdec, fulldec, id, name FROM nutridat WHERE +_deleted = 0 AND id = :theid";
     s.views.push_back(ndecview);
 
     ViewDef rdecview;
@@ -244,7 +246,7 @@ SchemaDef makeSchema() {
                         memoField("fulldec", "Full Declaration"), textField("name", 70, "Name")};
     rdecview.updatable = {"shortdec", "fulldec", "name"};
     rdecview.selectSql =
-        "SELECT id, shortdec, fulldec, name FROM recipegroup WHERE _deleted = 0 AND id = :theid";
+        "SELECT id, shortdec, fulldec, name FROM recipegroup WHERE +_deleted = 0 AND id = :theid";
     s.views.push_back(rdecview);
     return s;
 }

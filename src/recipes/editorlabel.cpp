@@ -49,7 +49,15 @@ reports::label::LabelOutcome EditorLabel::make(const reports::label::LabelReques
     // afresh and the totals window in step with what the label shows.
     const data::CursorGuard keep(editor_->lines());
     editor_->calcValues();
-    return reports::label::makeLabel(editor_->dataSource(), editor_->recipe(), row_, request);
+    reports::label::LabelOutcome outcome =
+        reports::label::makeLabel(editor_->dataSource(), editor_->recipe(), row_, request);
+    if (data::Status stored = editor_->storedReads(); !stored) {
+        reports::label::LabelOutcome failed;
+        failed.refusal =
+            stored.error().message.empty() ? stored.error().describe() : stored.error().message;
+        return failed;
+    }
+    return outcome;
 }
 
 std::string EditorLabel::note() const {

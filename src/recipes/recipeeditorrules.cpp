@@ -94,6 +94,13 @@ bool RecipeEditorRules::readRecipe(std::int64_t id) {
         return false;
     }
     calcIsValid = false;
+    // Taken before reading, so that a change made meanwhile counts as new.
+    auto mark = workspace_.database().connection().changeMark();
+    if (!mark) {
+        fail(mark.error(), "InternalLoadRecord");
+        return false;
+    }
+    readMark_ = *mark;
     if (auto status = recipes_->requery(); !status) {
         fail(status.error(), "InternalLoadRecord");
         return false;

@@ -72,6 +72,11 @@ class RecipeEditorRules : public QObject {
     calc::Recipe& recipe() { return *recipe_; }
     // What the calculation reads (the reports calculate through it too).
     calc::CalcDataSource& dataSource() { return *source_; }
+    // A read of the store that failed since the last calculation began (the
+    // rows it should have given read as absent).
+    data::Status storedReads() const { return source_->readStatus(); }
+    // The fatal-error routine for such a read, named after `method`.
+    void checkStoredReads(const char* method);
     bool calcIsValid = false;
     // The navigation stack for "Back", most recent last.
     const std::vector<std::int64_t>& drillDown() const { return drillDown_; }
@@ -193,6 +198,8 @@ class RecipeEditorRules : public QObject {
     std::unique_ptr<calc::Recipe> recipe_;
     app::WorkspaceNotifier* notifier_ = nullptr;
     std::int64_t loadedId_ = 0;
+    // The store's change mark when the editor last read its cursors.
+    std::int64_t readMark_ = -1;
     QString recipeName_;
     std::vector<std::int64_t> drillDown_;
     std::vector<std::int64_t> users_;

@@ -42,9 +42,18 @@ void RecipeEditorRules::calcValues() {
         return fail(status.error(), "CalcValues");
     }
     const std::vector<calc::CalcWarning>& warnings = recipe_->calcValues(loadedId_, true);
+    if (auto status = source_->readStatus(); !status) {
+        return fail(status.error(), "CalcValues");
+    }
     calcIsValid = true;
     copyTotals();
     showWarnings(warnings);
+}
+
+void RecipeEditorRules::checkStoredReads(const char* method) {
+    if (auto status = source_->readStatus(); !status) {
+        fail(status.error(), method);
+    }
 }
 
 bool RecipeEditorRules::positionTotals() {
@@ -76,7 +85,11 @@ void RecipeEditorRules::calcPercents() {
     if (!calcIsValid) {
         calcValues();
     }
-    showWarnings(recipe_->calcPercents(loadedId_, false));
+    const std::vector<calc::CalcWarning>& warnings = recipe_->calcPercents(loadedId_, false);
+    if (auto status = source_->readStatus(); !status) {
+        return fail(status.error(), "CalcPercents");
+    }
+    showWarnings(warnings);
 }
 
 void RecipeEditorRules::updateResultWindows() {

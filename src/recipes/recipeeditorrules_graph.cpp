@@ -206,9 +206,20 @@ void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) 
         }
         return;
     }
+    // Only what the store changed is read again: when nothing was written
+    // since the editor last read it, its cursors and the recipe's users stand
+    // as they are, and only the results are worked out again.
+    auto mark = workspace_.database().connection().changeMark();
+    if (!mark) {
+        return fail(mark.error(), "SuggestUpdate");
+    }
+    const bool storeChanged = *mark != readMark_;
+    readMark_ = *mark;
     if (!lines_->hasPendingChanges()) {
-        if (auto status = lines_->requery(); !status) {
-            return fail(status.error(), "SuggestUpdate");
+        if (storeChanged) {
+            if (auto status = lines_->requery(); !status) {
+                return fail(status.error(), "SuggestUpdate");
+            }
         }
     } else {
         // Names only: a name refresh is never a change to be saved.
@@ -229,12 +240,21 @@ void RecipeEditorRules::suggestUpdate(std::optional<std::int64_t> ingredientId) 
         });
     }
     if (!recipes_->hasPendingChanges()) {
-        if (auto status = recipes_->requery(); !status) {
-            return fail(status.error(), "SuggestUpdate");
+        if (storeChanged) {
+            if (auto status = recipes_->requery(); !status) {
+                return fail(status.error(), "SuggestUpdate");
+            }
         }
         positionRecipe();
     }
-    updateThisRecipe();
+    if (storeChanged) {
+        updateThisRecipe();
+        return;
+    }
+    announceLines();
+    clearStack();
+    calcIsValid = false;
+    refreshOpenResults();
 }
 
 }  // namespace almanor::recipes

@@ -382,6 +382,7 @@ void RecipeEditorWindow::printClicked() {
     reports::printRecipeReport(context(), this, logic_->recipe(), logic_->dataSource(),
                                logic_->loadedId(), logic_->recipeName(), logic_->workspace(),
                                [this] { logic_->calcValues(); });
+    logic_->checkStoredReads("Print");
 }
 
 void RecipeEditorWindow::labelClicked() {

@@ -6,6 +6,7 @@
 
 #include "calc/workspace_data_source.h"
 #include "data/nutrients.h"
+#include "data/recipeclosurereads.h"
 #include "data/text.h"
 
 namespace almanor::reports {
@@ -100,30 +101,25 @@ data::Result<FooterTexts> readFooterTexts(data::Workspace& workspace) {
 }
 
 data::Result<std::string> ingredientAllergens(data::Workspace& workspace, std::int64_t id) {
-    Opened links(workspace, "reportlinks");
-    auto alookup = links.use("alookup", readOnly());
-    if (!alookup) {
-        return alookup.error();
-    }
-    Opened names(workspace, "reportallergens");
-    auto allergens = names.use("allergens", readOnly("id"));
-    if (!allergens) {
-        return allergens.error();
-    }
+    data::RecipeClosureReads reads(workspace.database());
+    std::vector<data::RecipeClosureReads::Link> links;
+    ALMANOR_TRY(reads.links(id, links));
     std::string text;
-    for (std::int64_t recno : (*alookup)->visibleRecords()) {
-        const auto row = (*alookup)->row(recno);
-        if (!row || data::valueInteger(row->value("itemid")) != id ||
-            data::valueLogical(row->value("itemisrecipe"))) {
+    for (const auto& link : links) {
+        if (link.itemIsRecipe) {
             continue;
         }
-        if (!(*allergens)->seek(row->value("allergen"))) {
+        auto name = reads.allergenName(link.allergen);
+        if (!name) {
+            return name.error();
+        }
+        if (!*name) {
             continue;
         }
         if (!text.empty()) {
             text += ",";
         }
-        text += std::string(data::trimBlanks((*allergens)->text("name")));
+        text += std::string(data::trimBlanks(**name));
     }
     return text;
 }
@@ -132,18 +128,19 @@ data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, st
                                                   ReportKind kind) {
     std::string name;
     {
-        Opened opened(workspace, "reportrecipe");
-        auto recipes = opened.use("recipegroup", readOnly("id"));
-        if (!recipes) {
-            return recipes.error();
+        data::RecipeClosureReads reads(workspace.database());
+        std::vector<Value> values;
+        auto found = reads.recipe(recipeId, values);
+        if (!found) {
+            return found.error();
         }
-        if (!(*recipes)->seek(Value(recipeId)) || (*recipes)->number("image") != 2.0) {
+        if (!*found || data::valueNumber(values[data::RecipeClosureReads::Image]) != 2.0) {
             return data::makeError(
                 ErrorCode::NotFound,
                 data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
                               {std::to_string(recipeId)}));
         }
-        name = (*recipes)->text("name");
+        name = data::valueText(values[data::RecipeClosureReads::Name]);
     }
     auto footer = readFooterTexts(workspace);
     if (!footer) {
@@ -160,30 +157,35 @@ data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, st
         return source.error();
     }
     calc::Recipe recipe(**source);
-    return buildRecipeReport(recipe, **source, recipeId, name, kind, std::move(*footer));
+    RecipeReportData report =
+        buildRecipeReport(recipe, **source, recipeId, name, kind, std::move(*footer));
+    ALMANOR_TRY((*source)->readStatus());
+    return report;
 }
 
 data::Result<IngredientReportData> storedIngredientReport(data::Workspace& workspace,
                                                           std::int64_t ingredientId) {
     IngredientInput input;
     {
-        Opened opened(workspace, "reportingredient");
-        auto ingredients = opened.use("nutridat", readOnly("id"));
-        if (!ingredients) {
-            return ingredients.error();
+        data::RecipeClosureReads reads(workspace.database());
+        std::vector<Value> values;
+        auto found = reads.ingredient(ingredientId, values);
+        if (!found) {
+            return found.error();
         }
-        if (!(*ingredients)->seek(Value(ingredientId))) {
+        if (!*found) {
             return data::makeError(
                 ErrorCode::NotFound,
                 data::message(ALMANOR_TEXT("almanor::reports", "there is no ingredient with id %1"),
                               {std::to_string(ingredientId)}));
         }
-        for (const auto& field : data::kNutrientFields) {
-            input.values.push_back((*ingredients)->text(field.name));
+        for (std::size_t i = 0; i < data::kNutrientFields.size(); ++i) {
+            input.values.push_back(data::valueText(values[i]));
         }
-        input.name = (*ingredients)->text("name");
-        input.shortDeclaration = (*ingredients)->text("shortdec");
-        input.fullDeclaration = (*ingredients)->text("fulldec");
+        const std::size_t name = data::RecipeClosureReads::kIngredientName;
+        input.name = data::valueText(values[name]);
+        input.shortDeclaration = data::valueText(values[name + 1]);
+        input.fullDeclaration = data::valueText(values[name + 2]);
     }
     auto allergens = ingredientAllergens(workspace, ingredientId);
     if (!allergens) {

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "data/recipeclosurereads.h"
+
 namespace almanor::reports::label {
 
 namespace {
 
-constexpr std::string_view kRecipeAlias = "labelrecipe";
 constexpr std::string_view kLinesAlias = "labellines";
 
 }  // namespace
@@ -20,23 +21,23 @@ data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& wo
     LabelRecipe row;
     row.id = recipeId;
     {
-        auto recipes = workspace.use("recipegroup", kRecipeAlias,
-                                     data::CursorOptions{false, data::Buffering::None, "id"});
-        if (!recipes) {
-            return recipes.error();
+        data::RecipeClosureReads reads(workspace.database());
+        std::vector<data::Value> values;
+        auto found = reads.recipe(recipeId, values);
+        if (!found) {
+            return found.error();
         }
-        const bool found = (*recipes)->seek(data::Value(recipeId));
-        if (!found || (*recipes)->number("image") != 2.0) {
-            workspace.close(kRecipeAlias);
+        if (!*found || data::valueNumber(values[data::RecipeClosureReads::Image]) != 2.0) {
             return data::makeError(
                 data::ErrorCode::NotFound,
                 data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
                               {std::to_string(recipeId)}));
         }
-        row.name = (*recipes)->text("name");
-        row.servings = exactFromStored((*recipes)->number("servings"));
-        row.productType = static_cast<int>(std::lround((*recipes)->number("prodtype")));
-        workspace.close(kRecipeAlias);
+        row.name = data::valueText(values[data::RecipeClosureReads::Name]);
+        row.servings =
+            exactFromStored(data::valueNumber(values[data::RecipeClosureReads::Servings]));
+        row.productType = static_cast<int>(
+            std::lround(data::valueNumber(values[data::RecipeClosureReads::Prodtype])));
     }
     workspace.setParameter("theid", data::Value(recipeId));
     auto lines = workspace.use("recipeedit", kLinesAlias);
@@ -79,7 +80,14 @@ LabelOutcome StoredLabel::make(const LabelRequest& request) {
             read.error().message.empty() ? read.error().describe() : read.error().message;
         return failed;
     }
-    return makeLabel(*source_, *recipe_, row_, request);
+    LabelOutcome outcome = makeLabel(*source_, *recipe_, row_, request);
+    if (data::Status stored = source_->readStatus(); !stored) {
+        LabelOutcome failed;
+        failed.refusal =
+            stored.error().message.empty() ? stored.error().describe() : stored.error().message;
+        return failed;
+    }
+    return outcome;
 }
 
 }  // namespace almanor::reports::label
