@@ -162,6 +162,8 @@ class Connection {
     Status checkpoint();
 
     const std::filesystem::path& file() const { return file_; }
+    // The engine's connection (which kind it is; none when closed).
+    EngineConnection* engineConnection() const { return engine_.get(); }
 
     Error lastError(std::string_view what) const;
 

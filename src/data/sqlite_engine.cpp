@@ -331,6 +331,11 @@ Result<std::unique_ptr<EngineConnection>> openSqliteConnection(const std::filesy
     return std::unique_ptr<EngineConnection>(std::move(connection));
 }
 
+sqlite3* sqliteHandle(EngineConnection* connection) {
+    auto* sqlite = dynamic_cast<SqliteConnection*>(connection);
+    return sqlite != nullptr ? sqlite->db() : nullptr;
+}
+
 bool isPlainSqliteFile(const std::filesystem::path& file) {
     static constexpr std::array<char, 16> kHeader{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};

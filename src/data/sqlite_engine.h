@@ -10,6 +10,8 @@
 #include "data/engineconnection.h"
 #include "data/result.h"
 
+struct sqlite3;
+
 namespace almanor::data {
 
 struct OpenOptions;
@@ -20,6 +22,10 @@ Result<std::unique_ptr<EngineConnection>> openSqliteConnection(const std::filesy
 
 // Whether a file starts with the header of an unencrypted SQLite database.
 bool isPlainSqliteFile(const std::filesystem::path& file);
+
+// The sqlite3 handle of a connection of this kind (nullptr for another kind),
+// for tests that watch what the engine reads through its trace hooks.
+sqlite3* sqliteHandle(EngineConnection* connection);
 
 // SQLCipher's version ("" when the linked library has no cipher).
 std::string sqlcipherVersion();

@@ -15,6 +15,7 @@
 #include "calc/recipe.h"
 #include "calc/workspace_data_source.h"
 #include "data/nutrients.h"
+#include "data/sqlite_engine.h"
 #include "data/workspace.h"
 
 namespace almanor::calc {
@@ -85,7 +86,8 @@ TEST_F(RecipeClosureTest, TheCalculationReadsNoRowOutsideTheRecipesClosure) {
     ASSERT_TRUE((*ws)->use("recipeedit"));
 
     RowTrace trace;
-    sqlite3* handle = (*ws)->database().connection().handle();
+    sqlite3* handle = data::sqliteHandle((*ws)->database().connection().engineConnection());
+    ASSERT_NE(handle, nullptr);
     sqlite3_trace_v2(handle, SQLITE_TRACE_ROW, &RowTrace::onEvent, &trace);
     {
         auto source = WorkspaceDataSource::open(**ws);
