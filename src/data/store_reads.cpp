@@ -13,19 +13,19 @@ namespace {
 // The recipe graph is walked line by line: its reads are kept prepared.
 constexpr std::string_view kRecipeUsersSql =
     "SELECT l.recipeid FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND "
-    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.itemid = ?1 "
+    "+g._deleted = 0 WHERE +l._deleted = 0 AND l.itemisrecipe <> 0 AND l.itemid = ?1 "
     "ORDER BY l._recno";
 constexpr std::string_view kChildRecipesSql =
     "SELECT l.itemid FROM recipelist l JOIN recipegroup g ON g.id = l.itemid AND "
-    "g._deleted = 0 WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = ?1 "
+    "+g._deleted = 0 WHERE +l._deleted = 0 AND l.itemisrecipe <> 0 AND l.recipeid = ?1 "
     "ORDER BY l._recno";
 constexpr std::string_view kChildIngredientsSql =
-    "SELECT l.itemid FROM recipelist l WHERE l._deleted = 0 AND "
+    "SELECT l.itemid FROM recipelist l WHERE +l._deleted = 0 AND "
     "l.itemisrecipe = 0 AND l.recipeid = ?1 ORDER BY l._recno";
 constexpr std::string_view kRecipeNameSql =
-    "SELECT name FROM recipegroup WHERE id = ?1 AND _deleted = 0 ORDER BY _recno LIMIT 1";
+    "SELECT name FROM recipegroup WHERE id = ?1 AND +_deleted = 0 ORDER BY _recno LIMIT 1";
 constexpr std::string_view kIngredientNameSql =
-    "SELECT name FROM nutridat WHERE id = ?1 AND _deleted = 0 ORDER BY _recno LIMIT 1";
+    "SELECT name FROM nutridat WHERE id = ?1 AND +_deleted = 0 ORDER BY _recno LIMIT 1";
 
 // The first column of every row that a kept read over one id returns.
 Result<std::vector<std::int64_t>> keptIds(Database& database, std::string_view sql,
@@ -109,15 +109,15 @@ Result<std::vector<IdName>> ingredientUses(Database& database, std::int64_t ingr
     return readRows<IdName>(
         database,
         "SELECT DISTINCT g.id, g.name FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid "
-        "AND g._deleted = 0 WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 "
+        "AND +g._deleted = 0 WHERE +l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 "
         "ORDER BY g.name, g.id",
         ingredientId, idName);
 }
 
 Result<bool> ingredientUsed(Database& database, std::int64_t ingredientId) {
     auto statement = database.connection().prepare(
-        "SELECT 1 FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND g._deleted = 0 "
-        "WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 LIMIT 1");
+        "SELECT 1 FROM recipelist l JOIN recipegroup g ON g.id = l.recipeid AND +g._deleted = 0 "
+        "WHERE +l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 LIMIT 1");
     if (!statement) {
         return statement.error();
     }
@@ -127,27 +127,27 @@ Result<bool> ingredientUsed(Database& database, std::int64_t ingredientId) {
 
 Result<std::vector<IdName>> ingredientNames(Database& database) {
     return readRows<IdName>(database,
-                            "SELECT id, name FROM nutridat WHERE _deleted = 0 ORDER BY _recno",
+                            "SELECT id, name FROM nutridat WHERE +_deleted = 0 ORDER BY _recno",
                             std::nullopt, idName);
 }
 
 Result<std::vector<IdName>> recipeNames(Database& database) {
     return readRows<IdName>(database,
-                            "SELECT id, name FROM recipegroup WHERE _deleted = 0 ORDER BY _recno",
+                            "SELECT id, name FROM recipegroup WHERE +_deleted = 0 ORDER BY _recno",
                             std::nullopt, idName);
 }
 
 Result<std::vector<IdParent>> groupParents(Database& database) {
     return readRows<IdParent>(database,
                               "SELECT id, CAST(parentid AS INTEGER) FROM foodgroups WHERE "
-                              "_deleted = 0 ORDER BY _recno",
+                              "+_deleted = 0 ORDER BY _recno",
                               std::nullopt, idParent);
 }
 
 Result<std::vector<IdParent>> ingredientParents(Database& database) {
     return readRows<IdParent>(database,
                               "SELECT id, CAST(parentid AS INTEGER) FROM nutridat WHERE "
-                              "_deleted = 0 ORDER BY _recno",
+                              "+_deleted = 0 ORDER BY _recno",
                               std::nullopt, idParent);
 }
 
@@ -155,8 +155,8 @@ Result<std::vector<std::string>> ingredientAllergenNames(Database& database,
                                                          std::int64_t ingredientId) {
     return readRows<std::string>(
         database,
-        "SELECT a.name FROM alookup l JOIN allergens a ON a.id = l.allergen AND a._deleted = 0 "
-        "WHERE l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 ORDER BY l._recno",
+        "SELECT a.name FROM alookup l JOIN allergens a ON a.id = l.allergen AND +a._deleted = 0 "
+        "WHERE +l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 ORDER BY l._recno",
         ingredientId, [](Statement& row) { return row.columnText(0); });
 }
 
@@ -166,10 +166,10 @@ Result<std::vector<FoodNote>> foodNotes(Database& database, std::int64_t foodId)
     }
     const std::string_view sql =
         database.hasTable("nlookup")
-            ? "SELECT n.ndacro, n.content, (SELECT l.name FROM nlookup l WHERE l._deleted = 0 "
+            ? "SELECT n.ndacro, n.content, (SELECT l.name FROM nlookup l WHERE +l._deleted = 0 "
               "AND rtrim(l.acro) = rtrim(n.ndacro) ORDER BY l._recno LIMIT 1) "
-              "FROM ndnotes n WHERE n._deleted = 0 AND n.ndid = ?1 ORDER BY n._recno"
-            : "SELECT n.ndacro, n.content, NULL FROM ndnotes n WHERE n._deleted = 0 AND "
+              "FROM ndnotes n WHERE +n._deleted = 0 AND n.ndid = ?1 ORDER BY n._recno"
+            : "SELECT n.ndacro, n.content, NULL FROM ndnotes n WHERE +n._deleted = 0 AND "
               "n.ndid = ?1 ORDER BY n._recno";
     return readRows<FoodNote>(database, sql, foodId, [](Statement& row) {
         return FoodNote{row.columnText(0), row.columnText(1), row.columnText(2)};
