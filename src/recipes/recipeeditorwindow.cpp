@@ -47,9 +47,13 @@ RecipeEditorWindow::RecipeEditorWindow(const app::ScreenContext& context) : Base
          QStringLiteral("id"), Buffering::OptimisticTable},
         {QString::fromStdString(RecipeEditorRules::kLines), QStringLiteral("recipeedit"), QString(),
          Buffering::OptimisticTable},
-        // Only its totals row, which is never stored.
-        {QString::fromStdString(RecipeEditorRules::kTotals), QStringLiteral("nutridat"), QString(),
-         Buffering::OptimisticTable},
+        // Only its totals row, which is never stored (a new row holds every
+        // field): the stored ingredients are read with their ids alone.
+        {QString::fromStdString(RecipeEditorRules::kTotals),
+         QStringLiteral("nutridat"),
+         QString(),
+         Buffering::OptimisticTable,
+         {"id"}},
     };
     setMinimumSize(kWidth, 110);
     setMaximumWidth(kWidth);
