@@ -17,9 +17,9 @@
 #include <string>
 
 #include "../bench_support.h"
+#include "../scaled_data.h"
 #include "data/cleanup.h"
 #include "data/database.h"
-#include "local_scaled_data.h"
 
 using namespace almanor::data;
 using almanor::bench::check;
