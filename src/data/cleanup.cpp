@@ -116,31 +116,33 @@ class RowChange {
     Statement stmt_;
 };
 
-// Each search probes the parent (or item) by its id. The deletion mark is
-// tested with a unary plus: the engine then takes the id index for the
-// probe, not the index of the deletion mark, which would visit every live
-// row of the probed table for each row searched. The plus changes no value.
+// Each search takes the live ids of the parent (or item) table once and looks
+// every searched row up among them. Ids are never null, so "NOT IN" means
+// what "NOT EXISTS" would. A correlated probe per searched row would fetch a
+// row of the probed table each time (for its deletion mark), and would even
+// go through the index of the deletion mark when the engine picks that one,
+// visiting every live row for each row searched.
 constexpr std::string_view kFoodGroupOrphans =
-    "SELECT f._recno, f.name FROM foodgroups f WHERE f._deleted = 0 AND f.parentid <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM foodgroups p WHERE p.id = f.parentid AND +p._deleted = 0) "
+    "SELECT f._recno, f.name FROM foodgroups f WHERE f._deleted = 0 AND f.parentid <> 0 AND "
+    "f.parentid NOT IN (SELECT p.id FROM foodgroups p WHERE p._deleted = 0) "
     "ORDER BY f.id, f._recno";
 constexpr std::string_view kIngredientOrphans =
-    "SELECT n._recno, n.name FROM nutridat n WHERE n._deleted = 0 AND NOT EXISTS (SELECT 1 FROM "
-    "foodgroups p WHERE p.id = n.parentid AND +p._deleted = 0) ORDER BY n.id, n._recno";
+    "SELECT n._recno, n.name FROM nutridat n WHERE n._deleted = 0 AND n.parentid NOT IN "
+    "(SELECT p.id FROM foodgroups p WHERE p._deleted = 0) ORDER BY n.id, n._recno";
 constexpr std::string_view kRecipeOrphans =
-    "SELECT r._recno, r.name FROM recipegroup r WHERE r._deleted = 0 AND r.parentid <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM recipegroup p WHERE p.id = r.parentid AND +p._deleted = 0) "
+    "SELECT r._recno, r.name FROM recipegroup r WHERE r._deleted = 0 AND r.parentid <> 0 AND "
+    "r.parentid NOT IN (SELECT p.id FROM recipegroup p WHERE p._deleted = 0) "
     "ORDER BY r.id, r._recno";
 constexpr std::string_view kMissingRecipeLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND NOT EXISTS (SELECT 1 FROM "
-    "recipegroup r WHERE r.id = l.recipeid AND +r._deleted = 0) ORDER BY l.id, l._recno";
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.recipeid NOT IN "
+    "(SELECT r.id FROM recipegroup r WHERE r._deleted = 0) ORDER BY l.id, l._recno";
 constexpr std::string_view kMissingSubRecipeLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM recipegroup r WHERE r.id = l.itemid AND +r._deleted = 0) "
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND "
+    "l.itemid NOT IN (SELECT r.id FROM recipegroup r WHERE r._deleted = 0) "
     "ORDER BY l.id, l._recno";
 constexpr std::string_view kMissingIngredientLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND NOT "
-    "EXISTS (SELECT 1 FROM nutridat n WHERE n.id = l.itemid AND +n._deleted = 0) "
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND "
+    "l.itemid NOT IN (SELECT n.id FROM nutridat n WHERE n._deleted = 0) "
     "ORDER BY l.id, l._recno";
 
 }  // namespace

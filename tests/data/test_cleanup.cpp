@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,10 +207,13 @@ std::vector<std::string> statementsRun(Database& db, const std::function<void()>
     return texts;
 }
 
+// The orphan searches among them: those that select the record numbers of
+// the rows they find.
 std::vector<std::string> orphanSearches(const std::vector<std::string>& texts) {
+    static const std::regex search("^SELECT [a-z]\\._recno, ");
     std::vector<std::string> searches;
     for (const auto& text : texts) {
-        if (text.find("NOT EXISTS") != std::string::npos) {
+        if (std::regex_search(text, search)) {
             searches.push_back(text);
         }
     }
@@ -218,9 +222,11 @@ std::vector<std::string> orphanSearches(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-// Probing a parent or item through the index of the deletion mark visits
-// every live row of the probed table for each row searched.
-TEST(Cleanup, OrphanSearchesProbeByTheIdIndex) {
+// A search that probes the parent or item table for each row it searches
+// must do so by the id index; probing through the index of the deletion mark
+// visits every live row of the probed table each time. A list of the live
+// ids taken once is sound.
+TEST(Cleanup, OrphanSearchesNeverProbeThroughTheDeletionMark) {
     TempDir dir;
     makeOrphans(dir.path());
     auto cleanup = Cleanup::open(dir.path(), testCipher());
@@ -234,20 +240,27 @@ TEST(Cleanup, OrphanSearchesProbeByTheIdIndex) {
         auto plan = db.connection().prepare("EXPLAIN QUERY PLAN " + sql);
         ASSERT_TRUE(plan);
         // Rows of the engine's plan: select id (0 for the search itself,
-        // others for the correlated probe), order, table, what it does.
-        int probes = 0;
+        // others for its subquery), order, table, what it does.
+        std::vector<std::string> subquery;
+        bool correlated = false;
+        bool once = false;
         ASSERT_TRUE(plan->forEachRow([&](Statement& row) {
             const std::string detail = row.columnText(3);
-            if (row.columnInt64(0) == 0 || detail.rfind("EXECUTE", 0) == 0) {
-                return;
+            correlated = correlated || detail.find("CORRELATED") != std::string::npos;
+            once = once || detail.find("LIST SUBQUERY") != std::string::npos;
+            if (row.columnInt64(0) != 0 && detail.rfind("EXECUTE", 0) != 0) {
+                subquery.push_back(detail);
             }
-            ++probes;
-            EXPECT_NE(detail.find("USING INDEX"), std::string::npos) << detail;
-            EXPECT_NE(detail.find("(id=?)"), std::string::npos) << detail;
-            EXPECT_EQ(detail.find("_deleted"), std::string::npos) << detail;
-            EXPECT_NE(detail.rfind("SEARCH", 0), std::string::npos) << detail;
         }));
-        EXPECT_EQ(probes, 1);
+        ASSERT_FALSE(subquery.empty());
+        EXPECT_TRUE(once || correlated);
+        if (correlated) {
+            for (const auto& detail : subquery) {
+                EXPECT_EQ(detail.rfind("SEARCH", 0), 0u) << detail;
+                EXPECT_NE(detail.find("(id=?)"), std::string::npos) << detail;
+                EXPECT_EQ(detail.find("_deleted"), std::string::npos) << detail;
+            }
+        }
     }
 }
 
