@@ -1,7 +1,9 @@
 #include "data/cleanup.h"
 
-#include <map>
+#include <initializer_list>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/archive.h"
 #include "data/keys.h"
@@ -36,14 +38,15 @@ Result<std::vector<Row>> orphanRows(Connection& c, std::string_view sql) {
 
 // The first live row, in id order, whose name begins with "Orphans", that is
 // a heading (`headingOnly`: not a recipe) and whose parent chain reaches the
-// top; 0 when there is none.
+// top; 0 when there is none. Each row's chain is followed once: what a walk
+// learns holds for every row it passed.
 Result<std::int64_t> orphansHeading(Connection& c, std::string_view table, bool headingOnly) {
     auto all = c.prepare("SELECT id, parentid, name, image FROM " + std::string(table) +
                          " WHERE _deleted = 0 ORDER BY id, _recno");
     if (!all) {
         return all.error();
     }
-    std::map<std::int64_t, std::int64_t> parentOf;
+    std::unordered_map<std::int64_t, std::int64_t> parentOf;
     std::vector<std::int64_t> candidates;
     ALMANOR_TRY(all->forEachRow([&](Statement& s) {
         const std::int64_t id = s.columnInt64(0);
@@ -53,64 +56,99 @@ Result<std::int64_t> orphansHeading(Connection& c, std::string_view table, bool 
             candidates.push_back(id);
         }
     }));
+    std::unordered_map<std::int64_t, bool> reachesTop;
+    std::vector<std::int64_t> path;
+    std::unordered_set<std::int64_t> onPath;
     for (std::int64_t id : candidates) {
-        std::set<std::int64_t> visited;
-        std::int64_t at = id;
-        bool reachesTop = false;
-        while (visited.insert(at).second) {
-            auto parent = parentOf.find(at);
-            if (parent == parentOf.end()) {
+        path.clear();
+        onPath.clear();
+        bool reached = false;
+        for (std::int64_t at = id;;) {
+            if (auto known = reachesTop.find(at); known != reachesTop.end()) {
+                reached = known->second;
                 break;
             }
+            if (!onPath.insert(at).second) {
+                break;  // a cycle
+            }
+            auto parent = parentOf.find(at);
+            if (parent == parentOf.end()) {
+                break;  // a missing row
+            }
+            path.push_back(at);
             if (parent->second == 0) {
-                reachesTop = true;
+                reached = true;
                 break;
             }
             at = parent->second;
         }
-        if (reachesTop) {
+        for (std::int64_t passed : path) {
+            reachesTop.emplace(passed, reached);
+        }
+        if (reached) {
             return id;
         }
     }
     return std::int64_t{0};
 }
 
-Status runWithInt(Connection& c, std::string_view sql, std::int64_t a, std::int64_t b) {
-    auto stmt = c.prepare(sql);
-    if (!stmt) {
-        return stmt.error();
+// One statement for many rows: prepared once, bound and run for each.
+class RowChange {
+  public:
+    static Result<RowChange> prepare(Connection& c, std::string_view sql) {
+        auto stmt = c.prepare(sql);
+        if (!stmt) {
+            return stmt.error();
+        }
+        return RowChange(std::move(*stmt));
     }
-    ALMANOR_TRY(stmt->bind(1, a));
-    ALMANOR_TRY(stmt->bind(2, b));
-    return stmt->run();
-}
+    Status run(std::initializer_list<std::int64_t> values) {
+        ALMANOR_TRY(stmt_.reset());
+        int index = 0;
+        for (std::int64_t value : values) {
+            ALMANOR_TRY(stmt_.bind(++index, value));
+        }
+        return stmt_.run();
+    }
 
+  private:
+    explicit RowChange(Statement stmt) : stmt_(std::move(stmt)) {}
+    Statement stmt_;
+};
+
+// Each search takes the live ids of the parent (or item) table once and looks
+// every searched row up among them. Ids are never null, so "NOT IN" means
+// what "NOT EXISTS" would. A correlated probe per searched row would fetch a
+// row of the probed table each time (for its deletion mark), and would even
+// go through the index of the deletion mark when the engine picks that one,
+// visiting every live row for each row searched.
 constexpr std::string_view kFoodGroupOrphans =
-    "SELECT f._recno, f.name FROM foodgroups f WHERE f._deleted = 0 AND f.parentid <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM foodgroups p WHERE p._deleted = 0 AND p.id = f.parentid) "
+    "SELECT f._recno, f.name FROM foodgroups f WHERE f._deleted = 0 AND f.parentid <> 0 AND "
+    "f.parentid NOT IN (SELECT p.id FROM foodgroups p WHERE p._deleted = 0) "
     "ORDER BY f.id, f._recno";
 constexpr std::string_view kIngredientOrphans =
-    "SELECT n._recno, n.name FROM nutridat n WHERE n._deleted = 0 AND NOT EXISTS (SELECT 1 FROM "
-    "foodgroups p WHERE p._deleted = 0 AND p.id = n.parentid) ORDER BY n.id, n._recno";
+    "SELECT n._recno, n.name FROM nutridat n WHERE n._deleted = 0 AND n.parentid NOT IN "
+    "(SELECT p.id FROM foodgroups p WHERE p._deleted = 0) ORDER BY n.id, n._recno";
 constexpr std::string_view kRecipeOrphans =
-    "SELECT r._recno, r.name FROM recipegroup r WHERE r._deleted = 0 AND r.parentid <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM recipegroup p WHERE p._deleted = 0 AND p.id = r.parentid) "
+    "SELECT r._recno, r.name FROM recipegroup r WHERE r._deleted = 0 AND r.parentid <> 0 AND "
+    "r.parentid NOT IN (SELECT p.id FROM recipegroup p WHERE p._deleted = 0) "
     "ORDER BY r.id, r._recno";
 constexpr std::string_view kMissingRecipeLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND NOT EXISTS (SELECT 1 FROM "
-    "recipegroup r WHERE r._deleted = 0 AND r.id = l.recipeid) ORDER BY l.id, l._recno";
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.recipeid NOT IN "
+    "(SELECT r.id FROM recipegroup r WHERE r._deleted = 0) ORDER BY l.id, l._recno";
 constexpr std::string_view kMissingSubRecipeLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND NOT "
-    "EXISTS (SELECT 1 FROM recipegroup r WHERE r._deleted = 0 AND r.id = l.itemid) "
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe <> 0 AND "
+    "l.itemid NOT IN (SELECT r.id FROM recipegroup r WHERE r._deleted = 0) "
     "ORDER BY l.id, l._recno";
 constexpr std::string_view kMissingIngredientLines =
-    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND NOT "
-    "EXISTS (SELECT 1 FROM nutridat n WHERE n._deleted = 0 AND n.id = l.itemid) "
+    "SELECT l._recno, '' FROM recipelist l WHERE l._deleted = 0 AND l.itemisrecipe = 0 AND "
+    "l.itemid NOT IN (SELECT n.id FROM nutridat n WHERE n._deleted = 0) "
     "ORDER BY l.id, l._recno";
 
 }  // namespace
 
 struct Cleanup::Found {
+    std::int64_t changeMark = 0;  // the database's change mark when the search began
     OrphanReport report;
     std::vector<std::int64_t> foodGroupRecnos;
     std::vector<std::int64_t> ingredientRecnos;
@@ -188,9 +226,18 @@ Result<std::unique_ptr<Cleanup>> Cleanup::open(const std::filesystem::path& dire
     return cleanup;
 }
 
+Cleanup::Cleanup() = default;
+
+Cleanup::~Cleanup() = default;
+
 Result<Cleanup::Found> Cleanup::find() {
     Connection& c = db_->connection();
     Found found;
+    auto mark = c.changeMark();
+    if (!mark) {
+        return mark.error();
+    }
+    found.changeMark = *mark;
     auto collect = [&](std::string_view sql, std::vector<std::string>* names,
                        std::vector<std::int64_t>* recnos, int* count) -> Status {
         auto rows = orphanRows(c, sql);
@@ -225,27 +272,45 @@ Result<Cleanup::Found> Cleanup::find() {
 }
 
 Result<OrphanReport> Cleanup::findOrphans() {
+    kept_.reset();
     auto found = find();
     if (!found) {
         return found.error();
     }
-    return std::move(found->report);
+    kept_ = std::make_unique<Found>(std::move(*found));
+    return kept_->report;
+}
+
+Result<std::unique_ptr<Cleanup::Found>> Cleanup::takeFound() {
+    std::unique_ptr<Found> kept = std::move(kept_);
+    auto mark = db_->connection().changeMark();
+    if (!mark) {
+        return mark.error();
+    }
+    if (kept && kept->changeMark == *mark) {
+        return kept;
+    }
+    auto found = find();
+    if (!found) {
+        return found.error();
+    }
+    return std::make_unique<Found>(std::move(*found));
 }
 
 Result<CleanupResult> Cleanup::run() {
     Connection& c = db_->connection();
-    auto found = find();
+    auto found = takeFound();
     if (!found) {
         return found.error();
     }
     CleanupResult result;
-    result.found = found->report;
+    result.found = (*found)->report;
 
     // Headings and their ids are settled before the transaction: id
     // allocation commits at once.
     std::int64_t foodGroup = 0;
     bool newFoodGroup = false;
-    if (found->report.ingredientOrphans()) {
+    if ((*found)->report.ingredientOrphans()) {
         auto heading = orphansHeading(c, "foodgroups", false);
         if (!heading) {
             return heading.error();
@@ -262,7 +327,7 @@ Result<CleanupResult> Cleanup::run() {
     }
     std::int64_t recipeGroup = 0;
     bool newRecipeGroup = false;
-    if (found->report.recipeOrphans()) {
+    if ((*found)->report.recipeOrphans()) {
         auto heading = orphansHeading(c, "recipegroup", true);
         if (!heading) {
             return heading.error();
@@ -282,38 +347,54 @@ Result<CleanupResult> Cleanup::run() {
     if (!transaction) {
         return transaction.error();
     }
+    const Found& repairs = **found;
+    auto moveUnder = [&](std::string_view sql, std::int64_t parent,
+                         const std::vector<std::int64_t>& recnos) -> Status {
+        if (recnos.empty()) {
+            return {};
+        }
+        auto update = RowChange::prepare(c, sql);
+        if (!update) {
+            return update.error();
+        }
+        for (std::int64_t recno : recnos) {
+            ALMANOR_TRY(update->run({parent, recno}));
+        }
+        return {};
+    };
     if (newFoodGroup) {
-        ALMANOR_TRY(runWithInt(c,
-                               "INSERT INTO foodgroups (id, parentid, name, image) VALUES "
-                               "(?, ?, 'Orphans', 4)",
-                               foodGroup, 0));
+        auto insert = RowChange::prepare(c,
+                                         "INSERT INTO foodgroups (id, parentid, name, image) "
+                                         "VALUES (?, ?, 'Orphans', 4)");
+        if (!insert) {
+            return insert.error();
+        }
+        ALMANOR_TRY(insert->run({foodGroup, 0}));
     }
-    for (std::int64_t recno : found->foodGroupRecnos) {
-        ALMANOR_TRY(
-            runWithInt(c, "UPDATE foodgroups SET parentid = ? WHERE _recno = ?", foodGroup, recno));
-    }
-    for (std::int64_t recno : found->ingredientRecnos) {
-        ALMANOR_TRY(
-            runWithInt(c, "UPDATE nutridat SET parentid = ? WHERE _recno = ?", foodGroup, recno));
-    }
+    ALMANOR_TRY(moveUnder("UPDATE foodgroups SET parentid = ? WHERE _recno = ?", foodGroup,
+                          repairs.foodGroupRecnos));
+    ALMANOR_TRY(moveUnder("UPDATE nutridat SET parentid = ? WHERE _recno = ?", foodGroup,
+                          repairs.ingredientRecnos));
     if (newRecipeGroup) {
         // A heading (image 1): the recipe tree's picture for headings.
-        ALMANOR_TRY(runWithInt(c,
-                               "INSERT INTO recipegroup (id, parentid, name, image) VALUES "
-                               "(?, ?, 'Orphans', 1)",
-                               recipeGroup, 0));
-    }
-    for (std::int64_t recno : found->recipeRecnos) {
-        ALMANOR_TRY(runWithInt(c, "UPDATE recipegroup SET parentid = ? WHERE _recno = ?",
-                               recipeGroup, recno));
-    }
-    for (std::int64_t recno : found->lineRecnos) {
-        auto stmt = c.prepare("DELETE FROM recipelist WHERE _recno = ?");
-        if (!stmt) {
-            return stmt.error();
+        auto insert = RowChange::prepare(c,
+                                         "INSERT INTO recipegroup (id, parentid, name, image) "
+                                         "VALUES (?, ?, 'Orphans', 1)");
+        if (!insert) {
+            return insert.error();
         }
-        ALMANOR_TRY(stmt->bind(1, recno));
-        ALMANOR_TRY(stmt->run());
+        ALMANOR_TRY(insert->run({recipeGroup, 0}));
+    }
+    ALMANOR_TRY(moveUnder("UPDATE recipegroup SET parentid = ? WHERE _recno = ?", recipeGroup,
+                          repairs.recipeRecnos));
+    if (!repairs.lineRecnos.empty()) {
+        auto remove = RowChange::prepare(c, "DELETE FROM recipelist WHERE _recno = ?");
+        if (!remove) {
+            return remove.error();
+        }
+        for (std::int64_t recno : repairs.lineRecnos) {
+            ALMANOR_TRY(remove->run({recno}));
+        }
     }
     for (auto table : kCleanupTables) {
         ALMANOR_TRY(c.exec("DELETE FROM " + std::string(table) + " WHERE _deleted <> 0"));

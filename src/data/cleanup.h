@@ -70,20 +70,31 @@ class Cleanup {
     static Result<std::unique_ptr<Cleanup>> open(const std::filesystem::path& directory,
                                                  const std::optional<CipherSettings>& cipher);
 
-    // The check; changes nothing.
+    ~Cleanup();
+    Cleanup(const Cleanup&) = delete;
+    Cleanup& operator=(const Cleanup&) = delete;
+
+    // The check; changes nothing. What it found is kept for run().
     Result<OrphanReport> findOrphans();
     // "Clean Up": all repairs in one transaction (nothing stored on failure),
-    // then compacts the file so that it shrinks.
+    // then compacts the file so that it shrinks. It repairs what the last
+    // findOrphans() found when the database has not changed since (the six
+    // tables are held, so nobody else can change them); otherwise, and when
+    // there was no search, it searches first.
     Result<CleanupResult> run();
 
     Database& database() { return *db_; }
 
   private:
     struct Found;
+    Cleanup();
     Result<Found> find();
+    // The kept search when it still holds, else a new one.
+    Result<std::unique_ptr<Found>> takeFound();
 
     std::vector<UseLock> locks_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<Found> kept_;
 };
 
 }  // namespace almanor::data

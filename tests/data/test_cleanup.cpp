@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "data/cleanup.h"
 #include "data/database.h"
 #include "data/memoheader.h"
+#include "data/sqlite_engine.h"
 #include "data/uselock.h"
 #include "testdir.h"
 
@@ -182,6 +187,157 @@ TEST(Cleanup, RefusesWhileATableIsInUse) {
         EXPECT_EQ(cleanup.error().code, ErrorCode::InUse);
     }
     EXPECT_TRUE(Cleanup::open(dir.path(), testCipher()));
+}
+
+namespace {
+
+// The SQL texts of the statements the engine ran on `db` while `body` ran.
+std::vector<std::string> statementsRun(Database& db, const std::function<void()>& body) {
+    std::vector<std::string> texts;
+    sqlite3* handle = sqliteHandle(db.connection().engineConnection());
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            static_cast<std::vector<std::string>*>(context)->push_back(text ? text : "");
+            return 0;
+        },
+        &texts);
+    body();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return texts;
+}
+
+// The orphan searches among them: those that select the record numbers of
+// the rows they find.
+std::vector<std::string> orphanSearches(const std::vector<std::string>& texts) {
+    static const std::regex search("^SELECT [a-z]\\._recno, ");
+    std::vector<std::string> searches;
+    for (const auto& text : texts) {
+        if (std::regex_search(text, search)) {
+            searches.push_back(text);
+        }
+    }
+    return searches;
+}
+
+}  // namespace
+
+// A search that probes the parent or item table for each row it searches
+// must do so by the id index; probing through the index of the deletion mark
+// visits every live row of the probed table each time. A list of the live
+// ids taken once is sound.
+TEST(Cleanup, OrphanSearchesNeverProbeThroughTheDeletionMark) {
+    TempDir dir;
+    makeOrphans(dir.path());
+    auto cleanup = Cleanup::open(dir.path(), testCipher());
+    ASSERT_TRUE(cleanup);
+    Database& db = (*cleanup)->database();
+    const auto searches =
+        orphanSearches(statementsRun(db, [&] { ASSERT_TRUE((*cleanup)->findOrphans()); }));
+    ASSERT_EQ(searches.size(), 6u);
+    for (const auto& sql : searches) {
+        SCOPED_TRACE(sql);
+        auto plan = db.connection().prepare("EXPLAIN QUERY PLAN " + sql);
+        ASSERT_TRUE(plan);
+        // Rows of the engine's plan: select id (0 for the search itself,
+        // others for its subquery), order, table, what it does.
+        std::vector<std::string> subquery;
+        bool correlated = false;
+        bool once = false;
+        ASSERT_TRUE(plan->forEachRow([&](Statement& row) {
+            const std::string detail = row.columnText(3);
+            correlated = correlated || detail.find("CORRELATED") != std::string::npos;
+            once = once || detail.find("LIST SUBQUERY") != std::string::npos;
+            if (row.columnInt64(0) != 0 && detail.rfind("EXECUTE", 0) != 0) {
+                subquery.push_back(detail);
+            }
+        }));
+        ASSERT_FALSE(subquery.empty());
+        EXPECT_TRUE(once || correlated);
+        if (correlated) {
+            for (const auto& detail : subquery) {
+                EXPECT_EQ(detail.rfind("SEARCH", 0), 0u) << detail;
+                EXPECT_NE(detail.find("(id=?)"), std::string::npos) << detail;
+                EXPECT_EQ(detail.find("_deleted"), std::string::npos) << detail;
+            }
+        }
+    }
+}
+
+// Clean Up repairs what the search before it found, without searching again,
+// unless the database changed since.
+TEST(Cleanup, CleanUpSearchesAgainOnlyWhenTheDataChanged) {
+    struct Case {
+        const char* name;
+        // Run between the search and Clean Up; true when it changed the data.
+        std::function<bool(const fs::path&, Database&)> between;
+    };
+    const char* const kStray =
+        "INSERT INTO nutridat (id, parentid, name) VALUES (14, 61, 'New stray')";
+    const Case cases[] = {
+        {"nothing changed", [](const fs::path&, Database&) { return false; }},
+        {"changed through the cleanup's connection",
+         [&](const fs::path&, Database& db) {
+             exec(db, kStray);
+             return true;
+         }},
+        {"changed by another connection",
+         [&](const fs::path& dir, Database&) {
+             auto other = Database::open(dir, testCipher());
+             EXPECT_TRUE(other);
+             exec(**other, kStray);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeOrphans(dir.path());
+        auto cleanup = Cleanup::open(dir.path(), testCipher());
+        ASSERT_TRUE(cleanup);
+        Database& db = (*cleanup)->database();
+        auto report = (*cleanup)->findOrphans();
+        ASSERT_TRUE(report);
+        const bool changed = c.between(dir.path(), db);
+        Result<CleanupResult> result = makeError(ErrorCode::InvalidArgument, "not run");
+        const auto searches =
+            orphanSearches(statementsRun(db, [&] { result = (*cleanup)->run(); }));
+        ASSERT_TRUE(result) << result.error().describe();
+        EXPECT_EQ(searches.size(), changed ? 6u : 0u);
+        std::vector<std::string> ingredients = report->ingredients;
+        if (changed) {
+            ingredients.push_back("New stray");
+        }
+        EXPECT_EQ(result->found.ingredients, ingredients);
+        EXPECT_EQ(number(db,
+                         "SELECT count(*) FROM nutridat n JOIN foodgroups g ON g.id = "
+                         "n.parentid WHERE g.name = 'Orphans'"),
+                  static_cast<std::int64_t>(ingredients.size()));
+    }
+}
+
+// The heading taken is the first "Orphans…" whose chain reaches the top, past
+// headings in a loop and headings that share a chain ending at a missing row.
+TEST(Cleanup, OrphansHeadingPastLoopsAndSharedDeadChains) {
+    TempDir dir;
+    {
+        auto created = Database::create(dir.path(), testCipher());
+        ASSERT_TRUE(created);
+        exec(**created,
+             "INSERT INTO foodgroups (id, parentid, name, image) VALUES "
+             "(10, 11, 'Orphans', 4), (11, 12, 'Loop a', 5), (12, 11, 'Loop b', 5), "
+             "(30, 32, 'Orphans A', 4), (31, 32, 'Orphans B', 4), (32, 99, 'Lost', 5), "
+             "(33, 0, 'Orphans C', 4)");
+        exec(**created, "INSERT INTO nutridat (id, parentid, name) VALUES (40, 0, 'Loose')");
+    }
+    auto cleanup = Cleanup::open(dir.path(), testCipher());
+    ASSERT_TRUE(cleanup);
+    ASSERT_TRUE((*cleanup)->run());
+    Database& db = (*cleanup)->database();
+    EXPECT_EQ(number(db, "SELECT parentid FROM nutridat WHERE id = 40"), 33);
+    EXPECT_EQ(number(db, "SELECT parentid FROM foodgroups WHERE id = 32"), 33);
+    EXPECT_EQ(number(db, "SELECT count(*) FROM foodgroups"), 7);
 }
 
 // ---- memo headers ----
