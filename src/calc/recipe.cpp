@@ -216,11 +216,12 @@ Recipe::WalkScope::~WalkScope() {
 }
 
 const std::vector<RecipeLine>& Recipe::linesOf(std::int64_t recipeId) {
-    const auto [it, added] = storedLines_.try_emplace(recipeId);
+    bool added = false;
+    std::vector<RecipeLine>& lines = storedLines_.get(recipeId, added);
     if (added) {
-        source_.recipeLines(recipeId, it->second);
+        source_.recipeLines(recipeId, lines);
     }
-    return it->second;
+    return lines;
 }
 
 bool Recipe::sharable(std::int64_t recipeId) {
@@ -234,18 +235,21 @@ bool Recipe::sharable(std::int64_t recipeId) {
 }
 
 Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
-    const auto [it, added] = ingredients_.try_emplace(id);
-    IngredientValues& v = it->second;
+    bool added = false;
+    IngredientValues& v = ingredients_.get(id, added);
     if (!added) {
         return v;
     }
+    v.exists = false;
+    v.noted = false;
+    v.allergens.clear();
     source_.allergenLinks(id, false, v.allergens);
     const IngredientRecord* ingredient = source_.ingredient(id);
     if (ingredient == nullptr) {
         return v;
     }
     v.exists = true;
-    v.name = std::string(data::trimBlanks(ingredient->name));
+    v.name.assign(data::trimBlanks(ingredient->name));
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
         std::uint64_t nano = 0;
@@ -417,11 +421,13 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     std::unique_ptr<SubRecipe> walked;
     const SubRecipe* result = nullptr;
     if (sharable(s)) {
-        const auto [it, added] = subRecipes_.try_emplace(s);
+        bool added = false;
+        SubRecipe& shared = subRecipes_.get(s, added);
         if (added) {
-            walkSubRecipe(s, it->second);
+            shared = SubRecipe();
+            walkSubRecipe(s, shared);
         }
-        result = &it->second;
+        result = &shared;
     } else {
         walked = std::make_unique<SubRecipe>();
         walkSubRecipe(s, *walked);

@@ -22,6 +22,7 @@
 #include "calc/data_source.h"
 #include "calc/decimal.h"
 #include "calc/energy.h"
+#include "calc/idtable.h"
 #include "calc/messages.h"
 #include "calc/rational.h"
 #include "calc/value_text.h"
@@ -223,9 +224,8 @@ class Recipe {
         // children(id, f) calls f(child) for each recipe the walk of id enters.
         template <class Children>
         bool sharable(std::int64_t id, const Children& children) {
-            const auto found = state_.find(id);
-            if (found != state_.end()) {
-                return found->second == kSharable;
+            if (const std::uint8_t* found = state_.find(id)) {
+                return *found == kSharable;
             }
             return visit(id, children);
         }
@@ -234,24 +234,26 @@ class Recipe {
         enum : std::uint8_t { kActive, kSharable, kNotSharable };
         template <class Children>
         bool visit(std::int64_t id, const Children& children) {
-            state_[id] = kActive;
+            bool added = false;
+            std::uint8_t& state = state_.get(id, added);
+            state = kActive;
             bool ok = true;
             children(id, [&](std::int64_t child) {
                 if (child == root_) {
                     return;
                 }
-                const auto found = state_.find(child);
-                if (found == state_.end()) {
+                const std::uint8_t* found = state_.find(child);
+                if (found == nullptr) {
                     ok = visit(child, children) && ok;
-                } else if (found->second != kSharable) {
+                } else if (*found != kSharable) {
                     ok = false;
                 }
             });
-            state_[id] = ok ? kSharable : kNotSharable;
+            state = ok ? kSharable : kNotSharable;
             return ok;
         }
         std::int64_t root_ = 0;
-        std::unordered_map<std::int64_t, std::uint8_t> state_;
+        IdTable<std::uint8_t> state_;
     };
 
     // A scale factor num / den, kept apart so that each weight is divided once;
@@ -330,11 +332,12 @@ class Recipe {
     std::vector<std::int64_t> path_;  // recipes being walked, outermost first
     std::vector<RecipeLine> editorLines_;
     std::vector<std::ptrdiff_t> topRows_;  // tempList row (in rows()) of each editor line, or -1
-    // What one calculation reads and works out once (unordered_map keeps
-    // references to its elements while it grows).
-    std::unordered_map<std::int64_t, std::vector<RecipeLine>> storedLines_;
-    std::unordered_map<std::int64_t, IngredientValues> ingredients_;
-    std::unordered_map<std::int64_t, SubRecipe> subRecipes_;
+    // What one calculation reads and works out once (an IdTable keeps
+    // references to its elements while it grows, and their memory for the
+    // next calculation).
+    IdTable<std::vector<RecipeLine>> storedLines_;
+    IdTable<IngredientValues> ingredients_;
+    IdTable<SubRecipe> subRecipes_;
     std::unordered_map<std::int64_t, ExactTotals> exactSubRecipes_;
     std::unordered_map<std::int64_t, Decimal> exactSubWeights_;
     CycleReach cycleReach_;
