@@ -57,6 +57,20 @@ void addAmounts(FieldArrays out, const std::uint64_t* __restrict nano,
     }
 }
 
+// The same for a line that cannot take any amount out of the range (see
+// Totals::bound), for a value whose every number was read: no check.
+template <bool kNegative>
+void addAmountsInRange(FieldArrays out, const std::uint64_t* __restrict nano,
+                       const std::uint8_t* __restrict kind, std::uint64_t magnitudeQ) {
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const auto product = static_cast<Int128>(static_cast<UInt128>(nano[x]) * magnitudeQ);
+        const Int128 before = out.amount[x].raw();
+        const Int128 after = kNegative ? before - product : before + product;
+        out.amount[x] = Decimal::fromRaw(after);
+        out.type[x] = detail::nextValueTypeOfKind(out.type[x], kind[x], after == 0);
+    }
+}
+
 UInt128 magnitude(Int128 v) {
     return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
 }
@@ -166,10 +180,20 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
     return over;
 }
 
+// The largest magnitude of the amounts but the edible proportion's.
+Int128 largestAmount(const Totals& totals) {
+    Int128 largest = 0;
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        largest = std::max(largest, static_cast<Int128>(magnitude(totals.amount[x].raw())));
+    }
+    return largest;
+}
+
 // The same for a whole line, and the value types after it.
 void addScaled(Totals& totals, const Totals& sub, const Scale& scale) {
     markOverflow(totals, scaleAmounts(totals.amount.data(), totals.error.data(), sub.amount.data(),
                                       sub.error.data(), scale));
+    totals.bound = largestAmount(totals);
     char* __restrict type = totals.type.data();
     const char* __restrict subType = sub.type.data();
     const Decimal* __restrict amount = totals.amount.data();
@@ -266,6 +290,14 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
         }
         v.estimated[x] = estimated;
     }
+    std::uint64_t largest = 0;
+    OverflowWords unreadable{};
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        largest = std::max(largest, v.nano[x]);
+        unreadable[x / 64] |= static_cast<std::uint64_t>(!v.readable[x]) << (x % 64);
+    }
+    v.largestNano = largest;
+    v.unreadable = unreadable;
     return v;
 }
 
@@ -289,7 +321,6 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
     valueWarnings_.clear();
     unquantifiedList_.clear();
     topRows_.clear();
-    captions_.clear();
     tempListIndexBuilt_ = false;
     weightOverflow_ = false;
     path_.assign(1, recipeId);
@@ -350,10 +381,21 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
     }
 
     OverflowWords over{};
-    if (fits) {
-        const std::uint64_t magnitudeQ =
-            q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
-        const FieldArrays out{totals.amount.data(), totals.type.data()};
+    const std::uint64_t magnitudeQ =
+        q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
+    // Below 2^64 x 10^15, so that the bound cannot leave 128 bits.
+    const Int128 largest = static_cast<Int128>(static_cast<UInt128>(v.largestNano) * magnitudeQ);
+    const FieldArrays out{totals.amount.data(), totals.type.data()};
+    if (fits && totals.bound <= Decimal::kMaxRaw - largest) {
+        // No sum can leave the range; an unreadable field adds 0 and overflows.
+        if (q < 0) {
+            addAmountsInRange<true>(out, v.nano.data(), v.kind.data(), magnitudeQ);
+        } else {
+            addAmountsInRange<false>(out, v.nano.data(), v.kind.data(), magnitudeQ);
+        }
+        totals.bound += largest;
+        over = v.unreadable;
+    } else if (fits) {
         if (q < 0) {
             addAmounts<true>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
                              over);
@@ -361,6 +403,7 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
             addAmounts<false>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
                               over);
         }
+        totals.bound = largestAmount(totals);
     } else {
         for (std::size_t x = 0; x < kEdiblePosition; ++x) {
             over[x / 64] |= std::uint64_t{1} << (x % 64);

@@ -43,6 +43,10 @@ struct Totals {
     // calculation finishes.
     Decimal edibleWeight;
     std::bitset<kFieldCount> overflow;  // fields whose amount could not be held
+    // At least the magnitude of every amount but the edible proportion's, as
+    // the line sums keep it: while a line cannot take it past Decimal's range,
+    // the line is summed without checking each field.
+    Int128 bound = 0;
     // How far each amount (at kEdiblePosition: edibleWeight) may be from its
     // exact value, in units of the last place; 0 while no division rounded it.
     std::array<double, kFieldCount> error{};
@@ -184,6 +188,8 @@ class Recipe {
     const std::vector<CalcWarning>& percentWarnings() const { return percentWarnings_; }
 
   private:
+    // Fields, 64 to a word.
+    using OverflowWords = std::array<std::uint64_t, (kFieldCount + 63) / 64>;
     // An ingredient as one calculation reads it: its value texts read once.
     struct IngredientValues {
         bool exists = false;
@@ -193,6 +199,10 @@ class Recipe {
         // detail::valueKind of the first character (kKindNotDetermined: the text begins with "N")
         std::array<std::uint8_t, kFieldCount> kind{};
         std::array<bool, kFieldCount> estimated{};  // the text holds "("
+        // The largest nano of a summed field (the edible proportion apart).
+        std::uint64_t largestNano = 0;
+        // Summed fields whose text holds a number too large to read, 64 to a word.
+        OverflowWords unreadable{};
         std::string name;
         std::vector<std::int64_t> allergens;
     };
@@ -295,7 +305,7 @@ class Recipe {
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
     void noteUnquantified(const IngredientValues& v);
-    const std::string& caption(std::size_t position);
+    const std::vector<std::string>& noteLines();
     // Adds a warning unless the list has it.
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
@@ -344,7 +354,11 @@ class Recipe {
     std::size_t segment_ = 0;                  // tempList segment being written
     bool walking_ = false;                     // inside calcValues
     std::vector<std::size_t> exactPositions_;  // fields of the running exact pass
-    std::vector<std::string> captions_;        // loaded when first needed
+    // The lines of unquantifiedList, "\t\t", the head and the field's
+    // caption: at 2x a field x not determined, at 2x + 1 one estimated; built
+    // when first needed. The captions come with the
+    // database catalogue, which does not change under an open data source.
+    std::vector<std::string> noteLines_;
     // tempList rows of each sub-recipe, each line once.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 

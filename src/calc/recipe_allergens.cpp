@@ -1,6 +1,8 @@
 // What a calculation notes besides the amounts: the allergen text of the
 // recipe and the list of unquantified and estimated values.
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "calc/messages.h"
 #include "calc/recipe.h"
@@ -8,14 +10,18 @@
 
 namespace almanor::calc {
 
-const std::string& Recipe::caption(std::size_t position) {
-    if (captions_.empty()) {
-        captions_.reserve(kFieldCount);
-        for (const auto& field : data::kNutrientFields) {
-            captions_.push_back(source_.fieldCaption(field.name));
+const std::vector<std::string>& Recipe::noteLines() {
+    if (noteLines_.empty()) {
+        noteLines_.reserve(2 * kEdiblePosition);
+        for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+            const std::string caption = source_.fieldCaption(data::kNutrientFields[x].name);
+            for (const std::string_view head : {kUnquantifiedHead, kEstimateHead}) {
+                noteLines_.push_back(
+                    std::string("\t\t").append(head).append(caption).append("\r\n"));
+            }
         }
     }
-    return captions_[position];
+    return noteLines_;
 }
 
 void Recipe::noteUnquantified(const IngredientValues& v) {
@@ -23,18 +29,20 @@ void Recipe::noteUnquantified(const IngredientValues& v) {
     const std::size_t start = unquantifiedList_.size();
     unquantifiedList_.append(v.name).append(":\r\n");
     const std::size_t head = unquantifiedList_.size();
+    const std::string* lines = nullptr;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        if (v.kind[x] == detail::kKindNotDetermined) {
-            unquantifiedList_.append("\t\t")
-                .append(kUnquantifiedHead)
-                .append(caption(x))
-                .append("\r\n");
+        const bool notDetermined = v.kind[x] == detail::kKindNotDetermined;
+        if (!notDetermined && !v.estimated[x]) {
+            continue;
+        }
+        if (lines == nullptr) {
+            lines = noteLines().data();
+        }
+        if (notDetermined) {
+            unquantifiedList_.append(lines[2 * x]);
         }
         if (v.estimated[x]) {
-            unquantifiedList_.append("\t\t")
-                .append(kEstimateHead)
-                .append(caption(x))
-                .append("\r\n");
+            unquantifiedList_.append(lines[2 * x + 1]);
         }
     }
     if (unquantifiedList_.size() == head) {
