@@ -180,7 +180,8 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
     return over;
 }
 
-// The largest magnitude of the amounts but the edible proportion's.
+// The largest magnitude of the amounts but the edible proportion's (for
+// Totals::bound).
 Int128 largestAmount(const Totals& totals) {
     Int128 largest = 0;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
@@ -193,7 +194,15 @@ Int128 largestAmount(const Totals& totals) {
 void addScaled(Totals& totals, const Totals& sub, const Scale& scale) {
     markOverflow(totals, scaleAmounts(totals.amount.data(), totals.error.data(), sub.amount.data(),
                                       sub.error.data(), scale));
-    totals.bound = largestAmount(totals);
+    // Each part is at most the sub-recipe's bound scaled (rounding keeps the
+    // order), and an amount that could not take its part kept a smaller one.
+    Int128 part = 0;
+    bool exact = true;
+    if (totals.bound <= Decimal::kMaxRaw && scale.apply(sub.bound, part, exact)) {
+        totals.bound += static_cast<Int128>(magnitude(part));
+    } else {
+        totals.bound = largestAmount(totals);
+    }
     char* __restrict type = totals.type.data();
     const char* __restrict subType = sub.type.data();
     const Decimal* __restrict amount = totals.amount.data();
@@ -274,13 +283,21 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
     }
     v.exists = true;
     v.name.assign(data::trimBlanks(ingredient->name));
+    // The largest takes in the edible proportion too: a bound, not the maximum.
+    std::uint64_t largest = 0;
+    OverflowWords unreadable{};
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
         std::uint64_t nano = 0;
         std::size_t read = 0;
         const bool readable = detail::valueAmountNano(text, nano, &read);
         v.readable[x] = readable;
-        v.nano[x] = readable ? nano : 0;
+        nano = readable ? nano : 0;
+        v.nano[x] = nano;
+        largest = std::max(largest, nano);
+        if (!readable && x < kEdiblePosition) {
+            unreadable[x / 64] |= std::uint64_t{1} << (x % 64);
+        }
         const std::uint8_t kind = detail::valueKind(firstChar(text));
         v.kind[x] = kind;
         // What the reading took holds no "("; the rest is a few characters at most.
@@ -289,12 +306,6 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
             estimated = text.substr(read).find('(') != std::string_view::npos;
         }
         v.estimated[x] = estimated;
-    }
-    std::uint64_t largest = 0;
-    OverflowWords unreadable{};
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        largest = std::max(largest, v.nano[x]);
-        unreadable[x / 64] |= static_cast<std::uint64_t>(!v.readable[x]) << (x % 64);
     }
     v.largestNano = largest;
     v.unreadable = unreadable;
