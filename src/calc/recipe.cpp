@@ -234,6 +234,10 @@ Recipe::WalkScope::WalkScope(Recipe& recipe, bool fresh) : recipe_(recipe) {
     if (recipe.walking_ && !fresh) {
         return;
     }
+    // The notes still to write come from the ingredients about to be forgotten.
+    if (!recipe.pendingNotes_.empty()) {
+        recipe.writeNotes();
+    }
     recipe.storedLines_.clear();
     recipe.ingredients_.clear();
     recipe.subRecipes_.clear();
@@ -331,6 +335,7 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
     allergenIds_.clear();
     valueWarnings_.clear();
     unquantifiedList_.clear();
+    pendingNotes_.clear();
     topRows_.clear();
     tempListIndexBuilt_ = false;
     weightOverflow_ = false;
@@ -388,7 +393,7 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
     // An ingredient's texts do not change during a calculation: look at them once.
     if (checkUnquantified_ && !v.noted) {
         v.noted = true;
-        noteUnquantified(v);
+        pendingNotes_.push_back(&v);
     }
 
     OverflowWords over{};

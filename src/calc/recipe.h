@@ -150,7 +150,13 @@ class Recipe {
     // The names of the allergens of the recipe and its lines, ", " between them.
     const std::string& allergenText() const { return allergenText_; }
     bool checksUnquantified() const { return checkUnquantified_; }
-    const std::string& unquantifiedList() const { return unquantifiedList_; }
+    // Written when first asked for after a calculation (from what it read).
+    const std::string& unquantifiedList() const {
+        if (!pendingNotes_.empty()) {
+            writeNotes();
+        }
+        return unquantifiedList_;
+    }
     const VisitRecord& tempList() const { return tempList_; }
     const std::vector<std::int64_t>& allergenIds() const { return allergenIds_; }
     const std::vector<CalcWarning>& valueWarnings() const { return valueWarnings_; }
@@ -304,8 +310,9 @@ class Recipe {
     void buildTempListIndex();
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
-    void noteUnquantified(const IngredientValues& v);
-    const std::vector<std::string>& noteLines();
+    void writeNotes() const;
+    void noteUnquantified(const IngredientValues& v) const;
+    const std::vector<std::string>& noteLines() const;
     // Adds a warning unless the list has it.
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
@@ -334,7 +341,10 @@ class Recipe {
     std::vector<std::string> fieldTotals_;
     std::vector<std::string> per100Totals_;
     std::string allergenText_;
-    std::string unquantifiedList_;
+    // The list as far as written, and the ingredients whose notes follow, in
+    // order (entries of ingredients_, written before the table is reused).
+    mutable std::string unquantifiedList_;
+    mutable std::vector<const IngredientValues*> pendingNotes_;
     VisitRecord tempList_;
     std::vector<std::int64_t> allergenIds_;
     std::vector<CalcWarning> valueWarnings_;
@@ -358,7 +368,7 @@ class Recipe {
     // caption: at 2x a field x not determined, at 2x + 1 one estimated; built
     // when first needed. The captions come with the
     // database catalogue, which does not change under an open data source.
-    std::vector<std::string> noteLines_;
+    mutable std::vector<std::string> noteLines_;
     // tempList rows of each sub-recipe, each line once.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 

@@ -10,7 +10,7 @@
 
 namespace almanor::calc {
 
-const std::vector<std::string>& Recipe::noteLines() {
+const std::vector<std::string>& Recipe::noteLines() const {
     if (noteLines_.empty()) {
         noteLines_.reserve(2 * kEdiblePosition);
         for (std::size_t x = 0; x < kEdiblePosition; ++x) {
@@ -24,7 +24,14 @@ const std::vector<std::string>& Recipe::noteLines() {
     return noteLines_;
 }
 
-void Recipe::noteUnquantified(const IngredientValues& v) {
+void Recipe::writeNotes() const {
+    for (const IngredientValues* v : pendingNotes_) {
+        noteUnquantified(*v);
+    }
+    pendingNotes_.clear();
+}
+
+void Recipe::noteUnquantified(const IngredientValues& v) const {
     // Written in place after the name; taken back when the ingredient has no note.
     const std::size_t start = unquantifiedList_.size();
     unquantifiedList_.append(v.name).append(":\r\n");
