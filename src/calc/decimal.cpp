@@ -278,18 +278,18 @@ std::string Decimal::toFixed(int places) const {
     while (count < places + 1) {
         digits[count++] = '0';  // a digit before the point, and every place after it
     }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(count) + 2);
+    char text[50];
+    std::size_t length = 0;
     if (raw_ < 0 && shown != 0) {
-        text.push_back('-');
+        text[length++] = '-';
     }
     for (int i = count - 1; i >= 0; --i) {
         if (i == places - 1) {
-            text.push_back('.');
+            text[length++] = '.';
         }
-        text.push_back(digits[i]);
+        text[length++] = digits[i];
     }
-    return text;
+    return std::string(text, length);
 }
 
 std::string Decimal::toString() const {

@@ -127,6 +127,8 @@ struct Scale {
 // amount(x) += sub-amount(x) * mul / div for every summed field but the
 // edible proportion, with the bounds on how far that may be from exact;
 // returns the fields that could not take it.
+// kChecked false: no sum can leave the range (see Totals::bound).
+template <bool kChecked>
 OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
                            const Decimal* __restrict subAmount, const double* __restrict subError,
                            const Scale& scale) {
@@ -157,7 +159,7 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
                 const UInt128 rounded = static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0);
                 const Int128 mask = -static_cast<Int128>((a < 0) != scale.negative);
                 const Int128 sum = amount[x].raw() + ((static_cast<Int128>(rounded) ^ mask) - mask);
-                if (inRange(sum)) {
+                if (!kChecked || inRange(sum)) {
                     error[x] += r == 0 ? 0.0 : 0.5;
                     amount[x] = Decimal::fromRaw(sum);
                 } else {
@@ -192,17 +194,20 @@ Int128 largestAmount(const Totals& totals) {
 
 // The same for a whole line, and the value types after it.
 void addScaled(Totals& totals, const Totals& sub, const Scale& scale) {
-    markOverflow(totals, scaleAmounts(totals.amount.data(), totals.error.data(), sub.amount.data(),
-                                      sub.error.data(), scale));
     // Each part is at most the sub-recipe's bound scaled (rounding keeps the
-    // order), and an amount that could not take its part kept a smaller one.
+    // order), and an amount that could not take its part keeps a smaller one.
     Int128 part = 0;
     bool exact = true;
-    if (totals.bound <= Decimal::kMaxRaw && scale.apply(sub.bound, part, exact)) {
-        totals.bound += static_cast<Int128>(magnitude(part));
+    const bool bounded = totals.bound <= Decimal::kMaxRaw && scale.apply(sub.bound, part, exact);
+    const auto partBound = static_cast<Int128>(magnitude(part));
+    if (bounded && totals.bound <= Decimal::kMaxRaw - partBound) {
+        markOverflow(totals, scaleAmounts<false>(totals.amount.data(), totals.error.data(),
+                                                 sub.amount.data(), sub.error.data(), scale));
     } else {
-        totals.bound = largestAmount(totals);
+        markOverflow(totals, scaleAmounts<true>(totals.amount.data(), totals.error.data(),
+                                                sub.amount.data(), sub.error.data(), scale));
     }
+    totals.bound = bounded ? totals.bound + partBound : largestAmount(totals);
     char* __restrict type = totals.type.data();
     const char* __restrict subType = sub.type.data();
     const Decimal* __restrict amount = totals.amount.data();
