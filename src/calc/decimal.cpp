@@ -1,6 +1,7 @@
 #include "calc/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -14,12 +15,25 @@ constexpr UInt128 magnitude(Int128 v) {
     return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
 }
 
-constexpr Int128 pow10(int n) {
+constexpr Int128 pow10ByLoop(int n) {
     Int128 p = 1;
     for (int i = 0; i < n; ++i) {
         p *= 10;
     }
     return p;
+}
+
+// 10^0 to 10^38, looked up: the texts of a calculation ask for them often.
+constexpr auto kPowersOfTen = [] {
+    std::array<Int128, 39> powers{};
+    for (int n = 0; n < 39; ++n) {
+        powers[static_cast<std::size_t>(n)] = pow10ByLoop(n);
+    }
+    return powers;
+}();
+
+constexpr Int128 pow10(int n) {
+    return n >= 0 && n < 39 ? kPowersOfTen[static_cast<std::size_t>(n)] : pow10ByLoop(n);
 }
 
 // Quotient of |n| / d rounded half away from zero, for d > 0.

@@ -127,11 +127,14 @@ struct Scale {
 // amount(x) += sub-amount(x) * mul / div for every summed field but the
 // edible proportion, with the bounds on how far that may be from exact;
 // returns the fields that could not take it.
-// kChecked false: no sum can leave the range (see Totals::bound).
+// kChecked false: no sum can leave the range (see Totals::bound). Not inlined,
+// so that the loop keeps its divisor in registers.
 template <bool kChecked>
-OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
-                           const Decimal* __restrict subAmount, const double* __restrict subError,
-                           const Scale& scale) {
+__attribute__((noinline)) OverflowWords scaleAmounts(Decimal* __restrict amount,
+                                                     double* __restrict error,
+                                                     const Decimal* __restrict subAmount,
+                                                     const double* __restrict subError,
+                                                     const Scale& scale) {
     // Adding 0 leaves a bound as it is: no need to look.
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         error[x] += subError[x] * scale.ratio;
@@ -140,6 +143,8 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
     const bool small = scale.divider.small() && (scale.magnitudeMul >> 64) == 0;
     const auto mul64 = static_cast<std::uint64_t>(scale.magnitudeMul);
     const std::uint64_t div64 = scale.divider.smallDivisor();
+    const Divider::Reciprocal divider = scale.divider.reciprocal();
+    const bool negative = scale.negative;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         const Int128 a = subAmount[x].raw();
         if (a == 0) {
@@ -155,10 +160,11 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
             if (high < div64) {
                 std::uint64_t q = 0;
                 std::uint64_t r = 0;
-                scale.divider.divide64(high, static_cast<std::uint64_t>(product), q, r);
-                const UInt128 rounded = static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0);
-                const Int128 mask = -static_cast<Int128>((a < 0) != scale.negative);
-                const Int128 sum = amount[x].raw() + ((static_cast<Int128>(rounded) ^ mask) - mask);
+                divider.divide(high, static_cast<std::uint64_t>(product), q, r);
+                const auto rounded =
+                    static_cast<Int128>(static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0));
+                const Int128 before = amount[x].raw();
+                const Int128 sum = (a < 0) != negative ? before - rounded : before + rounded;
                 if (!kChecked || inRange(sum)) {
                     error[x] += r == 0 ? 0.0 : 0.5;
                     amount[x] = Decimal::fromRaw(sum);
@@ -311,8 +317,8 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
         v.kind[x] = kind;
         // What the reading took holds no "("; the rest is a few characters at most.
         bool estimated = kind == detail::kKindEstimated;
-        if (!estimated && read < text.size()) {
-            estimated = text.substr(read).find('(') != std::string_view::npos;
+        for (std::size_t i = read; !estimated && i < text.size(); ++i) {
+            estimated = text[i] == '(';
         }
         v.estimated[x] = estimated;
     }
