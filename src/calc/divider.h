@@ -25,12 +25,15 @@ class Divider {
             // Normalised: the divisor's top bit set; high < divisor keeps n1 < d.
             const std::uint64_t n1 = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
             const std::uint64_t n0 = low << shift;
-            const UInt128 estimate =
-                static_cast<UInt128>(reciprocal) * n1 + ((static_cast<UInt128>(n1 + 1) << 64) | n0);
-            auto q = static_cast<std::uint64_t>(estimate >> 64);
+            // estimate = reciprocal x n1 + (n1 + 1) x 2^64 + n0, modulo 2^128, in
+            // 64-bit halves (which the compiler keeps in registers).
+            const UInt128 product = static_cast<UInt128>(reciprocal) * n1;
+            const std::uint64_t estimateLow = static_cast<std::uint64_t>(product) + n0;
+            const std::uint64_t carry = estimateLow < n0 ? 1 : 0;
+            std::uint64_t q = static_cast<std::uint64_t>(product >> 64) + n1 + 1 + carry;
             std::uint64_t r = n0 - q * normalized;
             // The two corrections without branches: the data decides them at random.
-            const std::uint64_t under = r > static_cast<std::uint64_t>(estimate) ? 1 : 0;
+            const std::uint64_t under = r > estimateLow ? 1 : 0;
             q -= under;
             r += normalized & (0 - under);
             const std::uint64_t over = r >= normalized ? 1 : 0;

@@ -127,6 +127,22 @@ struct Scale {
 // amount(x) += sub-amount(x) * mul / div for every summed field but the
 // edible proportion, with the bounds on how far that may be from exact;
 // returns the fields that could not take it.
+// amount += a * mul / div for one field, in 128 bits; false when it cannot be
+// held. Out of the loop below, so that the loop keeps its numbers in registers.
+__attribute__((noinline)) bool scaleField(Int128 a, const Scale& scale, Decimal& amount,
+                                          double& error) {
+    Int128 part = 0;
+    bool exact = true;
+    Int128 sum = 0;
+    if (!scale.apply(a, part, exact) || __builtin_add_overflow(amount.raw(), part, &sum) ||
+        !inRange(sum)) {
+        return false;
+    }
+    error += exact ? 0.0 : 0.5;
+    amount = Decimal::fromRaw(sum);
+    return true;
+}
+
 // kChecked false: no sum can leave the range (see Totals::bound). Not inlined,
 // so that the loop keeps its divisor in registers.
 template <bool kChecked>
@@ -174,16 +190,9 @@ __attribute__((noinline)) OverflowWords scaleAmounts(Decimal* __restrict amount,
                 continue;
             }
         }
-        Int128 part = 0;
-        bool exact = true;
-        Int128 sum = 0;
-        if (!scale.apply(a, part, exact) || __builtin_add_overflow(amount[x].raw(), part, &sum) ||
-            !inRange(sum)) {
+        if (!scaleField(a, scale, amount[x], error[x])) {
             over[x / 64] |= std::uint64_t{1} << (x % 64);
-            continue;
         }
-        error[x] += exact ? 0.0 : 0.5;
-        amount[x] = Decimal::fromRaw(sum);
     }
     return over;
 }
@@ -317,8 +326,8 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
         v.kind[x] = kind;
         // What the reading took holds no "("; the rest is a few characters at most.
         bool estimated = kind == detail::kKindEstimated;
-        for (std::size_t i = read; !estimated && i < text.size(); ++i) {
-            estimated = text[i] == '(';
+        if (!estimated && read < text.size()) {
+            estimated = text.substr(read).find('(') != std::string_view::npos;
         }
         v.estimated[x] = estimated;
     }
