@@ -1,6 +1,8 @@
 // What a calculation notes besides the amounts: the allergen text of the
 // recipe and the list of unquantified and estimated values.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -32,28 +34,31 @@ void Recipe::writeNotes() const {
 }
 
 void Recipe::noteUnquantified(const IngredientValues& v) const {
-    // Written in place after the name; taken back when the ingredient has no note.
-    const std::size_t start = unquantifiedList_.size();
-    unquantifiedList_.append(v.name).append(":\r\n");
-    const std::size_t head = unquantifiedList_.size();
-    const std::string* lines = nullptr;
-    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
-        const bool notDetermined = v.kind[x] == detail::kKindNotDetermined;
-        if (!notDetermined && !v.estimated[x]) {
-            continue;
+    // The notes as bits first (2x: field x not determined, 2x + 1: estimated),
+    // without a branch per field; then a line per bit.
+    constexpr std::size_t kWords = (2 * kEdiblePosition + 63) / 64;
+    std::array<std::uint64_t, kWords> notes{};
+    for (std::size_t w = 0; w < kWords; ++w) {
+        // A word at a time, held in a register: 32 fields to a word.
+        std::uint64_t word = 0;
+        const std::size_t end = std::min(kEdiblePosition, (w + 1) * 32);
+        for (std::size_t x = w * 32; x < end; ++x) {
+            const std::size_t bit = 2 * (x - w * 32);
+            word |= static_cast<std::uint64_t>(v.kind[x] == detail::kKindNotDetermined) << bit;
+            word |= static_cast<std::uint64_t>(v.estimated[x]) << (bit + 1);
         }
-        if (lines == nullptr) {
-            lines = noteLines().data();
-        }
-        if (notDetermined) {
-            unquantifiedList_.append(lines[2 * x]);
-        }
-        if (v.estimated[x]) {
-            unquantifiedList_.append(lines[2 * x + 1]);
-        }
+        notes[w] = word;
     }
-    if (unquantifiedList_.size() == head) {
-        unquantifiedList_.resize(start);
+    if (std::all_of(notes.begin(), notes.end(), [](std::uint64_t w) { return w == 0; })) {
+        return;
+    }
+    const std::vector<std::string>& lines = noteLines();
+    unquantifiedList_.append(v.name).append(":\r\n");
+    for (std::size_t w = 0; w < kWords; ++w) {
+        for (std::uint64_t bits = notes[w]; bits != 0; bits &= bits - 1) {
+            unquantifiedList_.append(
+                lines[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+        }
     }
 }
 

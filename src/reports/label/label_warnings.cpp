@@ -166,10 +166,11 @@ LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids) {
 }
 
 LabelWarning unquantifiedWarning(const std::string& list) {
-    return warningOf(
-        WarningKind::Unquantified,
-        data::message(ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"),
-                      {list}));
+    // The list is long: copied once into the wording.
+    data::Message wording{
+        ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"), {}};
+    wording.arguments.push_back(list);
+    return warningOf(WarningKind::Unquantified, std::move(wording));
 }
 
 }  // namespace almanor::reports::label
