@@ -196,6 +196,9 @@ class Recipe {
   private:
     // Fields, 64 to a word.
     using OverflowWords = std::array<std::uint64_t, (kFieldCount + 63) / 64>;
+    // The notes of unquantifiedList as bits: 2x for field x not determined,
+    // 2x + 1 for it estimated.
+    using NoteWords = std::array<std::uint64_t, (2 * kEdiblePosition + 63) / 64>;
     // An ingredient as one calculation reads it: its value texts read once.
     struct IngredientValues {
         bool exists = false;
@@ -211,6 +214,12 @@ class Recipe {
         OverflowWords unreadable{};
         std::string name;
         std::vector<std::int64_t> allergens;
+        // The last block written for unquantifiedList from this table entry,
+        // and what it was written from: a recalculation that meets the same
+        // ingredient here with the same notes takes the block as it is.
+        std::string noteBlock;
+        std::string noteName;
+        NoteWords noteBits{};
     };
     // A sub-recipe worked out once per calculation.
     struct SubRecipe {
@@ -311,7 +320,7 @@ class Recipe {
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
     void writeNotes() const;
-    void noteUnquantified(const IngredientValues& v) const;
+    void noteUnquantified(IngredientValues& v) const;
     const std::vector<std::string>& noteLines() const;
     // Adds a warning unless the list has it.
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
@@ -344,7 +353,7 @@ class Recipe {
     // The list as far as written, and the ingredients whose notes follow, in
     // order (entries of ingredients_, written before the table is reused).
     mutable std::string unquantifiedList_;
-    mutable std::vector<const IngredientValues*> pendingNotes_;
+    mutable std::vector<IngredientValues*> pendingNotes_;
     VisitRecord tempList_;
     std::vector<std::int64_t> allergenIds_;
     std::vector<CalcWarning> valueWarnings_;

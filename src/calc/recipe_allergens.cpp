@@ -27,18 +27,16 @@ const std::vector<std::string>& Recipe::noteLines() const {
 }
 
 void Recipe::writeNotes() const {
-    for (const IngredientValues* v : pendingNotes_) {
+    for (IngredientValues* v : pendingNotes_) {
         noteUnquantified(*v);
     }
     pendingNotes_.clear();
 }
 
-void Recipe::noteUnquantified(const IngredientValues& v) const {
-    // The notes as bits first (2x: field x not determined, 2x + 1: estimated),
-    // without a branch per field; then a line per bit.
-    constexpr std::size_t kWords = (2 * kEdiblePosition + 63) / 64;
-    std::array<std::uint64_t, kWords> notes{};
-    for (std::size_t w = 0; w < kWords; ++w) {
+void Recipe::noteUnquantified(IngredientValues& v) const {
+    // The notes as bits first, without a branch per field.
+    NoteWords notes{};
+    for (std::size_t w = 0; w < notes.size(); ++w) {
         // A word at a time, held in a register: 32 fields to a word.
         std::uint64_t word = 0;
         const std::size_t end = std::min(kEdiblePosition, (w + 1) * 32);
@@ -52,14 +50,19 @@ void Recipe::noteUnquantified(const IngredientValues& v) const {
     if (std::all_of(notes.begin(), notes.end(), [](std::uint64_t w) { return w == 0; })) {
         return;
     }
-    const std::vector<std::string>& lines = noteLines();
-    unquantifiedList_.append(v.name).append(":\r\n");
-    for (std::size_t w = 0; w < kWords; ++w) {
-        for (std::uint64_t bits = notes[w]; bits != 0; bits &= bits - 1) {
-            unquantifiedList_.append(
-                lines[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+    if (notes != v.noteBits || v.name != v.noteName || v.noteBlock.empty()) {
+        // The name, then a line per bit.
+        const std::vector<std::string>& lines = noteLines();
+        v.noteBlock.assign(v.name).append(":\r\n");
+        for (std::size_t w = 0; w < notes.size(); ++w) {
+            for (std::uint64_t bits = notes[w]; bits != 0; bits &= bits - 1) {
+                v.noteBlock.append(lines[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))]);
+            }
         }
+        v.noteBits = notes;
+        v.noteName = v.name;
     }
+    unquantifiedList_.append(v.noteBlock);
 }
 
 void Recipe::buildAllergens() {

@@ -213,6 +213,22 @@ TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
     EXPECT_FALSE(recipe.checksUnquantified());
 }
 
+TEST_F(RecipeTest, UnQuanListFollowsEachRecalculation) {
+    source.addIngredient(10, "Cheese", {{"prot", "N"}});
+    editor({ingredientLine(100, kLoaded, 10, 50)});
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Cheese:\r\n\t\tUnQuan: Protein\r\n");
+    source.setIngredientValue(10, "prot", "(2)");
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Cheese:\r\n\t\tEst: Protein\r\n");
+    source.addIngredient(10, "Brie", {{"prot", "(2)"}});
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Brie:\r\n\t\tEst: Protein\r\n");
+    source.setIngredientValue(10, "prot", "2");
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "");
+}
+
 TEST_F(RecipeTest, UnQuanListIsWhatTheCalculationRead) {
     source.addIngredient(10, "Cheese", {{"prot", "N"}});
     source.addIngredient(11, "Ham", {{"fat", "(2)"}});
