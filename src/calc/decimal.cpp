@@ -1,6 +1,7 @@
 #include "calc/decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -14,7 +15,7 @@ constexpr UInt128 magnitude(Int128 v) {
     return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
 }
 
-constexpr Int128 pow10(int n) {
+constexpr Int128 pow10ByLoop(int n) {
     Int128 p = 1;
     for (int i = 0; i < n; ++i) {
         p *= 10;
@@ -22,8 +23,29 @@ constexpr Int128 pow10(int n) {
     return p;
 }
 
+// 10^0 to 10^38, looked up: the texts of a calculation ask for them often.
+constexpr auto kPowersOfTen = [] {
+    std::array<Int128, 39> powers{};
+    for (int n = 0; n < 39; ++n) {
+        powers[static_cast<std::size_t>(n)] = pow10ByLoop(n);
+    }
+    return powers;
+}();
+
+constexpr Int128 pow10(int n) {
+    return n >= 0 && n < 39 ? kPowersOfTen[static_cast<std::size_t>(n)] : pow10ByLoop(n);
+}
+
 // Quotient of |n| / d rounded half away from zero, for d > 0.
 UInt128 roundedQuotient(UInt128 n, UInt128 d) {
+    if ((n >> 64) == 0 && (d >> 64) == 0) {
+        // Every amount a recipe shows: one 64-bit division.
+        const auto a = static_cast<std::uint64_t>(n);
+        const auto b = static_cast<std::uint64_t>(d);
+        const std::uint64_t q = a / b;
+        const std::uint64_t r = a - q * b;
+        return r >= b - r ? q + 1 : q;
+    }
     const UInt128 q = n / d;
     const UInt128 r = n - q * d;  // one division, not two
     return r >= d - r ? q + 1 : q;
@@ -252,20 +274,36 @@ std::string int128ToString(Int128 value) {
 
 std::string Decimal::toFixed(int places) const {
     places = std::clamp(places, 0, kPlaces);
-    const Int128 unit = pow10(kPlaces - places);
-    const Int128 scaled = rounded(places).raw() / unit;  // exact: a multiple of unit
-    std::string digits = int128ToString(scaled < 0 ? -scaled : scaled);
-    if (places > 0) {
-        const auto width = static_cast<std::size_t>(places) + 1;
-        if (digits.size() < width) {
-            digits.insert(0, width - digits.size(), '0');
+    // The magnitude rounded to the last place shown, its digits last first.
+    const UInt128 shown =
+        roundedQuotient(magnitude(raw_), static_cast<UInt128>(pow10(kPlaces - places)));
+    char digits[48];
+    int count = 0;
+    UInt128 m = shown;
+    while (m > ~std::uint64_t{0}) {
+        digits[count++] = static_cast<char>('0' + static_cast<int>(m % 10));
+        m /= 10;
+    }
+    auto small = static_cast<std::uint64_t>(m);
+    do {
+        digits[count++] = static_cast<char>('0' + static_cast<int>(small % 10));
+        small /= 10;
+    } while (small != 0);
+    while (count < places + 1) {
+        digits[count++] = '0';  // a digit before the point, and every place after it
+    }
+    char text[50];
+    std::size_t length = 0;
+    if (raw_ < 0 && shown != 0) {
+        text[length++] = '-';
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        if (i == places - 1) {
+            text[length++] = '.';
         }
-        digits.insert(digits.size() - static_cast<std::size_t>(places), 1, '.');
+        text[length++] = digits[i];
     }
-    if (scaled < 0) {
-        digits.insert(0, 1, '-');
-    }
-    return digits;
+    return std::string(text, length);
 }
 
 std::string Decimal::toString() const {

@@ -14,6 +14,36 @@ namespace almanor::calc {
 
 class Divider {
   public:
+    // What divide64 needs, as plain numbers a loop can keep in registers.
+    struct Reciprocal {
+        std::uint64_t normalized = 0;
+        std::uint64_t reciprocal = 0;
+        int shift = 0;
+
+        void divide(std::uint64_t high, std::uint64_t low, std::uint64_t& quotient,
+                    std::uint64_t& remainder) const {
+            // Normalised: the divisor's top bit set; high < divisor keeps n1 < d.
+            const std::uint64_t n1 = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+            const std::uint64_t n0 = low << shift;
+            // estimate = reciprocal x n1 + (n1 + 1) x 2^64 + n0, modulo 2^128, in
+            // 64-bit halves (which the compiler keeps in registers).
+            const UInt128 product = static_cast<UInt128>(reciprocal) * n1;
+            const std::uint64_t estimateLow = static_cast<std::uint64_t>(product) + n0;
+            const std::uint64_t carry = estimateLow < n0 ? 1 : 0;
+            std::uint64_t q = static_cast<std::uint64_t>(product >> 64) + n1 + 1 + carry;
+            std::uint64_t r = n0 - q * normalized;
+            // The two corrections without branches: the data decides them at random.
+            const std::uint64_t under = r > estimateLow ? 1 : 0;
+            q -= under;
+            r += normalized & (0 - under);
+            const std::uint64_t over = r >= normalized ? 1 : 0;
+            q += over;
+            r -= normalized & (0 - over);
+            quotient = q;
+            remainder = r >> shift;
+        }
+    };
+
     // d > 0.
     explicit Divider(UInt128 d) : divisor_(d) {
         if (d != 0 && (d >> 64) == 0) {
@@ -31,26 +61,14 @@ class Divider {
     bool small() const { return reciprocalReady_; }
     std::uint64_t smallDivisor() const { return static_cast<std::uint64_t>(divisor_); }
 
+    // For small().
+    Reciprocal reciprocal() const { return Reciprocal{normalized_, reciprocal_, shift_}; }
+
     // (high x 2^64 + low) / divisor for small() and high < divisor, so that
     // quotient and remainder fit 64 bits.
     void divide64(std::uint64_t high, std::uint64_t low, std::uint64_t& quotient,
                   std::uint64_t& remainder) const {
-        // Normalised: the divisor's top bit set; high < divisor keeps n1 < d.
-        const std::uint64_t n1 = shift_ == 0 ? high : (high << shift_) | (low >> (64 - shift_));
-        const std::uint64_t n0 = low << shift_;
-        const UInt128 estimate =
-            static_cast<UInt128>(reciprocal_) * n1 + ((static_cast<UInt128>(n1 + 1) << 64) | n0);
-        auto q = static_cast<std::uint64_t>(estimate >> 64);
-        std::uint64_t r = n0 - q * normalized_;
-        // The two corrections without branches: the data decides them at random.
-        const std::uint64_t under = r > static_cast<std::uint64_t>(estimate) ? 1 : 0;
-        q -= under;
-        r += normalized_ & (0 - under);
-        const std::uint64_t over = r >= normalized_ ? 1 : 0;
-        q += over;
-        r -= normalized_ & (0 - over);
-        quotient = q;
-        remainder = r >> shift_;
+        reciprocal().divide(high, low, quotient, remainder);
     }
 
     // n = quotient x divisor + remainder, remainder < divisor.

@@ -57,6 +57,20 @@ void addAmounts(FieldArrays out, const std::uint64_t* __restrict nano,
     }
 }
 
+// The same for a line that cannot take any amount out of the range (see
+// Totals::bound), for a value whose every number was read: no check.
+template <bool kNegative>
+void addAmountsInRange(FieldArrays out, const std::uint64_t* __restrict nano,
+                       const std::uint8_t* __restrict kind, std::uint64_t magnitudeQ) {
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        const auto product = static_cast<Int128>(static_cast<UInt128>(nano[x]) * magnitudeQ);
+        const Int128 before = out.amount[x].raw();
+        const Int128 after = kNegative ? before - product : before + product;
+        out.amount[x] = Decimal::fromRaw(after);
+        out.type[x] = detail::nextValueTypeOfKind(out.type[x], kind[x], after == 0);
+    }
+}
+
 UInt128 magnitude(Int128 v) {
     return v < 0 ? UInt128{0} - static_cast<UInt128>(v) : static_cast<UInt128>(v);
 }
@@ -113,9 +127,30 @@ struct Scale {
 // amount(x) += sub-amount(x) * mul / div for every summed field but the
 // edible proportion, with the bounds on how far that may be from exact;
 // returns the fields that could not take it.
-OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
-                           const Decimal* __restrict subAmount, const double* __restrict subError,
-                           const Scale& scale) {
+// amount += a * mul / div for one field, in 128 bits; false when it cannot be
+// held. Out of the loop below, so that the loop keeps its numbers in registers.
+__attribute__((noinline)) bool scaleField(Int128 a, const Scale& scale, Decimal& amount,
+                                          double& error) {
+    Int128 part = 0;
+    bool exact = true;
+    Int128 sum = 0;
+    if (!scale.apply(a, part, exact) || __builtin_add_overflow(amount.raw(), part, &sum) ||
+        !inRange(sum)) {
+        return false;
+    }
+    error += exact ? 0.0 : 0.5;
+    amount = Decimal::fromRaw(sum);
+    return true;
+}
+
+// kChecked false: no sum can leave the range (see Totals::bound). Not inlined,
+// so that the loop keeps its divisor in registers.
+template <bool kChecked>
+__attribute__((noinline)) OverflowWords scaleAmounts(Decimal* __restrict amount,
+                                                     double* __restrict error,
+                                                     const Decimal* __restrict subAmount,
+                                                     const double* __restrict subError,
+                                                     const Scale& scale) {
     // Adding 0 leaves a bound as it is: no need to look.
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         error[x] += subError[x] * scale.ratio;
@@ -124,6 +159,8 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
     const bool small = scale.divider.small() && (scale.magnitudeMul >> 64) == 0;
     const auto mul64 = static_cast<std::uint64_t>(scale.magnitudeMul);
     const std::uint64_t div64 = scale.divider.smallDivisor();
+    const Divider::Reciprocal divider = scale.divider.reciprocal();
+    const bool negative = scale.negative;
     for (std::size_t x = 0; x < kEdiblePosition; ++x) {
         const Int128 a = subAmount[x].raw();
         if (a == 0) {
@@ -139,11 +176,12 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
             if (high < div64) {
                 std::uint64_t q = 0;
                 std::uint64_t r = 0;
-                scale.divider.divide64(high, static_cast<std::uint64_t>(product), q, r);
-                const UInt128 rounded = static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0);
-                const Int128 mask = -static_cast<Int128>((a < 0) != scale.negative);
-                const Int128 sum = amount[x].raw() + ((static_cast<Int128>(rounded) ^ mask) - mask);
-                if (inRange(sum)) {
+                divider.divide(high, static_cast<std::uint64_t>(product), q, r);
+                const auto rounded =
+                    static_cast<Int128>(static_cast<UInt128>(q) + (r >= div64 - r ? 1 : 0));
+                const Int128 before = amount[x].raw();
+                const Int128 sum = (a < 0) != negative ? before - rounded : before + rounded;
+                if (!kChecked || inRange(sum)) {
                     error[x] += r == 0 ? 0.0 : 0.5;
                     amount[x] = Decimal::fromRaw(sum);
                 } else {
@@ -152,24 +190,39 @@ OverflowWords scaleAmounts(Decimal* __restrict amount, double* __restrict error,
                 continue;
             }
         }
-        Int128 part = 0;
-        bool exact = true;
-        Int128 sum = 0;
-        if (!scale.apply(a, part, exact) || __builtin_add_overflow(amount[x].raw(), part, &sum) ||
-            !inRange(sum)) {
+        if (!scaleField(a, scale, amount[x], error[x])) {
             over[x / 64] |= std::uint64_t{1} << (x % 64);
-            continue;
         }
-        error[x] += exact ? 0.0 : 0.5;
-        amount[x] = Decimal::fromRaw(sum);
     }
     return over;
 }
 
+// The largest magnitude of the amounts but the edible proportion's (for
+// Totals::bound).
+Int128 largestAmount(const Totals& totals) {
+    Int128 largest = 0;
+    for (std::size_t x = 0; x < kEdiblePosition; ++x) {
+        largest = std::max(largest, static_cast<Int128>(magnitude(totals.amount[x].raw())));
+    }
+    return largest;
+}
+
 // The same for a whole line, and the value types after it.
 void addScaled(Totals& totals, const Totals& sub, const Scale& scale) {
-    markOverflow(totals, scaleAmounts(totals.amount.data(), totals.error.data(), sub.amount.data(),
-                                      sub.error.data(), scale));
+    // Each part is at most the sub-recipe's bound scaled (rounding keeps the
+    // order), and an amount that could not take its part keeps a smaller one.
+    Int128 part = 0;
+    bool exact = true;
+    const bool bounded = totals.bound <= Decimal::kMaxRaw && scale.apply(sub.bound, part, exact);
+    const auto partBound = static_cast<Int128>(magnitude(part));
+    if (bounded && totals.bound <= Decimal::kMaxRaw - partBound) {
+        markOverflow(totals, scaleAmounts<false>(totals.amount.data(), totals.error.data(),
+                                                 sub.amount.data(), sub.error.data(), scale));
+    } else {
+        markOverflow(totals, scaleAmounts<true>(totals.amount.data(), totals.error.data(),
+                                                sub.amount.data(), sub.error.data(), scale));
+    }
+    totals.bound = bounded ? totals.bound + partBound : largestAmount(totals);
     char* __restrict type = totals.type.data();
     const char* __restrict subType = sub.type.data();
     const Decimal* __restrict amount = totals.amount.data();
@@ -201,6 +254,10 @@ Recipe::WalkScope::WalkScope(Recipe& recipe, bool fresh) : recipe_(recipe) {
     if (recipe.walking_ && !fresh) {
         return;
     }
+    // The notes still to write come from the ingredients about to be forgotten.
+    if (!recipe.pendingNotes_.empty()) {
+        recipe.writeNotes();
+    }
     recipe.storedLines_.clear();
     recipe.ingredients_.clear();
     recipe.subRecipes_.clear();
@@ -216,11 +273,12 @@ Recipe::WalkScope::~WalkScope() {
 }
 
 const std::vector<RecipeLine>& Recipe::linesOf(std::int64_t recipeId) {
-    const auto [it, added] = storedLines_.try_emplace(recipeId);
+    bool added = false;
+    std::vector<RecipeLine>& lines = storedLines_.get(recipeId, added);
     if (added) {
-        source_.recipeLines(recipeId, it->second);
+        source_.recipeLines(recipeId, lines);
     }
-    return it->second;
+    return lines;
 }
 
 bool Recipe::sharable(std::int64_t recipeId) {
@@ -234,25 +292,36 @@ bool Recipe::sharable(std::int64_t recipeId) {
 }
 
 Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
-    const auto [it, added] = ingredients_.try_emplace(id);
-    IngredientValues& v = it->second;
+    bool added = false;
+    IngredientValues& v = ingredients_.get(id, added);
     if (!added) {
         return v;
     }
+    v.exists = false;
+    v.noted = false;
+    v.allergens.clear();
     source_.allergenLinks(id, false, v.allergens);
     const IngredientRecord* ingredient = source_.ingredient(id);
     if (ingredient == nullptr) {
         return v;
     }
     v.exists = true;
-    v.name = std::string(data::trimBlanks(ingredient->name));
+    v.name.assign(data::trimBlanks(ingredient->name));
+    // The largest takes in the edible proportion too: a bound, not the maximum.
+    std::uint64_t largest = 0;
+    OverflowWords unreadable{};
     for (std::size_t x = 0; x < kFieldCount; ++x) {
         const std::string_view text = ingredient->values[x];
         std::uint64_t nano = 0;
         std::size_t read = 0;
         const bool readable = detail::valueAmountNano(text, nano, &read);
         v.readable[x] = readable;
-        v.nano[x] = readable ? nano : 0;
+        nano = readable ? nano : 0;
+        v.nano[x] = nano;
+        largest = std::max(largest, nano);
+        if (!readable && x < kEdiblePosition) {
+            unreadable[x / 64] |= std::uint64_t{1} << (x % 64);
+        }
         const std::uint8_t kind = detail::valueKind(firstChar(text));
         v.kind[x] = kind;
         // What the reading took holds no "("; the rest is a few characters at most.
@@ -262,6 +331,8 @@ Recipe::IngredientValues& Recipe::ingredientValues(std::int64_t id) {
         }
         v.estimated[x] = estimated;
     }
+    v.largestNano = largest;
+    v.unreadable = unreadable;
     return v;
 }
 
@@ -284,8 +355,8 @@ const std::vector<CalcWarning>& Recipe::calcValues(std::int64_t recipeId, bool c
     allergenIds_.clear();
     valueWarnings_.clear();
     unquantifiedList_.clear();
+    pendingNotes_.clear();
     topRows_.clear();
-    captions_.clear();
     tempListIndexBuilt_ = false;
     weightOverflow_ = false;
     path_.assign(1, recipeId);
@@ -342,14 +413,25 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
     // An ingredient's texts do not change during a calculation: look at them once.
     if (checkUnquantified_ && !v.noted) {
         v.noted = true;
-        noteUnquantified(v);
+        pendingNotes_.push_back(&v);
     }
 
     OverflowWords over{};
-    if (fits) {
-        const std::uint64_t magnitudeQ =
-            q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
-        const FieldArrays out{totals.amount.data(), totals.type.data()};
+    const std::uint64_t magnitudeQ =
+        q < 0 ? 0 - static_cast<std::uint64_t>(q) : static_cast<std::uint64_t>(q);
+    // Below 2^64 x 10^15, so that the bound cannot leave 128 bits.
+    const Int128 largest = static_cast<Int128>(static_cast<UInt128>(v.largestNano) * magnitudeQ);
+    const FieldArrays out{totals.amount.data(), totals.type.data()};
+    if (fits && totals.bound <= Decimal::kMaxRaw - largest) {
+        // No sum can leave the range; an unreadable field adds 0 and overflows.
+        if (q < 0) {
+            addAmountsInRange<true>(out, v.nano.data(), v.kind.data(), magnitudeQ);
+        } else {
+            addAmountsInRange<false>(out, v.nano.data(), v.kind.data(), magnitudeQ);
+        }
+        totals.bound += largest;
+        over = v.unreadable;
+    } else if (fits) {
         if (q < 0) {
             addAmounts<true>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
                              over);
@@ -357,6 +439,7 @@ bool Recipe::addIngredientLine(Totals& totals, const RecipeLine& line, Decimal& 
             addAmounts<false>(out, v.nano.data(), v.readable.data(), v.kind.data(), magnitudeQ,
                               over);
         }
+        totals.bound = largestAmount(totals);
     } else {
         for (std::size_t x = 0; x < kEdiblePosition; ++x) {
             over[x / 64] |= std::uint64_t{1} << (x % 64);
@@ -417,11 +500,13 @@ Decimal Recipe::addSubRecipeLine(Totals& totals, const RecipeLine& line) {
     std::unique_ptr<SubRecipe> walked;
     const SubRecipe* result = nullptr;
     if (sharable(s)) {
-        const auto [it, added] = subRecipes_.try_emplace(s);
+        bool added = false;
+        SubRecipe& shared = subRecipes_.get(s, added);
         if (added) {
-            walkSubRecipe(s, it->second);
+            shared = SubRecipe();
+            walkSubRecipe(s, shared);
         }
-        result = &it->second;
+        result = &shared;
     } else {
         walked = std::make_unique<SubRecipe>();
         walkSubRecipe(s, *walked);

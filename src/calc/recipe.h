@@ -22,6 +22,7 @@
 #include "calc/data_source.h"
 #include "calc/decimal.h"
 #include "calc/energy.h"
+#include "calc/idtable.h"
 #include "calc/messages.h"
 #include "calc/rational.h"
 #include "calc/value_text.h"
@@ -42,6 +43,10 @@ struct Totals {
     // calculation finishes.
     Decimal edibleWeight;
     std::bitset<kFieldCount> overflow;  // fields whose amount could not be held
+    // At least the magnitude of every amount but the edible proportion's, as
+    // the line sums keep it: while a line cannot take it past Decimal's range,
+    // the line is summed without checking each field.
+    Int128 bound = 0;
     // How far each amount (at kEdiblePosition: edibleWeight) may be from its
     // exact value, in units of the last place; 0 while no division rounded it.
     std::array<double, kFieldCount> error{};
@@ -145,7 +150,13 @@ class Recipe {
     // The names of the allergens of the recipe and its lines, ", " between them.
     const std::string& allergenText() const { return allergenText_; }
     bool checksUnquantified() const { return checkUnquantified_; }
-    const std::string& unquantifiedList() const { return unquantifiedList_; }
+    // Written when first asked for after a calculation (from what it read).
+    const std::string& unquantifiedList() const {
+        if (!pendingNotes_.empty()) {
+            writeNotes();
+        }
+        return unquantifiedList_;
+    }
     const VisitRecord& tempList() const { return tempList_; }
     const std::vector<std::int64_t>& allergenIds() const { return allergenIds_; }
     const std::vector<CalcWarning>& valueWarnings() const { return valueWarnings_; }
@@ -183,6 +194,11 @@ class Recipe {
     const std::vector<CalcWarning>& percentWarnings() const { return percentWarnings_; }
 
   private:
+    // Fields, 64 to a word.
+    using OverflowWords = std::array<std::uint64_t, (kFieldCount + 63) / 64>;
+    // The notes of unquantifiedList as bits: 2x for field x not determined,
+    // 2x + 1 for it estimated.
+    using NoteWords = std::array<std::uint64_t, (2 * kEdiblePosition + 63) / 64>;
     // An ingredient as one calculation reads it: its value texts read once.
     struct IngredientValues {
         bool exists = false;
@@ -192,8 +208,18 @@ class Recipe {
         // detail::valueKind of the first character (kKindNotDetermined: the text begins with "N")
         std::array<std::uint8_t, kFieldCount> kind{};
         std::array<bool, kFieldCount> estimated{};  // the text holds "("
+        // The largest nano of a summed field (the edible proportion apart).
+        std::uint64_t largestNano = 0;
+        // Summed fields whose text holds a number too large to read, 64 to a word.
+        OverflowWords unreadable{};
         std::string name;
         std::vector<std::int64_t> allergens;
+        // The last block written for unquantifiedList from this table entry,
+        // and what it was written from: a recalculation that meets the same
+        // ingredient here with the same notes takes the block as it is.
+        std::string noteBlock;
+        std::string noteName;
+        NoteWords noteBits{};
     };
     // A sub-recipe worked out once per calculation.
     struct SubRecipe {
@@ -223,9 +249,8 @@ class Recipe {
         // children(id, f) calls f(child) for each recipe the walk of id enters.
         template <class Children>
         bool sharable(std::int64_t id, const Children& children) {
-            const auto found = state_.find(id);
-            if (found != state_.end()) {
-                return found->second == kSharable;
+            if (const std::uint8_t* found = state_.find(id)) {
+                return *found == kSharable;
             }
             return visit(id, children);
         }
@@ -234,24 +259,26 @@ class Recipe {
         enum : std::uint8_t { kActive, kSharable, kNotSharable };
         template <class Children>
         bool visit(std::int64_t id, const Children& children) {
-            state_[id] = kActive;
+            bool added = false;
+            std::uint8_t& state = state_.get(id, added);
+            state = kActive;
             bool ok = true;
             children(id, [&](std::int64_t child) {
                 if (child == root_) {
                     return;
                 }
-                const auto found = state_.find(child);
-                if (found == state_.end()) {
+                const std::uint8_t* found = state_.find(child);
+                if (found == nullptr) {
                     ok = visit(child, children) && ok;
-                } else if (found->second != kSharable) {
+                } else if (*found != kSharable) {
                     ok = false;
                 }
             });
-            state_[id] = ok ? kSharable : kNotSharable;
+            state = ok ? kSharable : kNotSharable;
             return ok;
         }
         std::int64_t root_ = 0;
-        std::unordered_map<std::int64_t, std::uint8_t> state_;
+        IdTable<std::uint8_t> state_;
     };
 
     // A scale factor num / den, kept apart so that each weight is divided once;
@@ -292,8 +319,9 @@ class Recipe {
     void buildTempListIndex();
     void finishTotals(Totals& totals, Decimal weight);
     void buildAllergens();
-    void noteUnquantified(const IngredientValues& v);
-    const std::string& caption(std::size_t position);
+    void writeNotes() const;
+    void noteUnquantified(IngredientValues& v) const;
+    const std::vector<std::string>& noteLines() const;
     // Adds a warning unless the list has it.
     static void addWarning(std::vector<CalcWarning>& list, CalcWarning warning);
     static void overflowed(std::vector<CalcWarning>& list, std::int64_t id, std::string field);
@@ -322,7 +350,10 @@ class Recipe {
     std::vector<std::string> fieldTotals_;
     std::vector<std::string> per100Totals_;
     std::string allergenText_;
-    std::string unquantifiedList_;
+    // The list as far as written, and the ingredients whose notes follow, in
+    // order (entries of ingredients_, written before the table is reused).
+    mutable std::string unquantifiedList_;
+    mutable std::vector<IngredientValues*> pendingNotes_;
     VisitRecord tempList_;
     std::vector<std::int64_t> allergenIds_;
     std::vector<CalcWarning> valueWarnings_;
@@ -330,18 +361,23 @@ class Recipe {
     std::vector<std::int64_t> path_;  // recipes being walked, outermost first
     std::vector<RecipeLine> editorLines_;
     std::vector<std::ptrdiff_t> topRows_;  // tempList row (in rows()) of each editor line, or -1
-    // What one calculation reads and works out once (unordered_map keeps
-    // references to its elements while it grows).
-    std::unordered_map<std::int64_t, std::vector<RecipeLine>> storedLines_;
-    std::unordered_map<std::int64_t, IngredientValues> ingredients_;
-    std::unordered_map<std::int64_t, SubRecipe> subRecipes_;
+    // What one calculation reads and works out once (an IdTable keeps
+    // references to its elements while it grows, and their memory for the
+    // next calculation).
+    IdTable<std::vector<RecipeLine>> storedLines_;
+    IdTable<IngredientValues> ingredients_;
+    IdTable<SubRecipe> subRecipes_;
     std::unordered_map<std::int64_t, ExactTotals> exactSubRecipes_;
     std::unordered_map<std::int64_t, Decimal> exactSubWeights_;
     CycleReach cycleReach_;
     std::size_t segment_ = 0;                  // tempList segment being written
     bool walking_ = false;                     // inside calcValues
     std::vector<std::size_t> exactPositions_;  // fields of the running exact pass
-    std::vector<std::string> captions_;        // loaded when first needed
+    // The lines of unquantifiedList, "\t\t", the head and the field's
+    // caption: at 2x a field x not determined, at 2x + 1 one estimated; built
+    // when first needed. The captions come with the
+    // database catalogue, which does not change under an open data source.
+    mutable std::vector<std::string> noteLines_;
     // tempList rows of each sub-recipe, each line once.
     std::unordered_map<std::int64_t, std::vector<std::size_t>> tempListIndex_;
 

@@ -7,12 +7,19 @@ namespace almanor::calc {
 
 void VisitRecord::clear() {
     rows_.clear();
-    segments_.assign(1, Segment());
+    segmentCount_ = 0;
+    static_cast<void>(newSegment());
 }
 
 std::size_t VisitRecord::newSegment() {
-    segments_.emplace_back();
-    return segments_.size() - 1;
+    if (segmentCount_ == segments_.size()) {
+        segments_.emplace_back();
+    } else {
+        Segment& s = segments_[segmentCount_];
+        s.entries.clear();
+        s.count = 0;
+    }
+    return segmentCount_++;
 }
 
 std::size_t VisitRecord::append(std::size_t segment, TempListRow row, std::size_t child) {
@@ -30,7 +37,7 @@ std::size_t VisitRecord::append(std::size_t segment, TempListRow row, std::size_
 }
 
 std::size_t VisitRecord::size() const {
-    if (segments_.empty()) {
+    if (segmentCount_ == 0) {
         return 0;
     }
     const Count count = segments_.front().count;

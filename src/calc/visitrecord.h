@@ -85,7 +85,7 @@ class VisitRecord {
     // walking each segment once.
     template <class Visit>
     void forEachFirstVisit(Visit&& visit) const {
-        std::vector<bool> seen(segments_.size(), false);
+        std::vector<bool> seen(segmentCount_, false);
         firstVisits(0, seen, visit);
     }
 
@@ -110,7 +110,10 @@ class VisitRecord {
     }
 
     std::vector<TempListRow> rows_;
-    std::vector<Segment> segments_;  // segment 0 holds the loaded recipe's lines
+    // Segment 0 holds the loaded recipe's lines. The first segmentCount_ are
+    // in use; the rest keep their memory for the next calculation.
+    std::vector<Segment> segments_;
+    std::size_t segmentCount_ = 0;
 };
 
 }  // namespace almanor::calc

@@ -213,6 +213,40 @@ TEST_F(RecipeTest, UnQuanListNamesEachIngredientOnce) {
     EXPECT_FALSE(recipe.checksUnquantified());
 }
 
+TEST_F(RecipeTest, UnQuanListFollowsEachRecalculation) {
+    source.addIngredient(10, "Cheese", {{"prot", "N"}});
+    editor({ingredientLine(100, kLoaded, 10, 50)});
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Cheese:\r\n\t\tUnQuan: Protein\r\n");
+    source.setIngredientValue(10, "prot", "(2)");
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Cheese:\r\n\t\tEst: Protein\r\n");
+    source.addIngredient(10, "Brie", {{"prot", "(2)"}});
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "Brie:\r\n\t\tEst: Protein\r\n");
+    source.setIngredientValue(10, "prot", "2");
+    calc(true);
+    EXPECT_EQ(recipe.unquantifiedList(), "");
+}
+
+TEST_F(RecipeTest, UnQuanListIsWhatTheCalculationRead) {
+    source.addIngredient(10, "Cheese", {{"prot", "N"}});
+    source.addIngredient(11, "Ham", {{"fat", "(2)"}});
+    editor({ingredientLine(100, kLoaded, 10, 50)});
+    calc(true);
+    // Changed after the calculation: the list is still the one it read.
+    source.addIngredient(10, "Brie", {{"prot", "1"}});
+    // A line summed by hand afterwards is a walk of its own; its notes follow.
+    Totals totals;
+    Decimal weight;
+    EXPECT_TRUE(recipe.addIngredientLine(totals, ingredientLine(101, kLoaded, 11, 10), weight));
+    EXPECT_EQ(recipe.unquantifiedList(),
+              "Cheese:\r\n"
+              "\t\tUnQuan: Protein\r\n"
+              "Ham:\r\n"
+              "\t\tEst: Total Fat\r\n");
+}
+
 TEST_F(RecipeTest, LinesAreSummedInLineSetOrderAndDeletedOnesLeftOut) {
     source.addIngredient(10, "Unknown", {{"prot", "N"}});
     source.addIngredient(11, "Estimated", {{"prot", "(2.0)"}});

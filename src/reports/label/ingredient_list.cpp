@@ -29,7 +29,12 @@ std::string oneLine(std::string_view text) {
 }  // namespace
 
 std::string joinNames(const std::vector<std::string_view>& names) {
+    std::size_t size = 0;
+    for (const std::string_view name : names) {
+        size += name.size() + 5;  // and what comes before it, at most " and "
+    }
     std::string out;
+    out.reserve(size);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) {
             out += i + 1 == names.size() ? " and " : ", ";

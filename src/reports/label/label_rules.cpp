@@ -202,13 +202,22 @@ Figure declaredFigure(Nutrient n, const Exact& amount) {
     return f;
 }
 
-std::optional<Exact> referenceIntake(Nutrient n) {
-    const int intake = factsOf(n).referenceIntake;
-    return intake > 0 ? std::optional<Exact>(Exact(intake)) : std::nullopt;
+const std::optional<Exact>& referenceIntake(Nutrient n) {
+    // Made once: a label asks for them several times a nutrient.
+    static const auto intakes = [] {
+        std::array<std::optional<Exact>, kNutrientFacts.size()> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (kNutrientFacts[i].referenceIntake > 0) {
+                out[i] = Exact(kNutrientFacts[i].referenceIntake);
+            }
+        }
+        return out;
+    }();
+    return intakes.at(static_cast<std::size_t>(n));
 }
 
 std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount) {
-    const std::optional<Exact> ri = referenceIntake(n);
+    const std::optional<Exact>& ri = referenceIntake(n);
     if (!ri) {
         return std::nullopt;
     }
@@ -270,7 +279,7 @@ Exact portionRuleWeight(ProductKind kind) {
 }
 
 Exact portionRuleLimit(Nutrient n) {
-    const std::optional<Exact> ri = referenceIntake(n);
+    const std::optional<Exact>& ri = referenceIntake(n);
     if (!ri) {
         throw std::invalid_argument("no reference intake");
     }

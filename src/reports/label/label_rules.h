@@ -81,7 +81,7 @@ Figure declaredFigure(Nutrient n, const Exact& amount);
 // Reference intakes of an average adult: energy 8400 kJ / 2000 kcal, fat 70 g,
 // saturates 20 g, carbohydrate 260 g, sugars 90 g, protein 50 g, salt 6 g;
 // none for fibre.
-std::optional<Exact> referenceIntake(Nutrient n);
+const std::optional<Exact>& referenceIntake(Nutrient n);
 // The amount as a whole per cent of the reference intake ("12%"); nullopt
 // for a nutrient without one. Energy's per cent is worked out from kcal.
 std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount);

@@ -44,7 +44,12 @@ data::Message warningWording(WarningKind kind, Nutrient n, const std::vector<std
     for (std::size_t i : items) {
         list.push_back(names[i]);
     }
-    return data::message(warningSentence(kind), {std::string(warningName(n)), joinNames(list)});
+    // Built in place: the joined names can be long.
+    data::Message wording{warningSentence(kind), {}};
+    wording.arguments.reserve(2);
+    wording.arguments.emplace_back(warningName(n));
+    wording.arguments.push_back(joinNames(list));
+    return wording;
 }
 
 // The kinds of warning value texts call for, by their first character.
@@ -137,6 +142,8 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
         }
     }
     std::vector<LabelWarning> out;
+    out.reserve(static_cast<std::size_t>(
+        std::count_if(grouped.begin(), grouped.end(), [](const auto& g) { return !g.empty(); })));
     for (std::size_t g = 0; g < grouped.size(); ++g) {
         if (grouped[g].empty()) {
             continue;
@@ -166,10 +173,11 @@ LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids) {
 }
 
 LabelWarning unquantifiedWarning(const std::string& list) {
-    return warningOf(
-        WarningKind::Unquantified,
-        data::message(ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"),
-                      {list}));
+    // The list is long: copied once into the wording.
+    data::Message wording{
+        ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"), {}};
+    wording.arguments.push_back(list);
+    return warningOf(WarningKind::Unquantified, std::move(wording));
 }
 
 }  // namespace almanor::reports::label
