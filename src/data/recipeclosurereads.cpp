@@ -125,9 +125,10 @@ Status RecipeClosureReads::together(const std::function<Status()>& reads) {
     return read->commit();
 }
 
-Result<bool> RecipeClosureReads::ingredient(std::int64_t id, std::vector<Value>& values) {
-    static const std::vector<std::string_view> fields = ingredientFields();
-    auto read = prepared(ingredient_, "nutridat", "id", fields, true);
+Result<bool> RecipeClosureReads::firstRow(std::unique_ptr<Read>& slot, std::string_view table,
+                                          const std::vector<std::string_view>& fields,
+                                          std::int64_t id, std::vector<Value>& values) {
+    auto read = prepared(slot, table, "id", fields, true);
     if (!read) {
         return read.error();
     }
@@ -144,90 +145,68 @@ Result<bool> RecipeClosureReads::ingredient(std::int64_t id, std::vector<Value>&
     return *row;
 }
 
-Result<bool> RecipeClosureReads::recipe(std::int64_t id, std::vector<Value>& values) {
-    static const std::vector<std::string_view> fields = {"name",  "shortdec", "fulldec",
-                                                         "image", "servings", "prodtype"};
-    auto read = prepared(recipe_, "recipegroup", "id", fields, true);
+Status RecipeClosureReads::everyRow(std::unique_ptr<Read>& slot, std::string_view table,
+                                    std::string_view keyField,
+                                    const std::vector<std::string_view>& fields,
+                                    std::optional<std::int64_t> key,
+                                    const std::function<void(std::vector<Value>&)>& onRow) {
+    auto read = prepared(slot, table, keyField, fields, false);
     if (!read) {
         return read.error();
     }
     Statement& statement = (*read)->statement;
     const ResetAfter reset(statement);
-    ALMANOR_TRY(statement.bind(1, id));
-    auto row = statement.step();
-    if (!row) {
-        return row.error();
+    if (key) {
+        ALMANOR_TRY(statement.bind(1, *key));
     }
-    if (*row) {
+    std::vector<Value> values;
+    return statement.forEachRow([&](const Statement&) {
         (*read)->readRow(values);
-    }
-    return *row;
+        onRow(values);
+    });
+}
+
+Result<bool> RecipeClosureReads::ingredient(std::int64_t id, std::vector<Value>& values) {
+    static const std::vector<std::string_view> fields = ingredientFields();
+    return firstRow(ingredient_, "nutridat", fields, id, values);
+}
+
+Result<bool> RecipeClosureReads::recipe(std::int64_t id, std::vector<Value>& values) {
+    static const std::vector<std::string_view> fields = {"name",  "shortdec", "fulldec",
+                                                         "image", "servings", "prodtype"};
+    return firstRow(recipe_, "recipegroup", fields, id, values);
 }
 
 Status RecipeClosureReads::lines(std::int64_t recipeId, std::vector<std::vector<Value>>& rows) {
     static const std::vector<std::string_view> fields = {
         "id", "recipeid", "quan", "portion", "itemid", "itemisrecipe", "expandthis"};
     rows.clear();
-    auto read = prepared(lines_, "recipelist", "recipeid", fields, false);
-    if (!read) {
-        return read.error();
-    }
-    Statement& statement = (*read)->statement;
-    const ResetAfter reset(statement);
-    ALMANOR_TRY(statement.bind(1, recipeId));
-    return statement.forEachRow([&](const Statement&) { (*read)->readRow(rows.emplace_back()); });
+    return everyRow(lines_, "recipelist", "recipeid", fields, recipeId,
+                    [&](std::vector<Value>& values) { rows.push_back(std::move(values)); });
 }
 
 Status RecipeClosureReads::links(std::int64_t itemId, std::vector<Link>& out) {
     static const std::vector<std::string_view> fields = {"allergen", "itemisrecipe"};
     out.clear();
-    auto read = prepared(links_, "alookup", "itemid", fields, false);
-    if (!read) {
-        return read.error();
-    }
-    Statement& statement = (*read)->statement;
-    const ResetAfter reset(statement);
-    ALMANOR_TRY(statement.bind(1, itemId));
-    std::vector<Value> values;
-    return statement.forEachRow([&](const Statement&) {
-        (*read)->readRow(values);
+    return everyRow(links_, "alookup", "itemid", fields, itemId, [&](std::vector<Value>& values) {
         out.push_back({valueInteger(values[0]), valueLogical(values[1])});
     });
 }
 
 Result<std::optional<std::string>> RecipeClosureReads::allergenName(std::int64_t id) {
     static const std::vector<std::string_view> fields = {"name"};
-    auto read = prepared(allergen_, "allergens", "id", fields, true);
-    if (!read) {
-        return read.error();
-    }
-    Statement& statement = (*read)->statement;
-    const ResetAfter reset(statement);
-    ALMANOR_TRY(statement.bind(1, id));
-    auto row = statement.step();
-    if (!row) {
-        return row.error();
-    }
-    if (!*row) {
-        return std::optional<std::string>();
-    }
     std::vector<Value> values;
-    (*read)->readRow(values);
-    return std::optional<std::string>(valueText(values[0]));
+    auto found = firstRow(allergen_, "allergens", fields, id, values);
+    if (!found) {
+        return found.error();
+    }
+    return *found ? std::optional<std::string>(valueText(values[0])) : std::nullopt;
 }
 
 Status RecipeClosureReads::units(std::vector<Unit>& out) {
     static const std::vector<std::string_view> fields = {"acro", "unit"};
     out.clear();
-    auto read = prepared(units_, "nlookup", {}, fields, false);
-    if (!read) {
-        return read.error();
-    }
-    Statement& statement = (*read)->statement;
-    const ResetAfter reset(statement);
-    std::vector<Value> values;
-    return statement.forEachRow([&](const Statement&) {
-        (*read)->readRow(values);
+    return everyRow(units_, "nlookup", {}, fields, std::nullopt, [&](std::vector<Value>& values) {
         out.push_back({valueText(values[0]), valueText(values[1])});
     });
 }

@@ -76,6 +76,16 @@ class RecipeClosureReads {
     Result<Read*> prepared(std::unique_ptr<Read>& read, std::string_view table,
                            std::string_view keyField, const std::vector<std::string_view>& fields,
                            bool firstOnly);
+    // The first row (in record order) of `table` whose `id` is `id`, into
+    // `values`; false when there is none.
+    Result<bool> firstRow(std::unique_ptr<Read>& slot, std::string_view table,
+                          const std::vector<std::string_view>& fields, std::int64_t id,
+                          std::vector<Value>& values);
+    // Each row of `table` whose `keyField` is `key` (none: every row), in
+    // record order, its values given to `onRow`.
+    Status everyRow(std::unique_ptr<Read>& slot, std::string_view table, std::string_view keyField,
+                    const std::vector<std::string_view>& fields, std::optional<std::int64_t> key,
+                    const std::function<void(std::vector<Value>&)>& onRow);
 
     Database& database_;
     std::unique_ptr<Read> ingredient_;
