@@ -2,13 +2,7 @@
 //
 // Written for Windows but not compiled or run here: the program is built and
 // tested on Linux only. Build and test it on Windows before relying on it.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include "platform/file_system.h"
 

@@ -3,13 +3,7 @@
 //
 // Written for Windows but not compiled or run here: the program is built and
 // tested on Linux only. Build and test it on Windows before relying on it.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,10 +13,6 @@
 namespace almanor::platform {
 
 namespace {
-
-std::error_code lastError() {
-    return {static_cast<int>(GetLastError()), std::system_category()};
-}
 
 HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
