@@ -89,8 +89,8 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
     std::unordered_map<std::string_view, std::size_t> nameIndex;
     std::vector<std::size_t> nameOf;
     nameOf.reserve(book.order().size());
-    for (std::int64_t id : book.order()) {
-        const std::string& name = book.facts(id).name;
+    for (std::size_t i = 0; i < book.order().size(); ++i) {
+        const std::string& name = book.facts(i).name;
         const auto [it, added] = nameIndex.try_emplace(name, names.size());
         if (added) {
             names.push_back(name);
@@ -115,7 +115,7 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
         ++counts[group];
     };
     for (std::size_t i = 0; i < book.order().size(); ++i) {
-        const IngredientFacts& f = book.facts(book.order()[i]);
+        const IngredientFacts& f = book.facts(i);
         for (const SumSource& s : kSumSources) {
             if (s.sum == SumFibre && !fibreShown) {
                 continue;

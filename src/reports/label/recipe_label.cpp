@@ -32,8 +32,8 @@ Figure percentFigureOf(Nutrient n, const Exact& amount) {
 
 // Whether any ingredient has a value for fibre: the declaration shows it then.
 bool fibreShownBy(const IngredientBook& book) {
-    for (std::int64_t id : book.order()) {
-        if (hasValue(book.facts(id).first[InFibre])) {
+    for (std::size_t i = 0; i < book.order().size(); ++i) {
+        if (hasValue(book.facts(i).first[InFibre])) {
             return true;
         }
     }
