@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "reports/label/ingredient_list.h"
@@ -37,18 +36,31 @@ data::TextSource warningSentence(WarningKind kind) {
     }
 }
 
+// The names at `items`, as joinNames joins them.
+std::string joinedNames(const std::vector<std::string>& names,
+                        const std::vector<std::size_t>& items) {
+    std::size_t size = 0;
+    for (std::size_t i : items) {
+        size += names[i].size() + 5;  // and what comes before it, at most " and "
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) {
+            out += k + 1 == items.size() ? " and " : ", ";
+        }
+        out += names[items[k]];
+    }
+    return out;
+}
+
 data::Message warningWording(WarningKind kind, Nutrient n, const std::vector<std::string>& names,
                              const std::vector<std::size_t>& items) {
-    std::vector<std::string_view> list;
-    list.reserve(items.size());
-    for (std::size_t i : items) {
-        list.push_back(names[i]);
-    }
     // Built in place: the joined names can be long.
     data::Message wording{warningSentence(kind), {}};
     wording.arguments.reserve(2);
     wording.arguments.emplace_back(warningName(n));
-    wording.arguments.push_back(joinNames(list));
+    wording.arguments.push_back(joinedNames(names, items));
     return wording;
 }
 
@@ -85,17 +97,30 @@ LabelWarning warningOf(WarningKind kind, data::Message wording) {
 
 std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreShown,
                                         std::vector<std::string>& names) {
-    // Each ingredient's name, by position in names (equal names once).
-    std::unordered_map<std::string_view, std::size_t> nameIndex;
-    std::vector<std::size_t> nameOf;
-    nameOf.reserve(book.order().size());
-    for (std::size_t i = 0; i < book.order().size(); ++i) {
-        const std::string& name = book.facts(i).name;
-        const auto [it, added] = nameIndex.try_emplace(name, names.size());
-        if (added) {
-            names.push_back(name);
+    // Each ingredient's name, by position in names (equal names once): the
+    // ingredients sorted by name, each taking the name of the first met.
+    const std::size_t count = book.order().size();
+    std::vector<std::size_t> byName(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        byName[i] = i;
+    }
+    std::sort(byName.begin(), byName.end(), [&book](std::size_t a, std::size_t b) {
+        const int order = book.facts(a).name.compare(book.facts(b).name);
+        return order < 0 || (order == 0 && a < b);
+    });
+    std::vector<std::size_t> firstMet(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const bool same = k > 0 && book.facts(byName[k]).name == book.facts(byName[k - 1]).name;
+        firstMet[byName[k]] = same ? firstMet[byName[k - 1]] : byName[k];
+    }
+    std::vector<std::size_t> nameOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (firstMet[i] == i) {
+            nameOf[i] = names.size();
+            names.push_back(book.facts(i).name);
+        } else {
+            nameOf[i] = nameOf[firstMet[i]];
         }
-        nameOf.push_back(it->second);
     }
     // By kind, then by nutrient in declaration order: the ingredients, each
     // once, in the order first met. Gathered flat, then placed by counting.
