@@ -114,6 +114,7 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
         firstMet[byName[k]] = same ? firstMet[byName[k - 1]] : byName[k];
     }
     std::vector<std::size_t> nameOf(count);
+    names.reserve(names.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         if (firstMet[i] == i) {
             nameOf[i] = names.size();

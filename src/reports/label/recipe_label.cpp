@@ -133,7 +133,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     }
 
     IngredientBook book(source);
-    LineBook lineBook(source);
+    LineBook lineBook(recipe);
     const bool badServings = request.portion == PortionChoice::Servings && sgn(row.servings) <= 0;
     const bool badGrams = request.portion == PortionChoice::Grams && sgn(request.portionGrams) <= 0;
     const Amounts amounts =
