@@ -11,6 +11,9 @@ namespace {
 // The text on one line: each run of line breaks and tabs one blank, trimmed;
 // built in `scratch`, which the answer points into.
 std::string_view oneLine(std::string_view text, std::string& scratch) {
+    if (text.find_first_of("\r\n\t") == std::string_view::npos) {
+        return data::trimBlanks(text);
+    }
     scratch.clear();
     bool space = false;
     for (char c : text) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -97,31 +99,29 @@ LabelWarning warningOf(WarningKind kind, data::Message wording) {
 
 std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreShown,
                                         std::vector<std::string>& names) {
-    // Each ingredient's name, by position in names (equal names once): the
-    // ingredients sorted by name, each taking the name of the first met.
+    // Each ingredient's name, by position in names (equal names once), found
+    // by its hash in an open-addressing table of positions in names.
     const std::size_t count = book.order().size();
-    std::vector<std::size_t> byName(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        byName[i] = i;
+    std::size_t slots = 16;
+    while (slots < 2 * count) {
+        slots *= 2;
     }
-    std::sort(byName.begin(), byName.end(), [&book](std::size_t a, std::size_t b) {
-        const int order = book.facts(a).name.compare(book.facts(b).name);
-        return order < 0 || (order == 0 && a < b);
-    });
-    std::vector<std::size_t> firstMet(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        const bool same = k > 0 && book.facts(byName[k]).name == book.facts(byName[k - 1]).name;
-        firstMet[byName[k]] = same ? firstMet[byName[k - 1]] : byName[k];
-    }
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(slots, kFree);
     std::vector<std::size_t> nameOf(count);
     names.reserve(names.size() + count);
+    const std::hash<std::string_view> hash;
     for (std::size_t i = 0; i < count; ++i) {
-        if (firstMet[i] == i) {
-            nameOf[i] = names.size();
-            names.push_back(book.facts(i).name);
-        } else {
-            nameOf[i] = nameOf[firstMet[i]];
+        const std::string& name = book.facts(i).name;
+        std::size_t slot = hash(name) & (slots - 1);
+        while (table[slot] != kFree && names[table[slot]] != name) {
+            slot = (slot + 1) & (slots - 1);
         }
+        if (table[slot] == kFree) {
+            table[slot] = names.size();
+            names.push_back(name);
+        }
+        nameOf[i] = table[slot];
     }
     // By kind, then by nutrient in declaration order: the ingredients, each
     // once, in the order first met. Gathered flat, then placed by counting.
