@@ -158,6 +158,11 @@ class Recipe {
         return unquantifiedList_;
     }
     const VisitRecord& tempList() const { return tempList_; }
+    // The lines of recipe `recipeId` as the last calcValues read them (read
+    // now for a recipe it did not).
+    const std::vector<RecipeLine>& subRecipeLines(std::int64_t recipeId) {
+        return linesOf(recipeId);
+    }
     const std::vector<std::int64_t>& allergenIds() const { return allergenIds_; }
     const std::vector<CalcWarning>& valueWarnings() const { return valueWarnings_; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 namespace almanor::reports::label {
 
@@ -19,6 +21,21 @@ bool decidedAlike(const Approx& a) {
 }
 
 Exact exactOf(calc::Int128 raw) {
+    constexpr std::uint64_t kScale = static_cast<std::uint64_t>(calc::Decimal::kScale);
+    const calc::UInt128 magnitude = raw < 0 ? calc::UInt128{0} - static_cast<calc::UInt128>(raw)
+                                            : static_cast<calc::UInt128>(raw);
+    if ((magnitude >> 63) == 0) {
+        // In lowest terms without GMP: divided by the common factor with 10^13.
+        const auto m = static_cast<std::uint64_t>(magnitude);
+        const std::uint64_t common = std::gcd(m, kScale);
+        Exact q;
+        mpz_set_ui(q.get_num_mpz_t(), m / common);
+        if (raw < 0) {
+            mpz_neg(q.get_num_mpz_t(), q.get_num_mpz_t());
+        }
+        mpz_set_ui(q.get_den_mpz_t(), kScale / common);
+        return q;
+    }
     Exact q(calc::toMpz(raw), calc::toMpz(calc::Decimal::kScale));
     q.canonicalize();
     return q;

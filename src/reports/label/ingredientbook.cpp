@@ -25,16 +25,19 @@ const std::array<std::size_t, InputCount>& inputPositions() {
 }  // namespace
 
 IngredientBook::IngredientBook(calc::CalcDataSource& source) : source_(source) {
-    ingredients_.reserve(256);
-    order_.reserve(256);
+    facts_.reserve(128);
+    order_.reserve(128);
+    positions_.reserve(128);
 }
 
 const IngredientFacts& IngredientBook::read(std::int64_t id) {
-    const auto [it, added] = ingredients_.try_emplace(id);
-    IngredientFacts& f = it->second;
+    bool added = false;
+    const std::uint32_t position =
+        index_.insert(id, static_cast<std::uint32_t>(facts_.size()), added);
     if (!added) {
-        return f;
+        return facts_[position];
     }
+    IngredientFacts& f = facts_.emplace_back();
     const calc::IngredientRecord* record = source_.ingredient(id);
     if (record == nullptr) {
         missing_.push_back(id);
@@ -59,6 +62,7 @@ const IngredientFacts& IngredientBook::read(std::int64_t id) {
         }
     }
     order_.push_back(id);
+    positions_.push_back(position);
     return f;
 }
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "calc/data_source.h"
+#include "calc/idindex.h"
 #include "reports/label/label_fields.h"
 
 namespace almanor::reports::label {
@@ -30,18 +30,23 @@ class IngredientBook {
     explicit IngredientBook(calc::CalcDataSource& source);
 
     // The facts of ingredient `id`, read on first use; `exists` is false for
-    // an id the source does not have (it is listed in missing()).
+    // an id the source does not have (it is listed in missing()). The
+    // reference holds until the next read.
     const IngredientFacts& read(std::int64_t id);
 
     const std::vector<std::int64_t>& order() const { return order_; }
-    const IngredientFacts& facts(std::int64_t id) const { return ingredients_.at(id); }
+    // The facts of order()[i].
+    const IngredientFacts& facts(std::size_t i) const { return facts_[positions_[i]]; }
     const std::vector<std::int64_t>& missing() const { return missing_; }
     // A value was too large to be read.
     bool tooLarge() const { return tooLarge_; }
 
   private:
     calc::CalcDataSource& source_;
-    std::unordered_map<std::int64_t, IngredientFacts> ingredients_;
+    // Positions in facts_ of the ids read (one not there too, not existing).
+    calc::IdIndex index_;
+    std::vector<IngredientFacts> facts_;
+    std::vector<std::uint32_t> positions_;  // of order()
     std::vector<std::int64_t> order_;
     std::vector<std::int64_t> missing_;
     bool tooLarge_ = false;

@@ -1,7 +1,10 @@
 #include "reports/label/label_rules.h"
 
 #include <array>
+#include <cstdint>
 #include <stdexcept>
+
+#include "calc/decimal.h"
 
 namespace almanor::reports::label {
 
@@ -19,6 +22,45 @@ const mpz_class& powerOfTen(int places) {
     return powers.at(static_cast<std::size_t>(places));
 }
 
+using calc::UInt128;
+
+constexpr std::array<std::uint64_t, 5> kSmallPowers = {1, 10, 100, 1000, 10000};
+
+// |round(x * 10^places)|, halves away from zero, in 128 bits, and whether x
+// is below zero; false when x's numerator or denominator does not fit in 64
+// bits or `places` is more than 4 (then the mpz path works it out).
+bool smallScaledRound(const Exact& x, int places, UInt128& magnitude, bool& negative) {
+    const mpz_srcptr num = x.get_num_mpz_t();
+    const mpz_srcptr den = x.get_den_mpz_t();
+    if (places < 0 || places >= static_cast<int>(kSmallPowers.size()) || mpz_size(num) > 1 ||
+        mpz_size(den) > 1) {
+        return false;
+    }
+    const UInt128 n = mpz_getlimbn(num, 0);
+    const UInt128 d = mpz_getlimbn(den, 0);
+    if (mpz_size(num) == 0) {
+        magnitude = 0;
+        negative = false;
+        return true;
+    }
+    // 2n x 10^4 + d stays below 2^79.
+    magnitude = (2 * n * kSmallPowers[static_cast<std::size_t>(places)] + d) / (2 * d);
+    negative = mpz_sgn(num) < 0;
+    return true;
+}
+
+// A whole number of at most 128 bits in decimal digits.
+std::string digitsOf(UInt128 v) {
+    char buffer[40];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return std::string(p, end);
+}
+
 // round(x * 10^places), halves away from zero.
 mpz_class scaledRound(const Exact& x, int places) {
     // round(n / d) = floor((2n + d) / 2d) for n >= 0, mirrored below zero.
@@ -32,9 +74,8 @@ mpz_class scaledRound(const Exact& x, int places) {
     return q;
 }
 
-std::string integerWithPoint(const mpz_class& value, int places) {
-    const bool negative = sgn(value) < 0;
-    std::string digits = mpz_class(abs(value)).get_str();
+// `digits` of a value scaled by 10^places, with the point put in.
+std::string withPoint(std::string digits, bool negative, int places) {
     if (places > 0) {
         if (digits.size() <= static_cast<std::size_t>(places)) {
             digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
@@ -42,6 +83,10 @@ std::string integerWithPoint(const mpz_class& value, int places) {
         digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
     }
     return negative ? "-" + digits : digits;
+}
+
+std::string integerWithPoint(const mpz_class& value, int places) {
+    return withPoint(mpz_class(abs(value)).get_str(), sgn(value) < 0, places);
 }
 
 Exact fraction(long num, long den) {
@@ -134,6 +179,11 @@ Exact roundedTo(const Exact& x, int places) {
 }
 
 std::string fixedText(const Exact& x, int places) {
+    UInt128 magnitude = 0;
+    bool negative = false;
+    if (smallScaledRound(x, places, magnitude, negative)) {
+        return withPoint(digitsOf(magnitude), negative && magnitude != 0, places);
+    }
     return integerWithPoint(scaledRound(x, places), places);
 }
 
@@ -221,8 +271,18 @@ std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount) {
     if (!ri) {
         return std::nullopt;
     }
+    // 100 / the intake, made once: one product per figure.
+    static const auto factors = [] {
+        std::array<Exact, kNutrientFacts.size()> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (kNutrientFacts[i].referenceIntake > 0) {
+                out[i] = fraction(100, kNutrientFacts[i].referenceIntake);
+            }
+        }
+        return out;
+    }();
     Figure f;
-    f.exact = amount * 100 / *ri;
+    f.exact = amount * factors[static_cast<std::size_t>(n)];
     f.shown = fixedText(f.exact, 0) + "%";
     return f;
 }

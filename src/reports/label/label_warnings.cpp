@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "reports/label/ingredient_list.h"
@@ -37,18 +38,31 @@ data::TextSource warningSentence(WarningKind kind) {
     }
 }
 
+// The names at `items`, as joinNames joins them.
+std::string joinedNames(const std::vector<std::string>& names,
+                        const std::vector<std::size_t>& items) {
+    std::size_t size = 0;
+    for (std::size_t i : items) {
+        size += names[i].size() + 5;  // and what comes before it, at most " and "
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) {
+            out += k + 1 == items.size() ? " and " : ", ";
+        }
+        out += names[items[k]];
+    }
+    return out;
+}
+
 data::Message warningWording(WarningKind kind, Nutrient n, const std::vector<std::string>& names,
                              const std::vector<std::size_t>& items) {
-    std::vector<std::string_view> list;
-    list.reserve(items.size());
-    for (std::size_t i : items) {
-        list.push_back(names[i]);
-    }
     // Built in place: the joined names can be long.
     data::Message wording{warningSentence(kind), {}};
     wording.arguments.reserve(2);
     wording.arguments.emplace_back(warningName(n));
-    wording.arguments.push_back(joinNames(list));
+    wording.arguments.push_back(joinedNames(names, items));
     return wording;
 }
 
@@ -85,17 +99,29 @@ LabelWarning warningOf(WarningKind kind, data::Message wording) {
 
 std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreShown,
                                         std::vector<std::string>& names) {
-    // Each ingredient's name, by position in names (equal names once).
-    std::unordered_map<std::string_view, std::size_t> nameIndex;
-    std::vector<std::size_t> nameOf;
-    nameOf.reserve(book.order().size());
-    for (std::int64_t id : book.order()) {
-        const std::string& name = book.facts(id).name;
-        const auto [it, added] = nameIndex.try_emplace(name, names.size());
-        if (added) {
+    // Each ingredient's name, by position in names (equal names once), found
+    // by its hash in an open-addressing table of positions in names.
+    const std::size_t count = book.order().size();
+    std::size_t slots = 16;
+    while (slots < 2 * count) {
+        slots *= 2;
+    }
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(slots, kFree);
+    std::vector<std::size_t> nameOf(count);
+    names.reserve(names.size() + count);
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = book.facts(i).name;
+        std::size_t slot = hash(name) & (slots - 1);
+        while (table[slot] != kFree && names[table[slot]] != name) {
+            slot = (slot + 1) & (slots - 1);
+        }
+        if (table[slot] == kFree) {
+            table[slot] = names.size();
             names.push_back(name);
         }
-        nameOf.push_back(it->second);
+        nameOf[i] = table[slot];
     }
     // By kind, then by nutrient in declaration order: the ingredients, each
     // once, in the order first met. Gathered flat, then placed by counting.
@@ -115,7 +141,7 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
         ++counts[group];
     };
     for (std::size_t i = 0; i < book.order().size(); ++i) {
-        const IngredientFacts& f = book.facts(book.order()[i]);
+        const IngredientFacts& f = book.facts(i);
         for (const SumSource& s : kSumSources) {
             if (s.sum == SumFibre && !fibreShown) {
                 continue;

@@ -1,30 +1,25 @@
-// The lines of a recipe's sub-recipes, each read once (by id), for either
-// pass of the label's sums.
+// The lines of a recipe's sub-recipes for either pass of the label's sums,
+// as the calculation read them (each once).
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "calc/data_source.h"
+#include "calc/recipe.h"
 
 namespace almanor::reports::label {
 
 class LineBook {
   public:
-    explicit LineBook(calc::CalcDataSource& source) : source_(source) {}
+    explicit LineBook(calc::Recipe& recipe) : recipe_(recipe) {}
 
     const std::vector<calc::RecipeLine>& linesOf(std::int64_t recipeId) {
-        const auto [it, added] = lines_.try_emplace(recipeId);
-        if (added) {
-            source_.recipeLines(recipeId, it->second);
-        }
-        return it->second;
+        return recipe_.subRecipeLines(recipeId);
     }
 
   private:
-    calc::CalcDataSource& source_;
-    std::unordered_map<std::int64_t, std::vector<calc::RecipeLine>> lines_;
+    calc::Recipe& recipe_;
 };
 
 }  // namespace almanor::reports::label

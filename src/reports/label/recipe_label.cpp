@@ -32,8 +32,8 @@ Figure percentFigureOf(Nutrient n, const Exact& amount) {
 
 // Whether any ingredient has a value for fibre: the declaration shows it then.
 bool fibreShownBy(const IngredientBook& book) {
-    for (std::int64_t id : book.order()) {
-        if (hasValue(book.facts(id).first[InFibre])) {
+    for (std::size_t i = 0; i < book.order().size(); ++i) {
+        if (hasValue(book.facts(i).first[InFibre])) {
             return true;
         }
     }
@@ -133,7 +133,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     }
 
     IngredientBook book(source);
-    LineBook lineBook(source);
+    LineBook lineBook(recipe);
     const bool badServings = request.portion == PortionChoice::Servings && sgn(row.servings) <= 0;
     const bool badGrams = request.portion == PortionChoice::Grams && sgn(request.portionGrams) <= 0;
     const Amounts amounts =
