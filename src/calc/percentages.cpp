@@ -3,6 +3,8 @@
 // their own components where asked.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 
 #include "calc/recipe.h"
 
@@ -40,13 +42,25 @@ void Recipe::buildTempListIndex() {
     }
     tempListIndex_.clear();
     const std::vector<TempListRow>& rows = tempList_.rows();
+    // The lines already taken, by recipe and line id: a recipe of thousands of
+    // lines is indexed in one pass, not by a search of its lines per line.
+    struct LineKey {
+        std::int64_t recipe;
+        std::int64_t line;
+        bool operator==(const LineKey&) const = default;
+    };
+    struct LineKeyHash {
+        std::size_t operator()(const LineKey& key) const noexcept {
+            return std::hash<std::int64_t>{}(key.recipe) * 0x9E3779B97F4A7C15ULL ^
+                   std::hash<std::int64_t>{}(key.line);
+        }
+    };
+    std::unordered_set<LineKey, LineKeyHash> taken;
+    taken.reserve(rows.size());
     tempList_.forEachFirstVisit([&](std::size_t i) {
         const RecipeLine& line = rows[i].line;
-        std::vector<std::size_t>& lines = tempListIndex_[line.recipeid];
-        const bool seen = std::any_of(lines.begin(), lines.end(),
-                                      [&](std::size_t r) { return rows[r].line.id == line.id; });
-        if (!seen) {
-            lines.push_back(i);
+        if (taken.insert({line.recipeid, line.id}).second) {
+            tempListIndex_[line.recipeid].push_back(i);
         }
     });
     tempListIndexBuilt_ = true;

@@ -7,10 +7,19 @@
 
 namespace almanor::data {
 
+namespace {
+
+// ASCII letters folded to lower case; names of tables and fields are ASCII,
+// and the comparison must not follow the user's locale.
+constexpr char foldedAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return x == y || foldedAscii(x) == foldedAscii(y);
            });
 }
 
