@@ -148,6 +148,29 @@ void registerProgramScreens(Application& application) {
     }
 }
 
+namespace {
+
+// The key of the database the start opens first (the directory given, else
+// the stored one) is derived on a worker thread while the start goes on.
+void prepareDataDirectoryKey(const StartOptions& options, DataGateway& gateway) {
+    settings::Settings store(options.settings);
+    store.appKey = settings::kAlmanorAppKey;
+    QString directory = options.dataDirectory;
+    if (directory.isEmpty()) {
+        if (!store.readDataDirectory(directory)) {
+            return;
+        }
+        directory = directory.trimmed();
+    }
+    if (directory.isEmpty()) {
+        return;
+    }
+    gateway.prepareKey(withTrailingSeparator(QFileInfo(directory).absoluteFilePath()),
+                       store.passPhrase());
+}
+
+}  // namespace
+
 int runProgram(DataGateway& gateway, const StartOptions& options) {
     if (!gateway.cipherEnginePresent()) {
         ui().warning(texts::almanorProblem(), texts::cipherLibraryMissing());
@@ -160,6 +183,7 @@ int runProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(texts::almanor(), texts::alreadyRunning());
         return 0;
     }
+    prepareDataDirectoryKey(options, gateway);
     checkPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
