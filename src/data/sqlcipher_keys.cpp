@@ -1,5 +1,7 @@
 #include "data/sqlcipher_keys.h"
 
+#include "data/sqlite_engine.h"
+
 #include <nettle/hmac.h>
 #include <nettle/memxor.h>
 #include <openssl/crypto.h>
@@ -164,8 +166,9 @@ Result<RawKey> deriveRawKey(const FileSalt& salt, const CipherSettings& cipher) 
 }
 
 void prepareRawKey(const std::filesystem::path& file, const CipherSettings& cipher) {
+    // A plain database starts with the engine's header, not a salt.
     const auto salt = readFileSalt(file);
-    if (!salt) {
+    if (!salt || isPlainSqliteFile(file)) {
         return;
     }
     KeptKeys& kept = keptKeys();

@@ -56,8 +56,8 @@ Result<RawKey> deriveRawKey(const FileSalt& salt, const CipherSettings& cipher);
 
 // Starts deriving the key of the encrypted `file` under `cipher` on a worker
 // thread, so that the file's next open takes it (waiting for it when it is
-// not ready yet) instead of deriving it itself. Nothing is started for a file
-// without a salt or whose key is kept or being prepared already. A prepared
+// not ready yet) instead of deriving it itself. Nothing is started for a plain
+// file, one without a salt, or one whose key is kept or being prepared already. A prepared
 // key counts as one derivation; it is kept, as any other, only once it
 // opened the file, and one that did not is dropped (the next open derives).
 void prepareRawKey(const std::filesystem::path& file, const CipherSettings& cipher);

@@ -148,14 +148,9 @@ void StoreGateway::prepareKey(const QString& directory, const QString& passPhras
     if (passPhrase.isEmpty()) {
         return;
     }
-    const auto file = platform::toPath(directory) / data::kDatabaseFileName;
-    // A plain database has no key to derive.
-    if (data::isPlainDatabaseFile(file)) {
-        return;
-    }
     data::CipherSettings cipher;
     cipher.passPhrase = passPhrase.toStdString();
-    data::prepareRawKey(file, cipher);
+    data::prepareRawKey(platform::toPath(directory) / data::kDatabaseFileName, cipher);
 }
 
 std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& directory,
