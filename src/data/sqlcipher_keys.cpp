@@ -5,6 +5,7 @@
 #include <nettle/hmac.h>
 #include <nettle/memxor.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct PreparedKey {
     std::string passPhrase;
     int iterations = 0;
     std::future<Result<RawKey>> key;
+    std::future<void> engine;  // the cipher engine made ready beside it
 
     PreparedKey() = default;
     PreparedKey(const PreparedKey&) = delete;
@@ -50,9 +52,35 @@ struct PreparedKey {
         if (key.valid()) {
             key.wait();
         }
+        if (engine.valid()) {
+            engine.wait();
+        }
         OPENSSL_cleanse(passPhrase.data(), passPhrase.size());
     }
 };
+
+// What the cipher's first page costs once per process, OpenSSL finding its
+// AES-256-CBC and SHA-1 (for the page's HMAC) and setting them up, done
+// ahead: one block deciphered under a zero key.
+void readyCipherEngine() {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(),
+                                                                   &EVP_MD_CTX_free);
+    if (!context || !digest) {
+        return;  // the open sets them up itself, and reports what fails
+    }
+    const unsigned char zero[32] = {};
+    unsigned char out[32];
+    int written = 0;
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, zero, zero, 0) == 1) {
+        EVP_CIPHER_CTX_set_padding(context.get(), 0);
+        (void)EVP_CipherUpdate(context.get(), out, &written, zero, 16);
+    }
+    if (EVP_DigestInit_ex(digest.get(), EVP_sha1(), nullptr) == 1) {
+        (void)EVP_DigestUpdate(digest.get(), zero, sizeof zero);
+    }
+}
 
 // The process's kept keys. Entries are never moved (each on its own), so no
 // copy is left behind unwiped; the store wipes them all at exit.
@@ -67,6 +95,9 @@ class KeptKeys {
 };
 
 KeptKeys& keptKeys() {
+    // OpenSSL is set up first, so that its clean-up at exit comes after the
+    // kept keys are wiped and the derivations still running have ended.
+    [[maybe_unused]] static const bool cryptoReady = OPENSSL_init_crypto(0, nullptr) == 1;
     static KeptKeys kept;
     return kept;
 }
@@ -197,6 +228,7 @@ void prepareRawKey(const std::filesystem::path& file, const CipherSettings& ciph
                                 OPENSSL_cleanse(cipher.passPhrase.data(), cipher.passPhrase.size());
                                 return key;
                             });
+    entry->engine = std::async(std::launch::async | std::launch::deferred, &readyCipherEngine);
     kept.prepared.push_back(std::move(entry));
 }
 

@@ -151,7 +151,8 @@ void registerProgramScreens(Application& application) {
 namespace {
 
 // The key of the database the start opens first (the directory given, else
-// the stored one) is derived on a worker thread while the start goes on.
+// the stored one) is derived on a worker thread while the start goes on; it
+// is the first thing the start does, as the first open follows soon.
 void prepareDataDirectoryKey(const StartOptions& options, DataGateway& gateway) {
     settings::Settings store(options.settings);
     store.appKey = settings::kAlmanorAppKey;
@@ -172,6 +173,7 @@ void prepareDataDirectoryKey(const StartOptions& options, DataGateway& gateway) 
 }  // namespace
 
 int runProgram(DataGateway& gateway, const StartOptions& options) {
+    prepareDataDirectoryKey(options, gateway);
     if (!gateway.cipherEnginePresent()) {
         ui().warning(texts::almanorProblem(), texts::cipherLibraryMissing());
         return 1;
@@ -183,7 +185,6 @@ int runProgram(DataGateway& gateway, const StartOptions& options) {
         ui().information(texts::almanor(), texts::alreadyRunning());
         return 0;
     }
-    prepareDataDirectoryKey(options, gateway);
     checkPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
         takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
