@@ -50,8 +50,21 @@ std::optional<FileSalt> readFileSalt(const std::filesystem::path& file);
 // A random salt for a file that has none yet.
 Result<FileSalt> freshSalt();
 
-// The key of a pass phrase under a salt: the kept one, or derived now (then
-// `derived` is set; keep it with `keepRawKey` once it proved to open the file).
+// The key of a pass phrase under a salt as SQLCipher 3 derives it
+// (PBKDF2-HMAC-SHA1 over the salt, a 256-bit key), its two blocks side by side.
+Result<RawKey> deriveRawKey(const FileSalt& salt, const CipherSettings& cipher);
+
+// Starts deriving the key of the encrypted `file` under `cipher` on a worker
+// thread, so that the file's next open takes it (waiting for it when it is
+// not ready yet) instead of deriving it itself. Nothing is started for a plain
+// file, one without a salt, or one whose key is kept or being prepared already. A prepared
+// key counts as one derivation; it is kept, as any other, only once it
+// opened the file, and one that did not is dropped (the next open derives).
+void prepareRawKey(const std::filesystem::path& file, const CipherSettings& cipher);
+
+// The key of a pass phrase under a salt: the kept one, the prepared one, or
+// derived now (then `derived` is set; keep it with `keepRawKey` once it
+// proved to open the file).
 Result<RawKey> rawKeyFor(const FileSalt& salt, const CipherSettings& cipher, bool& derived);
 void keepRawKey(const FileSalt& salt, const CipherSettings& cipher, const RawKey& key);
 

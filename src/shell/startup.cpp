@@ -148,7 +148,32 @@ void registerProgramScreens(Application& application) {
     }
 }
 
+namespace {
+
+// The key of the database the start opens first (the directory given, else
+// the stored one) is derived on a worker thread while the start goes on; it
+// is the first thing the start does, as the first open follows soon.
+void prepareDataDirectoryKey(const StartOptions& options, DataGateway& gateway) {
+    settings::Settings store(options.settings);
+    store.appKey = settings::kAlmanorAppKey;
+    QString directory = options.dataDirectory;
+    if (directory.isEmpty()) {
+        if (!store.readDataDirectory(directory)) {
+            return;
+        }
+        directory = directory.trimmed();
+    }
+    if (directory.isEmpty()) {
+        return;
+    }
+    gateway.prepareKey(withTrailingSeparator(QFileInfo(directory).absoluteFilePath()),
+                       store.passPhrase());
+}
+
+}  // namespace
+
 int runProgram(DataGateway& gateway, const StartOptions& options) {
+    prepareDataDirectoryKey(options, gateway);
     if (!gateway.cipherEnginePresent()) {
         ui().warning(texts::almanorProblem(), texts::cipherLibraryMissing());
         return 1;

@@ -16,6 +16,11 @@ WorkspaceHandle::~WorkspaceHandle() = default;
 DatabaseHandle::~DatabaseHandle() = default;
 DataGateway::~DataGateway() = default;
 
+void DataGateway::prepareKey(const QString& directory, const QString& passPhrase) {
+    Q_UNUSED(directory)
+    Q_UNUSED(passPhrase)
+}
+
 StructureCheck DataGateway::verifyStructures(const QString& directory) {
     StructureCheck check;
     DataError error;

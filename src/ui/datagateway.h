@@ -140,6 +140,10 @@ class DataGateway {
     // plain tables. Results are not checked: failures show up on open.
     virtual void registerPattern(const QString& pattern, const QString& passPhrase) = 0;
     virtual void unregisterPattern(const QString& pattern) = 0;
+    // Starts deriving the key of `directory`'s database under `passPhrase`
+    // beside whatever comes next, so that its first open finds it ready.
+    // Only ever saves time: nothing else changes. This default does nothing.
+    virtual void prepareKey(const QString& directory, const QString& passPhrase);
     // Opens the database of `directory` (with trailing separator). On failure
     // returns nullptr and fills `error` with a non-zero number.
     virtual std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,

@@ -8,6 +8,7 @@
 #include "data/encryption.h"
 #include "data/samplebook.h"
 #include "data/sql.h"
+#include "data/sqlcipher_keys.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
@@ -141,6 +142,15 @@ void StoreGateway::registerPattern(const QString& pattern, const QString& passPh
 
 void StoreGateway::unregisterPattern(const QString& pattern) {
     data::EncryptionRegistry::global().unregisterPattern(platform::toPath(pattern));
+}
+
+void StoreGateway::prepareKey(const QString& directory, const QString& passPhrase) {
+    if (passPhrase.isEmpty()) {
+        return;
+    }
+    data::CipherSettings cipher;
+    cipher.passPhrase = passPhrase.toStdString();
+    data::prepareRawKey(platform::toPath(directory) / data::kDatabaseFileName, cipher);
 }
 
 std::unique_ptr<DatabaseHandle> StoreGateway::openDatabase(const QString& directory,

@@ -28,6 +28,7 @@ class StoreGateway : public DataGateway {
     bool cipherEnginePresent() const override;
     void registerPattern(const QString& pattern, const QString& passPhrase) override;
     void unregisterPattern(const QString& pattern) override;
+    void prepareKey(const QString& directory, const QString& passPhrase) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
     StructureCheck verifyStructures(const QString& directory) override;

@@ -1,8 +1,10 @@
 // The key of an encrypted file derived once per process: later opens reuse
 // it; a wrong pass phrase, another file under the same name, and files keyed
-// by the cipher's own derivation behave as before.
+// by the cipher's own derivation behave as before; a key prepared ahead
+// serves the first open.
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -169,4 +171,80 @@ TEST(DerivedKeys, TheDerivedKeyIsTheCiphersOwn) {
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->step());
     EXPECT_EQ(s->columnText(0), "Milk");
+}
+
+// The derivation (its two blocks side by side) gives what OpenSSL's PBKDF2
+// gives, for short and long pass phrases, one and several iterations.
+TEST(DerivedKeys, TheDerivationIsPbkdf2HmacSha1) {
+    struct Case {
+        std::string passPhrase;
+        int iterations;
+        unsigned char saltByte;
+    };
+    const Case cases[] = {{"correct horse", 64000, 0x5a},
+                          {"p", 1, 0x00},
+                          {"pass phrase", 2, 0xff},
+                          {std::string(100, 'k'), 4096, 0x13}};
+    for (const Case& each : cases) {
+        FileSalt salt{};
+        for (std::size_t i = 0; i < salt.size(); ++i) {
+            salt[i] = static_cast<unsigned char>(each.saltByte + i);
+        }
+        CipherSettings cipher = cipherOf(each.passPhrase);
+        cipher.kdfIterations = each.iterations;
+        auto ours = deriveRawKey(salt, cipher);
+        ASSERT_TRUE(ours) << ours.error().describe();
+        unsigned char theirs[kRawKeySize];
+        ASSERT_EQ(
+            PKCS5_PBKDF2_HMAC(each.passPhrase.data(), static_cast<int>(each.passPhrase.size()),
+                              salt.data(), static_cast<int>(salt.size()), each.iterations,
+                              EVP_sha1(), static_cast<int>(kRawKeySize), theirs),
+            1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(ours->data()), kRawKeySize),
+                  std::string(reinterpret_cast<const char*>(theirs), kRawKeySize))
+            << each.passPhrase.size() << " characters, " << each.iterations << " iterations";
+    }
+}
+
+// A key prepared before the first open is the one that open uses: one
+// derivation in all; a prepared key that does not open the file is refused
+// as before and dropped, so the next attempt derives again.
+TEST(DerivedKeys, APreparedKeyServesTheFirstOpenAndCountsOnce) {
+    TempDir dir;
+    ASSERT_TRUE(Database::create(dir.path(), cipherOf("correct horse")));
+    const auto file = dir.path() / kDatabaseFileName;
+    forgetDerivedKeys();
+
+    auto before = keyDerivationCount();
+    prepareRawKey(file, cipherOf("battery staple"));
+    auto wrong = Database::open(dir.path(), cipherOf("battery staple"));
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error().code, ErrorCode::WrongKey);
+    EXPECT_EQ(keyDerivationCount(), before + 1);
+    EXPECT_FALSE(Database::open(dir.path(), cipherOf("battery staple")));
+    EXPECT_EQ(keyDerivationCount(), before + 2);
+
+    before = keyDerivationCount();
+    prepareRawKey(file, cipherOf("correct horse"));
+    prepareRawKey(file, cipherOf("correct horse"));  // one derivation is under way already
+    for (int open = 0; open < 3; ++open) {
+        auto opened = Database::open(dir.path(), cipherOf("correct horse"));
+        ASSERT_TRUE(opened) << opened.error().describe();
+    }
+    EXPECT_EQ(keyDerivationCount(), before + 1);
+    // Kept now: preparing again derives nothing.
+    prepareRawKey(file, cipherOf("correct horse"));
+    forgetDerivedKeys();
+    EXPECT_EQ(keyDerivationCount(), before + 1);
+
+    // A plain file or one without a salt has nothing to prepare.
+    TempDir plain;
+    ASSERT_TRUE(Database::create(plain.path(), std::nullopt));
+    std::ofstream(dir.path() / "short.dbc") << "abc";
+    before = keyDerivationCount();
+    prepareRawKey(plain.path() / kDatabaseFileName, cipherOf("correct horse"));
+    prepareRawKey(dir.path() / "short.dbc", cipherOf("correct horse"));
+    prepareRawKey(dir.path() / "missing.dbc", cipherOf("correct horse"));
+    forgetDerivedKeys();
+    EXPECT_EQ(keyDerivationCount(), before);
 }
