@@ -68,11 +68,15 @@ void RecipeEditorRules::copyTotals() {
     // Field by field in position order; the name is the recipe's.
     const std::vector<std::string>& totals = recipe_->fieldTotals();
     for (std::size_t i = 0; i < totals.size() && i < data::kNutrientFields.size(); ++i) {
-        const std::string field(data::kNutrientFields[i].name);
-        if (totals_->text(field) == totals[i]) {
+        // One look-up of the field by name, for the comparison and the write.
+        const std::string_view field = data::kNutrientFields[i].name;
+        const int index = totals_->fieldIndex(field);
+        if (index >= 0 && data::valueText(totals_->value(index)) == totals[i]) {
             continue;
         }
-        if (auto status = totals_->replace(field, data::Value(totals[i])); !status) {
+        auto status = index >= 0 ? totals_->replace(index, data::Value(totals[i]))
+                                 : totals_->replace(field, data::Value(totals[i]));
+        if (!status) {
             return fail(status.error(), "CalcValues");
         }
     }

@@ -63,21 +63,81 @@ QList<AutoText::Run> AutoText::runs(const QString& text) {
 
 QList<AutoText::Line> AutoText::lines(const QString& given) {
     QString text = given;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    // The runs as runs() finds them, each split at its line ends as it is
+    // found, without copying it first.
     QList<Line> result{Line{}};
-    for (const Run& run : runs(text)) {
+    const auto addRun = [&result](QStringView run, bool bold) {
         qsizetype at = 0;
         while (true) {
-            const qsizetype end = run.text.indexOf(QLatin1Char('\n'), at);
-            const QString part = run.text.mid(at, end < 0 ? -1 : end - at);
+            const qsizetype end = run.indexOf(QLatin1Char('\n'), at);
+            const QStringView part = run.mid(at, end < 0 ? run.size() - at : end - at);
             if (!part.isEmpty()) {
-                result.last().append({part, run.bold});
+                result.last().append({part.toString(), bold});
             }
             if (end < 0) {
                 break;
             }
             result.append(Line{});
             at = end + 1;
+        }
+    };
+    const QStringView all(text);
+    qsizetype at = 0;
+    while (at < all.size()) {
+        const qsizetype open = all.indexOf(kBoldMark, at);
+        const qsizetype close = open < 0 ? -1 : all.indexOf(kBoldMark, open + 1);
+        if (close < 0) {
+            // The rest, an unpaired mark included, is plain text.
+            addRun(all.mid(at), false);
+            break;
+        }
+        if (open > at) {
+            addRun(all.mid(at, open - at), false);
+        }
+        if (close > open + 1) {
+            addRun(all.mid(open + 1, close - open - 1), true);
+        }
+        at = close + 1;
+    }
+    return result;
+}
+
+QList<AutoText::Line> AutoText::linesAfter(const QList<Line>& before, const QString& given) {
+    if (given.contains(kBoldMark)) {
+        return lines(given);
+    }
+    // Without marks every line is one plain run, or none when empty; a line
+    // equal to one shown before (at its place, or at its place counted from
+    // the end) is taken from there rather than copied again.
+    QString text = given;
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    const auto shows = [](const Line& line, QStringView part) {
+        return part.isEmpty() ? line.isEmpty()
+                              : line.size() == 1 && !line.front().bold && line.front().text == part;
+    };
+    const qsizetype count = text.count(QLatin1Char('\n')) + 1;
+    const qsizetype shift = before.size() - count;
+    QList<Line> result;
+    result.reserve(count);
+    const QStringView all(text);
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype end = all.indexOf(QLatin1Char('\n'), at);
+        const QStringView part = all.mid(at, end < 0 ? all.size() - at : end - at);
+        at = end + 1;
+        if (i < before.size() && shows(before[i], part)) {
+            result.append(before[i]);
+        } else if (i + shift >= 0 && i + shift < before.size() && shows(before[i + shift], part)) {
+            result.append(before[i + shift]);
+        } else if (part.isEmpty()) {
+            result.append(Line{});
+        } else {
+            result.append(Line{Run{part.toString(), false}});
         }
     }
     return result;
@@ -108,7 +168,7 @@ void AutoText::rebuild() {
 void AutoText::setText(const QString& text) {
     text_ = text;
     const QList<Line> before = lines_;
-    lines_ = lines(text);
+    lines_ = linesAfter(before, text);
     QTextDocument* doc = document();
     if (doc->blockCount() != before.size()) {
         rebuild();

@@ -42,6 +42,8 @@ class AutoText : public QPlainTextEdit {
     static QList<Line> lines(const QString& text);
 
   private:
+    // lines(text), sharing the lines it has in common with `before`.
+    static QList<Line> linesAfter(const QList<Line>& before, const QString& text);
     void rebuild();
     void insertLines(class QTextCursor& cursor, qsizetype from, qsizetype to);
 
