@@ -12,18 +12,8 @@ namespace almanor::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::readText;
+using testing::writeText;
 
 TEST(PlaceWithoutReplacing, RefusesAnExistingTargetAndLeavesBothFiles) {
     testing::TempDir dir;

@@ -12,15 +12,9 @@ namespace almanor::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readText;
 
 const fs::path kChild = ALMANOR_PLATFORM_CHILD;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(RunWithInput, TheChildGetsTheBytesAndItsExitCodeComesBack) {
     testing::TempDir dir;
