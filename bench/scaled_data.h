@@ -25,6 +25,7 @@
 #include "data/sql.h"
 #include "data/workspace.h"
 #include "sample_rows.h"
+#include "user_cipher.h"
 
 namespace almanor::bench {
 
@@ -192,9 +193,7 @@ inline ScaledDirectory scaledDirectory(int scale, bool encrypted) {
     made.directory = base / "data";
     made.recipeId = kScaledFirstRecipe;
     if (encrypted) {
-        data::CipherSettings cipher;
-        cipher.passPhrase = std::string(data::kDefaultPassPhrase);
-        made.cipher = cipher;
+        made.cipher = userCipher();
     }
     if (std::filesystem::exists(base / "complete")) {
         return made;

@@ -11,9 +11,9 @@
 
 #include "../bench_support.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "data/database.h"
 #include "data/nutrients.h"
-#include "data/passphrase.h"
 #include "data/upgrade.h"
 
 using namespace almanor::data;
@@ -24,12 +24,6 @@ namespace {
 constexpr int kIngredients = 10000;
 constexpr int kRecipes = 2000;
 constexpr int kLinesPerRecipe = 20;
-
-CipherSettings cipher() {
-    CipherSettings c;
-    c.passPhrase = std::string(kDefaultPassPhrase);
-    return c;
-}
 
 std::filesystem::path root() {
     static const std::filesystem::path dir = [] {
@@ -44,7 +38,7 @@ std::filesystem::path root() {
 std::filesystem::path templateDirectory() {
     static const std::filesystem::path dir = [] {
         auto path = root() / "template";
-        auto db = Database::create(path, cipher(), structureAtVersion(40));
+        auto db = Database::create(path, almanor::bench::userCipher(), structureAtVersion(40));
         check(db, "cannot create");
         Connection& c = (*db)->connection();
         auto tx = Transaction::begin(c);
@@ -122,7 +116,7 @@ void BM_Upgrade40To42(benchmark::State& state) {
         state.PauseTiming();
         auto dir = freshCopy("upgrade");
         state.ResumeTiming();
-        auto report = verifyStructures(dir, cipher());
+        auto report = verifyStructures(dir, almanor::bench::userCipher());
         if (!report || !report->ok || report->versionAfter != 42) {
             state.SkipWithError("the upgrade failed");
             return;
@@ -137,7 +131,7 @@ BENCHMARK(BM_Upgrade40To42)
 void BM_OpenDatabase(benchmark::State& state) {
     auto dir = freshCopy("open");
     for (auto _ : state) {
-        auto db = Database::open(dir, cipher());
+        auto db = Database::open(dir, almanor::bench::userCipher());
         benchmark::DoNotOptimize(db.ok());
     }
 }
@@ -147,7 +141,7 @@ void BM_UpgradeOpenDatabase(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = freshCopy("upgrade");
-        auto db = Database::open(dir, cipher());
+        auto db = Database::open(dir, almanor::bench::userCipher());
         state.ResumeTiming();
         auto report = verifyStructures(**db);
         if (!report || !report->ok || report->versionAfter != 42) {

@@ -23,10 +23,10 @@
 #include "../bench_support.h"
 #include "../benchprogram.h"
 #include "../sample_rows.h"
+#include "../user_cipher.h"
 #include "calc/decimal.h"
 #include "data/database.h"
 #include "data/nutrients.h"
-#include "data/passphrase.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipeeditorwindow.h"
@@ -49,12 +49,6 @@ constexpr int kOtherLines = 20;
 constexpr std::int64_t kBigRecipe = 100000;
 constexpr int kRepetitions = 7;
 
-data::CipherSettings cipher() {
-    data::CipherSettings settings;
-    settings.passPhrase = std::string(data::kDefaultPassPhrase);
-    return settings;
-}
-
 void fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
@@ -72,7 +66,7 @@ std::int64_t lineIngredient(int i) {
 std::filesystem::path makeDirectory(const QString& folder) {
     const std::filesystem::path path(folder.toStdString());
     std::filesystem::create_directories(path);
-    auto db = data::Database::create(path, cipher());
+    auto db = data::Database::create(path, bench::userCipher());
     bench::check(db, "create the directory");
     data::Connection& c = (*db)->connection();
     auto tx = data::Transaction::begin(c);
@@ -166,7 +160,7 @@ struct Program : bench::BenchProgram {
             fail("the totals window did not open");
         }
         QApplication::processEvents();
-        auto other = data::Database::open(directory, cipher());
+        auto other = data::Database::open(directory, bench::userCipher());
         bench::check(other, "open a second connection");
         writer = std::move(*other);
     }
