@@ -343,7 +343,7 @@ Result<CleanupResult> Cleanup::run() {
         }
     }
 
-    auto transaction = Transaction::begin(c, Transaction::Mode::Immediate);
+    auto transaction = Transaction::begin(c, Transaction::Mode::Exclusive);
     if (!transaction) {
         return transaction.error();
     }

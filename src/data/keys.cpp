@@ -181,7 +181,7 @@ auto underKeyLock(Database& db, const KeyTarget& target, Work work)
     if (!keyLock) {
         return keyLock.error();
     }
-    auto tx = Transaction::begin(c, Transaction::Mode::Immediate);
+    auto tx = Transaction::begin(c, Transaction::Mode::Exclusive);
     if (!tx) {
         return tx.error();
     }

@@ -263,8 +263,7 @@ Result<Transaction> Transaction::begin(Connection& connection, Mode mode) {
     if (connection.engine_ == nullptr) {
         return connection.lastError("begin");
     }
-    ALMANOR_TRY(connection.engine_->begin(mode == Mode::Deferred ? TransactionMode::Deferred
-                                                                 : TransactionMode::Exclusive));
+    ALMANOR_TRY(connection.engine_->begin(mode));
     return Transaction(&connection);
 }
 

@@ -183,8 +183,8 @@ class Transaction {
   public:
     // Exclusive: the write lock is taken when it begins, so that the
     // transaction's writes never wait on another writer half way.
-    enum class Mode { Deferred, Exclusive, Immediate = Exclusive };
-    static Result<Transaction> begin(Connection& connection, Mode mode = Mode::Immediate);
+    using Mode = TransactionMode;
+    static Result<Transaction> begin(Connection& connection, Mode mode = Mode::Exclusive);
 
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -236,7 +236,7 @@ Status Workspace::apply(std::vector<Write>& writes) {
         return {};
     }
     Connection& conn = database_->connection();
-    auto tx = Transaction::begin(conn, Transaction::Mode::Immediate);
+    auto tx = Transaction::begin(conn, Transaction::Mode::Exclusive);
     if (!tx) {
         return tx.error();
     }
