@@ -157,6 +157,8 @@ Result<std::unique_ptr<EngineConnection>> openEngine(const std::filesystem::path
     switch (options.engine) {
         case EngineKind::Sqlite:
             return openSqliteConnection(file, options);
+        case EngineKind::Postgres:
+            break;
     }
     return makeError(ErrorCode::InvalidArgument, "no such engine");
 }

@@ -81,7 +81,8 @@ class Statement {
 
 // The engines a connection can be opened on.
 enum class EngineKind {
-    Sqlite,  // an SQLite file, encrypted by SQLCipher or plain
+    Sqlite,    // an SQLite file, encrypted by SQLCipher or plain
+    Postgres,  // a PostgreSQL database on a server, through libpq
 };
 
 struct OpenOptions {
@@ -90,6 +91,9 @@ struct OpenOptions {
     bool readOnly = false;
     std::optional<CipherSettings> cipher;  // none: a plain database
     int busyTimeoutMs = 10000;
+    // Postgres: the checked connection string (ServerConfig::connection), passed
+    // to libpq as it is.
+    std::string server;
 };
 
 class Connection;

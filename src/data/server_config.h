@@ -1,0 +1,41 @@
+// A data directory that names a server: the file "server.conf" in it holds the
+// connection string (or service name) of the PostgreSQL database that keeps the
+// directory's data, in place of "nutri.dbc". Never a password: those come from
+// libpq's password file, service file, environment or client certificates.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/message.h"
+#include "data/result.h"
+
+namespace almanor::data {
+
+inline constexpr std::string_view kServerConfigFileName = "server.conf";
+
+// A checked connection: what is passed to libpq as it is (with the TLS mode
+// added where the text names a remote host and no mode), and what the user
+// should be told about it (a TLS mode weaker than verify-full for a remote host).
+struct ServerConfig {
+    std::string connection;
+    std::vector<Message> warnings;
+};
+
+// Whether the directory names a server (holds an entry "server.conf" of any kind).
+bool namesServer(const std::filesystem::path& directory);
+
+// Checks a connection string or service name: parsed as libpq parses it;
+// refused when it holds a password (the message says where passwords belong).
+Result<ServerConfig> checkServerConnection(std::string_view connection);
+
+// Reads and checks the directory's "server.conf"; refused when it is not a
+// regular file, cannot be read, is empty or fails checkServerConnection.
+Result<ServerConfig> readServerConfig(const std::filesystem::path& directory);
+
+// Writes "server.conf" (checked first) into an existing directory, whole or not at all.
+Status writeServerConfig(const std::filesystem::path& directory, std::string_view connection);
+
+}  // namespace almanor::data
