@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../data/testdir.h"
 #include "data/ciphersettings.h"
@@ -31,12 +32,15 @@ inline bool serverRun() {
 
 class EngineDir {
   public:
-    EngineDir() = default;
+    // A data directory in a temporary folder of its own.
+    EngineDir() : folder_(std::in_place), path_(folder_->path()) {}
+    // A data directory at `path`, in a folder the test owns and removes.
+    explicit EngineDir(std::filesystem::path path) : path_(std::move(path)) {}
     EngineDir(const EngineDir&) = delete;
     EngineDir& operator=(const EngineDir&) = delete;
 
     // The data directory (the folder; on the server it holds "server.conf").
-    const std::filesystem::path& path() const { return folder_.path(); }
+    const std::filesystem::path& path() const { return path_; }
     bool onServer() const { return serverRun(); }
     // The server database's connection string ("" until one is made, and on files).
     std::string connection() const { return server_ ? server_->connection() : std::string(); }
@@ -46,6 +50,9 @@ class EngineDir {
     data::Result<std::unique_ptr<data::Database>> create(
         const std::optional<data::CipherSettings>& cipher,
         const data::SchemaDef& schema = data::currentSchema()) {
+        if (!folder_) {
+            std::filesystem::create_directories(path_);
+        }
         if (!onServer()) {
             return data::Database::create(path(), cipher, schema);
         }
@@ -93,7 +100,8 @@ class EngineDir {
         }
     }
 
-    TempDir folder_;
+    std::optional<TempDir> folder_;
+    std::filesystem::path path_;
     std::unique_ptr<ServerDatabase> server_;  // goes before the folder
 };
 
