@@ -74,7 +74,10 @@ class ServerUseHold {
 // A table's id allocation on a server, exclusive between the holders of this
 // process (acquiring waits on the others). Between processes the allocation
 // is serialised by the writer lock that every exclusive transaction on the
-// server takes, which id allocation always runs in (data/keys.cpp).
+// server takes, which id allocation always runs in (data/keys.cpp): at read
+// committed each statement after that lock sees what the last allocator
+// committed. A waiting server lock here would hold the lock session (and so
+// every use lock of the process) for as long as it waits.
 class ServerKeyHold {
   public:
     static Result<ServerKeyHold> acquire(const std::filesystem::path& dataDirectory,
