@@ -11,9 +11,13 @@
 #include <random>
 #include <thread>
 
+#include "data/cleanup.h"
 #include "data/database.h"
+#include "data/keys.h"
 #include "data/server_config.h"
 #include "data/sql.h"
+#include "data/store_reads.h"
+#include "data/upgrade.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
@@ -95,12 +99,12 @@ class PostgresEngineTest : public ::testing::Test {
     }
 
     // A data directory naming this database, with an Almanor database made in it.
-    std::unique_ptr<Database> createStore() {
+    std::unique_ptr<Database> createStore(const SchemaDef& schema = currentSchema()) {
         auto written = writeServerConfig(dir_.path(), connectionString());
         EXPECT_TRUE(written) << written.error().describe();
         auto config = readServerConfig(dir_.path());
         EXPECT_TRUE(config) << config.error().describe();
-        auto db = Database::createOnServer(dir_.path(), *config);
+        auto db = Database::createOnServer(dir_.path(), *config, schema);
         EXPECT_TRUE(db) << db.error().describe();
         return db ? std::move(*db) : nullptr;
     }
@@ -444,6 +448,63 @@ TEST_F(PostgresEngineTest, AMissingTableIsReportedAsOnTheEmbeddedStore) {
     EXPECT_EQ(opened.error().code, ErrorCode::NotADatabase);
     EXPECT_NE(opened.error().message.find("lacks its table \"recipelist\""), std::string::npos)
         << opened.error().message;
+}
+
+TEST_F(PostgresEngineTest, TheStoresOwnWorkRunsOnTheServer) {
+    // The oldest structure, brought up to date by the upgrade's steps.
+    ASSERT_TRUE(createStore(structureAtVersion(0)));
+    auto report = verifyStructures(dir_.path(), std::nullopt);
+    ASSERT_TRUE(report) << report.error().describe();
+    EXPECT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
+    EXPECT_EQ(report->versionAfter, expectedVersionTenths());
+
+    auto opened = Database::open(dir_.path(), std::nullopt);
+    ASSERT_TRUE(opened) << opened.error().describe();
+    Database& db = **opened;
+    EXPECT_NE(db.view("recipeedit"), nullptr);
+    EXPECT_TRUE(db.table("nutridat")->field("expandthis") != nullptr);
+    auto first = nextId(db, "recipegroup");
+    ASSERT_TRUE(first) << first.error().describe();
+    auto second = nextId(db, "recipegroup");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first + 1);
+
+    Connection& c = db.connection();
+    execOk(c, "INSERT INTO recipegroup (id, parentid, name) VALUES (1, 0, 'Cake'), (2, 1, 'Icing')");
+    execOk(c, "INSERT INTO nutridat (id, parentid, name) VALUES (5, 9, 'Sugar')");
+    execOk(c, "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe, quan) VALUES"
+              " (1, 1, 2, 1, 1), (2, 2, 5, 0, 10), (3, 7, 5, 0, 1)");
+    EXPECT_EQ(*recipeUsers(db, 2), std::vector<std::int64_t>{1});
+    EXPECT_EQ(*childRecipes(db, 1), std::vector<std::int64_t>{2});
+    EXPECT_EQ(*childIngredients(db, 2), std::vector<std::int64_t>{5});
+    EXPECT_EQ(recipeName(db, 2)->value_or(""), "Icing");
+    auto parents = ingredientParents(db);
+    ASSERT_TRUE(parents) << parents.error().describe();
+    ASSERT_EQ(parents->size(), 1u);
+    EXPECT_EQ((*parents)[0].parentId, 9);
+    execOk(c, "UPDATE recipegroup SET _deleted = 1 WHERE id = 2");
+    auto counts = tableCounts(db);
+    ASSERT_TRUE(counts) << counts.error().describe();
+    auto recipes = std::find_if(counts->begin(), counts->end(),
+                                [](const TableCount& each) { return each.table == "recipegroup"; });
+    ASSERT_NE(recipes, counts->end());
+    EXPECT_EQ(recipes->live, 1);
+    EXPECT_EQ(recipes->deleted, 1);
+    ASSERT_TRUE(db.setComment(db.comment().value()));
+    opened->reset();
+
+    auto cleanup = Cleanup::open(dir_.path(), std::nullopt);
+    ASSERT_TRUE(cleanup) << cleanup.error().describe();
+    auto orphans = (*cleanup)->findOrphans();
+    ASSERT_TRUE(orphans) << orphans.error().describe();
+    EXPECT_EQ(orphans->ingredients, std::vector<std::string>{"Sugar"});
+    auto ran = (*cleanup)->run();
+    ASSERT_TRUE(ran) << ran.error().describe();
+    EXPECT_TRUE(ran->compacted);
+    EXPECT_GE(ran->removedRows, 1);
+    auto integrity = (*cleanup)->database().connection().checkIntegrity();
+    ASSERT_TRUE(integrity) << integrity.error().describe();
+    EXPECT_TRUE(*integrity);
 }
 
 }  // namespace
