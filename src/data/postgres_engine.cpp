@@ -195,6 +195,7 @@ class PostgresStatement final : public EngineStatement {
     // the server once for that kind.
     Result<ServerResult> run(bool returning) {
         result_.reset();
+        ALMANOR_TRY(session_->ensureSession());
         if (generation_ != session_->generation()) {
             prepared_.clear();  // the session was made anew
             runs_.clear();

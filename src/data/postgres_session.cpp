@@ -88,6 +88,10 @@ Result<std::shared_ptr<PostgresSession>> PostgresSession::connect(const std::str
     }
     std::shared_ptr<PostgresSession> session(
         new PostgresSession(conn, server, lockTimeoutMs, readOnly));
+    // The server's notices (a table that exists already, a session ended by
+    // the server) are no errors; whatever fails says so in its result.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     if (PQstatus(conn) != CONNECTION_OK) {
         return connectionRefused(conn, server);
     }
@@ -125,19 +129,41 @@ Result<ServerResult> PostgresSession::direct(const std::string& sql, std::string
     ServerResult result(PQexec(conn_, sql.c_str()));
     auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-        return errorOf(result.get(), what);
+        return failure(result.get(), what);
     }
     return result;
 }
 
+bool PostgresSession::lostWith(const PGresult* result) const {
+    if (PQstatus(conn_) != CONNECTION_OK || result == nullptr) {
+        return true;
+    }
+    // libpq's own errors carry no state: the session broke (a write to a
+    // closed connection is found out only by the next read).
+    const char* stateField = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    if (stateField == nullptr) {
+        return PQresultStatus(result) == PGRES_FATAL_ERROR;
+    }
+    const std::string_view state(stateField);
+    return startsWith(state, "08") || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+Error PostgresSession::failure(const PGresult* result, std::string_view what) {
+    if (lostWith(result)) {
+        lost_ = true;
+    }
+    return errorOf(result, what);
+}
+
 Status PostgresSession::reconnectIfLost() {
-    if (PQstatus(conn_) == CONNECTION_OK) {
+    if (!lost_ && PQstatus(conn_) == CONNECTION_OK) {
         return {};
     }
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK) {
         return connectionRefused(conn_, server_);
     }
+    lost_ = false;
     ++generation_;
     released_.clear();  // they went with the old session
     return setUp();
@@ -166,7 +192,7 @@ Result<ServerResult> PostgresSession::afterRun(ServerResult result, bool writes,
                                                std::string_view what) {
     auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-        Error error = errorOf(result.get(), what);
+        Error error = failure(result.get(), what);
         if (own) {
             rollback();
         }
@@ -311,11 +337,7 @@ Error PostgresSession::errorOf(const PGresult* result, std::string_view what) co
     const char* primary =
         result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string cause = primary != nullptr ? oneLine(primary) : oneLine(PQerrorMessage(conn_));
-    if (PQstatus(conn_) != CONNECTION_OK || startsWith(state, "08") || state == "57P01" ||
-        state == "57P02" || state == "57P03") {
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            cause = oneLine(PQerrorMessage(conn_));
-        }
+    if (lostWith(result)) {
         return unreachable(server_, cause);
     }
     if (state == "42501") {

@@ -51,6 +51,9 @@ class PostgresSession {
         ServerResult result(send(conn_));
         return afterRun(std::move(result), writes, own, what);
     }
+    // Outside a transaction, makes the session anew when the server went away
+    // (what was prepared on it then has to be prepared again: generation()).
+    Status ensureSession() { return inTransaction_ ? Status() : reconnectIfLost(); }
     // Simple-protocol SQL text (one or more statements), under the same rules.
     Result<ServerResult> exec(std::string_view sql, bool writes, std::string_view what);
 
@@ -77,6 +80,10 @@ class PostgresSession {
     // Runs text straight on the session, no rules; the result when it succeeded.
     Result<ServerResult> direct(const std::string& sql, std::string_view what);
     Status reconnectIfLost();
+    // Whether a failure (its result, none when libpq gave none) lost the session.
+    bool lostWith(const PGresult* result) const;
+    // The error of a failed result; marks the session lost when it was.
+    Error failure(const PGresult* result, std::string_view what);
     Status takeWriterLock();
     void endTransaction(bool committed);
 
@@ -87,6 +94,7 @@ class PostgresSession {
     std::uint64_t generation_ = 1;
     std::uint64_t names_ = 0;
     std::vector<std::string> released_;
+    bool lost_ = false;  // a failure broke the session: made anew before the next use
     bool inTransaction_ = false;
     bool writerLocked_ = false;
     bool wrote_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -290,23 +291,24 @@ TEST_F(PostgresEngineTest, OneWriterAtATime) {
     auto tx = Transaction::begin(first);
     ASSERT_TRUE(tx);
     execOk(first, "INSERT INTO t VALUES (1)");
-    auto waited = std::async(std::launch::async, [&second] {
-        auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> committed = false;
+    auto waited = std::async(std::launch::async, [&second, &committed] {
         auto tx2 = Transaction::begin(second);
-        auto waitedFor = std::chrono::steady_clock::now() - started;
+        const bool afterCommit = committed;
         if (!tx2) {
-            return std::make_pair(std::int64_t{-1}, waitedFor);
+            return std::make_pair(std::int64_t{-1}, afterCommit);
         }
         // Taken once the first committed: its row is there.
         std::int64_t seen = count(second, "SELECT count(*) FROM t");
         (void)tx2->commit();
-        return std::make_pair(seen, waitedFor);
+        return std::make_pair(seen, afterCommit);
     });
     EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    committed = true;
     ASSERT_TRUE(tx->commit());
-    auto [seen, waitedFor] = waited.get();
+    auto [seen, afterCommit] = waited.get();
     EXPECT_EQ(seen, 1);
-    EXPECT_GE(waitedFor, std::chrono::milliseconds(300));
+    EXPECT_TRUE(afterCommit);
 
     // A deferred transaction takes the lock at its first write.
     auto reader = Transaction::begin(first, Transaction::Mode::Deferred);
@@ -470,10 +472,12 @@ TEST_F(PostgresEngineTest, TheStoresOwnWorkRunsOnTheServer) {
     EXPECT_EQ(*second, *first + 1);
 
     Connection& c = db.connection();
-    execOk(c, "INSERT INTO recipegroup (id, parentid, name) VALUES (1, 0, 'Cake'), (2, 1, 'Icing')");
+    execOk(c,
+           "INSERT INTO recipegroup (id, parentid, name) VALUES (1, 0, 'Cake'), (2, 1, 'Icing')");
     execOk(c, "INSERT INTO nutridat (id, parentid, name) VALUES (5, 9, 'Sugar')");
-    execOk(c, "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe, quan) VALUES"
-              " (1, 1, 2, 1, 1), (2, 2, 5, 0, 10), (3, 7, 5, 0, 1)");
+    execOk(c,
+           "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe, quan) VALUES"
+           " (1, 1, 2, 1, 1), (2, 2, 5, 0, 10), (3, 7, 5, 0, 1)");
     EXPECT_EQ(*recipeUsers(db, 2), std::vector<std::int64_t>{1});
     EXPECT_EQ(*childRecipes(db, 1), std::vector<std::int64_t>{2});
     EXPECT_EQ(*childIngredients(db, 2), std::vector<std::int64_t>{5});
@@ -505,6 +509,234 @@ TEST_F(PostgresEngineTest, TheStoresOwnWorkRunsOnTheServer) {
     auto integrity = (*cleanup)->database().connection().checkIntegrity();
     ASSERT_TRUE(integrity) << integrity.error().describe();
     EXPECT_TRUE(*integrity);
+}
+
+// A cluster of the test's own, which it may stop and start again.
+class OwnCluster {
+  public:
+    OwnCluster() : dir_(std::filesystem::temp_directory_path() / uniqueName("almanor-pg-")) {
+        connection_ = script("start");
+        while (!connection_.empty() && connection_.back() == '\n') {
+            connection_.pop_back();
+        }
+    }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+    ~OwnCluster() { (void)script("stop"); }
+
+    bool started() const { return !connection_.empty(); }
+    const std::string& connection() const { return connection_; }
+    // Kills the server's processes and waits until they are gone.
+    void kill() {
+        const std::string pid = firstLine(dir_ / "data" / "postmaster.pid");
+        (void)script("kill");
+        for (int i = 0; i < 200 && !pid.empty(); ++i) {
+            // Gone once reaped: the restart takes a process that is left for running.
+            if (!std::filesystem::exists(std::filesystem::path("/proc") / pid)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    bool restart() { return !script("restart", true).empty(); }
+
+  private:
+    static std::string uniqueName(const std::string& prefix) {
+        std::random_device random;
+        return prefix + std::to_string(random());
+    }
+    static std::string firstLine(const std::filesystem::path& file) {
+        std::string text = almanor::testing::readText(file);
+        return text.substr(0, text.find('\n'));
+    }
+    // What the script printed ("ok" for a command that prints nothing when
+    // asked), empty when it failed.
+    std::string script(const std::string& command, bool okWhenQuiet = false) {
+        std::string line = std::string(ALMANOR_SOURCE_DIR) + "/scripts/pg-cluster " + command +
+                           " " + dir_.string();
+        std::string out;
+        if (FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+                out += buffer;
+            }
+            if (pclose(pipe) != 0) {
+                return {};
+            }
+        }
+        return out.empty() && okWhenQuiet ? "ok" : out;
+    }
+
+    std::filesystem::path dir_;
+    std::string connection_;
+};
+
+TEST(PostgresServerFaults, AServerThatWentAwayFailsTheSaveAndIsReachedAgainAfter) {
+    if (testServer().empty()) {
+        GTEST_SKIP() << "ALMANOR_TEST_SERVER names no server";
+    }
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.started());
+    ServerDatabase database(cluster.connection());
+    ASSERT_TRUE(database.made()) << database.failure();
+    TempDir dir;
+    ASSERT_TRUE(writeServerConfig(dir.path(), database.connection()));
+    {
+        auto config = readServerConfig(dir.path());
+        ASSERT_TRUE(config);
+        ASSERT_TRUE(Database::createOnServer(dir.path(), *config));
+    }
+    auto ws = Workspace::open(dir.path(), std::nullopt);
+    ASSERT_TRUE(ws) << ws.error().describe();
+    auto groups = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, ""});
+    ASSERT_TRUE(groups);
+    // A read run twice is prepared on the session that goes away.
+    Connection& c = (*ws)->database().connection();
+    auto counted = c.prepare("SELECT count(*) FROM foodgroups WHERE id > ?");
+    ASSERT_TRUE(counted);
+    auto countRows = [&counted]() -> std::int64_t {
+        (void)counted->reset();
+        (void)counted->bind(1, std::int64_t{-1});
+        auto row = counted->step();
+        if (!row || !*row) {
+            ADD_FAILURE() << (row ? "no row" : row.error().describe());
+            return -1;
+        }
+        return counted->columnInt64(0);
+    };
+    EXPECT_EQ(countRows(), 0);
+    EXPECT_EQ(countRows(), 0);
+
+    // Gone between the stores and the save.
+    ASSERT_TRUE((*groups)->append());
+    ASSERT_TRUE((*groups)->replace("name", std::string("Fruit")));
+    ASSERT_TRUE((*ws)->beginTransaction());
+    ASSERT_TRUE((*groups)->tableUpdate(true));
+    cluster.kill();
+    auto saved = (*ws)->endTransaction();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().code, ErrorCode::Io);
+    const std::string unreachable = "The server " + database.connection() + " cannot be reached: ";
+    EXPECT_EQ(saved.error().message.substr(0, unreachable.size()), unreachable)
+        << saved.error().message;
+    // While it is down every action says so.
+    auto down = Transaction::begin(c);
+    ASSERT_FALSE(down);
+    EXPECT_EQ(down.error().message.substr(0, unreachable.size()), unreachable)
+        << down.error().message;
+
+    // Gone in the middle of a transaction's writes: nothing of it is kept.
+    ASSERT_TRUE(cluster.restart());
+    EXPECT_EQ(countRows(), 0);  // reconnected, prepared again
+    {
+        auto tx = Transaction::begin(c);
+        ASSERT_TRUE(tx) << tx.error().describe();
+        execOk(c, "INSERT INTO foodgroups (id, name) VALUES (1, 'Half')");
+        cluster.kill();
+        auto write = c.exec("INSERT INTO foodgroups (id, name) VALUES (2, 'Written')");
+        ASSERT_FALSE(write);
+        EXPECT_EQ(write.error().message.substr(0, unreachable.size()), unreachable);
+        EXPECT_FALSE(tx->commit());
+    }
+    EXPECT_FALSE(c.inTransaction());
+    ASSERT_TRUE(cluster.restart());
+    EXPECT_EQ(countRows(), 0);
+    // The workspace's changes stayed pending: saving again writes them.
+    auto again = (*groups)->tableUpdate(true);
+    ASSERT_TRUE(again) << again.error().describe();
+    EXPECT_EQ(countRows(), 1);
+}
+
+TEST_F(PostgresEngineTest, AHostThatIsDownIsPassedOverForTheNext) {
+    ASSERT_TRUE(createStore());
+    // The test server's own host and port, behind a port where nothing listens.
+    PGconn* probe = PQconnectdb(connectionString().c_str());
+    ASSERT_EQ(PQstatus(probe), CONNECTION_OK);
+    const std::string host = PQhost(probe);
+    const std::string port = PQport(probe);
+    PQfinish(probe);
+    const std::string several = "host=127.0.0.1," + host + " port=1," + port +
+                                " user=almanor dbname=" + database_->name() +
+                                " target_session_attrs=read-write";
+    ASSERT_TRUE(writeServerConfig(dir_.path(), several));
+    auto ws = Workspace::open(dir_.path(), std::nullopt);
+    ASSERT_TRUE(ws) << ws.error().describe();
+    auto groups = (*ws)->use("foodgroups");
+    ASSERT_TRUE(groups) << groups.error().describe();
+    ASSERT_TRUE((*groups)->append());
+    ASSERT_TRUE((*groups)->replace("name", std::string("Fruit")));
+    EXPECT_EQ((*groups)->visibleCount(), 1u);
+
+    // Only the dead port: it cannot be reached, and the message says why.
+    ASSERT_TRUE(writeServerConfig(dir_.path(), "host=127.0.0.1 port=1 dbname=x"));
+    auto refused = Database::open(dir_.path(), std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::Io);
+    EXPECT_NE(refused.error().message.find(
+                  "The server host=127.0.0.1 port=1 dbname=x cannot be reached: "),
+              std::string::npos)
+        << refused.error().message;
+    EXPECT_NE(refused.error().message.find("refused"), std::string::npos);
+}
+
+// A login role of the test's own, dropped at the end with what it was granted.
+class TestRole {
+  public:
+    TestRole(std::string admin, std::string database)
+        : admin_(std::move(admin)), database_(std::move(database)) {
+        std::random_device random;
+        name_ = "almanor_r_" + std::to_string(random());
+        failure_ = administer(admin_, "CREATE ROLE " + name_ + " LOGIN");
+    }
+    TestRole(const TestRole&) = delete;
+    TestRole& operator=(const TestRole&) = delete;
+    ~TestRole() {
+        (void)administer(database_, "DROP OWNED BY " + name_);
+        (void)administer(admin_, "DROP ROLE IF EXISTS " + name_);
+    }
+    const std::string& name() const { return name_; }
+    const std::string& failure() const { return failure_; }
+
+  private:
+    std::string admin_;
+    std::string database_;
+    std::string name_;
+    std::string failure_;
+};
+
+TEST_F(PostgresEngineTest, ARoleThatMayOnlyReadReadsAndIsRefusedTheSave) {
+    ASSERT_TRUE(createStore());
+    TestRole reader(testServer(), connectionString());
+    ASSERT_EQ(reader.failure(), "");
+    ASSERT_EQ(administer(connectionString(),
+                         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reader.name()),
+              "");
+    {
+        Connection c = connect();
+        execOk(c, "INSERT INTO foodgroups (id, name) VALUES (1, 'Fruit')");
+    }
+    const std::string asReader = connectionString() + " user=" + reader.name();
+    ASSERT_TRUE(writeServerConfig(dir_.path(), asReader));
+    auto ws = Workspace::open(dir_.path(), std::nullopt);
+    ASSERT_TRUE(ws) << ws.error().describe();
+    auto groups = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, ""});
+    ASSERT_TRUE(groups) << groups.error().describe();
+    ASSERT_EQ((*groups)->visibleCount(), 1u);
+    ASSERT_TRUE((*groups)->goTop());
+    EXPECT_EQ((*groups)->text("name"), "Fruit");
+    ASSERT_TRUE((*groups)->replace("name", std::string("Veg")));
+    auto saved = (*groups)->tableUpdate();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message, "The server " + asReader + " refused the save: the role \"" +
+                                         reader.name() + "\" may only read this database");
+    EXPECT_TRUE((*groups)->hasPendingChanges());
+
+    // A role the server does not know is refused the login.
+    ASSERT_TRUE(writeServerConfig(dir_.path(), connectionString() + " user=almanor_nobody"));
+    auto refused = Database::open(dir_.path(), std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("refused the login: "), std::string::npos)
+        << refused.error().message;
 }
 
 }  // namespace
