@@ -335,13 +335,8 @@ Status copyIntoFolder(Database& source, const fs::path& destination, const CopyO
         return work.error();
     }
     Status status = [&]() -> Status {
-        {
-            auto created = Database::create(*work, options.destinationCipher, catalogueOnly());
-            if (!created) {
-                return created.error();
-            }
-            ALMANOR_TRY(copyStore(source, **created, options.observer));
-        }
+        ALMANOR_TRY(
+            copyStoreIntoFolder(source, *work, options.destinationCipher, options.observer));
         std::error_code ec;
         const bool moved = platform::placeWithoutReplacing(*work / kDatabaseFileName,
                                                            destination / kDatabaseFileName, ec);
@@ -390,6 +385,16 @@ Status copyStore(Database& source, Database& destination, const CopyObserver& ob
     Status reloaded = destination.reloadCatalog();
     ALMANOR_TRY(status);
     return reloaded;
+}
+
+Status copyStoreIntoFolder(Database& source, const fs::path& folder,
+                           const std::optional<CipherSettings>& cipher,
+                           const CopyObserver& observer) {
+    auto created = Database::create(folder, cipher, catalogueOnly());
+    if (!created) {
+        return created.error();
+    }
+    return copyStore(source, **created, observer);
 }
 
 Status copyDirectoryData(const fs::path& source, const fs::path& destination,

@@ -36,6 +36,13 @@ struct CopyObserver {
 // transaction. Both catalogues are read again afterwards.
 Status copyStore(Database& source, Database& destination, const CopyObserver& observer = {});
 
+// Makes "nutri.dbc" in the existing folder `folder` (which must not hold one)
+// under `cipher` (none: plain) and copies the source's store into it: a file
+// of the source's data as of one moment, e.g. the database of a server's backup.
+Status copyStoreIntoFolder(Database& source, const std::filesystem::path& folder,
+                           const std::optional<CipherSettings>& cipher,
+                           const CopyObserver& observer = {});
+
 struct CopyOptions {
     // The cipher of the source folder's database (a plain one opens whatever
     // this says); unused for a server.
