@@ -282,17 +282,9 @@ StepFailure replaceServerData(const Destination& dest, const RestoreOptions& opt
     if (!staged) {
         return failure(ArchiveOutcome::BadDatabase, staged.error().describe());
     }
-    auto server = Database::open(dest.folder, options.cipher);
-    if (!server) {
-        return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT("almanor::data",
-                                            "The server's database cannot be opened (%1); "
-                                            "nothing was restored."),
-                               {server.error().message}));
-    }
     CopyObserver observer;
     observer.testPoint = options.testHook;
-    if (auto copied = copyStore(**staged, **server, observer); !copied) {
+    if (auto copied = replaceServerStore(**staged, dest.folder, observer); !copied) {
         return failure(ArchiveOutcome::WriteFailed,
                        message(ALMANOR_TEXT("almanor::data",
                                             "The data could not be written to the server (%1); "

@@ -4,6 +4,7 @@
 #include <array>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "data/filelock.h"
@@ -41,6 +42,9 @@ ColumnClass classOf(FieldType type) {
 struct CatalogueTable {
     std::string_view name;
     std::vector<CopiedColumn> columns;
+    // The order its rows are read and written in; none: the order they were
+    // recorded in (the tags', which has a meaning).
+    std::string_view order;
 };
 
 constexpr std::string_view kViewsCatalogue = "_catalog_views";
@@ -49,7 +53,7 @@ constexpr std::string_view kViewsCatalogue = "_catalog_views";
 const std::vector<CatalogueTable>& catalogueTables() {
     using enum ColumnClass;
     static const std::vector<CatalogueTable> tables = {
-        {"_catalog_props", {{"name", Text}, {"value", Text}}},
+        {"_catalog_props", {{"name", Text}, {"value", Text}}, "name"},
         {"_catalog_fields",
          {{"tablename", Text},
           {"position", Integer},
@@ -58,11 +62,13 @@ const std::vector<CatalogueTable>& catalogueTables() {
           {"width", Integer},
           {"decimals", Integer},
           {"caption", Text},
-          {"comment", Text}}},
-        {"_catalog_tables", {{"name", Text}, {"free", Integer}}},
+          {"comment", Text}},
+         "tablename, position"},
+        {"_catalog_tables", {{"name", Text}, {"free", Integer}}, "name"},
         {"_catalog_tags",
-         {{"tablename", Text}, {"name", Text}, {"field", Text}, {"descending", Integer}}},
-        {kViewsCatalogue, {{"name", Text}, {"definition", Text}}},
+         {{"tablename", Text}, {"name", Text}, {"field", Text}, {"descending", Integer}},
+         ""},
+        {kViewsCatalogue, {{"name", Text}, {"definition", Text}}, "name"},
     };
     return tables;
 }
@@ -145,21 +151,65 @@ Result<std::int64_t> copyRows(Connection& from, Connection& to, std::string_view
 
 // Moves the table's row keys past the highest record number written.
 Status resetRowKeys(Connection& connection, std::string_view table) {
-    (void)connection;
-    (void)table;
-    return {};
+    auto quoted = quoteIdentifier(table);
+    if (!quoted) {
+        return quoted.error();
+    }
+    return connection.resetRowKeys(*quoted);
 }
 
 // The source's snapshot: one read transaction, in which the source's
-// catalogue is read again so that the tables copied are those of the snapshot.
-Result<Transaction> beginSnapshot(Database& source) {
-    auto snapshot = Transaction::begin(source.connection(), TransactionMode::Deferred);
-    if (!snapshot) {
-        return snapshot.error();
+// catalogue is read again so that the tables copied are those of the
+// snapshot. On a server the transaction is repeatable read and read only
+// (the session's characteristics while it begins, so that it starts so).
+class Snapshot {
+  public:
+    static Result<Snapshot> begin(Database& source) {
+        Snapshot snapshot(source);
+        if (source.onServer()) {
+            ALMANOR_TRY(source.connection().exec(
+                "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ,"
+                " READ ONLY"));
+            snapshot.characteristics_ = true;
+        }
+        auto transaction = Transaction::begin(source.connection(), TransactionMode::Deferred);
+        if (!transaction) {
+            return transaction.error();
+        }
+        snapshot.transaction_.emplace(std::move(*transaction));
+        ALMANOR_TRY(source.reloadCatalog());
+        return snapshot;
     }
-    ALMANOR_TRY(source.reloadCatalog());
-    return std::move(*snapshot);
-}
+    Snapshot(Snapshot&& other) noexcept
+        : source_(other.source_),
+          transaction_(std::move(other.transaction_)),
+          characteristics_(std::exchange(other.characteristics_, false)) {
+        other.transaction_.reset();
+    }
+    Snapshot& operator=(Snapshot&&) = delete;
+    // On a way out that already failed: that failure is what the caller is told.
+    ~Snapshot() { (void)end(); }
+
+    // Ends the read; the session is as it was before.
+    Status end() {
+        if (transaction_) {
+            transaction_->rollback();
+            transaction_.reset();
+        }
+        if (!std::exchange(characteristics_, false)) {
+            return {};
+        }
+        return source_->connection().exec(
+            "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED,"
+            " READ WRITE");
+    }
+
+  private:
+    explicit Snapshot(Database& source) : source_(&source) {}
+    Database* source_ = nullptr;
+    std::optional<Transaction> transaction_;
+    bool characteristics_ = false;
+};
 
 Status dropTable(Connection& connection, std::string_view table) {
     auto quoted = quoteIdentifier(table);
@@ -237,7 +287,9 @@ Status writeStore(Database& source, Database& destination, const CopyObserver& o
         if (!*present) {
             continue;
         }
-        auto copied = copyRows(from, to, catalogue.name, catalogue.columns, from.insertionOrder());
+        const std::string order =
+            catalogue.order.empty() ? from.insertionOrder() : std::string(catalogue.order);
+        auto copied = copyRows(from, to, catalogue.name, catalogue.columns, order);
         if (!copied) {
             return copied.error();
         }
@@ -361,6 +413,63 @@ Status copyIntoFolder(Database& source, const fs::path& destination, const CopyO
     return status;
 }
 
+// Drops every table a failed copy left in a server database that was empty.
+void removeCopiedTables(Database& database) {
+    Connection& c = database.connection();
+    auto transaction = Transaction::begin(c, TransactionMode::Exclusive);
+    auto names = c.tableNames();
+    if (!transaction || !names) {
+        return;
+    }
+    for (const auto& name : *names) {
+        if (!dropTable(c, name)) {
+            return;
+        }
+    }
+    (void)transaction->commit();
+}
+
+Error notEmptyServer(const fs::path& destination, const Error& refusal) {
+    return makeError(ErrorCode::AlreadyExists,
+                     message(ALMANOR_TEXT("almanor::data",
+                                          "the destination %1 names a server database that is "
+                                          "not empty (%2); nothing was copied: copy into an "
+                                          "empty folder or an empty server database"),
+                             {quoted(destination), refusal.message}));
+}
+
+// Into an empty server database: its catalogue made, then the copy; nothing
+// is left when the copy fails. `refuseStore`: a database that holds tables is
+// refused, else its store is replaced.
+Status copyIntoServer(Database& source, const fs::path& destination, bool refuseStore,
+                      const CopyObserver& observer) {
+    auto config = readServerConfig(destination);
+    if (!config) {
+        return config.error();
+    }
+    auto created = Database::createOnServer(destination, *config, catalogueOnly());
+    if (!created) {
+        if (created.error().code != ErrorCode::AlreadyExists) {
+            return created.error();
+        }
+        if (refuseStore) {
+            return notEmptyServer(destination, created.error());
+        }
+        auto stored = Database::open(destination, std::nullopt);
+        if (!stored) {
+            return stored.error();
+        }
+        return copyStore(source, **stored, observer);
+    }
+    Status copied = copyStore(source, **created, observer);
+    if (!copied) {
+        // The copy's own transaction left nothing; the empty catalogue made
+        // before it goes too, so that the database is empty as it was.
+        removeCopiedTables(**created);
+    }
+    return copied;
+}
+
 }  // namespace
 
 Status copyStore(Database& source, Database& destination, const CopyObserver& observer) {
@@ -368,7 +477,7 @@ Status copyStore(Database& source, Database& destination, const CopyObserver& ob
         return makeError(ErrorCode::InvalidArgument,
                          "a store is copied outside any transaction of its two databases");
     }
-    auto snapshot = beginSnapshot(source);
+    auto snapshot = Snapshot::begin(source);
     if (!snapshot) {
         return snapshot.error();
     }
@@ -380,10 +489,11 @@ Status copyStore(Database& source, Database& destination, const CopyObserver& ob
         ALMANOR_TRY(writeStore(source, destination, observer));
         return transaction->commit();
     }();
-    snapshot->rollback();
+    Status ended = snapshot->end();
     // As stored now: the copy after a commit, the old tables after a failure.
     Status reloaded = destination.reloadCatalog();
     ALMANOR_TRY(status);
+    ALMANOR_TRY(ended);
     return reloaded;
 }
 
@@ -397,6 +507,11 @@ Status copyStoreIntoFolder(Database& source, const fs::path& folder,
     return copyStore(source, **created, observer);
 }
 
+Status replaceServerStore(Database& source, const fs::path& serverDirectory,
+                          const CopyObserver& observer) {
+    return copyIntoServer(source, serverDirectory, false, observer);
+}
+
 Status copyDirectoryData(const fs::path& source, const fs::path& destination,
                          const CopyOptions& options) {
     std::error_code ec;
@@ -408,6 +523,9 @@ Status copyDirectoryData(const fs::path& source, const fs::path& destination,
     auto from = Database::open(source, options.sourceCipher);
     if (!from) {
         return from.error();
+    }
+    if (namesServer(destination)) {
+        return copyIntoServer(**from, destination, true, options.observer);
     }
     return copyIntoFolder(**from, destination, options);
 }

@@ -43,6 +43,13 @@ Status copyStoreIntoFolder(Database& source, const std::filesystem::path& folder
                            const std::optional<CipherSettings>& cipher,
                            const CopyObserver& observer = {});
 
+// Replaces the data of the server that the directory `serverDirectory` names
+// by the source's store: an empty server database gets the catalogue first
+// (and loses it again when the copy fails), one that holds a store has its
+// tables replaced by copyStore, in one transaction.
+Status replaceServerStore(Database& source, const std::filesystem::path& serverDirectory,
+                          const CopyObserver& observer = {});
+
 struct CopyOptions {
     // The cipher of the source folder's database (a plain one opens whatever
     // this says); unused for a server.

@@ -1,6 +1,6 @@
 // What a store holds, as text that two stores can be compared by: every
-// catalogue table in its insertion order and every stored table in record
-// order, each value with its exact bits (numbers to 17 digits).
+// catalogue table by its key (the tags in their recorded order) and every
+// stored table in record order, each value with its exact bits (numbers to 17 digits).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,20 +53,20 @@ inline StoreDump dumpStore(data::Database& db) {
     data::Connection& c = db.connection();
     const std::string order = c.insertionOrder();
     dump["_catalog_props"] =
-        dumpRows(c, "SELECT name, value FROM _catalog_props ORDER BY " + order, {});
+        dumpRows(c, "SELECT name, value FROM _catalog_props ORDER BY name", {});
     dump["_catalog_fields"] = dumpRows(c,
                                        "SELECT tablename, position, name, type, width, decimals,"
-                                       " caption, comment FROM _catalog_fields ORDER BY " +
-                                           order,
+                                       " caption, comment FROM _catalog_fields"
+                                       " ORDER BY tablename, position",
                                        {});
     dump["_catalog_tables"] =
-        dumpRows(c, "SELECT name, free FROM _catalog_tables ORDER BY " + order, {});
+        dumpRows(c, "SELECT name, free FROM _catalog_tables ORDER BY name", {});
     dump["_catalog_tags"] = dumpRows(
         c, "SELECT tablename, name, field, descending FROM _catalog_tags ORDER BY " + order, {});
     auto views = c.tableExists("_catalog_views");
     if (views && *views) {
         dump["_catalog_views"] =
-            dumpRows(c, "SELECT name, definition FROM _catalog_views ORDER BY " + order, {});
+            dumpRows(c, "SELECT name, definition FROM _catalog_views ORDER BY name", {});
     }
     for (const auto& name : db.tableNames()) {
         const data::TableDef& table = *db.table(name);
