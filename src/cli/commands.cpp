@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/copy_command.h"
 #include "cli/declaration_command.h"
 #include "cli/label_command.h"
 #include "cli/maintenancecommands.h"
@@ -182,6 +183,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
+    CopyRequest copyRequest;
+    auto* copyCommand = addCopyCommand(app, copyRequest);
 
     std::string declarationDir;
     std::string declarationText;
@@ -229,6 +232,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     if (auto code = maintenance.run(out, err)) {
         return *code;
+    }
+    if (copyCommand->parsed()) {
+        return runCopy(copyRequest, cipherSettings(), out, err);
     }
     if (init->parsed()) {
         InitOptions options;
