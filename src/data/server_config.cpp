@@ -239,7 +239,7 @@ Status writeServerConfig(const fs::path& directory, std::string_view connection)
     const fs::path file = directory / kServerConfigFileName;
     std::random_device random;
     const fs::path temporary =
-        directory / ("." + std::string(kServerConfigFileName) + "-" + std::to_string(random()));
+        directory / (std::string(kServerConfigWorkPrefix) + std::to_string(random()));
     const std::string text = std::string(trimmed(connection)) + "\n";
 
     std::error_code ec;

@@ -15,6 +15,8 @@
 namespace almanor::data {
 
 inline constexpr std::string_view kServerConfigFileName = "server.conf";
+// The prefix of the temporary file under which "server.conf" is written.
+inline constexpr std::string_view kServerConfigWorkPrefix = ".server.conf-";
 
 // A checked connection: what is passed to libpq as it is (with the TLS mode
 // added where the text names a remote host and no mode), and what the user
