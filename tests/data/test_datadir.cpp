@@ -141,6 +141,8 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
         {"database and lock", {"nutri.dbc", "nutri.lck"}, "already holds a database"},
         // What an interrupted creation leaves does not count and goes.
         {"lock and marker", {"nutri.lck", "SampleMap.dbf"}, ""},
+        {"server connection", {"server.conf"}, "already names a server database (it holds"},
+        {"unplaced server connection", {".server.conf-42"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
