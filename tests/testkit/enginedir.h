@@ -74,7 +74,7 @@ class EngineDir {
             return data::initDirectory(path(), options);
         }
         makeServerDatabase();
-        return data::initDirectory(path(), options);
+        return data::initServerDirectory(path(), server_->connection(), options);
     }
 
     // data::initSampleDirectory on the run's engine (the sample book found as the
