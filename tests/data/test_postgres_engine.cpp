@@ -658,6 +658,7 @@ TEST_F(PostgresEngineTest, AHostThatIsDownIsPassedOverForTheNext) {
     const std::string several = "host=127.0.0.1," + host + " port=1," + port +
                                 " user=almanor dbname=" + database_->name() +
                                 " target_session_attrs=read-write";
+    std::filesystem::remove(dir_.path() / kServerConfigFileName);
     ASSERT_TRUE(writeServerConfig(dir_.path(), several));
     auto ws = Workspace::open(dir_.path(), std::nullopt);
     ASSERT_TRUE(ws) << ws.error().describe();
@@ -716,6 +717,7 @@ TEST_F(PostgresEngineTest, ARoleThatMayOnlyReadReadsAndIsRefusedTheSave) {
         execOk(c, "INSERT INTO foodgroups (id, name) VALUES (1, 'Fruit')");
     }
     const std::string asReader = connectionString() + " user=" + reader.name();
+    std::filesystem::remove(dir_.path() / kServerConfigFileName);
     ASSERT_TRUE(writeServerConfig(dir_.path(), asReader));
     auto ws = Workspace::open(dir_.path(), std::nullopt);
     ASSERT_TRUE(ws) << ws.error().describe();
