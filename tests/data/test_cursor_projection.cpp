@@ -52,17 +52,18 @@ class ProjectionTest : public ::testing::Test {
     }
 
     void run(const std::string& sql) {
-        auto conn = Connection::open(dir.path() / kDatabaseFileName, {});
-        ASSERT_TRUE(conn) << conn.error().describe();
-        auto stmt = conn->prepare(sql);
+        auto db = Database::open(dir.path(), std::nullopt);
+        ASSERT_TRUE(db) << db.error().describe();
+        auto stmt = (*db)->connection().prepare(sql);
         ASSERT_TRUE(stmt) << stmt.error().describe();
         ASSERT_TRUE(stmt->run());
     }
 
     // A field of the stored row with the id, as text.
     std::string stored(std::int64_t id, const std::string& field) {
-        auto conn = Connection::open(dir.path() / kDatabaseFileName, {});
-        auto stmt = conn->prepare("SELECT CAST(" + field + " AS TEXT) FROM nutridat WHERE id = ?");
+        auto db = Database::open(dir.path(), std::nullopt);
+        auto stmt = (*db)->connection().prepare("SELECT CAST(" + field +
+                                                " AS TEXT) FROM nutridat WHERE id = ?");
         EXPECT_TRUE(stmt->bind(1, id));
         auto row = stmt->step();
         return row && *row ? stmt->columnText(0) : "<none>";
