@@ -3,6 +3,7 @@
 // what its lost-update check compares.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,27 @@ class ProjectionTest : public ::testing::Test {
         ASSERT_TRUE(stmt->run());
     }
 
-    // A field of the stored row with the id, as text.
+    // A field of the stored row with the id, as text; a number as the embedded
+    // engine prints a real (with its point), whichever engine holds it.
     std::string stored(std::int64_t id, const std::string& field) {
         auto db = Database::open(dir.path(), std::nullopt);
-        auto stmt = (*db)->connection().prepare("SELECT CAST(" + field +
-                                                " AS TEXT) FROM nutridat WHERE id = ?");
+        const FieldDef* def = currentSchema().table("nutridat")->field(field);
+        const bool numeric = def != nullptr && def->type == FieldType::Numeric;
+        auto stmt = (*db)->connection().prepare("SELECT " +
+                                                (numeric ? field : "CAST(" + field + " AS TEXT)") +
+                                                " FROM nutridat WHERE id = ?");
         EXPECT_TRUE(stmt->bind(1, id));
         auto row = stmt->step();
-        return row && *row ? stmt->columnText(0) : "<none>";
+        if (!row || !*row) {
+            return "<none>";
+        }
+        if (!numeric) {
+            return stmt->columnText(0);
+        }
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, stmt->columnDouble(0)).ptr;
+        std::string printed(text, end);
+        return printed.find_first_of(".e") == std::string::npos ? printed + ".0" : printed;
     }
 
     EngineDir dir;
