@@ -18,6 +18,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "data/server_config.h"
 
 namespace almanor::bench {
 
@@ -89,10 +90,9 @@ class ThrowawayCluster {
         return "host=" + dir_.string() + " port=" + port_ + " user=almanor dbname=" + database;
     }
 
-    // Makes an empty database (dropping one of that name first) and returns
-    // its connection string.
+    // Makes an empty database on the (fresh) cluster and returns its
+    // connection string.
     std::string makeDatabase(const std::string& name) const {
-        exec(conninfo_, "DROP DATABASE IF EXISTS " + name);
         exec(conninfo_, "CREATE DATABASE " + name);
         return conninfo(name);
     }
@@ -124,10 +124,10 @@ class ThrowawayCluster {
 };
 
 // A data directory "<temp>/almanor-server-<name>-<pid>" naming a fresh
-// database <name> of the cluster, made as a site makes one (almanor-cli
-// server init), and when `source` is given, holding a copy of that
-// directory's data (almanor-cli copy; the source opens with the default pass
-// phrase).
+// database <name> of the cluster. Without `source` it is made as a site makes
+// one (almanor-cli server init); with it, its "server.conf" names the empty
+// database and almanor-cli copy brings that directory's data there (the
+// source opens with the default pass phrase).
 inline std::filesystem::path makeServerDirectory(const ThrowawayCluster& cluster,
                                                  const std::string& name,
                                                  const std::filesystem::path* source = nullptr) {
@@ -136,11 +136,16 @@ inline std::filesystem::path makeServerDirectory(const ThrowawayCluster& cluster
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string connection = cluster.makeDatabase(name);
-    mustRun({ALMANOR_CLI_PROGRAM, "server", "init", dir.string(), connection},
-            "almanor-cli server init");
-    if (source != nullptr) {
-        mustRun({ALMANOR_CLI_PROGRAM, "copy", source->string(), dir.string()}, "almanor-cli copy");
+    if (source == nullptr) {
+        mustRun({ALMANOR_CLI_PROGRAM, "server", "init", dir.string(), connection},
+                "almanor-cli server init");
+        return dir;
     }
+    if (auto written = data::writeServerConfig(dir, connection); !written) {
+        std::fprintf(stderr, "cannot write server.conf: %s\n", written.error().describe().c_str());
+        std::exit(1);
+    }
+    mustRun({ALMANOR_CLI_PROGRAM, "copy", source->string(), dir.string()}, "almanor-cli copy");
     return dir;
 }
 
