@@ -7,39 +7,76 @@
 
 #include "data/archive.h"
 #include "data/encryption.h"
+#include "data/server_config.h"
 
 namespace almanor::data {
 
 namespace {
 
-constexpr std::string_view kCatalogDdl =
-    "CREATE TABLE _catalog_props (name TEXT PRIMARY KEY, value TEXT NOT NULL DEFAULT '');"
-    "CREATE TABLE _catalog_fields (tablename TEXT NOT NULL, position INTEGER NOT NULL,"
-    " name TEXT NOT NULL, type TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER NOT NULL,"
-    " caption TEXT NOT NULL DEFAULT '', comment TEXT NOT NULL DEFAULT '',"
-    " PRIMARY KEY (tablename, name));"
-    "CREATE TABLE _catalog_tables (name TEXT PRIMARY KEY, free INTEGER NOT NULL DEFAULT 0);"
-    "CREATE TABLE _catalog_tags (tablename TEXT NOT NULL, name TEXT NOT NULL, field TEXT NOT NULL,"
-    " descending INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tablename, name));";
+// The catalogue's tables, in the engine's column types (on the embedded engine
+// the text is the one its files have always held).
+std::string catalogDdl(const Connection& c) {
+    const std::string text = c.columnDefinition(ColumnKind::Text);
+    const std::string integer = c.columnDefinition(ColumnKind::Integer);
+    const std::string order = c.insertionOrderColumn();
+    return "CREATE TABLE _catalog_props (name " + text + " PRIMARY KEY, value " + text +
+           " NOT NULL DEFAULT '');"
+           "CREATE TABLE _catalog_fields (tablename " +
+           text + " NOT NULL, position " + integer + " NOT NULL, name " + text +
+           " NOT NULL, type " + text + " NOT NULL, width " + integer + " NOT NULL, decimals " +
+           integer + " NOT NULL, caption " + text + " NOT NULL DEFAULT '', comment " + text +
+           " NOT NULL DEFAULT '', PRIMARY KEY (tablename, name));"
+           "CREATE TABLE _catalog_tables (name " +
+           text + " PRIMARY KEY, free " + integer +
+           " NOT NULL DEFAULT 0);"
+           "CREATE TABLE _catalog_tags (tablename " +
+           text + " NOT NULL, name " + text + " NOT NULL, field " + text +
+           " NOT NULL, descending " + integer + " NOT NULL DEFAULT 0" +
+           (order.empty() ? std::string() : ", " + order) + ", PRIMARY KEY (tablename, name));";
+}
 
 // The views a database holds (created by the upgrade or at creation). A view's
 // behaviour is the build's; the row records that it exists and its text.
-constexpr std::string_view kCatalogViewsDdl =
-    "CREATE TABLE IF NOT EXISTS _catalog_views (name TEXT PRIMARY KEY,"
-    " definition TEXT NOT NULL DEFAULT '')";
+std::string catalogViewsDdl(const Connection& c) {
+    const std::string text = c.columnDefinition(ColumnKind::Text);
+    return "CREATE TABLE IF NOT EXISTS _catalog_views (name " + text + " PRIMARY KEY, definition " +
+           text + " NOT NULL DEFAULT '')";
+}
 
-std::string columnType(FieldType type) {
+// Sets the value of a row by its key, adding the row when there is none.
+Status replaceRow(Connection& c, std::string_view update, std::string_view insert,
+                  std::string_view key, std::string_view value) {
+    auto changed = c.prepare(update);
+    if (!changed) {
+        return changed.error();
+    }
+    ALMANOR_TRY(changed->bind(1, value));
+    ALMANOR_TRY(changed->bind(2, key));
+    ALMANOR_TRY(changed->run());
+    if (c.changes() > 0) {
+        return {};
+    }
+    auto added = c.prepare(insert);
+    if (!added) {
+        return added.error();
+    }
+    ALMANOR_TRY(added->bind(1, key));
+    ALMANOR_TRY(added->bind(2, value));
+    return added->run();
+}
+
+std::string columnType(const Connection& c, FieldType type) {
     switch (type) {
         case FieldType::Character:
         case FieldType::Memo:
-            return "TEXT NOT NULL DEFAULT ''";
+            return c.columnDefinition(ColumnKind::Text) + " NOT NULL DEFAULT ''";
         case FieldType::Numeric:
-            return "REAL NOT NULL DEFAULT 0";
+            return c.columnDefinition(ColumnKind::Real) + " NOT NULL DEFAULT 0";
         case FieldType::Integer:
         case FieldType::Logical:
-            return "INTEGER NOT NULL DEFAULT 0";
+            return c.columnDefinition(ColumnKind::Integer) + " NOT NULL DEFAULT 0";
     }
-    return "TEXT";
+    return c.columnDefinition(ColumnKind::Text);
 }
 
 Status createTable(Connection& c, const TableDef& table) {
@@ -47,15 +84,15 @@ Status createTable(Connection& c, const TableDef& table) {
     if (!name) {
         return name.error();
     }
-    std::string sql = "CREATE TABLE " + *name + " (" + std::string(kRecnoColumn) +
-                      " INTEGER PRIMARY KEY, " + std::string(kDeletedColumn) +
-                      " INTEGER NOT NULL DEFAULT 0";
+    std::string sql = "CREATE TABLE " + *name + " (" + std::string(kRecnoColumn) + " " +
+                      c.columnDefinition(ColumnKind::RowKey) + ", " + std::string(kDeletedColumn) +
+                      " " + c.columnDefinition(ColumnKind::Integer) + " NOT NULL DEFAULT 0";
     for (const auto& field : table.fields) {
         auto fieldName = quoteIdentifier(field.name);
         if (!fieldName) {
             return fieldName.error();
         }
-        sql += ", " + *fieldName + " " + columnType(field.type);
+        sql += ", " + *fieldName + " " + columnType(c, field.type);
     }
     sql += ")";
     ALMANOR_TRY(c.exec(sql));
@@ -131,7 +168,7 @@ Status addStoredField(Connection& connection, std::string_view table, const Fiel
         return fieldName.error();
     }
     ALMANOR_TRY(connection.exec("ALTER TABLE " + *tableName + " ADD COLUMN " + *fieldName + " " +
-                                columnType(field.type)));
+                                columnType(connection, field.type)));
     auto row = connection.prepare(
         "INSERT INTO _catalog_fields (tablename, position, name, type, width, decimals, caption,"
         " comment) VALUES (?1, (SELECT coalesce(max(position), 0) + 1 FROM _catalog_fields"
@@ -150,15 +187,10 @@ Status addStoredField(Connection& connection, std::string_view table, const Fiel
 }
 
 Status recordView(Connection& connection, const ViewDef& view) {
-    ALMANOR_TRY(connection.exec(kCatalogViewsDdl));
-    auto s = connection.prepare(
-        "INSERT OR REPLACE INTO _catalog_views (name, definition) VALUES (?, ?)");
-    if (!s) {
-        return s.error();
-    }
-    ALMANOR_TRY(s->bind(1, std::string_view(view.name)));
-    ALMANOR_TRY(s->bind(2, std::string_view(view.selectSql)));
-    return s->run();
+    ALMANOR_TRY(connection.exec(catalogViewsDdl(connection)));
+    return replaceRow(connection, "UPDATE _catalog_views SET definition = ? WHERE name = ?",
+                      "INSERT INTO _catalog_views (name, definition) VALUES (?, ?)", view.name,
+                      view.selectSql);
 }
 
 std::optional<CipherSettings> registeredCipher(const std::filesystem::path& directory,
@@ -181,6 +213,54 @@ std::pair<std::string, std::string> splitQualifiedField(std::string_view qualifi
 }
 
 Database::~Database() = default;
+
+Status Database::build(const SchemaDef& schema) {
+    Connection& c = connection_;
+    auto tx = Transaction::begin(c);
+    if (!tx) {
+        return tx.error();
+    }
+    if (onServer_) {
+        // Only an empty database is taken: nothing of another program's is
+        // mixed with ours (the engine's own tables do not count).
+        auto stored = c.tableNames();
+        if (!stored) {
+            return stored.error();
+        }
+        if (!stored->empty()) {
+            return makeError(ErrorCode::AlreadyExists,
+                             message(ALMANOR_TEXT("almanor::data",
+                                                  "The database on the server %1 already holds "
+                                                  "tables: an Almanor database is made only in "
+                                                  "an empty one"),
+                                     {server_}));
+        }
+        ALMANOR_TRY(c.createEngineTables());
+    }
+    ALMANOR_TRY(c.exec(catalogDdl(c)));
+    for (const auto& table : schema.tables) {
+        ALMANOR_TRY(createTable(c, table));
+    }
+    ALMANOR_TRY(c.exec(catalogViewsDdl(c)));
+    for (const auto& view : schema.views) {
+        ALMANOR_TRY(recordView(c, view));
+    }
+    auto props = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('comment', ?)");
+    if (!props) {
+        return props.error();
+    }
+    ALMANOR_TRY(props->bind(1, std::string_view(schema.version)));
+    ALMANOR_TRY(props->run());
+    if (!schema.kind.empty()) {
+        auto kind = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('kind', ?)");
+        if (!kind) {
+            return kind.error();
+        }
+        ALMANOR_TRY(kind->bind(1, std::string_view(schema.kind)));
+        ALMANOR_TRY(kind->run());
+    }
+    return tx->commit();
+}
 
 Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& directory,
                                                    const std::optional<CipherSettings>& cipher,
@@ -211,36 +291,7 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
     db->cipher_ = cipher;
     db->encrypted_ = cipher.has_value();
 
-    Connection& c = db->connection_;
-    {
-        auto tx = Transaction::begin(c);
-        if (!tx) {
-            return tx.error();
-        }
-        ALMANOR_TRY(c.exec(kCatalogDdl));
-        for (const auto& table : schema.tables) {
-            ALMANOR_TRY(createTable(c, table));
-        }
-        ALMANOR_TRY(c.exec(kCatalogViewsDdl));
-        for (const auto& view : schema.views) {
-            ALMANOR_TRY(recordView(c, view));
-        }
-        auto props = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('comment', ?)");
-        if (!props) {
-            return props.error();
-        }
-        ALMANOR_TRY(props->bind(1, std::string_view(schema.version)));
-        ALMANOR_TRY(props->run());
-        if (!schema.kind.empty()) {
-            auto kind = c.prepare("INSERT INTO _catalog_props (name, value) VALUES ('kind', ?)");
-            if (!kind) {
-                return kind.error();
-            }
-            ALMANOR_TRY(kind->bind(1, std::string_view(schema.kind)));
-            ALMANOR_TRY(kind->run());
-        }
-        ALMANOR_TRY(tx->commit());
-    }
+    ALMANOR_TRY(db->build(schema));
     ALMANOR_TRY(db->loadCatalog());
     return db;
 }
@@ -350,6 +401,13 @@ Result<bool> hasCatalog(Connection& c) {
 
 Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& directory,
                                                  const std::optional<CipherSettings>& cipher) {
+    if (namesServer(directory)) {
+        auto server = readServerConfig(directory);
+        if (!server) {
+            return server.error();
+        }
+        return openServer(directory, *server);
+    }
     // A restore killed part way leaves the directory a mix of new files and
     // the old database: it is completed (or its leftovers removed) first.
     ALMANOR_TRY(completeInterruptedRestore(directory));
@@ -430,12 +488,13 @@ Status Database::checkTables() {
         return std::any_of(stored.begin(), stored.end(),
                            [name](const std::string& t) { return sameName(t, name); });
     };
-    auto missing = [this](std::string_view table) {
+    const std::string location = onServer_ ? "\"" + server_ + "\"" : quotedPath(file());
+    auto missing = [this, &location](std::string_view table) {
         return makeError(ErrorCode::NotADatabase,
                          message(ALMANOR_TEXT("almanor::data",
                                               "the database %1 of the data directory %2 lacks "
                                               "its table \"%3\"; the data directory is damaged"),
-                                 {quotedPath(file()), quotedPath(directory_), std::string(table)}),
+                                 {location, quotedPath(directory_), std::string(table)}),
                          kEngineNotADb);
     };
     for (const auto& table : tables_) {
@@ -570,13 +629,8 @@ Status requireDataDirectory(Database& db) {
 }
 
 Status Database::setComment(std::string_view text) {
-    auto s = connection_.prepare(
-        "INSERT OR REPLACE INTO _catalog_props (name, value) VALUES ('comment', ?)");
-    if (!s) {
-        return s.error();
-    }
-    ALMANOR_TRY(s->bind(1, text));
-    return s->run();
+    return replaceRow(connection_, "UPDATE _catalog_props SET value = ? WHERE name = ?",
+                      "INSERT INTO _catalog_props (name, value) VALUES (?, ?)", "comment", text);
 }
 
 std::vector<std::string> Database::tableNames() const {

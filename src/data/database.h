@@ -18,6 +18,8 @@ namespace almanor::data {
 inline constexpr std::string_view kDatabaseFileName = "nutri.dbc";
 inline constexpr std::string_view kLockFileName = "nutri.lck";
 
+struct ServerConfig;
+
 class Database {
   public:
     // Creates "nutri.dbc" in an existing directory with every table of the
@@ -27,12 +29,20 @@ class Database {
                                                     const std::optional<CipherSettings>& cipher,
                                                     const SchemaDef& schema = currentSchema());
 
-    // Opens the database of a directory. A plain file opens as plain whatever
-    // `cipher` says; an encrypted one needs `cipher` with its pass phrase.
-    // A refusal names the file or folder and the cause: folder or file missing
-    // or unreadable, an empty, damaged or foreign file, a pass phrase that does
-    // not open it, a table of the database missing. A restore that was
-    // interrupted in the directory is completed or undone first
+    // Makes the catalogue, the tables and views of the schema and the
+    // engine's own tables, in one transaction, in the EMPTY database on the
+    // server that `server` names (a database holding other tables is refused:
+    // AlreadyExists). `directory` is the data directory that names the server.
+    static Result<std::unique_ptr<Database>> createOnServer(
+        const std::filesystem::path& directory, const ServerConfig& server,
+        const SchemaDef& schema = currentSchema());
+
+    // Opens the database of a directory: the server's when the directory
+    // names one (its "server.conf"; `cipher` plays no part there). A plain file opens as plain
+    // whatever `cipher` says; an encrypted one needs `cipher` with its pass phrase. A refusal names
+    // the file or folder and the cause: folder or file missing or unreadable, an empty, damaged or
+    // foreign file, a pass phrase that does not open it, a table of the database missing. A restore
+    // that was interrupted in the directory is completed or undone first
     // (`completeInterruptedRestore`); one running now makes it refuse (InUse).
     static Result<std::unique_ptr<Database>> open(const std::filesystem::path& directory,
                                                   const std::optional<CipherSettings>& cipher);
@@ -44,6 +54,9 @@ class Database {
     const std::filesystem::path& directory() const { return directory_; }
     std::filesystem::path file() const { return directory_ / kDatabaseFileName; }
     bool encrypted() const { return encrypted_; }
+    // Whether the database is on a server; its connection string.
+    bool onServer() const { return onServer_; }
+    const std::string& server() const { return server_; }
     const std::optional<CipherSettings>& cipher() const { return cipher_; }
     Connection& connection() { return connection_; }
 
@@ -72,6 +85,10 @@ class Database {
 
   private:
     Database() = default;
+    static Result<std::unique_ptr<Database>> openServer(const std::filesystem::path& directory,
+                                                        const ServerConfig& server);
+    // The catalogue, tables, views and properties of a new database, in one transaction.
+    Status build(const SchemaDef& schema);
     Status loadCatalog();
     // A property of the catalog ("comment", "kind"); "" when it has none.
     Result<std::string> catalogProperty(std::string_view name);
@@ -82,6 +99,8 @@ class Database {
     Connection connection_;
     std::optional<CipherSettings> cipher_;
     bool encrypted_ = false;
+    bool onServer_ = false;
+    std::string server_;
     std::vector<TableDef> tables_;
     std::vector<std::string> views_;
 };

@@ -19,6 +19,14 @@ enum class TransactionMode {
     Exclusive,  // the write lock taken when the transaction begins
 };
 
+// What a column of a stored table holds; the engine says how it is declared.
+enum class ColumnKind {
+    RowKey,   // the table's integer key, given by the engine to a new row (`_recno`)
+    Integer,  // a 64-bit integer
+    Real,     // a double, read back exactly
+    Text,     // text ordered and compared by its bytes
+};
+
 class EngineConnection {
   public:
     EngineConnection() = default;
@@ -37,6 +45,20 @@ class EngineConnection {
     virtual Status commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+
+    // How a column of that kind is declared in CREATE TABLE (the type, and
+    // for the row key its key clause).
+    virtual std::string columnDefinition(ColumnKind kind) const = 0;
+    // After rows were written with their `_recno` given: new rows get keys
+    // above the highest (a table named as quoteIdentifier gives it).
+    virtual Status resetRowKeys(std::string_view quotedTable) = 0;
+    // A column of the engine's own that tables without a key of their own
+    // (`_catalog_tags`) are made with so that insertionOrder() can order them;
+    // "" when the engine needs none.
+    virtual std::string insertionOrderColumn() const = 0;
+    // Makes the tables the engine keeps beside the store's (with the catalogue
+    // of a new database, in its transaction).
+    virtual Status createEngineTables() = 0;
 
     // The catalogue: whether a table of that name (exact spelling) exists,
     // and the names of every stored table (the engine's own left out).

@@ -1,5 +1,6 @@
 #include "data/sql.h"
 
+#include "data/postgres_engine.h"
 #include "data/sqlite_engine.h"
 
 namespace almanor::data {
@@ -117,6 +118,7 @@ Value Statement::columnValue(int column, FieldType type) const {
 
 Connection::Connection(Connection&& other) noexcept
     : engine_(std::move(other.engine_)),
+      kind_(other.kind_),
       file_(std::move(other.file_)),
       kept_(std::move(other.kept_)) {
     other.kept_.clear();
@@ -126,6 +128,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         engine_ = std::move(other.engine_);
+        kind_ = other.kind_;
         file_ = std::move(other.file_);
         kept_ = std::move(other.kept_);
         other.kept_.clear();
@@ -158,7 +161,7 @@ Result<std::unique_ptr<EngineConnection>> openEngine(const std::filesystem::path
         case EngineKind::Sqlite:
             return openSqliteConnection(file, options);
         case EngineKind::Postgres:
-            break;
+            return openPostgresConnection(options);
     }
     return makeError(ErrorCode::InvalidArgument, "no such engine");
 }
@@ -172,6 +175,7 @@ Result<Connection> Connection::open(const std::filesystem::path& file, const Ope
     }
     Connection connection;
     connection.file_ = file;
+    connection.kind_ = options.engine;
     connection.engine_ = std::move(*engine);
     return connection;
 }
@@ -245,6 +249,22 @@ Result<std::vector<std::string>> Connection::tableNames() {
 
 std::string Connection::insertionOrder() const {
     return engine_->insertionOrder();
+}
+
+std::string Connection::columnDefinition(ColumnKind kind) const {
+    return engine_->columnDefinition(kind);
+}
+
+Status Connection::resetRowKeys(std::string_view quotedTable) {
+    return engine_->resetRowKeys(quotedTable);
+}
+
+std::string Connection::insertionOrderColumn() const {
+    return engine_->insertionOrderColumn();
+}
+
+Status Connection::createEngineTables() {
+    return engine_->createEngineTables();
 }
 
 Status Connection::compact() {

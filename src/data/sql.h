@@ -157,6 +157,19 @@ class Connection {
     // An ORDER BY expression giving a table's rows in their insertion order.
     std::string insertionOrder() const;
 
+    // How the engine declares a column of that kind (engineconnection.h).
+    std::string columnDefinition(ColumnKind kind) const;
+    // After rows were written with their `_recno` given, new rows get keys
+    // above the highest. `quotedTable` as quoteIdentifier gives it.
+    Status resetRowKeys(std::string_view quotedTable);
+    // The column of the engine's own that a table without a key of its own
+    // is made with for insertionOrder() ("" none).
+    std::string insertionOrderColumn() const;
+    // Makes the engine's own tables (with the catalogue of a new database).
+    Status createEngineTables();
+    // Which kind of engine the connection is on.
+    EngineKind engineKind() const { return kind_; }
+
     // Gives the space of removed rows back, so that the file shrinks. No
     // transaction may be open and no statement running.
     Status compact();
@@ -178,6 +191,7 @@ class Connection {
     void keep(std::string sql, Statement statement);
 
     std::unique_ptr<EngineConnection> engine_;
+    EngineKind kind_ = EngineKind::Sqlite;
     std::filesystem::path file_;
     std::map<std::string, Statement, std::less<>> kept_;
 };

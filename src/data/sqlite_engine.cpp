@@ -167,6 +167,25 @@ class SqliteConnection final : public EngineConnection {
     }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
+    std::string columnDefinition(ColumnKind kind) const override {
+        switch (kind) {
+            case ColumnKind::RowKey:
+                return "INTEGER PRIMARY KEY";
+            case ColumnKind::Integer:
+                return "INTEGER";
+            case ColumnKind::Real:
+                return "REAL";
+            case ColumnKind::Text:
+                break;
+        }
+        return "TEXT";
+    }
+    // An INTEGER PRIMARY KEY gives a new row one more than the highest.
+    Status resetRowKeys(std::string_view /*quotedTable*/) override { return {}; }
+    // The rowid says the order.
+    std::string insertionOrderColumn() const override { return {}; }
+    Status createEngineTables() override { return {}; }
+
     Result<bool> tableExists(std::string_view name) override {
         auto count =
             single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", name);

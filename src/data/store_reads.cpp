@@ -139,14 +139,14 @@ Result<std::vector<IdName>> recipeNames(Database& database) {
 
 Result<std::vector<IdParent>> groupParents(Database& database) {
     return readRows<IdParent>(database,
-                              "SELECT id, CAST(parentid AS INTEGER) FROM foodgroups WHERE "
+                              "SELECT id, CAST(parentid AS BIGINT) FROM foodgroups WHERE "
                               "+_deleted = 0 ORDER BY _recno",
                               std::nullopt, idParent);
 }
 
 Result<std::vector<IdParent>> ingredientParents(Database& database) {
     return readRows<IdParent>(database,
-                              "SELECT id, CAST(parentid AS INTEGER) FROM nutridat WHERE "
+                              "SELECT id, CAST(parentid AS BIGINT) FROM nutridat WHERE "
                               "+_deleted = 0 ORDER BY _recno",
                               std::nullopt, idParent);
 }
@@ -184,7 +184,8 @@ Result<std::vector<TableCount>> tableCounts(Database& database) {
             return quoted.error();
         }
         auto statement = database.connection().prepare(
-            "SELECT coalesce(sum(_deleted = 0), 0), coalesce(sum(_deleted <> 0), 0) FROM " +
+            "SELECT coalesce(sum(CASE WHEN _deleted = 0 THEN 1 ELSE 0 END), 0),"
+            " coalesce(sum(CASE WHEN _deleted <> 0 THEN 1 ELSE 0 END), 0) FROM " +
             *quoted);
         if (!statement) {
             return statement.error();

@@ -1,8 +1,11 @@
 #include "data/uselock.h"
 
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "data/database.h"
+#include "data/server_config.h"
 
 namespace almanor::data {
 
@@ -32,36 +35,84 @@ std::uint64_t keyLockOffset(std::string_view table) {
     return kKeyLockBase + tableNameHash(table) % kTableLockSlots;
 }
 
+Error useRefused(std::string_view table) {
+    if (table.empty()) {
+        return makeError(
+            ErrorCode::InUse,
+            message(ALMANOR_TEXT("almanor::data",
+                                 "the database is in use by another user or program")));
+    }
+    return makeError(
+        ErrorCode::InUse,
+        message(ALMANOR_TEXT("almanor::data", "%1 is in use by another user or program"),
+                {std::string(table)}));
+}
+
+namespace {
+
+template <typename Hold>
+bool holds(const Hold& hold) {
+    return std::visit(
+        [](const auto& held) {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::monostate>) {
+                return false;
+            } else if constexpr (std::is_same_v<Held, FileLock>) {
+                return held.isOpen();
+            } else {
+                return held.held();
+            }
+        },
+        hold);
+}
+
+}  // namespace
+
+bool UseLock::held() const {
+    return holds(hold_);
+}
+
+bool KeyLock::held() const {
+    return holds(hold_);
+}
+
 Result<UseLock> UseLock::acquire(const std::filesystem::path& dataDirectory, std::string_view table,
                                  UseMode mode) {
+    const bool wholeDatabase = table.empty();
+    const LockKind tableKind = mode == UseMode::Exclusive ? LockKind::Exclusive : LockKind::Shared;
+    // Every use holds the database range, shared, so that exclusive use of
+    // the database conflicts with all of them.
+    const LockKind databaseKind = wholeDatabase ? tableKind : LockKind::Shared;
+    UseLock lock;
+    lock.table_ = std::string(table);
+    lock.mode_ = mode;
+
+    if (namesServer(dataDirectory)) {
+        std::vector<ServerRange> ranges{{kDatabaseLockOffset, databaseKind, ""}};
+        if (!wholeDatabase) {
+            ranges.push_back({useLockOffset(table), tableKind, std::string(table)});
+        }
+        auto hold = ServerUseHold::tryTake(dataDirectory, std::move(ranges));
+        if (!hold) {
+            return hold.error();
+        }
+        if (!*hold) {
+            return useRefused(table);
+        }
+        lock.hold_ = std::move(**hold);
+        return lock;
+    }
+
     auto file = FileLock::open(dataDirectory / kLockFileName);
     if (!file) {
         return file.error();
     }
-    const bool wholeDatabase = table.empty();
-    const LockKind tableKind = mode == UseMode::Exclusive ? LockKind::Exclusive : LockKind::Shared;
-    auto inUse = [&] {
-        if (wholeDatabase) {
-            return makeError(ErrorCode::InUse,
-                             message(ALMANOR_TEXT("almanor::data",
-                                                  "the database is in use by another user or "
-                                                  "program")));
-        }
-        return makeError(
-            ErrorCode::InUse,
-            message(ALMANOR_TEXT("almanor::data", "%1 is in use by another user or program"),
-                    {std::string(table)}));
-    };
-
-    // Every use holds the database range, shared, so that exclusive use of
-    // the database conflicts with all of them.
-    auto database =
-        file->tryLock(kDatabaseLockOffset, 1, wholeDatabase ? tableKind : LockKind::Shared);
+    auto database = file->tryLock(kDatabaseLockOffset, 1, databaseKind);
     if (!database) {
         return database.error();
     }
     if (!*database) {
-        return inUse();
+        return useRefused(table);
     }
     if (!wholeDatabase) {
         auto taken = file->tryLock(useLockOffset(table), 1, tableKind);
@@ -69,25 +120,30 @@ Result<UseLock> UseLock::acquire(const std::filesystem::path& dataDirectory, std
             return taken.error();
         }
         if (!*taken) {
-            return inUse();  // closing the file drops the database range again
+            return useRefused(table);  // closing the file drops the database range again
         }
     }
-    UseLock lock;
-    lock.file_ = std::move(*file);
-    lock.table_ = std::string(table);
-    lock.mode_ = mode;
+    lock.hold_ = std::move(*file);
     return lock;
 }
 
 Result<KeyLock> KeyLock::acquire(const std::filesystem::path& dataDirectory,
                                  std::string_view table) {
+    KeyLock lock;
+    if (namesServer(dataDirectory)) {
+        auto hold = ServerKeyHold::acquire(dataDirectory, keyLockOffset(table));
+        if (!hold) {
+            return hold.error();
+        }
+        lock.hold_ = std::move(*hold);
+        return lock;
+    }
     auto file = FileLock::open(dataDirectory / kLockFileName);
     if (!file) {
         return file.error();
     }
     ALMANOR_TRY(file->lock(keyLockOffset(table), 1, LockKind::Exclusive));
-    KeyLock lock;
-    lock.file_ = std::move(*file);
+    lock.hold_ = std::move(*file);
     return lock;
 }
 

@@ -1,16 +1,20 @@
 // Shared and exclusive use of a data directory's tables and of the whole
 // database, and the lock that serialises id allocation, all as byte-range
 // locks on the directory's lock file "nutri.lck". Every process on every
-// machine that shares the directory sees the same ranges.
+// machine that shares the directory sees the same ranges. A directory that
+// names a server holds the same ranges on that server (data/server_locks.h)
+// and has no lock file.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "data/filelock.h"
 #include "data/result.h"
+#include "data/server_locks.h"
 
 namespace almanor::data {
 
@@ -29,6 +33,9 @@ std::uint64_t tableNameHash(std::string_view table);
 std::uint64_t useLockOffset(std::string_view table);
 std::uint64_t keyLockOffset(std::string_view table);
 
+// The InUse error of a refused use of a table ("" for the database).
+Error useRefused(std::string_view table);
+
 // The use of a table or of the database by one holder (a cursor, a screen).
 // Using a table, shared or exclusive, also uses the database shared; exclusive
 // use of the database ("" as table) excludes every other use. Holders conflict
@@ -43,13 +50,13 @@ class UseLock {
     UseLock(UseLock&&) noexcept = default;
     UseLock& operator=(UseLock&&) noexcept = default;
 
-    bool held() const { return file_.isOpen(); }
+    bool held() const;
     const std::string& table() const { return table_; }  // "" for the database
     UseMode mode() const { return mode_; }
-    void release() { file_.close(); }
+    void release() { hold_ = std::monostate{}; }
 
   private:
-    FileLock file_;
+    std::variant<std::monostate, FileLock, ServerUseHold> hold_;
     std::string table_;
     UseMode mode_ = UseMode::Shared;
 };
@@ -57,6 +64,9 @@ class UseLock {
 // Exclusive hold on a table's id allocation. Acquiring waits, asleep, as long
 // as another holder has it. It does not conflict with any UseLock. Never take
 // a second KeyLock of the same table while holding one: it would wait forever.
+// On a server it excludes the other holders of this process; other processes
+// are kept out by the writer lock of the exclusive transaction that id
+// allocation runs in (see ServerKeyHold).
 class KeyLock {
   public:
     static Result<KeyLock> acquire(const std::filesystem::path& dataDirectory,
@@ -66,11 +76,11 @@ class KeyLock {
     KeyLock(KeyLock&&) noexcept = default;
     KeyLock& operator=(KeyLock&&) noexcept = default;
 
-    bool held() const { return file_.isOpen(); }
-    void release() { file_.close(); }
+    bool held() const;
+    void release() { hold_ = std::monostate{}; }
 
   private:
-    FileLock file_;
+    std::variant<std::monostate, FileLock, ServerKeyHold> hold_;
 };
 
 }  // namespace almanor::data

@@ -1,0 +1,68 @@
+// The database of a data directory that names a server (see server_config.h).
+#include <algorithm>
+
+#include "data/database.h"
+#include "data/server_config.h"
+
+namespace almanor::data {
+
+namespace {
+
+Result<Connection> connectServer(const std::filesystem::path& directory,
+                                 const ServerConfig& server) {
+    OpenOptions options;
+    options.engine = EngineKind::Postgres;
+    options.server = server.connection;
+    return Connection::open(directory, options);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> Database::createOnServer(const std::filesystem::path& directory,
+                                                           const ServerConfig& server,
+                                                           const SchemaDef& schema) {
+    auto connection = connectServer(directory, server);
+    if (!connection) {
+        return connection.error();
+    }
+    std::unique_ptr<Database> db(new Database());
+    db->directory_ = directory;
+    db->connection_ = std::move(*connection);
+    db->onServer_ = true;
+    db->server_ = server.connection;
+    ALMANOR_TRY(db->build(schema));
+    ALMANOR_TRY(db->loadCatalog());
+    return db;
+}
+
+Result<std::unique_ptr<Database>> Database::openServer(const std::filesystem::path& directory,
+                                                       const ServerConfig& server) {
+    auto connection = connectServer(directory, server);
+    if (!connection) {
+        return connection.error();
+    }
+    std::unique_ptr<Database> db(new Database());
+    db->directory_ = directory;
+    db->connection_ = std::move(*connection);
+    db->onServer_ = true;
+    db->server_ = server.connection;
+    auto stored = db->connection_.tableNames();
+    if (!stored) {
+        return stored.error();
+    }
+    for (std::string_view table :
+         {"_catalog_props", "_catalog_fields", "_catalog_tables", "_catalog_tags"}) {
+        if (std::find(stored->begin(), stored->end(), table) == stored->end()) {
+            return makeError(ErrorCode::NotADatabase,
+                             message(ALMANOR_TEXT("almanor::data",
+                                                  "The database on the server %1 is not an "
+                                                  "Almanor database"),
+                                     {server.connection}));
+        }
+    }
+    ALMANOR_TRY(db->loadCatalog());
+    ALMANOR_TRY(db->checkTables());
+    return db;
+}
+
+}  // namespace almanor::data
