@@ -11,7 +11,9 @@
 // fsync (only processes die here, never the machine), since it kills it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +49,10 @@ int runScript(const std::string& command, const std::filesystem::path& dir) {
 class KilledCluster {
   public:
     KilledCluster() {
+        // The server's processes, orphaned when pg_ctl leaves, come to this
+        // process rather than to the first process of the machine, whose
+        // reaping of a killed postmaster can take seconds.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         std::random_device random;
         dir_ = std::filesystem::temp_directory_path() /
                ("almanor-kill-" + std::to_string(random()) + "-" + std::to_string(random()));
@@ -54,23 +60,36 @@ class KilledCluster {
         std::ifstream in(dir_ / "conninfo");
         std::getline(in, conninfo_);
     }
-    ~KilledCluster() { runScript("stop", dir_); }
+    ~KilledCluster() {
+        runScript("stop", dir_);
+        int status = 0;
+        while (::waitpid(-1, &status, WNOHANG) > 0) {
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
     KilledCluster(const KilledCluster&) = delete;
     KilledCluster& operator=(const KilledCluster&) = delete;
 
     bool started() const { return started_ && !conninfo_.empty(); }
     const std::string& conninfo() const { return conninfo_; }
     // Kills the server and waits until its postmaster is gone (reaped), so
-    // that it can be started again.
+    // that it can be started again. The test adopts the server's processes
+    // (a subreaper: see the constructor) and reaps them itself, at once.
     void kill() {
         std::ifstream pidFile(dir_ / "data" / "postmaster.pid");
         long pid = 0;
         pidFile >> pid;
         runScript("kill", dir_);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0 &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int status = 0;
+        if (pid > 0 && ::waitpid(static_cast<pid_t>(pid), &status, 0) < 0) {
+            // Not adopted: someone else reaps it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (::kill(static_cast<pid_t>(pid), 0) == 0 &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        while (::waitpid(-1, &status, WNOHANG) > 0) {
         }
     }
     // Starts the server again on the same data folder (crash recovery runs),
