@@ -9,11 +9,13 @@
 #include <optional>
 
 #include "cli/calc_command.h"
+#include "cli/copy_command.h"
 #include "cli/declaration_command.h"
 #include "cli/label_command.h"
 #include "cli/maintenancecommands.h"
 #include "cli/reference_command.h"
 #include "cli/report_command.h"
+#include "cli/server_command.h"
 #include "cli/setup.h"
 #include "cli/upgrade_command.h"
 #include "data/database.h"
@@ -182,6 +184,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
     MaintenanceCommands maintenance(app);
+    CopyRequest copyRequest;
+    auto* copyCommand = addCopyCommand(app, copyRequest);
+    ServerInitRequest serverInit;
+    auto* serverInitCommand = addServerCommand(app, serverInit);
 
     std::string declarationDir;
     std::string declarationText;
@@ -227,8 +233,15 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return code == 0 ? kExitOk : kExitUsage;
     }
 
+    warnAboutServerOfCommand(app, err);
+    if (serverInitCommand->parsed()) {
+        return runServerInit(serverInit, out, err);
+    }
     if (auto code = maintenance.run(out, err)) {
         return *code;
+    }
+    if (copyCommand->parsed()) {
+        return runCopy(copyRequest, cipherSettings(), out, err);
     }
     if (init->parsed()) {
         InitOptions options;
@@ -254,8 +267,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (d.kind == data::kReferenceKind) {
             out << "Contents: reference folder (food composition data)\n";
         }
-        out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
-            << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")") << "\n";
+        if (!d.server.empty()) {
+            out << "Server: " << d.server << "\n";
+        } else {
+            out << "Encryption: " << (d.encrypted ? "encrypted" : "plain")
+                << (d.cipherVersion.empty() ? "" : " (cipher engine " + d.cipherVersion + ")")
+                << "\n";
+        }
         out << "Tables:\n";
         for (const auto& t : d.tables) {
             out << "  " << std::left << std::setw(16) << t.table << std::right << std::setw(8)

@@ -6,6 +6,7 @@
 #include "data/backuplocator.h"
 #include "data/cleanup.h"
 #include "data/memoheader.h"
+#include "data/server_config.h"
 #include "data/upgrade.h"
 
 namespace almanor::cli {
@@ -139,7 +140,7 @@ int MaintenanceCommands::runBackup(std::ostream& out, std::ostream& err) const {
     }
     std::error_code ec;
     if (!fs::exists(fs::path(backupDir_) / data::kDatabaseFileName, ec) &&
-        !data::restoreLeftWork(backupDir_)) {
+        !data::namesServer(backupDir_) && !data::restoreLeftWork(backupDir_)) {
         err << "almanor-cli: the folder \"" << backupDir_
             << "\" does not hold an Almanor database (" << data::kDatabaseFileName
             << " does not exist); nothing was backed up\n";

@@ -6,12 +6,24 @@
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/samplebook.h"
+#include "data/server_config.h"
 
 namespace almanor::cli {
 
 using data::Status;
 
 Status initDirectory(const std::filesystem::path& directory, const InitOptions& options) {
+    if (!options.server.empty()) {
+        data::InitOptions init;
+        if (options.sample) {
+            auto sample = data::sampleDirectoryOptions();
+            if (!sample) {
+                return sample.error();
+            }
+            init = std::move(*sample);
+        }
+        return data::initServerDirectory(directory, options.server, init);
+    }
     if (options.sample) {
         return data::initSampleDirectory(directory, options.cipher);
     }
@@ -38,8 +50,16 @@ data::Result<DirectoryInfo> describeDirectory(const std::filesystem::path& direc
         return kind.error();
     }
     info.kind = *kind;
-    info.encrypted = (*db)->encrypted();
-    info.cipherVersion = data::cipherEngineVersion();
+    if (data::namesServer(directory)) {
+        auto config = data::readServerConfig(directory);
+        if (!config) {
+            return config.error();
+        }
+        info.server = config->connection;
+    } else {
+        info.encrypted = (*db)->encrypted();
+        info.cipherVersion = data::cipherEngineVersion();
+    }
     auto counts = data::tableCounts(**db);
     if (!counts) {
         return counts.error();

@@ -10,6 +10,8 @@
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/registrationpause.h"
+#include "data/server_config.h"
+#include "data/store_copy.h"
 #include "data/uselock.h"
 #include "platform/file.h"
 #include "platform/process.h"
@@ -22,9 +24,10 @@ using namespace detail;
 namespace {
 
 struct BackupPaths {
-    fs::path source;  // the folder backed up, absolute
-    fs::path target;  // the archive, absolute
-    fs::path folder;  // the folder of the archive
+    fs::path source;      // the folder backed up, absolute
+    fs::path target;      // the archive, absolute
+    fs::path folder;      // the folder of the archive
+    bool server = false;  // the source names a server: its database is a snapshot
 };
 
 struct SourceFile {
@@ -80,6 +83,17 @@ StepFailure listSourceFiles(const BackupPaths& paths, const BackupOptions& optio
         if (sameFileName(name, kLockFileName) || sameFileName(name, kFolderInfoFileName) ||
             isOwnWorkFile(name) || samePath(it->path(), paths.target) ||
             (!options.includeLogFiles && endsWithNoCase(name, ".log"))) {
+            continue;
+        }
+        // The database of a folder that names a server is its snapshot, never a
+        // file left in the folder.
+        if (paths.server &&
+            (sameFileName(name, kDatabaseFileName) ||
+             std::any_of(kSideFileSuffixes.begin(), kSideFileSuffixes.end(),
+                         [&](std::string_view suffix) {
+                             return sameFileName(
+                                 name, std::string(kDatabaseFileName) + std::string(suffix));
+                         }))) {
             continue;
         }
         if (fs::exists(paths.target, entryError) &&
@@ -159,7 +173,8 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& archiveNa
         }
     }
     for (const auto& path : stale) {
-        removeQuietly(path);
+        std::error_code removed;
+        fs::remove_all(path, removed);  // a server's snapshot is a folder
     }
 }
 
@@ -194,6 +209,35 @@ void onBackupProgress(zip_t* /*archive*/, double done, void* state) {
         progress.halfway = true;
         hookAt(*progress.hook, "backup:writing");
     }
+}
+
+// The data of the server the source names, as "nutri.dbc" in the work folder
+// `snapshot` (made here), encrypted under the cipher given for the folder: one
+// repeatable-read transaction's view, as a folder's backup holds its file.
+StepFailure snapshotServer(const BackupPaths& paths, const BackupOptions& options,
+                           const fs::path& snapshot, SourceFile& file) {
+    std::error_code ec;
+    fs::remove_all(snapshot, ec);
+    fs::create_directory(snapshot, ec);
+    if (ec) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be written: %2"),
+                               {paths.folder.string(), ec.message()}));
+    }
+    auto server = Database::open(paths.source, options.cipher);
+    Status copied =
+        server ? copyStoreIntoFolder(**server, snapshot, options.cipher) : Status(server.error());
+    if (!copied) {
+        fs::remove_all(snapshot, ec);
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The data on the server cannot be read for the "
+                                            "backup: %1"),
+                               {copied.error().message}));
+    }
+    file.name = std::string(kDatabaseFileName);
+    file.path = snapshot / kDatabaseFileName;
+    return std::nullopt;
 }
 
 // Adds one file, or the folder information from memory, to the open archive.
@@ -361,15 +405,19 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     if (auto failed = checkPaths(sourceFolder, archive, paths)) {
         return fail(*failed);
     }
+    paths.server = namesServer(paths.source);
     UseLock lock;
     std::error_code ec;
-    if (options.holdExclusiveUse && fs::exists(paths.source / kDatabaseFileName, ec)) {
+    if (options.holdExclusiveUse &&
+        (paths.server || fs::exists(paths.source / kDatabaseFileName, ec))) {
         if (auto failed = takeExclusiveUse(paths.source, lock)) {
             return fail(*failed);
         }
     }
     RegistrationPause pause(options.registry, paths.source);
-    settleJournal(paths.source, options.cipher);
+    if (!paths.server) {
+        settleJournal(paths.source, options.cipher);
+    }
 
     // "ZSF.TXT" goes into the source folder as before each backup; the archive
     // takes its content from memory, so a read-only source still gets one.
@@ -382,14 +430,31 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     if (auto failed = listSourceFiles(paths, options, files)) {
         return fail(*failed);
     }
-    const std::vector<SourceFile> readable = readableFiles(files, options, report);
-
     const std::string archiveName = paths.target.filename().string();
     removeStaleTemporaries(paths.folder, archiveName);
-    const fs::path temp =
-        paths.folder / ("." + archiveName + "." + std::to_string(platform::currentProcessId()) +
-                        std::string(kTempSuffix));
+    const std::string tempName = "." + archiveName + "." +
+                                 std::to_string(platform::currentProcessId()) +
+                                 std::string(kTempSuffix);
+    const fs::path temp = paths.folder / tempName;
     removeQuietly(temp);
+    const fs::path snapshot = paths.folder / (tempName + "-data");
+    struct SnapshotRemoval {
+        const fs::path& folder;
+        ~SnapshotRemoval() {
+            std::error_code removed;
+            fs::remove_all(folder, removed);
+        }
+    } snapshotRemoval{snapshot};
+    if (paths.server) {
+        SourceFile database;
+        if (auto failed = snapshotServer(paths, options, snapshot, database)) {
+            return fail(*failed);
+        }
+        files.push_back(database);
+        std::sort(files.begin(), files.end(),
+                  [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
+    }
+    const std::vector<SourceFile> readable = readableFiles(files, options, report);
     std::vector<AddedEntry> added;
     if (auto failed = writeArchive(temp, paths.target, readable, folderInfo, options, added)) {
         return fail(*failed);

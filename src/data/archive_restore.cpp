@@ -8,6 +8,8 @@
 #include "data/backuplocator.h"
 #include "data/database.h"
 #include "data/registrationpause.h"
+#include "data/server_config.h"
+#include "data/store_copy.h"
 #include "data/uselock.h"
 #include "platform/file.h"
 
@@ -182,6 +184,11 @@ StepFailure extractEntries(const CheckedArchive& checked, const fs::path& stagin
     progress.observer = &options.observer;
     progress.total = checked.totalSize;
     for (const auto& entry : checked.entries) {
+        // Which server a directory names is the target's own: never taken
+        // from an archive.
+        if (sameFileName(entry.name, kServerConfigFileName)) {
+            continue;
+        }
         notify(options.observer, makeEvent(ArchiveEvent::Kind::File, entry.name));
         if (auto failed = extractEntry(checked.zip.get(), entry, staging, progress)) {
             return failed;
@@ -266,6 +273,32 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
     return std::nullopt;
 }
 
+// Replaces every table and row of the server the destination names by the
+// staged database's, in one transaction on the server, and takes the staged
+// database out of the files still to be moved in. On failure the server keeps
+// its data.
+StepFailure replaceServerData(const Destination& dest, const RestoreOptions& options) {
+    auto staged = Database::open(dest.staging, options.cipher);
+    if (!staged) {
+        return failure(ArchiveOutcome::BadDatabase, staged.error().describe());
+    }
+    CopyObserver observer;
+    observer.testPoint = options.testHook;
+    if (auto copied = replaceServerStore(**staged, dest.folder, observer); !copied) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The data could not be written to the server (%1); "
+                                            "nothing was restored."),
+                               {copied.error().message}));
+    }
+    staged->reset();
+    for (const auto& side : sideFilesOf(dest.staging, kDatabaseFileName)) {
+        removeQuietly(dest.staging / side);
+    }
+    removeQuietly(dest.staging / kDatabaseFileName);
+    return std::nullopt;
+}
+
 // The commit point: from here an interrupted restore is completed.
 StepFailure writeCommitMark(const fs::path& folder) {
     const fs::path mark = folder / kCommitMarker;
@@ -323,8 +356,18 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
     if (auto failed = checkStagedDatabase(checked, dest.staging, options)) {
         return undo(*failed);
     }
-    settleJournal(dest.folder, options.cipher);
+    const bool server = namesServer(dest.folder);
+    if (!server) {
+        settleJournal(dest.folder, options.cipher);
+    }
     hookAt(options.testHook, "restore:checked");
+    if (server) {
+        // The data goes to the server at once; the files beside it follow.
+        if (auto failed = replaceServerData(dest, options)) {
+            return undo(*failed);
+        }
+        hookAt(options.testHook, "restore:server-replaced");
+    }
     if (auto failed = writeCommitMark(dest.folder)) {
         return undo(*failed);
     }

@@ -8,6 +8,7 @@
 #include "data/filelock.h"
 #include "data/nutrients.h"
 #include "data/reference_lists.h"
+#include "data/server_config.h"
 #include "data/workspace.h"
 #include "platform/file_system.h"
 
@@ -131,6 +132,7 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
                        quoted(directory), ec);
     }
     bool holdsDatabase = false;
+    bool namesServer = false;
     std::vector<fs::path> others;
     std::vector<fs::path> ownFiles;
     std::vector<fs::path> journals;
@@ -161,7 +163,10 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
             if (ec) {
                 return cannotRemoveLeftover(entry, ec);
             }
-        } else if (name == kLockFileName || name == kSampleMarkerFileName) {
+        } else if (name == kServerConfigFileName) {
+            namesServer = true;
+        } else if (name == kLockFileName || name == kSampleMarkerFileName ||
+                   name.rfind(kServerConfigWorkPrefix, 0) == 0) {
             ownFiles.push_back(entry);
         } else {
             others.push_back(entry);
@@ -177,6 +182,13 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
                                               "%1 already exists: the folder already holds a "
                                               "database; choose an empty folder or a new one"),
                                  {(directory / kDatabaseFileName).string()}));
+    }
+    if (namesServer) {
+        return makeError(ErrorCode::AlreadyExists,
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the folder %1 already names a server database (it "
+                                              "holds %2); choose an empty folder or a new one"),
+                                 {quoted(directory), quoted(fs::path(kServerConfigFileName))}));
     }
     if (!others.empty()) {
         return makeError(ErrorCode::AlreadyExists,
@@ -222,16 +234,14 @@ Status writeFile(const fs::path& file, const std::string& text) {
     return {};
 }
 
-// Builds the complete database in `work`.
-Status buildDatabase(const fs::path& work, const InitOptions& options,
-                     const std::function<void(std::string_view)>& step) {
-    auto db = Database::create(work, options.cipher,
-                               options.schema != nullptr ? *options.schema : currentSchema());
-    if (!db) {
-        return db.error();
-    }
+using StepCall = std::function<void(std::string_view)>;
+
+// Writes the rows every data directory starts with, and the caller's, into a
+// database just made, in one transaction of its own connection.
+Status fillDatabase(std::unique_ptr<Database> db, const InitOptions& options,
+                    const StepCall& step) {
     step("schema");
-    Workspace ws(std::move(*db));
+    Workspace ws(std::move(db));
     auto status = [&]() -> Status {
         ALMANOR_TRY(ws.beginTransaction());
         ALMANOR_TRY(writeReferenceRows(ws));
@@ -251,14 +261,22 @@ Status buildDatabase(const fs::path& work, const InitOptions& options,
     return {};
 }
 
-}  // namespace
+const SchemaDef& schemaOf(const InitOptions& options) {
+    return options.schema != nullptr ? *options.schema : currentSchema();
+}
 
-Status initDirectory(const fs::path& directory, const InitOptions& options) {
-    auto step = [&options](std::string_view name) {
-        if (options.onStep) {
-            options.onStep(name);
-        }
-    };
+// Builds the complete database in `work`.
+Status buildDatabase(const fs::path& work, const InitOptions& options, const StepCall& step) {
+    auto db = Database::create(work, options.cipher, schemaOf(options));
+    if (!db) {
+        return db.error();
+    }
+    return fillDatabase(std::move(*db), options, step);
+}
+
+// Makes the folder when missing and checks that it is free; removes what an
+// interrupted creation left in it.
+Status prepareFolder(const fs::path& directory, const StepCall& step) {
     std::error_code ec;
     if (fs::exists(directory, ec) && !fs::is_directory(directory, ec)) {
         return makeError(ErrorCode::AlreadyExists,
@@ -282,23 +300,95 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
             return cannotRemoveLeftover(leftover, ec);
         }
     }
+    return {};
+}
 
-    auto work = makeWorkFolder(directory);
+// The work folder of one creation, held by its owner lock for as long as the
+// creation runs, removed when it ends.
+class WorkFolder {
+  public:
+    static Result<WorkFolder> make(const fs::path& directory) {
+        auto folder = makeWorkFolder(directory);
+        if (!folder) {
+            return folder.error();
+        }
+        WorkFolder work(directory, *folder);
+        auto owner = FileLock::open(*folder / kOwnerLockName);
+        if (owner) {
+            (void)owner->tryLock(0, 1, LockKind::Exclusive);
+            work.owner_ = std::move(*owner);
+        }
+        return work;
+    }
+
+    const fs::path& path() const { return path_; }
+
+    // Moves the file `name` of the work folder into the directory without
+    // replacing anything; false when the directory has one.
+    Result<bool> place(std::string_view name) const {
+        return placeWithoutReplacing(path_ / name, directory_ / name);
+    }
+
+    // Writes the small files beside the database and places them.
+    Status placeFiles(const InitOptions& options) const {
+        for (const auto& [name, text] : options.files) {
+            ALMANOR_TRY(writeFile(path_ / name, text));
+            auto file = place(name);
+            if (!file) {
+                return file.error();
+            }
+        }
+        return {};
+    }
+
+    void remove() {
+        if (owner_) {
+            owner_->close();
+        }
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        platform::syncFolder(directory_);
+    }
+
+  private:
+    WorkFolder(fs::path directory, fs::path path)
+        : directory_(std::move(directory)), path_(std::move(path)) {}
+
+    fs::path directory_;
+    fs::path path_;
+    std::optional<FileLock> owner_;
+};
+
+// Until the server engine is in: refused.
+Result<std::unique_ptr<Database>> makeServerDatabase(const fs::path&, const ServerConfig&,
+                                                     const SchemaDef&) {
+    return makeError(ErrorCode::InvalidArgument, "the server engine is not in this build yet");
+}
+
+StepCall stepCall(const InitOptions& options) {
+    return [&options](std::string_view name) {
+        if (options.onStep) {
+            options.onStep(name);
+        }
+    };
+}
+
+}  // namespace
+
+Status initDirectory(const fs::path& directory, const InitOptions& options) {
+    const StepCall step = stepCall(options);
+    ALMANOR_TRY(prepareFolder(directory, step));
+    auto work = WorkFolder::make(directory);
     if (!work) {
         return work.error();
-    }
-    auto owner = FileLock::open(*work / kOwnerLockName);
-    if (owner) {
-        (void)owner->tryLock(0, 1, LockKind::Exclusive);
     }
     step("work");
 
     bool placed = false;
     auto status = [&]() -> Status {
-        ALMANOR_TRY(buildDatabase(*work, options, step));
+        ALMANOR_TRY(buildDatabase(work->path(), options, step));
         step("closed");
-        auto moved =
-            placeWithoutReplacing(*work / kDatabaseFileName, directory / kDatabaseFileName);
+        auto moved = work->place(kDatabaseFileName);
         if (!moved) {
             return moved.error();
         }
@@ -308,24 +398,65 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
         placed = true;
         platform::syncFolder(directory);
         step("placed");
-        for (const auto& [name, text] : options.files) {
-            ALMANOR_TRY(writeFile(*work / name, text));
-            auto file = placeWithoutReplacing(*work / name, directory / name);
-            if (!file) {
-                return file.error();
-            }
-        }
+        ALMANOR_TRY(work->placeFiles(options));
         step("files");
         return {};
     }();
 
-    if (owner) {
-        owner->close();
-    }
-    fs::remove_all(*work, ec);
-    platform::syncFolder(directory);
+    work->remove();
+    std::error_code ec;
     if (!status && !placed && fs::exists(directory / kDatabaseFileName, ec)) {
         // Another run placed its database while this one was building.
+        return justTaken(directory);
+    }
+    if (status) {
+        step("done");
+    }
+    return status;
+}
+
+Status initServerDirectory(const fs::path& directory, std::string_view connection,
+                           const InitOptions& options) {
+    auto config = checkServerConnection(connection);
+    if (!config) {
+        return config.error();
+    }
+    const StepCall step = stepCall(options);
+    ALMANOR_TRY(prepareFolder(directory, step));
+    auto work = WorkFolder::make(directory);
+    if (!work) {
+        return work.error();
+    }
+    step("work");
+
+    bool placed = false;
+    auto status = [&]() -> Status {
+        auto db = makeServerDatabase(directory, *config, schemaOf(options));
+        if (!db) {
+            return db.error();
+        }
+        ALMANOR_TRY(fillDatabase(std::move(*db), options, step));
+        step("closed");
+        ALMANOR_TRY(writeServerConfig(work->path(), connection));
+        auto moved = work->place(kServerConfigFileName);
+        if (!moved) {
+            return moved.error();
+        }
+        if (!*moved) {
+            return justTaken(directory);
+        }
+        placed = true;
+        platform::syncFolder(directory);
+        step("placed");
+        ALMANOR_TRY(work->placeFiles(options));
+        step("files");
+        return {};
+    }();
+
+    work->remove();
+    std::error_code ec;
+    if (!status && !placed &&
+        fs::exists(fs::symlink_status(directory / kServerConfigFileName, ec))) {
         return justTaken(directory);
     }
     if (status) {

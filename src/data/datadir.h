@@ -1,5 +1,6 @@
 // Creating a new data directory: "nutri.dbc" with the whole schema and the
-// rows every data directory starts with, made all at once.
+// rows every data directory starts with, made all at once; or a directory
+// that names a server database made in the same way.
 #pragma once
 
 #include <filesystem>
@@ -53,5 +54,16 @@ inline constexpr std::string_view kSampleMarkerFileName = "SampleMap.dbf";
 // AlreadyExists when the folder holds a database, holds other files, or another run is making it
 // (or just made it) a data directory; Io when the folder cannot be made or written.
 Status initDirectory(const std::filesystem::path& directory, const InitOptions& options);
+
+// Creates a data directory in `directory` whose data is kept in the PostgreSQL
+// database that `connection` names (checked by checkServerConnection before
+// anything is made): the same folder rules as initDirectory; the catalogue, the
+// tables, the rows every data directory starts with and whatever `options`
+// adds written into the empty server database; then "server.conf" (and the
+// files of `options`) placed in the folder without replacing anything.
+// `options.cipher` is not used: the server keeps the data. Refusals as
+// initDirectory's, and AlreadyExists when the server database holds tables.
+Status initServerDirectory(const std::filesystem::path& directory, std::string_view connection,
+                           const InitOptions& options);
 
 }  // namespace almanor::data

@@ -292,9 +292,7 @@ Status writeSampleBook(Workspace& workspace, const SampleBook& book) {
     return {};
 }
 
-Status initSampleDirectory(const std::filesystem::path& directory,
-                           const std::optional<CipherSettings>& cipher,
-                           const std::filesystem::path& bookFile) {
+Result<InitOptions> sampleDirectoryOptions(const std::filesystem::path& bookFile) {
     auto file = bookFile.empty() ? findSampleBook() : Result<std::filesystem::path>(bookFile);
     if (!file) {
         return file.error();
@@ -304,13 +302,23 @@ Status initSampleDirectory(const std::filesystem::path& directory,
         return book.error();
     }
     InitOptions options;
-    options.cipher = cipher;
     options.addRows = [sample = std::move(*book)](Workspace& workspace) {
         return writeSampleBook(workspace, sample);
     };
     options.files.emplace_back(std::string(kSampleMarkerFileName),
                                "Almanor sample data: not for production use.\n");
-    return initDirectory(directory, options);
+    return options;
+}
+
+Status initSampleDirectory(const std::filesystem::path& directory,
+                           const std::optional<CipherSettings>& cipher,
+                           const std::filesystem::path& bookFile) {
+    auto options = sampleDirectoryOptions(bookFile);
+    if (!options) {
+        return options.error();
+    }
+    options->cipher = cipher;
+    return initDirectory(directory, *options);
 }
 
 }  // namespace almanor::data

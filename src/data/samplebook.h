@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/ciphersettings.h"
+#include "data/datadir.h"
 #include "data/result.h"
 
 namespace almanor::data {
@@ -101,6 +102,11 @@ Result<SampleBook> readSampleBook(const std::filesystem::path& file);
 // and allergen links) into the workspace of a data directory being made, whose
 // allergen list is in place (InitOptions::addRows).
 Status writeSampleBook(Workspace& workspace, const SampleBook& book);
+
+// What makes a new data directory a sample one: the rows of the book in
+// `bookFile` ("": the one findSampleBook() finds) and the sample marker file.
+// The book is read here, before anything is made.
+Result<InitOptions> sampleDirectoryOptions(const std::filesystem::path& bookFile = {});
 
 // Creates a data directory as initDirectory does, with the rows of the book in
 // `bookFile` ("": the one findSampleBook() finds) and the sample marker file.

@@ -15,6 +15,7 @@
 #include "data/upgrade.h"
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
+#include "shell/texts.h"
 #include "ui/baseform.h"
 #include "ui/errorreport.h"
 #include "ui/folders.h"
@@ -229,6 +230,8 @@ Application::Application(DataGateway& gateway, settings::SettingsLocation settin
     if (!verifyStructures()) {
         dataDirectory.clear();
         settings.writeDataDirectory(QString());
+    } else {
+        warnAboutConnection();
     }
     database_.reset();
 }
@@ -255,7 +258,7 @@ bool Application::checkDataDirectory(const QString& directory) {
         ui().information(texts::almanorProblem(), texts::dataDirectoryUnreadable().arg(directory));
         return false;
     }
-    if (!QFileInfo::exists(directory + databaseFileName)) {
+    if (!QFileInfo::exists(directory + databaseFileName) && !namesServer(directory)) {
         ui().information(texts::almanorProblem(),
                          texts::noDatabaseInDataDirectory().arg(directory));
         return false;
@@ -354,6 +357,13 @@ void Application::forgetReferenceFolder() {
         }
     }
     referenceFolder.clear();
+}
+
+void Application::warnAboutConnection() {
+    const QStringList warnings = gateway().connectionWarnings(dataDirectory);
+    if (!warnings.isEmpty()) {
+        ui().warning(texts::serverConnectionWarning(), warnings.join(QStringLiteral("\n\n")));
+    }
 }
 
 bool Application::verifyStructures() {

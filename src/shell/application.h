@@ -72,6 +72,10 @@ class Application : public ApplicationBase {
     MainWindow* mainWindow() const { return mainForm_; }
 
     bool verifyStructures();
+    // Tells the user what the data directory's server connection lacks (a TLS
+    // mode weaker than verify-full for a remote host); said when a directory
+    // is taken into use.
+    void warnAboutConnection();
     // The error handler of the application object: a failed structure
     // update is told and remembered, a busy engine during the clean-up only
     // beeps, anything else goes to the fatal-error routine (`where` is written

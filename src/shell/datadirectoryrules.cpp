@@ -124,7 +124,7 @@ bool DataDirectoryRules::takeIntoUse(const QString& chosen, bool askAboutSample)
     if (!checkFolder(folder)) {
         return false;
     }
-    if (!QFileInfo(folder + databaseFileName()).isFile()) {
+    if (!QFileInfo(folder + databaseFileName()).isFile() && !namesServer(folder)) {
         dataError(texts::noValidData(), folder);
         return false;
     }
@@ -198,6 +198,9 @@ bool DataDirectoryRules::verifyOwner(const QString& previous) {
     if (newIsOk && app_.settings.writeDataDirectory(folder) != 0) {
         dataError(texts::settingNotStored(), folder);
         newIsOk = false;
+    }
+    if (newIsOk) {
+        app_.warnAboutConnection();
     }
     if (!newIsOk) {
         unregisterDirectory(folder);

@@ -79,7 +79,7 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
     if (!info.isReadable() || !info.isExecutable()) {
         return refuse(texts::dataDirectoryUnreadable().arg(folder));
     }
-    if (!QFileInfo::exists(folder + databaseFileName())) {
+    if (!QFileInfo::exists(folder + databaseFileName()) && !namesServer(folder)) {
         return refuse(texts::noDatabaseInDataDirectory().arg(folder));
     }
     settings::Settings store(where);

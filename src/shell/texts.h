@@ -33,6 +33,9 @@ inline QString sampleWarning() {
         "This appears to be sample data and should not be used for production\n"
         "Are you sure you wish to use this data");
 }
+inline QString serverConnectionWarning() {
+    return QCoreApplication::translate("almanor::app", "Server Connection Warning");
+}
 inline QString dataSourceWarning() {
     return QCoreApplication::translate("almanor::app", "Data Source Warning");
 }

@@ -21,6 +21,11 @@ void DataGateway::prepareKey(const QString& directory, const QString& passPhrase
     Q_UNUSED(passPhrase)
 }
 
+QStringList DataGateway::connectionWarnings(const QString& directory) {
+    Q_UNUSED(directory)
+    return {};
+}
+
 StructureCheck DataGateway::verifyStructures(const QString& directory) {
     StructureCheck check;
     DataError error;

@@ -148,6 +148,11 @@ class DataGateway {
     // returns nullptr and fills `error` with a non-zero number.
     virtual std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                          DataError& error) = 0;
+    // What the user should be told about the server connection of a directory
+    // that names a server (a TLS mode weaker than verify-full for a remote
+    // host), one text each; none for a directory that holds its database.
+    // This default has none.
+    virtual QStringList connectionWarnings(const QString& directory);
     // Verifies the structures of `directory`'s database and brings it up to
     // this build's version, on a connection of its own. This default only
     // opens the database and accepts this build's version or a newer one.

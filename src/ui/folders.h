@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "data/database.h"
+#include "data/server_config.h"
+#include "platform/qt_path.h"
 
 namespace almanor::app {
 
@@ -22,6 +24,12 @@ inline QString withTrailingSeparator(const QString& path) {
 inline QString databaseFileName() {
     return QString::fromLatin1(data::kDatabaseFileName.data(),
                                static_cast<qsizetype>(data::kDatabaseFileName.size()));
+}
+
+// Whether `folder` (with trailing separator) is a data directory that names a
+// server database ("server.conf") in place of holding "nutri.dbc".
+inline bool namesServer(const QString& folder) {
+    return data::namesServer(platform::toPath(folder));
 }
 
 // The root folder of a path's drive: "X:/" for a drive letter, the share of

@@ -7,12 +7,15 @@
 #include "data/datadir.h"
 #include "data/encryption.h"
 #include "data/samplebook.h"
+#include "data/server_config.h"
 #include "data/sql.h"
 #include "data/sqlcipher_keys.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
 #include "platform/qt_path.h"
+#include "ui/folders.h"
+#include "ui/wording.h"
 
 namespace almanor::app {
 
@@ -145,7 +148,8 @@ void StoreGateway::unregisterPattern(const QString& pattern) {
 }
 
 void StoreGateway::prepareKey(const QString& directory, const QString& passPhrase) {
-    if (passPhrase.isEmpty()) {
+    // A server keeps its data itself: there is no key to derive.
+    if (passPhrase.isEmpty() || namesServer(directory)) {
         return;
     }
     data::CipherSettings cipher;
@@ -193,6 +197,20 @@ bool StoreGateway::createDataDirectory(const QString& directory, const QString& 
         return false;
     }
     return true;
+}
+
+QStringList StoreGateway::connectionWarnings(const QString& directory) {
+    QStringList warnings;
+    if (!namesServer(directory)) {
+        return warnings;
+    }
+    // A refused "server.conf" is said when the directory is opened.
+    if (auto config = data::readServerConfig(platform::toPath(directory))) {
+        for (const auto& warning : config->warnings) {
+            warnings << wording(warning);
+        }
+    }
+    return warnings;
 }
 
 StructureCheck StoreGateway::verifyStructures(const QString& directory) {

@@ -31,6 +31,7 @@ class StoreGateway : public DataGateway {
     void prepareKey(const QString& directory, const QString& passPhrase) override;
     std::unique_ptr<DatabaseHandle> openDatabase(const QString& directory,
                                                  DataError& error) override;
+    QStringList connectionWarnings(const QString& directory) override;
     StructureCheck verifyStructures(const QString& directory) override;
     bool createDataDirectory(const QString& directory, const QString& passPhrase, bool sample,
                              DataError& error) override;

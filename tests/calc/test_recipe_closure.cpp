@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "calc/recipe.h"
 #include "calc/workspace_data_source.h"
 #include "data/nutrients.h"
@@ -58,7 +59,7 @@ struct RowTrace {
 class RecipeClosureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto db = data::Database::create(dir.path(), std::nullopt);
+        auto db = dir.create(std::nullopt);
         ASSERT_TRUE(db);
         ASSERT_TRUE((*db)->connection().exec(
             "INSERT INTO nutridat (_recno, id, name, prot, fulldec) VALUES"
@@ -76,7 +77,7 @@ class RecipeClosureTest : public ::testing::Test {
             "INSERT INTO nlookup (_recno, id, acro, unit) VALUES (1, 1, 'prot', 'g');"));
     }
 
-    almanor::testing::TempDir dir;
+    almanor::testing::EngineDir dir;
 };
 
 TEST_F(RecipeClosureTest, TheCalculationReadsNoRowOutsideTheRecipesClosure) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "calc/recipe.h"
 #include "calc/workspace_data_source.h"
 #include "data/nutrients.h"
@@ -27,7 +28,7 @@ void addRow(data::Cursor& c, const std::vector<std::pair<std::string, Value>>& f
 class WorkspaceSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(data::Database::create(dir.path(), std::nullopt));
+        ASSERT_TRUE(dir.create(std::nullopt));
         auto ws = data::Workspace::open(dir.path(), std::nullopt);
         ASSERT_TRUE(ws);
         auto items = (*ws)->use("nutridat", "", kDirect);
@@ -65,7 +66,7 @@ class WorkspaceSourceTest : public ::testing::Test {
         return std::move(*ws);
     }
 
-    almanor::testing::TempDir dir;
+    almanor::testing::EngineDir dir;
 };
 
 TEST_F(WorkspaceSourceTest, ReadsTheEditorsLinesAndTheStoredTables) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "calc/messages.h"
 #include "calc/value_text.h"
 #include "cli/calc_command.h"
@@ -19,6 +20,7 @@
 using namespace almanor;
 using almanor::testing::addSpongeAndCake;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::openRecipeTables;
 using almanor::testing::RecipeTables;
 using almanor::testing::runCli;
@@ -29,11 +31,10 @@ namespace {
 
 // Flour and a sponge of 300 g flour and 100 g sugar-free filler; then the
 // flour line's quantity set straight in the file, past what the editor allows.
-void writeSponge(const std::filesystem::path& dir, double quan, bool portionLine) {
-    const CliRun init = runCli({"init", dir.string(), "--no-encrypt"});
-    ASSERT_EQ(init.code, cli::kExitOk) << init.err;
+void writeSponge(EngineDir& dir, double quan, bool portionLine) {
+    ASSERT_TRUE(dir.init(data::InitOptions{}));
     {
-        RecipeTables tables = openRecipeTables(dir);
+        RecipeTables tables = openRecipeTables(dir.path());
         ASSERT_TRUE(tables.ok());
         writeRow(*tables.items, {{"id", std::int64_t{1}},
                                  {"name", std::string("Flour")},
@@ -42,10 +43,11 @@ void writeSponge(const std::filesystem::path& dir, double quan, bool portionLine
         writeRow(*tables.items, {{"id", std::int64_t{2}}, {"name", std::string("Water")}});
         addSpongeAndCake(tables, 1.0, 100.0, 1.0);
     }
-    auto db = data::Connection::open(dir / data::kDatabaseFileName, data::OpenOptions{});
+    auto db = data::Database::open(dir.path(), std::nullopt);
     ASSERT_TRUE(db) << db.error().describe();
-    auto update = db->prepare(portionLine ? "UPDATE recipelist SET quan = ?1 WHERE recipeid = 11"
-                                          : "UPDATE recipelist SET quan = ?1 WHERE itemid = 1");
+    auto update = (*db)->connection().prepare(
+        portionLine ? "UPDATE recipelist SET quan = ?1 WHERE recipeid = 11"
+                    : "UPDATE recipelist SET quan = ?1 WHERE itemid = 1");
     ASSERT_TRUE(update) << update.error().describe();
     ASSERT_TRUE(update->bind(1, quan));
     ASSERT_TRUE(update->run());
@@ -63,8 +65,8 @@ TEST(CliCalcJson, OverflowIsOneWarningAndTheSameTextInEveryFigure) {
                           Case{1e15, true, 11, false}, Case{1e308, true, 11, true}}) {
         const std::string what =
             std::to_string(c.quan) + (c.portionLine ? " portions" : " g") + (c.expand ? " +" : "");
-        TempDir dir;
-        writeSponge(dir.path(), c.quan, c.portionLine);
+        EngineDir dir;
+        writeSponge(dir, c.quan, c.portionLine);
         auto json = cli::calculateRecipeJson(dir.path(), std::nullopt,
                                              cli::CalcRequest{c.recipe, false, c.expand});
         ASSERT_TRUE(json) << json.error().describe();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "cli/setup.h"
 #include "clirun.h"
@@ -19,6 +20,7 @@
 using namespace almanor;
 using almanor::testing::addSpongeAndCake;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::openRecipeTables;
 using almanor::testing::RecipeTables;
 using almanor::testing::runCli;
@@ -127,9 +129,9 @@ namespace {
 
 // A small directory written through the store: flour and sugar, a sponge
 // recipe of 300 g flour and 100 g sugar, and a cake using 2 portions of it.
-void writeBakery(const std::filesystem::path& dir) {
-    ASSERT_EQ(runCli({"init", dir.string(), "--no-encrypt"}).code, cli::kExitOk);
-    RecipeTables tables = openRecipeTables(dir);
+void writeBakery(EngineDir& dir) {
+    ASSERT_TRUE(dir.init(data::InitOptions{}));
+    RecipeTables tables = openRecipeTables(dir.path());
     ASSERT_TRUE(tables.ok());
     writeRow(*tables.items, {{"id", std::int64_t{1}},
                              {"name", std::string("Flour")},
@@ -151,8 +153,8 @@ void writeBakery(const std::filesystem::path& dir) {
 }  // namespace
 
 TEST(CliCalc, PrintsTheRecipeAsTheEditorWouldShowIt) {
-    TempDir dir;
-    writeBakery(dir.path());
+    EngineDir dir;
+    writeBakery(dir);
     CliRun sponge = runCli({"calc", dir.path().string(), "10"});
     ASSERT_EQ(sponge.code, cli::kExitOk) << sponge.err;
     auto doc = nlohmann::json::parse(sponge.out);
@@ -185,8 +187,8 @@ TEST(CliCalc, PrintsTheRecipeAsTheEditorWouldShowIt) {
 }
 
 TEST(CliCalc, UnknownRecipeOrHeadingIsRefused) {
-    TempDir dir;
-    writeBakery(dir.path());
+    EngineDir dir;
+    writeBakery(dir);
     for (const char* id : {"99", "12"}) {
         CliRun run = runCli({"calc", dir.path().string(), id});
         EXPECT_EQ(run.code, cli::kExitNotFound) << id;
@@ -197,8 +199,8 @@ TEST(CliCalc, UnknownRecipeOrHeadingIsRefused) {
 }
 
 TEST(CliCalc, RecipeIdMustBeAPositiveDecimalNumberInRange) {
-    TempDir dir;
-    writeBakery(dir.path());
+    EngineDir dir;
+    writeBakery(dir);
     for (const char* id : {"99999999999999999999", "2147483648", "0x10", "0", "-10", "+10", " 10",
                            "10 ", "1e1", "10.0", ""}) {
         SCOPED_TRACE(id);
@@ -217,8 +219,8 @@ TEST(CliCalc, RecipeIdMustBeAPositiveDecimalNumberInRange) {
 // A data directory whose database lacks a table is refused by every command
 // that opens it, with the table and the folder named.
 TEST(CliErrors, DatabaseLackingATableIsRefused) {
-    TempDir dir;
-    writeBakery(dir.path());
+    EngineDir dir;
+    writeBakery(dir);
     {
         auto db = data::Database::open(dir.path(), std::nullopt);
         ASSERT_TRUE(db);

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "clirun.h"
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
@@ -17,7 +19,10 @@ namespace {
 TEST(CliDeclaration, PrintsTheTextWithTheDirectorysFormattingTable) {
     TempDir dir;
     const std::string target = (dir.path() / "data").string();
-    ASSERT_EQ(runCli({"init", target}).code, cli::kExitOk);
+    EngineDir store(target);
+    data::InitOptions options;
+    options.cipher = cli::cipherSettings();
+    ASSERT_TRUE(store.init(options));
 
     CliRun run =
         runCli({"declaration", target, "Skimmed Milk, Eggs, casein,\r\nE220 and ^cream^ milk"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "cli/setup.h"
 #include "clirun.h"
@@ -16,6 +17,7 @@
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
@@ -28,9 +30,8 @@ class LabelCommand : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = tmp.path() / "data";
-        cli::InitOptions options;
-        options.sample = true;
-        ASSERT_TRUE(cli::initDirectory(dir, options));
+        store = std::make_unique<EngineDir>(dir);
+        ASSERT_TRUE(store->initSample(std::nullopt));
     }
 
     CliRun label(std::vector<std::string> extra) {
@@ -50,6 +51,7 @@ class LabelCommand : public ::testing::Test {
 
     TempDir tmp;
     std::filesystem::path dir;
+    std::unique_ptr<EngineDir> store;
 };
 
 // The figure's text is what the label's rounding makes of its exact value.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "cli/maintenancecommands.h"
 #include "clirun.h"
@@ -22,6 +23,7 @@
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
@@ -62,8 +64,8 @@ class Maintenance : public ::testing::Test {
         data = dir.path() / "data";
         top = dir.path() / "top";
         setenv("ALMANOR_TOP_FOLDER", top.c_str(), 1);
-        CliRun init = runCli({"init", data.string(), "--sample"});
-        ASSERT_EQ(init.code, cli::kExitOk) << init.err;
+        store = std::make_unique<EngineDir>(data);
+        ASSERT_TRUE(store->initSample(cli::cipherSettings()));
     }
     void TearDown() override { unsetenv("ALMANOR_TOP_FOLDER"); }
 
@@ -76,6 +78,7 @@ class Maintenance : public ::testing::Test {
     TempDir dir;
     fs::path data;
     fs::path top;
+    std::unique_ptr<EngineDir> store;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "cli/maintenancecommands.h"
 #include "clirun.h"
@@ -18,6 +19,7 @@
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
@@ -41,12 +43,13 @@ class OddInput : public ::testing::Test {
   protected:
     void SetUp() override {
         data = dir.path() / "data ä 'x'";
-        CliRun init = runCli({"init", data.string(), "--sample"});
-        ASSERT_EQ(init.code, cli::kExitOk) << init.err;
+        store = std::make_unique<EngineDir>(data);
+        ASSERT_TRUE(store->initSample(cli::cipherSettings()));
     }
 
     TempDir dir;
     fs::path data;
+    std::unique_ptr<EngineDir> store;
 };
 
 }  // namespace

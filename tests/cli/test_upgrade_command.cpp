@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
 #include "cli/upgrade_command.h"
 #include "clirun.h"
@@ -11,6 +12,7 @@
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::EngineDir;
 using almanor::testing::runCli;
 using almanor::testing::TempDir;
 
@@ -27,9 +29,8 @@ bool contains(const std::string& text, const std::string& part) {
 }  // namespace
 
 TEST(CliUpgrade, PrintsEachStepAndEndsAtTheCurrentVersion) {
-    TempDir dir;
-    ASSERT_TRUE(
-        data::Database::create(dir.path(), cli::cipherSettings(), data::structureAtVersion(30)));
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(cli::cipherSettings(), data::structureAtVersion(30)));
     CliRun run = upgrade(dir.path());
     ASSERT_EQ(run.code, cli::kExitOk) << run.err;
     EXPECT_TRUE(contains(run.out, "Step 4.0: ")) << run.out;
@@ -46,9 +47,9 @@ TEST(CliUpgrade, PrintsEachStepAndEndsAtTheCurrentVersion) {
 }
 
 TEST(CliUpgrade, NewerDatabaseIsLeftAlone) {
-    TempDir dir;
+    EngineDir dir;
     {
-        auto db = data::Database::create(dir.path(), cli::cipherSettings());
+        auto db = dir.create(cli::cipherSettings());
         ASSERT_TRUE(db);
         ASSERT_TRUE((*db)->setComment("12.1"));
     }

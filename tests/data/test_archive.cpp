@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/archive.h"
 #include "data/backuplocator.h"
 #include "data/cleanup.h"
@@ -243,6 +244,7 @@ bool resumedToTheEnd(pid_t pid) {
 class Archive : public ::testing::Test {
   protected:
     void SetUp() override {
+        ALMANOR_SKIP_ON_SERVER("the archive of a folder's files, compared byte for byte");
         source = dir.path() / "data";
         backups = dir.path() / "backups";
         makeDataDirectory(source, 20);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/cleanup.h"
 #include "data/database.h"
 #include "data/memoheader.h"
@@ -15,6 +16,7 @@
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -47,8 +49,8 @@ std::int64_t number(Database& db, const std::string& sql) {
 // the missing 50); ingredients under 2, under the missing 60, at the top
 // level and under the deleted group 4; recipe headings and recipes with lines
 // naming missing recipes and items.
-void makeOrphans(const fs::path& dir) {
-    auto created = Database::create(dir, testCipher());
+void makeOrphans(EngineDir& dir) {
+    auto created = dir.create(testCipher());
     ASSERT_TRUE(created) << created.error().describe();
     Database& db = **created;
     exec(db,
@@ -74,8 +76,8 @@ void makeOrphans(const fs::path& dir) {
 }  // namespace
 
 TEST(Cleanup, ReportsOrphansWithTheExactTexts) {
-    TempDir dir;
-    makeOrphans(dir.path());
+    EngineDir dir;
+    makeOrphans(dir);
     auto cleanup = Cleanup::open(dir.path(), testCipher());
     ASSERT_TRUE(cleanup) << cleanup.error().describe();
     auto report = (*cleanup)->findOrphans();
@@ -96,8 +98,9 @@ TEST(Cleanup, ReportsOrphansWithTheExactTexts) {
 }
 
 TEST(Cleanup, MovesOrphansRemovesLinesAndDeletedRowsAndShrinksTheFile) {
-    TempDir dir;
-    makeOrphans(dir.path());
+    ALMANOR_SKIP_ON_SERVER("the size of nutri.dbc after compaction (and SQLite's printf)");
+    EngineDir dir;
+    makeOrphans(dir);
     {
         // Deleted rows with long texts, so that their removal shrinks the file.
         auto db = Database::open(dir.path(), testCipher());
@@ -151,9 +154,9 @@ TEST(Cleanup, MovesOrphansRemovesLinesAndDeletedRowsAndShrinksTheFile) {
 }
 
 TEST(Cleanup, OrphansHeadingMustReachTheTop) {
-    TempDir dir;
+    EngineDir dir;
     {
-        auto created = Database::create(dir.path(), testCipher());
+        auto created = dir.create(testCipher());
         ASSERT_TRUE(created);
         // 5 "Orphans" is itself an orphan; 6 "Orphans (old)" sits under a
         // top-level group; 8 is a recipe named Orphans, 9 a sound heading.
@@ -176,8 +179,8 @@ TEST(Cleanup, OrphansHeadingMustReachTheTop) {
 }
 
 TEST(Cleanup, RefusesWhileATableIsInUse) {
-    TempDir dir;
-    makeOrphans(dir.path());
+    EngineDir dir;
+    makeOrphans(dir);
     for (const char* table : {"nutridat", "alookup", "foodgroups"}) {
         SCOPED_TRACE(table);
         auto held = UseLock::acquire(dir.path(), table, UseMode::Shared);
@@ -228,8 +231,9 @@ std::vector<std::string> orphanSearches(const std::vector<std::string>& texts) {
 // visits every live row of the probed table each time. A list of the live
 // ids taken once is sound.
 TEST(Cleanup, OrphanSearchesNeverProbeThroughTheDeletionMark) {
-    TempDir dir;
-    makeOrphans(dir.path());
+    ALMANOR_SKIP_ON_SERVER("SQLite's statement trace on nutri.dbc");
+    EngineDir dir;
+    makeOrphans(dir);
     auto cleanup = Cleanup::open(dir.path(), testCipher());
     ASSERT_TRUE(cleanup);
     Database& db = (*cleanup)->database();
@@ -292,8 +296,8 @@ TEST(Cleanup, CleanUpSearchesAgainOnlyWhenTheDataChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        makeOrphans(dir.path());
+        EngineDir dir;
+        makeOrphans(dir);
         auto cleanup = Cleanup::open(dir.path(), testCipher());
         ASSERT_TRUE(cleanup);
         Database& db = (*cleanup)->database();
@@ -320,9 +324,9 @@ TEST(Cleanup, CleanUpSearchesAgainOnlyWhenTheDataChanged) {
 // The heading taken is the first "Orphans…" whose chain reaches the top, past
 // headings in a loop and headings that share a chain ending at a missing row.
 TEST(Cleanup, OrphansHeadingPastLoopsAndSharedDeadChains) {
-    TempDir dir;
+    EngineDir dir;
     {
-        auto created = Database::create(dir.path(), testCipher());
+        auto created = dir.create(testCipher());
         ASSERT_TRUE(created);
         exec(**created,
              "INSERT INTO foodgroups (id, parentid, name, image) VALUES "
@@ -375,6 +379,7 @@ TEST(MemoHeader, ByteStringsAreBigEndianTwosComplement) {
 }
 
 TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
+    ALMANOR_SKIP_ON_SERVER("memo files");
     TempDir dir;
     struct Case {
         const char* name;
@@ -409,6 +414,7 @@ TEST(MemoHeader, RepairsThePointerAndSkipsWhatCannotBeRepaired) {
 }
 
 TEST(MemoHeader, DirectoryRunCoversEveryMemoFileUnderExclusiveUse) {
+    ALMANOR_SKIP_ON_SERVER("memo files");
     TempDir dir;
     writeMemo(dir.path() / "A.FPT", 1000, 1, 64);
     writeMemo(dir.path() / "b.fpt", 130, 1, 64);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 namespace {
@@ -22,7 +24,7 @@ const std::vector<std::string> kTreeFields{"id", "parentid", "name", "image"};
 class ProjectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto db = Database::create(dir.path(), std::nullopt);
+        auto db = dir.create(std::nullopt);
         ASSERT_TRUE(db) << db.error().describe();
         for (const char* sql :
              {"INSERT INTO nutridat (id, parentid, name, image, prot, fat, fulldec) VALUES "
@@ -66,7 +68,7 @@ class ProjectionTest : public ::testing::Test {
         return row && *row ? stmt->columnText(0) : "<none>";
     }
 
-    TempDir dir;
+    EngineDir dir;
 };
 
 TEST_F(ProjectionTest, ReadsTheListedFieldsFirstAndTheRestWhenAsked) {

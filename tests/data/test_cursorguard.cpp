@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../data/testdir.h"
+#include "../testkit/engine_gtest.h"
 #include "data/cursorguard.h"
 #include "data/workspace.h"
 
@@ -19,7 +20,7 @@ using DeletedRow = CursorGuard::DeletedRow;
 class CursorGuardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
+        ASSERT_TRUE(dir.create(std::nullopt));
         auto ws = Workspace::open(dir.path(), std::nullopt);
         ASSERT_TRUE(ws);
         workspace = std::move(*ws);
@@ -56,7 +57,7 @@ class CursorGuardTest : public ::testing::Test {
 
     std::int64_t currentId() const { return cursor->eof() ? 0 : cursor->integer("id"); }
 
-    almanor::testing::TempDir dir;
+    almanor::testing::EngineDir dir;
     std::unique_ptr<Workspace> workspace;
     Cursor* cursor = nullptr;
 };

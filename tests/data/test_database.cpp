@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/encryption.h"
 #include "data/nutrients.h"
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 namespace {
@@ -25,8 +27,8 @@ CipherSettings testCipher(std::string passPhrase = "correct horse") {
 }  // namespace
 
 TEST(Database, CreatesEveryTableWithCatalogAndVersion) {
-    TempDir dir;
-    auto db = Database::create(dir.path(), std::nullopt);
+    EngineDir dir;
+    auto db = dir.create(std::nullopt);
     ASSERT_TRUE(db) << db.error().describe();
     for (const char* name :
          {"nutridat", "foodgroups", "recipegroup", "recipelist", "keys", "allergens", "alookup",
@@ -48,16 +50,16 @@ TEST(Database, CreatesEveryTableWithCatalogAndVersion) {
 }
 
 TEST(Database, RefusesFolderThatAlreadyHasADatabase) {
-    TempDir dir;
-    ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
-    auto again = Database::create(dir.path(), std::nullopt);
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
+    auto again = dir.create(std::nullopt);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().code, ErrorCode::AlreadyExists);
 }
 
 TEST(Database, PlainOpensWithOrWithoutCipher) {
-    TempDir dir;
-    ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
     auto plain = Database::open(dir.path(), std::nullopt);
     ASSERT_TRUE(plain) << plain.error().describe();
     EXPECT_FALSE((*plain)->encrypted());
@@ -68,6 +70,7 @@ TEST(Database, PlainOpensWithOrWithoutCipher) {
 }
 
 TEST(Database, EncryptedOpensOnlyWithItsPassPhrase) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     {
         auto db = Database::create(dir.path(), testCipher());
@@ -92,6 +95,7 @@ TEST(Database, EncryptedOpensOnlyWithItsPassPhrase) {
 }
 
 TEST(Database, DamagedOrMissingFileGivesClearError) {
+    ALMANOR_SKIP_ON_SERVER("a damaged nutri.dbc");
     TempDir dir;
     auto missing = Database::open(dir.path(), std::nullopt);
     ASSERT_FALSE(missing);
@@ -112,9 +116,9 @@ TEST(Database, DamagedOrMissingFileGivesClearError) {
 }
 
 TEST(Database, CommentAndFieldCommentsPersist) {
-    TempDir dir;
+    EngineDir dir;
     {
-        auto db = Database::create(dir.path(), std::nullopt);
+        auto db = dir.create(std::nullopt);
         ASSERT_TRUE(db);
         ASSERT_TRUE((*db)->setComment("4.3"));
         ASSERT_TRUE((*db)->setFieldComment("nutridat.prot", "UNIT=g VIEW=1"));
@@ -189,6 +193,7 @@ TEST(Sql, QuoteIdentifierRefusesAnythingButPlainNames) {
 // A kept statement comes back reset for the next use of its text; two uses
 // at once get two statements; a failed run does not spoil the next one.
 TEST(Sql, KeptStatementsAreLentResetAndOnlyOnceAtATime) {
+    ALMANOR_SKIP_ON_SERVER("an SQLite file of its own");
     TempDir dir;
     OpenOptions options;
     options.create = true;
@@ -238,6 +243,7 @@ TEST(Sql, CipherEngineIsPresent) {
 }
 
 TEST(Database, OpensThroughTheRegisteredPassPhrase) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     CipherSettings cipher;
     cipher.passPhrase = "registered phrase";
@@ -286,6 +292,7 @@ std::string fileBytes(const std::filesystem::path& file) {
 // Each refusal names the file and what it is not; "wrong pass phrase" only
 // where the file may be a database under another key.
 TEST(Database, RefusalsNameTheFileAndTheCause) {
+    ALMANOR_SKIP_ON_SERVER("damaged and foreign nutri.dbc files");
     TempDir source;
     ASSERT_TRUE(Database::create(source.path(), testCipher()));
     const std::string encrypted = fileBytes(source.path() / kDatabaseFileName);
@@ -358,6 +365,7 @@ TEST(Database, RefusalsNameTheFileAndTheCause) {
 }
 
 TEST(Database, UnreadableFileIsRefusedAsUnreadable) {
+    ALMANOR_SKIP_ON_SERVER("the permissions of nutri.dbc");
     if (geteuid() == 0) {
         GTEST_SKIP() << "the superuser reads every file";
     }
@@ -377,9 +385,9 @@ TEST(Database, UnreadableFileIsRefusedAsUnreadable) {
 TEST(Database, DatabaseLackingATableIsRefused) {
     for (bool catalogToo : {false, true}) {
         SCOPED_TRACE(catalogToo);
-        TempDir dir;
+        EngineDir dir;
         {
-            auto db = Database::create(dir.path(), std::nullopt);
+            auto db = dir.create(std::nullopt);
             ASSERT_TRUE(db);
             ASSERT_TRUE((*db)->connection().exec("DROP TABLE keys"));
             if (catalogToo) {
@@ -400,9 +408,9 @@ TEST(Database, DatabaseLackingATableIsRefused) {
 }
 
 TEST(Database, DatabaseMadeBeforeViewsWereRecordedKeepsItsViews) {
-    TempDir dir;
+    EngineDir dir;
     {
-        auto db = Database::create(dir.path(), std::nullopt);
+        auto db = dir.create(std::nullopt);
         ASSERT_TRUE(db) << db.error().describe();
         ASSERT_TRUE((*db)->connection().exec("DROP TABLE _catalog_views"));
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/nutrients.h"
@@ -80,6 +81,7 @@ void touch(const fs::path& file) {
 }  // namespace
 
 TEST(InitDirectory, MakesTheFolderWithACompleteDatabaseAndNothingElse) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
     TempDir dir;
     const fs::path target = dir.path() / "new" / "data";
     InitOptions options;
@@ -94,6 +96,7 @@ TEST(InitDirectory, MakesTheFolderWithACompleteDatabaseAndNothingElse) {
 }
 
 TEST(InitDirectory, AddsTheCallersRowsAndFilesInTheSameStep) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
     TempDir dir;
     InitOptions options;
     options.addRows = [](Workspace& ws) -> Status {
@@ -125,6 +128,7 @@ TEST(InitDirectory, AddsTheCallersRowsAndFilesInTheSameStep) {
 // The folder rule: an empty folder (or a new one); a folder that holds a
 // database or anything else is refused with a message that says so.
 TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
     struct Case {
         const char* name;
         std::vector<const char*> files;
@@ -137,6 +141,8 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
         {"database and lock", {"nutri.dbc", "nutri.lck"}, "already holds a database"},
         // What an interrupted creation leaves does not count and goes.
         {"lock and marker", {"nutri.lck", "SampleMap.dbf"}, ""},
+        {"server connection", {"server.conf"}, "already names a server database (it holds"},
+        {"unplaced server connection", {".server.conf-42"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +182,7 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
 // Two runs on one folder: the one that comes second says the folder was
 // taken, whichever point the first had reached.
 TEST(InitDirectory, TheLoserOfTwoRunsSaysTheFolderWasTaken) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
     TempDir dir;
     Status second;
     InitOptions first;
@@ -211,6 +218,7 @@ TEST(InitDirectory, TheLoserOfTwoRunsSaysTheFolderWasTaken) {
 // complete one; the next run cleans up and completes, or refuses the folder
 // because it holds a complete database.
 TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
     const std::vector<std::string> steps = {"folder",    "work",   "schema", "rows",
                                             "committed", "closed", "placed", "files"};
     for (const auto& killAt : steps) {

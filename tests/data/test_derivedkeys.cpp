@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/sqlcipher_keys.h"
 #include "testdir.h"
@@ -55,6 +56,7 @@ std::string ingredientNames(Database& db) {
 }  // namespace
 
 TEST(DerivedKeys, ADatabaseIsKeyedByOneDerivationForEveryOpen) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     forgetDerivedKeys();
     const auto before = keyDerivationCount();
@@ -80,6 +82,7 @@ TEST(DerivedKeys, ADatabaseIsKeyedByOneDerivationForEveryOpen) {
 }
 
 TEST(DerivedKeys, AWrongPassPhraseIsRefusedAsBeforeAndNeverKept) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     ASSERT_TRUE(Database::create(dir.path(), cipherOf("correct horse")));
     const auto file = dir.path() / kDatabaseFileName;
@@ -100,6 +103,7 @@ TEST(DerivedKeys, AWrongPassPhraseIsRefusedAsBeforeAndNeverKept) {
 }
 
 TEST(DerivedKeys, ADatabaseMadeAnewUnderTheSameNameOpensWithItsOwnSalt) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     const auto file = dir.path() / kDatabaseFileName;
     {
@@ -124,6 +128,7 @@ TEST(DerivedKeys, ADatabaseMadeAnewUnderTheSameNameOpensWithItsOwnSalt) {
 // Files keyed by the cipher's own derivation (those of earlier builds and
 // other tools) open with the derived key, and the other way round.
 TEST(DerivedKeys, TheDerivedKeyIsTheCiphersOwn) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     auto keyedByPassPhrase = [](const std::filesystem::path& file,
                                 const std::string& sql) -> std::string {
         sqlite3* db = nullptr;
@@ -176,6 +181,7 @@ TEST(DerivedKeys, TheDerivedKeyIsTheCiphersOwn) {
 // The derivation (its two blocks side by side) gives what OpenSSL's PBKDF2
 // gives, for short and long pass phrases, one and several iterations.
 TEST(DerivedKeys, TheDerivationIsPbkdf2HmacSha1) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     struct Case {
         std::string passPhrase;
         int iterations;
@@ -210,6 +216,7 @@ TEST(DerivedKeys, TheDerivationIsPbkdf2HmacSha1) {
 // derivation in all; a prepared key that does not open the file is refused
 // as before and dropped, so the next attempt derives again.
 TEST(DerivedKeys, APreparedKeyServesTheFirstOpenAndCountsOnce) {
+    ALMANOR_SKIP_ON_SERVER("SQLCipher keys of nutri.dbc");
     TempDir dir;
     ASSERT_TRUE(Database::create(dir.path(), cipherOf("correct horse")));
     const auto file = dir.path() / kDatabaseFileName;

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/keys.h"
 #include "data/sql.h"
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 // ---------------------------------------------------------------- node keys
@@ -57,7 +59,7 @@ struct Row {
 class KeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto created = Database::create(dir_.path(), std::nullopt);
+        auto created = dir_.create(std::nullopt);
         ASSERT_TRUE(created) << created.error().describe();
         db_ = std::move(*created);
     }
@@ -105,7 +107,7 @@ class KeysTest : public ::testing::Test {
         return rows;
     }
 
-    TempDir dir_;
+    EngineDir dir_;
     std::unique_ptr<Database> db_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/recipeclosurereads.h"
 #include "data/sqlite_engine.h"
@@ -67,6 +68,7 @@ std::vector<std::string> deletionIndexSteps(sqlite3* db, const std::string& sql)
 }
 
 TEST(QueryPlans, ReadsByKeyNeverGoThroughTheDeletionMarksIndex) {
+    ALMANOR_SKIP_ON_SERVER("SQLite's query plans");
     TempDir dir;
     ASSERT_TRUE(Database::create(dir.path(), std::nullopt));
     auto workspace = Workspace::open(dir.path(), std::nullopt);

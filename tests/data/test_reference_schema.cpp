@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/schema.h"
@@ -8,15 +9,15 @@
 #include "testdir.h"
 
 using namespace almanor::data;
-using almanor::testing::TempDir;
+using almanor::testing::EngineDir;
 
 TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
-    TempDir dir;
+    EngineDir ref;
     InitOptions options;
     options.schema = &referenceSchema();
-    ASSERT_TRUE(initDirectory(dir.path() / "ref", options));
+    ASSERT_TRUE(ref.init(options));
 
-    auto db = Database::open(dir.path() / "ref", std::nullopt);
+    auto db = Database::open(ref.path(), std::nullopt);
     ASSERT_TRUE(db) << db.error().message;
     EXPECT_EQ(*(*db)->kind(), kReferenceKind);
     EXPECT_EQ((*db)->tableNames(),
@@ -26,7 +27,7 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
               currentSchema().table("nutridat")->fields.size());
     EXPECT_EQ((*db)->fieldComment("nutridat.na").value(), "UNIT=mg");
     {
-        auto ws = Workspace::open(dir.path() / "ref", std::nullopt);
+        auto ws = Workspace::open(ref.path(), std::nullopt);
         ASSERT_TRUE(ws);
         auto names = (*ws)->use("nlookup");
         ASSERT_TRUE(names);
@@ -42,15 +43,15 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
     // A reference database without its notes is damaged.
     ASSERT_TRUE((*db)->connection().exec("DROP TABLE ndnotes"));
     db->reset();
-    auto damaged = Database::open(dir.path() / "ref", std::nullopt);
+    auto damaged = Database::open(ref.path(), std::nullopt);
     ASSERT_FALSE(damaged);
     EXPECT_NE(damaged.error().message.find("lacks its table \"ndnotes\""), std::string::npos);
 }
 
 TEST(ReferenceSchema, ADataDirectoryIsNoReferenceFolder) {
-    TempDir dir;
-    ASSERT_TRUE(initDirectory(dir.path() / "data", InitOptions{}));
-    auto db = Database::open(dir.path() / "data", std::nullopt);
+    EngineDir data;
+    ASSERT_TRUE(data.init(InitOptions{}));
+    auto db = Database::open(data.path(), std::nullopt);
     ASSERT_TRUE(db);
     EXPECT_EQ(*(*db)->kind(), "");
     EXPECT_FALSE((*db)->hasTable("ndnotes"));

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/store_reads.h"
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 namespace {
@@ -31,7 +33,7 @@ T read(Result<T> result) {
 class StoreReads : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto created = Database::create(dir_.path(), std::nullopt);
+        auto created = dir_.create(std::nullopt);
         ASSERT_TRUE(created) << created.error().describe();
         db_ = std::move(*created);
         exec(*db_,
@@ -66,7 +68,7 @@ class StoreReads : public ::testing::Test {
              "(74, 24, 12, 0, 1)");  // the deleted food only on a deleted line
     }
 
-    TempDir dir_;
+    EngineDir dir_;
     std::unique_ptr<Database> db_;
 };
 
@@ -146,8 +148,8 @@ TEST_F(StoreReads, TableCountsTellLiveFromDeletedRowsOfEveryTable) {
 }
 
 TEST(StoreReadsNotes, AFoodsNotesAreLiveNotesInStoredOrderWithTheNutrientsName) {
-    TempDir dir;
-    auto created = Database::create(dir.path(), std::nullopt, referenceSchema());
+    EngineDir dir;
+    auto created = dir.create(std::nullopt, referenceSchema());
     ASSERT_TRUE(created) << created.error().describe();
     Database& db = **created;
     exec(db,
@@ -165,23 +167,23 @@ TEST(StoreReadsNotes, AFoodsNotesAreLiveNotesInStoredOrderWithTheNutrientsName) 
 TEST(StoreReadsNotes, WithoutANutrientTableNotesComeWithoutNames) {
     SchemaDef schema = referenceSchema();
     std::erase_if(schema.tables, [](const TableDef& t) { return t.name == "nlookup"; });
-    TempDir dir;
-    auto created = Database::create(dir.path(), std::nullopt, schema);
+    EngineDir dir;
+    auto created = dir.create(std::nullopt, schema);
     ASSERT_TRUE(created) << created.error().describe();
     exec(**created, "INSERT INTO ndnotes (id, ndid, ndacro, content) VALUES (1, 8, 'NA', 'x')");
     EXPECT_EQ(read(foodNotes(**created, 8)), (std::vector<FoodNote>{{"NA", "x", ""}}));
 }
 
 TEST(StoreReadsNotes, ADataDirectoryHasNoFoodNotes) {
-    TempDir dir;
-    auto created = Database::create(dir.path(), std::nullopt);
+    EngineDir dir;
+    auto created = dir.create(std::nullopt);
     ASSERT_TRUE(created);
     EXPECT_TRUE(read(foodNotes(**created, 7)).empty());
 }
 
 TEST(AppendRows, AddsLiveRowsInOrderAllOrNothing) {
-    TempDir dir;
-    auto created = Database::create(dir.path(), std::nullopt, referenceSchema());
+    EngineDir dir;
+    auto created = dir.create(std::nullopt, referenceSchema());
     ASSERT_TRUE(created) << created.error().describe();
     Database& db = **created;
     const std::vector<std::string> names = {"Dairy", "Cheese", "Milk"};

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
@@ -16,6 +17,7 @@
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 namespace {
@@ -34,9 +36,9 @@ void exec(Database& db, const std::string& sql) {
 
 // A database at an older structure with a few rows in every table that has
 // one at that version.
-std::unique_ptr<Database> makeFixture(const std::filesystem::path& dir, int tenths,
+std::unique_ptr<Database> makeFixture(EngineDir& dir, int tenths,
                                       const std::optional<CipherSettings>& cipher = {}) {
-    auto created = Database::create(dir, cipher, structureAtVersion(tenths));
+    auto created = dir.create(cipher, structureAtVersion(tenths));
     EXPECT_TRUE(created) << created.error().describe();
     if (!created) {
         return nullptr;
@@ -131,8 +133,8 @@ TEST(structureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
 TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
     for (int from : {0, 10, 20, 30, 40, 41}) {
         SCOPED_TRACE("from " + versionText(from));
-        TempDir dir;
-        auto db = makeFixture(dir.path(), from, testCipher());
+        EngineDir dir;
+        auto db = makeFixture(dir, from, testCipher());
         ASSERT_TRUE(db);
         EXPECT_EQ(comment(*db), from == 0 ? "" : versionText(from));
         db.reset();
@@ -200,8 +202,8 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
 }
 
 TEST(Upgrade, QuantityWidenedOnlyFromSevenCharacters) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 41);
+    EngineDir dir;
+    auto db = makeFixture(dir, 41);
     ASSERT_TRUE(db);
     EXPECT_EQ(db->table("recipelist")->field("quan")->width, 7);
     {
@@ -223,7 +225,7 @@ TEST(Upgrade, QuantityWidenedOnlyFromSevenCharacters) {
 // A table with one field of a pair, and a recipegroup that has `prefs`, get
 // each missing field on its own.
 TEST(Upgrade, StructureChecksAddEachMissingFieldOnItsOwn) {
-    TempDir dir;
+    EngineDir dir;
     SchemaDef schema = structureAtVersion(41);
     for (auto& t : schema.tables) {
         if (t.name == "nutridat") {
@@ -233,7 +235,7 @@ TEST(Upgrade, StructureChecksAddEachMissingFieldOnItsOwn) {
             std::erase_if(t.fields, [](const FieldDef& f) { return f.name == "shortdec"; });
         }
     }
-    auto created = Database::create(dir.path(), std::nullopt, schema);
+    auto created = dir.create(std::nullopt, schema);
     ASSERT_TRUE(created);
     Database& db = **created;
     ASSERT_EQ(db.table("recipegroup")->field("prefs") != nullptr, true);
@@ -244,8 +246,8 @@ TEST(Upgrade, StructureChecksAddEachMissingFieldOnItsOwn) {
 }
 
 TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
-    TempDir dir;
-    ASSERT_TRUE(makeFixture(dir.path(), 40));
+    EngineDir dir;
+    ASSERT_TRUE(makeFixture(dir, 40));
     std::vector<UpdateStep> steps = shippedUpdateSteps();
     steps.back().run = [](Database& db) -> Status {
         // Part of the step is written before it fails: none of it stays.
@@ -281,8 +283,8 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
 }
 
 TEST(Upgrade, CurrentDatabaseRunsOnlyTheUtilities) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 42);
+    EngineDir dir;
+    auto db = makeFixture(dir, 42);
     ASSERT_TRUE(db);
     auto report = verifyStructures(*db);
     ASSERT_TRUE(report);
@@ -298,8 +300,8 @@ TEST(Upgrade, CurrentDatabaseRunsOnlyTheUtilities) {
 }
 
 TEST(Upgrade, NewerDatabaseIsNeitherChangedNorDowngraded) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 42);
+    EngineDir dir;
+    auto db = makeFixture(dir, 42);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->setComment("5.3"));
     int stepsRun = 0;
@@ -324,8 +326,8 @@ TEST(Upgrade, NewerDatabaseIsNeitherChangedNorDowngraded) {
 // Marks of ten and more keep their decimal, so no step is skipped and none
 // runs twice; 0.0 as the expected version switches the upgrade off.
 TEST(Upgrade, VersionsOfTenAndMoreAreComparedInTenths) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 42);
+    EngineDir dir;
+    auto db = makeFixture(dir, 42);
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->setComment("9.5"));
     std::vector<int> ran;
@@ -359,8 +361,8 @@ TEST(Upgrade, VersionsOfTenAndMoreAreComparedInTenths) {
 }
 
 TEST(Upgrade, StepsNeedTheDatabaseToThemselves) {
-    TempDir dir;
-    ASSERT_TRUE(makeFixture(dir.path(), 40));
+    EngineDir dir;
+    ASSERT_TRUE(makeFixture(dir, 40));
     auto other = UseLock::acquire(dir.path(), "recipelist", UseMode::Shared);
     ASSERT_TRUE(other);
     auto report = verifyStructures(dir.path(), std::nullopt);
@@ -377,8 +379,8 @@ TEST(Upgrade, StepsNeedTheDatabaseToThemselves) {
 }
 
 TEST(Upgrade, WithoutStepsAnOlderDatabaseIsAcceptedUnchanged) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 30);
+    EngineDir dir;
+    auto db = makeFixture(dir, 30);
     ASSERT_TRUE(db);
     std::vector<UpdateStep> none;
     UpgradeOptions options;
@@ -390,8 +392,8 @@ TEST(Upgrade, WithoutStepsAnOlderDatabaseIsAcceptedUnchanged) {
 }
 
 TEST(Upgrade, FailingUtilityStopsTheUtilitiesButNotTheSteps) {
-    TempDir dir;
-    auto db = makeFixture(dir.path(), 41);
+    EngineDir dir;
+    auto db = makeFixture(dir, 41);
     ASSERT_TRUE(db);
     int later = 0;
     std::vector<UtilityOperation> utilities = {
@@ -417,8 +419,8 @@ TEST(UpgradeKilled, DatabaseStaysAtTheLastCompletedStep) {
         {"before 4.1", 40}, {"inside 4.1", 40}, {"after 4.1", 41}, {"inside 4.2", 41}};
     for (const auto& [point, expected] : cases) {
         SCOPED_TRACE(point);
-        TempDir dir;
-        ASSERT_TRUE(makeFixture(dir.path(), 40, testCipher()));
+        EngineDir dir;
+        ASSERT_TRUE(makeFixture(dir, 40, testCipher()));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

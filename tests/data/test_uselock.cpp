@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/uselock.h"
@@ -28,7 +29,8 @@ void expectInUse(const Result<UseLock>& lock) {
 
 TEST_P(UseLockPair, TwoHoldersInOneProcess) {
     const UseCase& c = GetParam();
-    TempDir dir;
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
     auto first = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
     ASSERT_TRUE(first) << first.error().describe();
 
@@ -51,7 +53,8 @@ TEST_P(UseLockPair, TwoHoldersInOneProcess) {
 
 TEST_P(UseLockPair, HolderInAnotherProcess) {
     const UseCase& c = GetParam();
-    TempDir dir;
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
     Child child([&](const Child& self) {
         auto lock = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
         if (!self.send(lock ? 'L' : 'F')) {
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UseLockPair, ::testing::ValuesIn(kUseCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(UseLock, RefusedAttemptLeavesNothingHeld) {
-    TempDir dir;
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
     auto shared = UseLock::acquire(dir.path(), "nutridat", S);
     ASSERT_TRUE(shared);
     // Refused on the table range after taking the database range shared ...
@@ -98,7 +102,8 @@ TEST(UseLock, RefusedAttemptLeavesNothingHeld) {
 }
 
 TEST(UseLock, MovedLockStaysHeldUntilReleased) {
-    TempDir dir;
+    EngineDir dir;
+    ASSERT_TRUE(dir.create(std::nullopt));
     auto acquired = UseLock::acquire(dir.path(), "recipegroup", X);
     ASSERT_TRUE(acquired);
     UseLock moved = std::move(*acquired);
@@ -115,6 +120,7 @@ TEST(UseLock, MovedLockStaysHeldUntilReleased) {
 }
 
 TEST(UseLock, LockFileIsCreatedInTheDirectoryAndKept) {
+    ALMANOR_SKIP_ON_SERVER("the lock file nutri.lck");
     TempDir dir;
     const auto file = dir.path() / kLockFileName;
     ASSERT_FALSE(std::filesystem::exists(file));
@@ -134,6 +140,7 @@ TEST(UseLock, MissingDirectoryIsAnIoError) {
 }
 
 TEST(LockLayout, RangesAreStableAndDistinctForEveryTable) {
+    ALMANOR_SKIP_ON_SERVER("byte ranges of the lock file");
     // The offsets are a contract between program versions: never change them.
     EXPECT_EQ(tableNameHash(""), 14695981039346656037ULL);
     EXPECT_EQ(tableNameHash("A"), 0xaf63fc4c860222ecULL);  // FNV-1a test vector
@@ -157,6 +164,7 @@ TEST(LockLayout, RangesAreStableAndDistinctForEveryTable) {
 }
 
 TEST(KeyLock, HoldsTheTablesKeyRangeOnlyAndNotItsUse) {
+    ALMANOR_SKIP_ON_SERVER("byte ranges of the lock file");
     TempDir dir;
     auto key = KeyLock::acquire(dir.path(), "nutridat");
     ASSERT_TRUE(key) << key.error().describe();
@@ -181,6 +189,7 @@ TEST(KeyLock, HoldsTheTablesKeyRangeOnlyAndNotItsUse) {
 }
 
 TEST(KeyLock, WaiterInAnotherProcessGetsItWhenReleased) {
+    ALMANOR_SKIP_ON_SERVER("byte ranges of the lock file");
     TempDir dir;
     // Forked before the parent locks: an inherited descriptor would share the
     // parent's lock and keep it alive after the parent releases it.

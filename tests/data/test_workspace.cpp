@@ -5,12 +5,14 @@
 #include <csignal>
 #include <functional>
 
+#include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/sql.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::EngineDir;
 using almanor::testing::TempDir;
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 class WorkspaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto db = Database::create(dir.path(), std::nullopt);
+        auto db = dir.create(std::nullopt);
         ASSERT_TRUE(db) << db.error().describe();
     }
 
@@ -27,9 +29,9 @@ class WorkspaceTest : public ::testing::Test {
 
     // A workspace on a new plain database of the given structure in `own`,
     // for a case that needs a database of its own.
-    static std::unique_ptr<Workspace> openNewWorkspace(const TempDir& own,
+    static std::unique_ptr<Workspace> openNewWorkspace(EngineDir& own,
                                                        const SchemaDef& schema = currentSchema()) {
-        if (auto db = Database::create(own.path(), std::nullopt, schema); !db) {
+        if (auto db = own.create(std::nullopt, schema); !db) {
             ADD_FAILURE() << db.error().describe();
             return nullptr;
         }
@@ -88,7 +90,7 @@ class WorkspaceTest : public ::testing::Test {
         ASSERT_TRUE(c->exec(sql));
     }
 
-    TempDir dir;
+    EngineDir dir;
 };
 
 // The names of the visible rows in the cursor's order (moves the pointer).
@@ -546,7 +548,7 @@ TEST_F(WorkspaceTest, EmptyOrAllDeletedLeavesEveryMoveAtEofAndBof) {
     };
     for (const Case& c : {Case{"empty table", {}, false}, Case{"all deleted", {"A", "B"}, true}}) {
         SCOPED_TRACE(c.what);
-        TempDir own;
+        EngineDir own;
         auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
         addGroups(*ws, c.names);
@@ -626,7 +628,7 @@ TEST_F(WorkspaceTest, SeekFindsTheFirstVisibleOfEqualKeys) {
     for (const Case& c : {Case{{}, false, 2}, Case{{2}, false, 3}, Case{{2, 3, 4}, false, 0},
                           Case{{2, 3, 4}, true, 2}, Case{{3}, false, 2}}) {
         SCOPED_TRACE(::testing::PrintToString(c.deleted));
-        TempDir own;
+        EngineDir own;
         auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
         addGroups(*ws, names);
@@ -690,7 +692,7 @@ TEST_F(WorkspaceTest, DescendingTagOrdersAndSeeksFromTheHighestKey) {
             table.tags.push_back({"namedown", "name", true});
         }
     }
-    TempDir own;
+    EngineDir own;
     auto ws = openNewWorkspace(own, schema);
     ASSERT_TRUE(ws);
     addGroups(*ws, {"b", "a", "c", "B", "d"});
@@ -960,7 +962,7 @@ TEST_F(WorkspaceTest, StoresInATransactionAreWrittenAsLastStoredAtTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir own;
+        EngineDir own;
         auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
         addGroups(*ws, {"A"});
@@ -1022,7 +1024,7 @@ TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreUndoneByRollback) {
     };
     for (const Case& c : {Case{"rollback", false}, Case{"failed end", true}}) {
         SCOPED_TRACE(c.what);
-        TempDir own;
+        EngineDir own;
         auto ws = openNewWorkspace(own);
         ASSERT_TRUE(ws);
         addGroups(*ws, {"A", "B"});

@@ -1,6 +1,7 @@
-// Data for the recipe screens' tests: a plain database in a temporary folder
-// (or in a data directory of the test gateway) with a small recipe book, and
-// the workspaces the tree and the editor open over it.
+// Data for the recipe screens' tests: a plain database in a temporary folder (on the
+// test server when the run asks for it, tests/testkit/enginedir.h) or in a data
+// directory of the test gateway, with a small recipe book, and the workspaces the
+// tree and the editor open over it.
 //
 // The book:
 //   Cakes (1)          Sponge (10): Flour 300 g, Sugar 100 g
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "../testkit/enginedir.h"
 #include "data/database.h"
 #include "data/workspace.h"
 #include "recipes/recipetreerules.h"
@@ -125,8 +127,8 @@ inline void fillBook(const std::filesystem::path& directory) {
 class BookData {
   public:
     BookData() {
-        directory_ = std::filesystem::path(dir_.path().toStdString());
-        auto database = data::Database::create(directory_, std::nullopt);
+        directory_ = store_.path();
+        auto database = store_.create(std::nullopt);
         if (!database) {
             qFatal("cannot create the test database: %s", database.error().describe().c_str());
         }
@@ -209,7 +211,7 @@ class BookData {
     }
 
   private:
-    QTemporaryDir dir_;
+    almanor::testing::EngineDir store_;  // on the server when the run asks for it
     std::filesystem::path directory_;
 };
 
