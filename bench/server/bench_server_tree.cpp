@@ -1,0 +1,143 @@
+// The program with its ingredient tree on the scaled directory at four times
+// (10,000 ingredients with every value filled): the time to open the tree
+// (its workspace, the groups, the view; medians), on a server directory
+// holding a copy of that data on a local server the benchmark starts
+// (durable, Unix socket), against the same on the encrypted folder, as
+// users' data is. Each side is the program as a user starts it on that
+// directory, with the ingredient screens only; its first open, at the start,
+// is not timed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "../bench_support.h"
+#include "../benchprogram.h"
+#include "../scaled_data.h"
+#include "ingredients/ingredienttreewindow.h"
+#include "shell/application.h"
+#include "shell/mainwindow.h"
+#include "throwaway_cluster.h"
+#include "ui/screenregister.h"
+
+using namespace almanor;
+using namespace almanor::ingredients;
+
+namespace {
+
+constexpr int kScale = 4;
+constexpr int kRepetitions = 9;
+
+std::filesystem::path embeddedDirectory;
+std::filesystem::path serverDirectory;
+
+struct Program : bench::BenchProgram {
+    explicit Program(const std::filesystem::path& dataDirectory)
+        : BenchProgram([dataDirectory](const QString&) { return dataDirectory; },
+                       [](app::ScreenRegister& screens) { registerScreens(screens); }) {
+        QApplication::processEvents();
+        if (tree() == nullptr) {
+            std::fprintf(stderr, "the ingredient tree did not open on %s\n", dataDirectory.c_str());
+            std::exit(1);
+        }
+    }
+    IngredientTreeWindow* tree() const {
+        for (auto* window : application->mainWindow()->findChildren<IngredientTreeWindow*>()) {
+            if (!window->isReleased()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The program of the side being measured; the other side's is closed first.
+std::unique_ptr<Program> program;
+
+Program& programOn(const std::filesystem::path& directory) {
+    if (!program || program->directory != directory) {
+        program.reset();
+        program = std::make_unique<Program>(directory);
+    }
+    return *program;
+}
+
+void closeTree(Program& p) {
+    if (IngredientTreeWindow* tree = p.tree()) {
+        tree->closeClicked();
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (p.tree() != nullptr) {
+        std::fprintf(stderr, "the ingredient tree did not close\n");
+        std::exit(1);
+    }
+}
+
+void measure(benchmark::State& state, const std::filesystem::path& directory) {
+    Program& p = programOn(directory);
+    for (auto _ : state) {
+        state.PauseTiming();
+        closeTree(p);
+        state.ResumeTiming();
+        p.application->openScreen(QString::fromLatin1(app::screens::kIngredientTree));
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (p.tree() == nullptr) {
+            state.SkipWithError("the ingredient tree did not open");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_EmbeddedIngredientTreeOpen(benchmark::State& state) {
+    measure(state, embeddedDirectory);
+}
+BENCHMARK(BM_EmbeddedIngredientTreeOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions);
+
+void BM_ServerIngredientTreeOpen(benchmark::State& state) {
+    measure(state, serverDirectory);
+}
+BENCHMARK(BM_ServerIngredientTreeOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    embeddedDirectory = bench::scaledDirectory(kScale, true).directory;
+    bench::ThrowawayCluster cluster("tree");
+    serverDirectory = bench::makeServerDirectory(cluster, "almanor_b_tree", &embeddedDirectory);
+
+    benchmark::Initialize(&argc, argv);
+    bench::MedianTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    program.reset();
+    cluster.stop();
+    std::filesystem::remove_all(serverDirectory);
+
+    const double folder = reporter.times["BM_EmbeddedIngredientTreeOpen"];
+    const double server = reporter.times["BM_ServerIngredientTreeOpen"];
+    if (folder <= 0 || server <= 0) {
+        std::fprintf(stderr, "the tree did not open on both sides\n");
+        return 1;
+    }
+    std::printf(
+        "\ningredient tree open %dx: server %.1f ms, embedded (encrypted) %.1f ms"
+        " (medians)\n",
+        kScale, server, folder);
+    std::printf("server ingredient tree open / embedded: %.2f (goal <= 2)\n", server / folder);
+    return 0;
+}
