@@ -184,6 +184,10 @@ class ServerLockSession {
         if (opened == nullptr || PQstatus(opened.get()) != CONNECTION_OK) {
             return unreachable(connectionText_, serverMessage(opened.get()));
         }
+        // The server's notices (a session ended by a restart) are no errors:
+        // what fails says so in its result.
+        PQsetNoticeProcessor(
+            opened.get(), [](void*, const char*) {}, nullptr);
         connection_ = std::move(opened);
         for (auto& entry : held_) {
             entry.second.onServer = false;
