@@ -241,7 +241,7 @@ using StepCall = std::function<void(std::string_view)>;
 // made its tables when that is still open (a server's), committed here.
 Status fillDatabase(std::unique_ptr<Database> db, const InitOptions& options,
                     const StepCall& step) {
-    const bool inCreation = db->connection().inTransaction();
+    const bool inCreation = db->inCreation();
     step("schema");
     Workspace ws(std::move(db));
     auto status = [&]() -> Status {

@@ -236,10 +236,10 @@ Status Workspace::apply(std::vector<Write>& writes) {
         return {};
     }
     Connection& conn = database_->connection();
-    // A transaction the connection has open (a new database's creation) takes
-    // the writes in; it commits them itself.
+    // The transaction of a new database's creation (Database::beginOnServer)
+    // takes the writes in and commits them itself.
     std::optional<Result<Transaction>> tx;
-    if (!conn.inTransaction()) {
+    if (!database_->inCreation()) {
         tx.emplace(Transaction::begin(conn, Transaction::Mode::Exclusive));
         if (!*tx) {
             return tx->error();
