@@ -81,6 +81,7 @@ class RecipeClosureTest : public ::testing::Test {
 };
 
 TEST_F(RecipeClosureTest, TheCalculationReadsNoRowOutsideTheRecipesClosure) {
+    ALMANOR_SKIP_ON_SERVER("SQLite's row trace");
     auto ws = data::Workspace::open(dir.path(), std::nullopt);
     ASSERT_TRUE(ws);
     (*ws)->setParameter("theid", data::Value(std::int64_t{10}));

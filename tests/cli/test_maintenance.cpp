@@ -84,6 +84,8 @@ class Maintenance : public ::testing::Test {
 }  // namespace
 
 TEST_F(Maintenance, BackupProposesTheArchiveAndRestoreAsksAboutAnotherFolder) {
+    ALMANOR_SKIP_ON_SERVER(
+        "the archive's nutri.dbc restored into a folder, compared byte for byte");
     CliRun first = runCli({"backup", data.string()});
     ASSERT_EQ(first.code, cli::kExitOk) << first.err;
     const fs::path folder = top / "Backups" / "User" / "DataA";
@@ -161,6 +163,7 @@ TEST_F(Maintenance, CleanupReportsAndRepairsOrphans) {
 }
 
 TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
+    ALMANOR_SKIP_ON_SERVER("memo files");
     std::string memo(1000, '\0');
     memo.replace(6, 2, data::bigEndianBytes(64, 2));
     std::ofstream(data / "old.fpt", std::ios::binary) << memo;
@@ -174,6 +177,7 @@ TEST_F(Maintenance, FixMemoHeadersRepairsAndReportsEachFile) {
 }
 
 TEST_F(Maintenance, CommandsOpenAKilledRestoreCompletedOrUndone) {
+    ALMANOR_SKIP_ON_SERVER("a restore's work folders and nutri.dbc in the folder");
     const fs::path archive = dir.path() / "a.zip";
     ASSERT_EQ(runCli({"backup", data.string(), archive.string()}).code, cli::kExitOk);
     const CliRun archived = runCli({"info", data.string()});
@@ -231,6 +235,7 @@ TEST_F(Maintenance, CommandsOpenAKilledRestoreCompletedOrUndone) {
 }
 
 TEST_F(Maintenance, CommandsRefuseWhileARestoreHoldsTheDirectory) {
+    ALMANOR_SKIP_ON_SERVER("a restore's staging folder beside nutri.dbc");
     const fs::path staging = data / data::kRestoreStagingFolder;
     fs::create_directory(staging);
     std::ofstream(staging / "nutri.dbc") << "half written";

@@ -272,6 +272,7 @@ TEST(Cleanup, OrphanSearchesNeverProbeThroughTheDeletionMark) {
 // Clean Up repairs what the search before it found, without searching again,
 // unless the database changed since.
 TEST(Cleanup, CleanUpSearchesAgainOnlyWhenTheDataChanged) {
+    ALMANOR_SKIP_ON_SERVER("SQLite's statement trace");
     struct Case {
         const char* name;
         // Run between the search and Clean Up; true when it changed the data.

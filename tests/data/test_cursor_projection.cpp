@@ -3,6 +3,7 @@
 // what its lost-update check compares.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -52,20 +53,34 @@ class ProjectionTest : public ::testing::Test {
     }
 
     void run(const std::string& sql) {
-        auto conn = Connection::open(dir.path() / kDatabaseFileName, {});
-        ASSERT_TRUE(conn) << conn.error().describe();
-        auto stmt = conn->prepare(sql);
+        auto db = Database::open(dir.path(), std::nullopt);
+        ASSERT_TRUE(db) << db.error().describe();
+        auto stmt = (*db)->connection().prepare(sql);
         ASSERT_TRUE(stmt) << stmt.error().describe();
         ASSERT_TRUE(stmt->run());
     }
 
-    // A field of the stored row with the id, as text.
+    // A field of the stored row with the id, as text; a number as the embedded
+    // engine prints a real (with its point), whichever engine holds it.
     std::string stored(std::int64_t id, const std::string& field) {
-        auto conn = Connection::open(dir.path() / kDatabaseFileName, {});
-        auto stmt = conn->prepare("SELECT CAST(" + field + " AS TEXT) FROM nutridat WHERE id = ?");
+        auto db = Database::open(dir.path(), std::nullopt);
+        const FieldDef* def = currentSchema().table("nutridat")->field(field);
+        const bool numeric = def != nullptr && def->type == FieldType::Numeric;
+        auto stmt = (*db)->connection().prepare("SELECT " +
+                                                (numeric ? field : "CAST(" + field + " AS TEXT)") +
+                                                " FROM nutridat WHERE id = ?");
         EXPECT_TRUE(stmt->bind(1, id));
         auto row = stmt->step();
-        return row && *row ? stmt->columnText(0) : "<none>";
+        if (!row || !*row) {
+            return "<none>";
+        }
+        if (!numeric) {
+            return stmt->columnText(0);
+        }
+        char text[32];
+        auto end = std::to_chars(text, text + sizeof text, stmt->columnDouble(0)).ptr;
+        std::string printed(text, end);
+        return printed.find_first_of(".e") == std::string::npos ? printed + ".0" : printed;
     }
 
     EngineDir dir;

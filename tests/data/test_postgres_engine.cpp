@@ -99,12 +99,10 @@ class PostgresEngineTest : public ::testing::Test {
         return connection ? std::move(*connection) : Connection();
     }
 
-    // Names another connection in the directory's "server.conf" (which
-    // writeServerConfig never replaces).
-    Status replaceServerConfig(const std::filesystem::path& directory,
-                               std::string_view connection) {
-        std::filesystem::remove(directory / kServerConfigFileName);
-        return writeServerConfig(directory, connection);
+    // Names a server in the directory's connection file, written anew.
+    Status nameServer(std::string_view connection) {
+        std::filesystem::remove(dir_.path() / kServerConfigFileName);
+        return writeServerConfig(dir_.path(), connection);
     }
 
     // A data directory naming this database, with an Almanor database made in it.
@@ -666,7 +664,7 @@ TEST_F(PostgresEngineTest, AHostThatIsDownIsPassedOverForTheNext) {
     const std::string several = "host=127.0.0.1," + host + " port=1," + port +
                                 " user=almanor dbname=" + database_->name() +
                                 " target_session_attrs=read-write";
-    ASSERT_TRUE(replaceServerConfig(dir_.path(), several));
+    ASSERT_TRUE(nameServer(several));
     auto ws = Workspace::open(dir_.path(), std::nullopt);
     ASSERT_TRUE(ws) << ws.error().describe();
     auto groups = (*ws)->use("foodgroups");
@@ -676,7 +674,7 @@ TEST_F(PostgresEngineTest, AHostThatIsDownIsPassedOverForTheNext) {
     EXPECT_EQ((*groups)->visibleCount(), 1u);
 
     // Only the dead port: it cannot be reached, and the message says why.
-    ASSERT_TRUE(replaceServerConfig(dir_.path(), "host=127.0.0.1 port=1 dbname=x"));
+    ASSERT_TRUE(nameServer("host=127.0.0.1 port=1 dbname=x"));
     auto refused = Database::open(dir_.path(), std::nullopt);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, ErrorCode::Io);
@@ -724,7 +722,7 @@ TEST_F(PostgresEngineTest, ARoleThatMayOnlyReadReadsAndIsRefusedTheSave) {
         execOk(c, "INSERT INTO foodgroups (id, name) VALUES (1, 'Fruit')");
     }
     const std::string asReader = connectionString() + " user=" + reader.name();
-    ASSERT_TRUE(replaceServerConfig(dir_.path(), asReader));
+    ASSERT_TRUE(nameServer(asReader));
     auto ws = Workspace::open(dir_.path(), std::nullopt);
     ASSERT_TRUE(ws) << ws.error().describe();
     auto groups = (*ws)->use("foodgroups", "g", {false, Buffering::OptimisticTable, ""});
@@ -740,7 +738,7 @@ TEST_F(PostgresEngineTest, ARoleThatMayOnlyReadReadsAndIsRefusedTheSave) {
     EXPECT_TRUE((*groups)->hasPendingChanges());
 
     // A role the server does not know is refused the login.
-    ASSERT_TRUE(replaceServerConfig(dir_.path(), connectionString() + " user=almanor_nobody"));
+    ASSERT_TRUE(nameServer(connectionString() + " user=almanor_nobody"));
     auto refused = Database::open(dir_.path(), std::nullopt);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message.find("refused the login: "), std::string::npos)

@@ -109,6 +109,19 @@ std::string queryText(Database& db, const std::string& sql) {
     return *row ? s->columnText(0) : "<none>";
 }
 
+// The first column of every row, joined by '|'.
+std::string columnTexts(Database& db, const std::string& sql) {
+    auto s = db.connection().prepare(sql);
+    if (!s) {
+        return "<error: " + s.error().describe() + ">";
+    }
+    std::string joined;
+    for (auto row = s->step(); row && *row; row = s->step()) {
+        joined += (joined.empty() ? "" : "|") + s->columnText(0);
+    }
+    return joined;
+}
+
 }  // namespace
 
 TEST(structureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
@@ -169,11 +182,8 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
             EXPECT_TRUE(up.hasRecordedView(view.name)) << view.name;
         }
         // Rows intact, quantities to the last decimal.
-        EXPECT_EQ(queryText(up, "SELECT group_concat(name, '|') FROM nutridat ORDER BY id"),
-                  "Milk|Butter");
-        EXPECT_EQ(queryText(up,
-                            "SELECT group_concat(quan, '|') FROM (SELECT quan FROM"
-                            " recipelist ORDER BY id)"),
+        EXPECT_EQ(columnTexts(up, "SELECT name FROM nutridat ORDER BY id"), "Milk|Butter");
+        EXPECT_EQ(columnTexts(up, "SELECT quan FROM recipelist ORDER BY id"),
                   "9999.99|0.01|1234.5");
         EXPECT_EQ(queryText(up, "SELECT count(*) FROM recipegroup"), "3");
         EXPECT_EQ(queryText(up, "SELECT prot || '/' || fat FROM nutridat WHERE id = 2"), "0.5/Tr");
@@ -442,7 +452,9 @@ TEST(UpgradeKilled, DatabaseStaysAtTheLastCompletedStep) {
         {
             auto db = Database::open(dir.path(), testCipher());
             ASSERT_TRUE(db) << db.error().describe();
-            EXPECT_EQ(queryText(**db, "PRAGMA integrity_check"), "ok");
+            auto sound = (*db)->connection().checkIntegrity();
+            ASSERT_TRUE(sound) << sound.error().describe();
+            EXPECT_TRUE(*sound);
             EXPECT_EQ(comment(**db), versionText(expected));
             EXPECT_EQ(layout(storedTables(**db)), layout(structureAtVersion(expected).tables));
             EXPECT_EQ((*db)->hasRecordedView("recipeedit"), expected >= 41);

@@ -83,11 +83,11 @@ class WorkspaceTest : public ::testing::Test {
         change(**c);
     }
 
-    // Another program writing the file directly (e.g. removing rows for good).
+    // Another program writing the database directly (e.g. removing rows for good).
     void asOtherProgram(std::string_view sql) {
-        auto c = Connection::open(dir.path() / kDatabaseFileName, {});
-        ASSERT_TRUE(c) << c.error().describe();
-        ASSERT_TRUE(c->exec(sql));
+        auto db = Database::open(dir.path(), std::nullopt);
+        ASSERT_TRUE(db) << db.error().describe();
+        ASSERT_TRUE((*db)->connection().exec(sql));
     }
 
     EngineDir dir;

@@ -7,12 +7,13 @@
 
 #include "enginedir.h"
 
-// Skips the rest of the test on the server run; `reason` says what about files it tests.
-#define ALMANOR_SKIP_ON_SERVER(reason)                                        \
-    do {                                                                      \
-        if (::almanor::testing::serverRun()) {                                \
-            GTEST_SKIP() << "about files, not run on the server: " << reason; \
-        }                                                                     \
+// Skips the rest of the test on the server run; `reason` says what of files or
+// of SQLite it is about.
+#define ALMANOR_SKIP_ON_SERVER(reason)                           \
+    do {                                                         \
+        if (::almanor::testing::serverRun()) {                   \
+            GTEST_SKIP() << "not run on the server: " << reason; \
+        }                                                        \
     } while (false)
 
 namespace almanor::testing {

@@ -20,6 +20,7 @@
 #include "data/result.h"
 #include "data/samplebook.h"
 #include "data/schema.h"
+#include "data/server_config.h"
 #include "serverdatabase.h"
 
 namespace almanor::testing {
@@ -57,7 +58,14 @@ class EngineDir {
             return data::Database::create(path(), cipher, schema);
         }
         makeServerDatabase();
-        return data::Database::create(path(), cipher, schema);
+        auto server = data::checkServerConnection(server_->connection());
+        if (!server) {
+            return server.error();
+        }
+        if (!data::namesServer(path())) {
+            ALMANOR_TRY(data::writeServerConfig(path(), server_->connection()));
+        }
+        return data::Database::createOnServer(path(), *server, schema);
     }
 
     // data::initDirectory on the run's engine.
@@ -66,7 +74,7 @@ class EngineDir {
             return data::initDirectory(path(), options);
         }
         makeServerDatabase();
-        return data::initDirectory(path(), options);
+        return data::initServerDirectory(path(), server_->connection(), options);
     }
 
     // data::initSampleDirectory on the run's engine (the sample book found as the
