@@ -214,7 +214,7 @@ std::pair<std::string, std::string> splitQualifiedField(std::string_view qualifi
 
 Database::~Database() = default;
 
-Status Database::build(const SchemaDef& schema) {
+Status Database::build(const SchemaDef& schema, bool keepOpen) {
     Connection& c = connection_;
     auto tx = Transaction::begin(c);
     if (!tx) {
@@ -259,7 +259,20 @@ Status Database::build(const SchemaDef& schema) {
         ALMANOR_TRY(kind->bind(1, std::string_view(schema.kind)));
         ALMANOR_TRY(kind->run());
     }
+    if (keepOpen) {
+        creation_.emplace(std::move(*tx));
+        return {};
+    }
     return tx->commit();
+}
+
+Status Database::commitCreation() {
+    if (!creation_) {
+        return makeError(ErrorCode::InvalidArgument, "no creation to commit");
+    }
+    auto status = creation_->commit();
+    creation_.reset();
+    return status;
 }
 
 Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& directory,

@@ -36,6 +36,16 @@ class Database {
     static Result<std::unique_ptr<Database>> createOnServer(
         const std::filesystem::path& directory, const ServerConfig& server,
         const SchemaDef& schema = currentSchema());
+    // As createOnServer, with the transaction that made the tables left open:
+    // the caller writes the rows the new database starts with on its
+    // connection (a workspace's writes join it) and ends with
+    // commitCreation(). Dropped before that, it leaves the server database empty.
+    static Result<std::unique_ptr<Database>> beginOnServer(
+        const std::filesystem::path& directory, const ServerConfig& server,
+        const SchemaDef& schema = currentSchema());
+    // Commits the transaction beginOnServer left open.
+    Status commitCreation();
+    bool inCreation() const { return creation_.has_value(); }
 
     // Opens the database of a directory: the server's when the directory
     // names one (its "server.conf"; `cipher` plays no part there). A plain file opens as plain
@@ -87,8 +97,9 @@ class Database {
     Database() = default;
     static Result<std::unique_ptr<Database>> openServer(const std::filesystem::path& directory,
                                                         const ServerConfig& server);
-    // The catalogue, tables, views and properties of a new database, in one transaction.
-    Status build(const SchemaDef& schema);
+    // The catalogue, tables, views and properties of a new database, in one
+    // transaction (left open in creation_ with `keepOpen`).
+    Status build(const SchemaDef& schema, bool keepOpen = false);
     Status loadCatalog();
     // A property of the catalog ("comment", "kind"); "" when it has none.
     Result<std::string> catalogProperty(std::string_view name);
@@ -101,6 +112,8 @@ class Database {
     bool encrypted_ = false;
     bool onServer_ = false;
     std::string server_;
+    // The transaction of a creation left open (beginOnServer); ends before the connection.
+    std::optional<Transaction> creation_;
     std::vector<TableDef> tables_;
     std::vector<std::string> views_;
 };

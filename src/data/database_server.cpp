@@ -21,6 +21,17 @@ Result<Connection> connectServer(const std::filesystem::path& directory,
 Result<std::unique_ptr<Database>> Database::createOnServer(const std::filesystem::path& directory,
                                                            const ServerConfig& server,
                                                            const SchemaDef& schema) {
+    auto db = beginOnServer(directory, server, schema);
+    if (!db) {
+        return db.error();
+    }
+    ALMANOR_TRY((*db)->commitCreation());
+    return db;
+}
+
+Result<std::unique_ptr<Database>> Database::beginOnServer(const std::filesystem::path& directory,
+                                                          const ServerConfig& server,
+                                                          const SchemaDef& schema) {
     auto connection = connectServer(directory, server);
     if (!connection) {
         return connection.error();
@@ -30,7 +41,7 @@ Result<std::unique_ptr<Database>> Database::createOnServer(const std::filesystem
     db->connection_ = std::move(*connection);
     db->onServer_ = true;
     db->server_ = server.connection;
-    ALMANOR_TRY(db->build(schema));
+    ALMANOR_TRY(db->build(schema, true));
     ALMANOR_TRY(db->loadCatalog());
     return db;
 }

@@ -237,9 +237,11 @@ Status writeFile(const fs::path& file, const std::string& text) {
 using StepCall = std::function<void(std::string_view)>;
 
 // Writes the rows every data directory starts with, and the caller's, into a
-// database just made, in one transaction of its own connection.
+// database just made, in one transaction of its own connection: the one that
+// made its tables when that is still open (a server's), committed here.
 Status fillDatabase(std::unique_ptr<Database> db, const InitOptions& options,
                     const StepCall& step) {
+    const bool inCreation = db->inCreation();
     step("schema");
     Workspace ws(std::move(db));
     auto status = [&]() -> Status {
@@ -249,7 +251,8 @@ Status fillDatabase(std::unique_ptr<Database> db, const InitOptions& options,
         if (options.addRows) {
             ALMANOR_TRY(options.addRows(ws));
         }
-        return ws.endTransaction();
+        ALMANOR_TRY(ws.endTransaction());
+        return inCreation ? ws.database().commitCreation() : Status{};
     }();
     if (!status) {
         ws.rollback();
@@ -359,12 +362,6 @@ class WorkFolder {
     std::optional<FileLock> owner_;
 };
 
-// Until the server engine is in: refused.
-Result<std::unique_ptr<Database>> makeServerDatabase(const fs::path&, const ServerConfig&,
-                                                     const SchemaDef&) {
-    return makeError(ErrorCode::InvalidArgument, "the server engine is not in this build yet");
-}
-
 StepCall stepCall(const InitOptions& options) {
     return [&options](std::string_view name) {
         if (options.onStep) {
@@ -431,7 +428,10 @@ Status initServerDirectory(const fs::path& directory, std::string_view connectio
 
     bool placed = false;
     auto status = [&]() -> Status {
-        auto db = makeServerDatabase(directory, *config, schemaOf(options));
+        // The tables and the rows in one transaction, made as the work
+        // folder's, so that nothing of the filling (its use locks) lands in
+        // the directory before it is complete.
+        auto db = Database::beginOnServer(work->path(), *config, schemaOf(options));
         if (!db) {
             return db.error();
         }

@@ -171,6 +171,10 @@ template <typename Work>
 auto underKeyLock(Database& db, const KeyTarget& target, Work work)
     -> decltype(work(db.connection())) {
     Connection& c = db.connection();
+    if (db.inCreation()) {
+        // A database being made: nobody sees it before its creation commits.
+        return work(c);
+    }
     if (c.inTransaction()) {
         // The allocation must be committed at once, which an open transaction
         // of this connection would hold back.

@@ -236,9 +236,14 @@ Status Workspace::apply(std::vector<Write>& writes) {
         return {};
     }
     Connection& conn = database_->connection();
-    auto tx = Transaction::begin(conn, Transaction::Mode::Exclusive);
-    if (!tx) {
-        return tx.error();
+    // The transaction of a new database's creation (Database::beginOnServer)
+    // takes the writes in and commits them itself.
+    std::optional<Result<Transaction>> tx;
+    if (!database_->inCreation()) {
+        tx.emplace(Transaction::begin(conn, Transaction::Mode::Exclusive));
+        if (!*tx) {
+            return tx->error();
+        }
     }
     std::vector<std::int64_t> newRecnos(writes.size(), 0);
     for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -247,7 +252,9 @@ Status Workspace::apply(std::vector<Write>& writes) {
             applyHook_(static_cast<int>(i));
         }
     }
-    ALMANOR_TRY(tx->commit());
+    if (tx) {
+        ALMANOR_TRY((*tx)->commit());
+    }
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const Write& write = writes[i];
         if (write.cursor != nullptr) {

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/serverdatabase.h"
 #include "clirun.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/server_config.h"
-#include "server_database.h"
+#include "data/sql.h"
 
 using namespace almanor;
 using almanor::testing::CliRun;
-using almanor::testing::CliServerDatabase;
 using almanor::testing::runCli;
+using almanor::testing::ServerDatabase;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ std::string tableLines(const std::string& info) {
 }
 
 #define REQUIRE_TEST_SERVER()                                                             \
-    if (almanor::testing::cliTestServer().empty()) {                                      \
+    if (almanor::testing::testServer().empty()) {                                         \
         GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set (scripts/test starts a cluster)"; \
     }
 
@@ -110,7 +111,7 @@ TEST(CliServerInit, MakesTheRowsOfAFileDirectoryOnTheServer) {
     REQUIRE_TEST_SERVER();
     for (const bool sample : {false, true}) {
         SCOPED_TRACE(sample ? "sample" : "empty");
-        CliServerDatabase server;
+        ServerDatabase server;
         TempDir dir;
         const fs::path onServer = dir.path() / "server";
         const fs::path inFile = dir.path() / "file";
@@ -165,7 +166,7 @@ TEST(CliServerInit, MakesTheRowsOfAFileDirectoryOnTheServer) {
 // Only an empty database is taken; the folder is left without "server.conf".
 TEST(CliServerInit, TakesOnlyAnEmptyDatabase) {
     REQUIRE_TEST_SERVER();
-    CliServerDatabase server;
+    ServerDatabase server;
     TempDir dir;
     ASSERT_EQ(runCli({"server", "init", (dir.path() / "first").string(), server.connection()}).code,
               cli::kExitOk);
@@ -175,8 +176,15 @@ TEST(CliServerInit, TakesOnlyAnEmptyDatabase) {
     EXPECT_NE(again.err.find("already holds tables"), std::string::npos) << again.err;
     EXPECT_TRUE(entries(dir.path() / "second").empty());
 
-    CliServerDatabase foreign;
-    foreign.exec("CREATE TABLE invoices (id integer)");
+    ServerDatabase foreign;
+    {
+        data::OpenOptions options;
+        options.engine = data::EngineKind::Postgres;
+        options.server = foreign.connection();
+        auto other = data::Connection::open(dir.path(), options);
+        ASSERT_TRUE(other) << other.error().message;
+        ASSERT_TRUE(other->exec("CREATE TABLE invoices (id integer)"));
+    }
     CliRun taken =
         runCli({"server", "init", (dir.path() / "third").string(), foreign.connection()});
     EXPECT_EQ(taken.code, cli::kExitExists);

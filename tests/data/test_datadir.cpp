@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "../testkit/engine_gtest.h"
+#include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/nutrients.h"
 #include "data/reference_lists.h"
 #include "data/schema.h"
+#include "data/server_config.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
@@ -261,4 +263,30 @@ TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
             EXPECT_EQ(name.find(kInitWorkPrefix), std::string::npos) << name;
         }
     }
+}
+
+// On a server the tables and every row go in one transaction: a failure
+// leaves the database empty and the folder without "server.conf", so the same
+// database is taken again.
+TEST(InitServerDirectory, WritesTablesAndRowsInOneTransaction) {
+    if (almanor::testing::testServer().empty()) {
+        GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set (scripts/test starts a cluster)";
+    }
+    almanor::testing::ServerDatabase server;
+    TempDir dir;
+    InitOptions failing;
+    failing.addRows = [](Workspace&) -> Status {
+        return makeError(ErrorCode::Constraint, "refused");
+    };
+    auto failed = initServerDirectory(dir.path(), server.connection(), failing);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "refused");
+    EXPECT_TRUE(entries(dir.path()).empty());
+
+    ASSERT_TRUE(initServerDirectory(dir.path(), server.connection(), {}));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"server.conf"});
+    EXPECT_TRUE(holdsCompleteDatabase(dir.path(), std::nullopt));
+    auto config = readServerConfig(dir.path());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->connection, server.connection());
 }

@@ -2,8 +2,8 @@
 // what the shell relies on when it runs on the user's data.
 #include <fstream>
 
-#include "../cli/server_database.h"
 #include "../shell/apptest.h"
+#include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/encryption.h"
@@ -58,7 +58,7 @@ class WarningGateway : public StoreGateway {
 };
 
 #define REQUIRE_TEST_SERVER()                                                    \
-    if (almanor::testing::cliTestServer().empty()) {                             \
+    if (almanor::testing::testServer().empty()) {                                \
         QSKIP("ALMANOR_TEST_SERVER is not set (scripts/test starts a cluster)"); \
     }
 
@@ -215,7 +215,7 @@ class StoreGatewayTest : public QObject {
     // message; its database opens for a screen.
     void serverDirectoryIsTakenUpAtStartAndOnTheScreen() {
         REQUIRE_TEST_SERVER();
-        almanor::testing::CliServerDatabase server;
+        almanor::testing::ServerDatabase server;
         TestPlace place;
         const QString onServer = place.dir.filePath(QStringLiteral("server")) + QLatin1Char('/');
         const auto made = almanor::data::initServerDirectory(almanor::platform::toPath(onServer),
@@ -258,7 +258,7 @@ class StoreGatewayTest : public QObject {
     // screen; never for a directory holding its file.
     void connectionWarningsAreToldWhenTheDirectoryIsTakenIntoUse() {
         REQUIRE_TEST_SERVER();
-        almanor::testing::CliServerDatabase server;
+        almanor::testing::ServerDatabase server;
         TestPlace place;
         const QString onServer = place.dir.filePath(QStringLiteral("server")) + QLatin1Char('/');
         QVERIFY(almanor::data::initServerDirectory(almanor::platform::toPath(onServer),
