@@ -267,7 +267,19 @@ Status PostgresSession::commit() {
     auto result = direct(sql, "commit");
     if (!result) {
         Error error = result.error();
+        const bool inDoubt = lost_;
         rollback();
+        if (inDoubt) {
+            // The commit was sent and its answer lost: the server may have
+            // written it before it went.
+            return makeError(
+                ErrorCode::Io,
+                message(ALMANOR_TEXT("almanor::data",
+                                     "The server %1 went away while it was committing the save: "
+                                     "%2. Whether it was written is not known: look again once "
+                                     "the server is back before saving again"),
+                        {server_, oneLine(PQerrorMessage(conn_))}));
+        }
         return error;
     }
     if (std::string_view(PQcmdStatus(result->get())) != "COMMIT") {

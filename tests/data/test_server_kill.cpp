@@ -249,7 +249,11 @@ TEST(ServerKill, EverySaveCommitsWholeOrIsRefusedAndLandsWhenDoneAgain) {
             << "save " << failure.save << " half written: " << failedRows << " ingredients, "
             << failedGroups << " groups";
         if (whole) {
-            // Committed, though the answer did not come back.
+            // Committed, though the answer did not come back: the refusal says
+            // that it may have been written.
+            EXPECT_NE(failure.message.find("Whether it was written is not known"),
+                      std::string::npos)
+                << failure.message;
             ++ambiguous;
             dropSave(workspace);
         } else if (!failure.atEnd) {
