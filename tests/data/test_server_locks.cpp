@@ -141,64 +141,21 @@ class ServerUsePair : public ::testing::TestWithParam<UseCase> {
 }  // namespace
 
 TEST_P(ServerUsePair, TwoHoldersInOneProcess) {
-    const UseCase& c = GetParam();
     ServerDirectory dir;
-    auto first = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-    ASSERT_TRUE(first) << first.error().describe();
-
-    auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    if (c.secondGranted) {
-        EXPECT_TRUE(second) << second.error().describe();
-    } else {
-        ASSERT_FALSE(second);
-        EXPECT_EQ(second.error().code, ErrorCode::InUse);
-        EXPECT_THAT(second.error().message, HasSubstr("is in use by another user or program"));
-    }
-    first->release();
-    EXPECT_FALSE(first->held());
-    if (second) {
-        second->release();
-    }
-    // Nothing is left on the server, and no lock file in the folder.
-    EXPECT_EQ(dir.locksHeld(), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / kLockFileName));
-    auto database = UseLock::acquire(dir.path(), "", X);
-    EXPECT_TRUE(database) << database.error().describe();
+    checkTwoHoldersInOneProcess(dir.path(), GetParam(), [&] {
+        // Nothing is left on the server, and no lock file in the folder.
+        EXPECT_EQ(dir.locksHeld(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / kLockFileName));
+    });
 }
 
 TEST_P(ServerUsePair, HolderInAnotherProcess) {
-    const UseCase& c = GetParam();
     ServerDirectory dir;
-    // Forked before this process opens a lock session of its own.
-    Child child([&](const Child& self) {
-        auto lock = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-        if (!self.send(lock ? 'L' : 'F')) {
-            return 2;
-        }
-        if (self.receive() != 'R') {
-            return 3;
-        }
-        lock->release();
-        return self.send('D') ? 0 : 4;
+    // The child is forked before this process opens a lock session of its own.
+    checkHolderInAnotherProcess(dir.path(), GetParam(), [](const Result<UseLock>& second) {
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().code, ErrorCode::InUse);
     });
-    ASSERT_TRUE(child.started());
-    ASSERT_EQ(child.receive(), 'L');
-
-    {
-        auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-        if (c.secondGranted) {
-            EXPECT_TRUE(second) << second.error().describe();
-        } else {
-            ASSERT_FALSE(second);
-            EXPECT_EQ(second.error().code, ErrorCode::InUse);
-        }
-    }
-
-    ASSERT_TRUE(child.send('R'));
-    ASSERT_EQ(child.receive(), 'D');
-    auto afterRelease = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    EXPECT_TRUE(afterRelease) << afterRelease.error().describe();
-    EXPECT_EQ(child.wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerUsePair, ::testing::ValuesIn(kUseCases),
