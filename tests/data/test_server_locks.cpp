@@ -8,13 +8,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/server_config.h"
 #include "data/server_locks.h"
@@ -34,11 +33,6 @@ struct ConnectionFinish {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
 using Raw = std::unique_ptr<PGconn, ConnectionFinish>;
-
-const char* testServer() {
-    const char* server = std::getenv("ALMANOR_TEST_SERVER");
-    return server != nullptr && *server != '\0' ? server : nullptr;
-}
 
 Raw connectRaw(const std::string& connection) {
     Raw c(PQconnectdb(connection.c_str()));
@@ -70,23 +64,15 @@ std::string tryLock(PGconn* c, std::uint64_t offset, bool exclusive = true,
 // naming it (it holds no tables: locks do not need them).
 class ServerDirectory {
   public:
-    ServerDirectory() {
-        admin_ = connectRaw(testServer());
-        std::random_device rd;
-        name_ = "almanor_t_" + std::to_string(rd()) + std::to_string(rd());
-        scalar(admin_.get(), "CREATE DATABASE " + name_);
-        connection_ = std::string(testServer()) + " dbname=" + name_;
-        writeText(dir_.path() / kServerConfigFileName, connection_ + "\n");
+    ServerDirectory() : admin_(connectRaw(testServer())) {
+        writeText(dir_.path() / kServerConfigFileName, database_.connection() + "\n");
     }
-    ServerDirectory(const ServerDirectory&) = delete;
-    ServerDirectory& operator=(const ServerDirectory&) = delete;
-    ~ServerDirectory() { scalar(admin_.get(), "DROP DATABASE " + name_ + " WITH (FORCE)"); }
 
     const std::filesystem::path& path() const { return dir_.path(); }
-    const std::string& connection() const { return connection_; }
+    const std::string& connection() const { return database_.connection(); }
     PGconn* admin() const { return admin_.get(); }
     // Another client of the same database.
-    Raw client() const { return connectRaw(connection_); }
+    Raw client() const { return connectRaw(database_.connection()); }
     // Almanor's advisory locks on the database, of every session.
     int locksHeld() const {
         return std::stoi(scalar(admin_.get(),
@@ -94,7 +80,7 @@ class ServerDirectory {
                                 "l.database WHERE l.locktype = 'advisory' AND l.granted AND "
                                 "l.objsubid = 2 AND l.classid = " +
                                     std::to_string(kServerLockClass) + " AND d.datname = '" +
-                                    name_ + "'"));
+                                    database_.name() + "'"));
     }
     // Ends a session as a crash of its client would (waits for it to end).
     void terminate(int pid) const {
@@ -105,14 +91,13 @@ class ServerDirectory {
 
   private:
     TempDir dir_;
+    ServerDatabase database_;
     Raw admin_;
-    std::string name_;
-    std::string connection_;
 };
 
 #define REQUIRE_TEST_SERVER()                                 \
     do {                                                      \
-        if (testServer() == nullptr) {                        \
+        if (testServer().empty()) {                           \
             GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set"; \
         }                                                     \
     } while (false)
