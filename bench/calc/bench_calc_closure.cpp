@@ -6,91 +6,35 @@
 // set). A calculation that reads only the recipe's closure costs the same at
 // every scale.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../bench_support.h"
+#include "../child_process.h"
 #include "../scaled_data.h"
-
-extern char** environ;
 
 namespace {
 
+using almanor::bench::ChildRun;
 using almanor::bench::ScaledDirectory;
 
 constexpr int kRepetitions = 9;
 
-struct ChildRun {
-    double seconds = 0;
-    long peakKiB = 0;
-    int status = -1;
-};
-
-// Runs almanor-cli calc DIR ID with its output into `output`.
+// Runs almanor-cli calc DIR ID with its output into `output` (its errors
+// where this process's go).
 ChildRun runCalc(const ScaledDirectory& data, const std::string& output) {
-    const std::string program = ALMANOR_CLI_PROGRAM;
-    const std::string directory = data.directory.string();
-    const std::string id = std::to_string(data.recipeId);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string(*e).rfind("ALMANOR_PASS_PHRASE=", 0) != 0) {
-            environment.emplace_back(*e);
-        }
-    }
+    std::map<std::string, std::string> environment;
     if (data.cipher) {
-        environment.push_back("ALMANOR_PASS_PHRASE=" + data.cipher->passPhrase);
+        environment["ALMANOR_PASS_PHRASE"] = data.cipher->passPhrase;
     }
-    std::vector<char*> envp;
-    for (auto& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> args{program, "calc", directory, id};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) {
-        return run;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return almanor::bench::runChild(
+        {ALMANOR_CLI_PROGRAM, "calc", data.directory.string(), std::to_string(data.recipeId)},
+        output, environment, std::nullopt);
 }
 
 std::string outputFile(int scale) {
@@ -140,8 +84,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double one = reporter.times["BM_CalcOneRecipe/x1"];
     const double sixteen = reporter.times["BM_CalcOneRecipe/x16"];
-    const std::string at1 = readFile(outputFile(1));
-    const std::string at16 = readFile(outputFile(16));
+    const std::string at1 = almanor::bench::readWholeFile(outputFile(1));
+    const std::string at16 = almanor::bench::readWholeFile(outputFile(16));
     std::filesystem::remove(outputFile(1));
     std::filesystem::remove(outputFile(16));
     if (one <= 0 || sixteen <= 0 || peaks16.empty()) {

@@ -8,20 +8,13 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "../bench_support.h"
-#include "../benchprogram.h"
 #include "../scaled_data.h"
-#include "ingredients/ingredienttreewindow.h"
-#include "shell/application.h"
-#include "shell/mainwindow.h"
-#include "ui/screenregister.h"
+#include "ingredient_tree_program.h"
 
 using namespace almanor;
-using namespace almanor::ingredients;
 
 namespace {
 
@@ -32,67 +25,21 @@ const bench::ScaledDirectory& scaled() {
     return directory;
 }
 
-// The program as a user starts it on the directory (its pass phrase is the
-// default one, as the settings give it), with the ingredient screens only,
-// so that the ingredient tree is the one screen opened at the start.
-struct Program : bench::BenchProgram {
-    Program()
-        : BenchProgram([](const QString&) { return scaled().directory; },
-                       [](app::ScreenRegister& screens) { registerScreens(screens); }) {
-        QApplication::processEvents();
-        if (tree() == nullptr) {
-            std::fprintf(stderr, "the ingredient tree did not open\n");
-            std::exit(1);
-        }
-    }
-    IngredientTreeWindow* tree() const {
-        for (auto* window : application->mainWindow()->findChildren<IngredientTreeWindow*>()) {
-            if (!window->isReleased()) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-};
+using Program = bench::IngredientTreeProgram;
 
 std::unique_ptr<Program> theProgram;
 long residentWithTreeKiB = 0;
 
 Program& program() {
     if (!theProgram) {
-        theProgram = std::make_unique<Program>();
+        theProgram = std::make_unique<Program>(scaled().directory);
         residentWithTreeKiB = bench::residentKiB();
     }
     return *theProgram;
 }
 
-void closeTree(Program& p) {
-    if (IngredientTreeWindow* tree = p.tree()) {
-        tree->closeClicked();
-    }
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (p.tree() != nullptr) {
-        std::fprintf(stderr, "the ingredient tree did not close\n");
-        std::exit(1);
-    }
-}
-
 void BM_IngredientTreeOpen16x(benchmark::State& state) {
-    Program& p = program();
-    for (auto _ : state) {
-        state.PauseTiming();
-        closeTree(p);
-        state.ResumeTiming();
-        p.application->openScreen(QString::fromLatin1(app::screens::kIngredientTree));
-        QApplication::processEvents();
-        state.PauseTiming();
-        if (p.tree() == nullptr) {
-            state.SkipWithError("the ingredient tree did not open");
-            break;
-        }
-        state.ResumeTiming();
-    }
+    program().timeTreeOpen(state);
 }
 BENCHMARK(BM_IngredientTreeOpen16x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "../bench_support.h"
+#include "../child_process.h"
 #include "../scaled_data.h"
-#include "child_process.h"
 #include "throwaway_cluster.h"
 
 using namespace almanor;
@@ -52,23 +52,15 @@ void measure(benchmark::State& state, const std::filesystem::path& directory, co
     }
 }
 
-void BM_EmbeddedCalcOneRecipe(benchmark::State& state) {
-    measure(state, embedded.directory, "embedded");
+// The benchmark of the calculation on `directory`, timed by the child's run.
+void registerCalc(const char* name, const std::filesystem::path& directory, const char* side) {
+    benchmark::RegisterBenchmark(
+        name, [directory, side](benchmark::State& state) { measure(state, directory, side); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_EmbeddedCalcOneRecipe)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_ServerCalcOneRecipe(benchmark::State& state) {
-    measure(state, serverDirectory, "server");
-}
-BENCHMARK(BM_ServerCalcOneRecipe)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -87,6 +79,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    registerCalc("BM_EmbeddedCalcOneRecipe", embedded.directory, "embedded");
+    registerCalc("BM_ServerCalcOneRecipe", serverDirectory, "server");
     benchmark::Initialize(&argc, argv);
     bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

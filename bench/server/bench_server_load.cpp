@@ -86,25 +86,19 @@ std::size_t bareLoad() {
     return rows.size();
 }
 
-void BM_ServerStoreLoadNutridat(benchmark::State& state) {
+void measure(benchmark::State& state, std::size_t (*load)()) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(storeLoad());
+        benchmark::DoNotOptimize(load());
     }
 }
-BENCHMARK(BM_ServerStoreLoadNutridat)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kRepetitions);
 
-void BM_BareLibpqNutridat(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bareLoad());
-    }
+// A benchmark of `load`, three reads an iteration.
+void registerLoad(const char* name, std::size_t (*load)()) {
+    benchmark::RegisterBenchmark(name, [load](benchmark::State& state) { measure(state, load); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(kRepetitions);
 }
-BENCHMARK(BM_BareLibpqNutridat)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -130,6 +124,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    registerLoad("BM_ServerStoreLoadNutridat", storeLoad);
+    registerLoad("BM_BareLibpqNutridat", bareLoad);
     benchmark::Initialize(&argc, argv);
     bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "../bench_support.h"
-#include "child_process.h"
+#include "../child_process.h"
 #include "data/workspace.h"
 #include "save_client.h"
 #include "throwaway_cluster.h"

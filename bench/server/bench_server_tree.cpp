@@ -11,21 +11,15 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "../bench_support.h"
-#include "../benchprogram.h"
+#include "../ingredients/ingredient_tree_program.h"
 #include "../scaled_data.h"
-#include "ingredients/ingredienttreewindow.h"
-#include "shell/application.h"
-#include "shell/mainwindow.h"
 #include "throwaway_cluster.h"
-#include "ui/screenregister.h"
 
 using namespace almanor;
-using namespace almanor::ingredients;
 
 namespace {
 
@@ -35,25 +29,7 @@ constexpr int kRepetitions = 9;
 std::filesystem::path embeddedDirectory;
 std::filesystem::path serverDirectory;
 
-struct Program : bench::BenchProgram {
-    explicit Program(const std::filesystem::path& dataDirectory)
-        : BenchProgram([dataDirectory](const QString&) { return dataDirectory; },
-                       [](app::ScreenRegister& screens) { registerScreens(screens); }) {
-        QApplication::processEvents();
-        if (tree() == nullptr) {
-            std::fprintf(stderr, "the ingredient tree did not open on %s\n", dataDirectory.c_str());
-            std::exit(1);
-        }
-    }
-    IngredientTreeWindow* tree() const {
-        for (auto* window : application->mainWindow()->findChildren<IngredientTreeWindow*>()) {
-            if (!window->isReleased()) {
-                return window;
-            }
-        }
-        return nullptr;
-    }
-};
+using Program = bench::IngredientTreeProgram;
 
 // The program of the side being measured; the other side's is closed first.
 std::unique_ptr<Program> program;
@@ -66,50 +42,14 @@ Program& programOn(const std::filesystem::path& directory) {
     return *program;
 }
 
-void closeTree(Program& p) {
-    if (IngredientTreeWindow* tree = p.tree()) {
-        tree->closeClicked();
-    }
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (p.tree() != nullptr) {
-        std::fprintf(stderr, "the ingredient tree did not close\n");
-        std::exit(1);
-    }
+// The benchmark of opening the tree on `directory`.
+void registerTreeOpen(const char* name, const std::filesystem::path& directory) {
+    benchmark::RegisterBenchmark(
+        name, [directory](benchmark::State& state) { programOn(directory).timeTreeOpen(state); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kRepetitions);
 }
-
-void measure(benchmark::State& state, const std::filesystem::path& directory) {
-    Program& p = programOn(directory);
-    for (auto _ : state) {
-        state.PauseTiming();
-        closeTree(p);
-        state.ResumeTiming();
-        p.application->openScreen(QString::fromLatin1(app::screens::kIngredientTree));
-        QApplication::processEvents();
-        state.PauseTiming();
-        if (p.tree() == nullptr) {
-            state.SkipWithError("the ingredient tree did not open");
-            break;
-        }
-        state.ResumeTiming();
-    }
-}
-
-void BM_EmbeddedIngredientTreeOpen(benchmark::State& state) {
-    measure(state, embeddedDirectory);
-}
-BENCHMARK(BM_EmbeddedIngredientTreeOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
-
-void BM_ServerIngredientTreeOpen(benchmark::State& state) {
-    measure(state, serverDirectory);
-}
-BENCHMARK(BM_ServerIngredientTreeOpen)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
 
 }  // namespace
 
@@ -120,6 +60,8 @@ int main(int argc, char** argv) {
     bench::ThrowawayCluster cluster("tree");
     serverDirectory = bench::makeServerDirectory(cluster, "almanor_b_tree", &embeddedDirectory);
 
+    registerTreeOpen("BM_EmbeddedIngredientTreeOpen", embeddedDirectory);
+    registerTreeOpen("BM_ServerIngredientTreeOpen", serverDirectory);
     benchmark::Initialize(&argc, argv);
     bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

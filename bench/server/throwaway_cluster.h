@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "child_process.h"
+#include "../child_process.h"
 #include "data/server_config.h"
 
 namespace almanor::bench {

@@ -212,6 +212,9 @@ std::pair<std::string, std::string> splitQualifiedField(std::string_view qualifi
     return {std::string(qualified.substr(0, point)), std::string(qualified.substr(point + 1))};
 }
 
+Database::Database(std::filesystem::path directory, Connection connection)
+    : directory_(std::move(directory)), connection_(std::move(connection)) {}
+
 Database::~Database() = default;
 
 Status Database::build(const SchemaDef& schema, bool keepOpen) {
@@ -298,9 +301,7 @@ Result<std::unique_ptr<Database>> Database::create(const std::filesystem::path& 
         return connection.error();
     }
 
-    std::unique_ptr<Database> db(new Database());
-    db->directory_ = directory;
-    db->connection_ = std::move(*connection);
+    std::unique_ptr<Database> db(new Database(directory, std::move(*connection)));
     db->cipher_ = cipher;
     db->encrypted_ = cipher.has_value();
 
@@ -460,9 +461,7 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
         }
         return error;
     }
-    std::unique_ptr<Database> db(new Database());
-    db->directory_ = directory;
-    db->connection_ = std::move(*connection);
+    std::unique_ptr<Database> db(new Database(directory, std::move(*connection)));
     db->encrypted_ = !plain;
     if (!plain) {
         db->cipher_ = cipher;

@@ -94,7 +94,10 @@ class Database {
     Status reloadCatalog();
 
   private:
-    Database() = default;
+    Database(std::filesystem::path directory, Connection connection);
+    // A database on the directory's server, connected, its catalogue not read yet.
+    static Result<std::unique_ptr<Database>> connectServer(const std::filesystem::path& directory,
+                                                           const ServerConfig& server);
     static Result<std::unique_ptr<Database>> openServer(const std::filesystem::path& directory,
                                                         const ServerConfig& server);
     // The catalogue, tables, views and properties of a new database, in one

@@ -6,17 +6,20 @@
 
 namespace almanor::data {
 
-namespace {
-
-Result<Connection> connectServer(const std::filesystem::path& directory,
-                                 const ServerConfig& server) {
+Result<std::unique_ptr<Database>> Database::connectServer(const std::filesystem::path& directory,
+                                                          const ServerConfig& server) {
     OpenOptions options;
     options.engine = EngineKind::Postgres;
     options.server = server.connection;
-    return Connection::open(directory, options);
+    auto connection = Connection::open(directory, options);
+    if (!connection) {
+        return connection.error();
+    }
+    std::unique_ptr<Database> db(new Database(directory, std::move(*connection)));
+    db->onServer_ = true;
+    db->server_ = server.connection;
+    return db;
 }
-
-}  // namespace
 
 Result<std::unique_ptr<Database>> Database::createOnServer(const std::filesystem::path& directory,
                                                            const ServerConfig& server,
@@ -32,31 +35,22 @@ Result<std::unique_ptr<Database>> Database::createOnServer(const std::filesystem
 Result<std::unique_ptr<Database>> Database::beginOnServer(const std::filesystem::path& directory,
                                                           const ServerConfig& server,
                                                           const SchemaDef& schema) {
-    auto connection = connectServer(directory, server);
-    if (!connection) {
-        return connection.error();
+    auto db = connectServer(directory, server);
+    if (!db) {
+        return db.error();
     }
-    std::unique_ptr<Database> db(new Database());
-    db->directory_ = directory;
-    db->connection_ = std::move(*connection);
-    db->onServer_ = true;
-    db->server_ = server.connection;
-    ALMANOR_TRY(db->build(schema, true));
-    ALMANOR_TRY(db->loadCatalog());
+    ALMANOR_TRY((*db)->build(schema, true));
+    ALMANOR_TRY((*db)->loadCatalog());
     return db;
 }
 
 Result<std::unique_ptr<Database>> Database::openServer(const std::filesystem::path& directory,
                                                        const ServerConfig& server) {
-    auto connection = connectServer(directory, server);
-    if (!connection) {
-        return connection.error();
+    auto connected = connectServer(directory, server);
+    if (!connected) {
+        return connected.error();
     }
-    std::unique_ptr<Database> db(new Database());
-    db->directory_ = directory;
-    db->connection_ = std::move(*connection);
-    db->onServer_ = true;
-    db->server_ = server.connection;
+    std::unique_ptr<Database> db = std::move(*connected);
     auto stored = db->connection_.tableNames();
     if (!stored) {
         return stored.error();

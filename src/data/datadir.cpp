@@ -204,25 +204,6 @@ Status checkFolderIsFree(const fs::path& directory, std::vector<fs::path>& lefto
     return {};
 }
 
-Result<fs::path> makeWorkFolder(const fs::path& directory) {
-    std::random_device random;
-    std::error_code ec;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path folder = directory / (std::string(kInitWorkPrefix) + std::to_string(random()) +
-                                       "-" + std::to_string(random()));
-        if (fs::create_directory(folder, ec)) {
-            return folder;
-        }
-        if (ec) {
-            return ioError(ALMANOR_TEXT("almanor::data", "cannot write in the folder %1: %2"),
-                           quoted(directory), ec);
-        }
-    }
-    return makeError(ErrorCode::Io,
-                     message(ALMANOR_TEXT("almanor::data", "cannot make a work folder in %1"),
-                             {quoted(directory)}));
-}
-
 Status writeFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
@@ -311,7 +292,7 @@ Status prepareFolder(const fs::path& directory, const StepCall& step) {
 class WorkFolder {
   public:
     static Result<WorkFolder> make(const fs::path& directory) {
-        auto folder = makeWorkFolder(directory);
+        auto folder = makeWorkFolder(directory, kInitWorkPrefix);
         if (!folder) {
             return folder.error();
         }
@@ -370,9 +351,15 @@ StepCall stepCall(const InitOptions& options) {
     };
 }
 
-}  // namespace
-
-Status initDirectory(const fs::path& directory, const InitOptions& options) {
+// Makes `directory` a data directory through a work folder in it: `build`
+// makes the store there, leaving the file `placed` (the database, or the
+// server's configuration), which moves into the directory without replacing
+// anything, then the small files of `options`. `holds` tells whether a
+// directory has such a file.
+Status initThroughWorkFolder(const fs::path& directory, const InitOptions& options,
+                             std::string_view placed,
+                             const std::function<Status(const fs::path&, const StepCall&)>& build,
+                             const std::function<bool(const fs::path&)>& holds) {
     const StepCall step = stepCall(options);
     ALMANOR_TRY(prepareFolder(directory, step));
     auto work = WorkFolder::make(directory);
@@ -381,18 +368,17 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
     }
     step("work");
 
-    bool placed = false;
+    bool moved = false;
     auto status = [&]() -> Status {
-        ALMANOR_TRY(buildDatabase(work->path(), options, step));
-        step("closed");
-        auto moved = work->place(kDatabaseFileName);
-        if (!moved) {
-            return moved.error();
+        ALMANOR_TRY(build(work->path(), step));
+        auto place = work->place(placed);
+        if (!place) {
+            return place.error();
         }
-        if (!*moved) {
+        if (!*place) {
             return justTaken(directory);
         }
-        placed = true;
+        moved = true;
         platform::syncFolder(directory);
         step("placed");
         ALMANOR_TRY(work->placeFiles(options));
@@ -401,9 +387,8 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
     }();
 
     work->remove();
-    std::error_code ec;
-    if (!status && !placed && fs::exists(directory / kDatabaseFileName, ec)) {
-        // Another run placed its database while this one was building.
+    if (!status && !moved && holds(directory)) {
+        // Another run placed its store while this one was building.
         return justTaken(directory);
     }
     if (status) {
@@ -412,57 +397,62 @@ Status initDirectory(const fs::path& directory, const InitOptions& options) {
     return status;
 }
 
+}  // namespace
+
+Result<fs::path> makeWorkFolder(const fs::path& directory, std::string_view prefix) {
+    std::random_device random;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path folder = directory / (std::string(prefix) + std::to_string(random()) + "-" +
+                                       std::to_string(random()));
+        if (fs::create_directory(folder, ec)) {
+            return folder;
+        }
+        if (ec) {
+            return ioError(ALMANOR_TEXT("almanor::data", "cannot write in the folder %1: %2"),
+                           quoted(directory), ec);
+        }
+    }
+    return makeError(ErrorCode::Io,
+                     message(ALMANOR_TEXT("almanor::data", "cannot make a work folder in %1"),
+                             {quoted(directory)}));
+}
+
+Status initDirectory(const fs::path& directory, const InitOptions& options) {
+    return initThroughWorkFolder(
+        directory, options, kDatabaseFileName,
+        [&](const fs::path& work, const StepCall& step) -> Status {
+            ALMANOR_TRY(buildDatabase(work, options, step));
+            step("closed");
+            return {};
+        },
+        [](const fs::path& dir) {
+            std::error_code ec;
+            return fs::exists(dir / kDatabaseFileName, ec);
+        });
+}
+
 Status initServerDirectory(const fs::path& directory, std::string_view connection,
                            const InitOptions& options) {
     auto config = checkServerConnection(connection);
     if (!config) {
         return config.error();
     }
-    const StepCall step = stepCall(options);
-    ALMANOR_TRY(prepareFolder(directory, step));
-    auto work = WorkFolder::make(directory);
-    if (!work) {
-        return work.error();
-    }
-    step("work");
-
-    bool placed = false;
-    auto status = [&]() -> Status {
-        // The tables and the rows in one transaction, made as the work
-        // folder's, so that nothing of the filling (its use locks) lands in
-        // the directory before it is complete.
-        auto db = Database::beginOnServer(work->path(), *config, schemaOf(options));
-        if (!db) {
-            return db.error();
-        }
-        ALMANOR_TRY(fillDatabase(std::move(*db), options, step));
-        step("closed");
-        ALMANOR_TRY(writeServerConfig(work->path(), connection));
-        auto moved = work->place(kServerConfigFileName);
-        if (!moved) {
-            return moved.error();
-        }
-        if (!*moved) {
-            return justTaken(directory);
-        }
-        placed = true;
-        platform::syncFolder(directory);
-        step("placed");
-        ALMANOR_TRY(work->placeFiles(options));
-        step("files");
-        return {};
-    }();
-
-    work->remove();
-    std::error_code ec;
-    if (!status && !placed &&
-        fs::exists(fs::symlink_status(directory / kServerConfigFileName, ec))) {
-        return justTaken(directory);
-    }
-    if (status) {
-        step("done");
-    }
-    return status;
+    return initThroughWorkFolder(
+        directory, options, kServerConfigFileName,
+        [&](const fs::path& work, const StepCall& step) -> Status {
+            // The tables and the rows in one transaction, made as the work
+            // folder's, so that nothing of the filling (its use locks) lands
+            // in the directory before it is complete.
+            auto db = Database::beginOnServer(work, *config, schemaOf(options));
+            if (!db) {
+                return db.error();
+            }
+            ALMANOR_TRY(fillDatabase(std::move(*db), options, step));
+            step("closed");
+            return writeServerConfig(work, connection);
+        },
+        [](const fs::path& dir) { return namesServer(dir); });
 }
 
 }  // namespace almanor::data

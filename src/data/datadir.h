@@ -38,6 +38,12 @@ struct InitOptions {
 // into place; such a folder left by an interrupted run is removed.
 inline constexpr std::string_view kInitWorkPrefix = ".almanor-init-";
 
+// Makes a new folder in `directory`, named `prefix` and a random tail, to build
+// a store in before it is moved into place. Io when the folder cannot be
+// written in.
+Result<std::filesystem::path> makeWorkFolder(const std::filesystem::path& directory,
+                                             std::string_view prefix);
+
 // The file that marks a data directory as holding the sample data.
 inline constexpr std::string_view kSampleMarkerFileName = "SampleMap.dbf";
 

@@ -290,33 +290,8 @@ Result<std::optional<ServerUseHold>> ServerUseHold::tryTake(const std::filesyste
         return std::optional<ServerUseHold>();
     }
     ServerUseHold hold;
-    hold.session_ = std::move(*session);
-    hold.ranges_ = std::move(ranges);
+    hold.share_ = SessionShare(std::move(*session), std::move(ranges));
     return std::optional<ServerUseHold>(std::move(hold));
-}
-
-ServerUseHold::ServerUseHold(ServerUseHold&& other) noexcept
-    : session_(std::move(other.session_)), ranges_(std::move(other.ranges_)) {}
-
-ServerUseHold& ServerUseHold::operator=(ServerUseHold&& other) noexcept {
-    if (this != &other) {
-        release();
-        session_ = std::move(other.session_);
-        ranges_ = std::move(other.ranges_);
-    }
-    return *this;
-}
-
-ServerUseHold::~ServerUseHold() {
-    release();
-}
-
-void ServerUseHold::release() {
-    if (session_ != nullptr) {
-        session_->release(ranges_);
-        session_.reset();
-        ranges_.clear();
-    }
 }
 
 Result<ServerKeyHold> ServerKeyHold::acquire(const std::filesystem::path& directory,
@@ -327,32 +302,16 @@ Result<ServerKeyHold> ServerKeyHold::acquire(const std::filesystem::path& direct
     }
     (*session)->takeKey(offset);
     ServerKeyHold hold;
-    hold.session_ = std::move(*session);
-    hold.offset_ = offset;
+    hold.share_ = SessionShare(std::move(*session), offset);
     return hold;
 }
 
-ServerKeyHold::ServerKeyHold(ServerKeyHold&& other) noexcept
-    : session_(std::move(other.session_)), offset_(other.offset_) {}
-
-ServerKeyHold& ServerKeyHold::operator=(ServerKeyHold&& other) noexcept {
-    if (this != &other) {
-        release();
-        session_ = std::move(other.session_);
-        offset_ = other.offset_;
-    }
-    return *this;
+void giveBack(ServerLockSession& session, const std::vector<ServerRange>& ranges) {
+    session.release(ranges);
 }
 
-ServerKeyHold::~ServerKeyHold() {
-    release();
-}
-
-void ServerKeyHold::release() {
-    if (session_ != nullptr) {
-        session_->releaseKey(offset_);
-        session_.reset();
-    }
+void giveBack(ServerLockSession& session, std::uint64_t keyOffset) {
+    session.releaseKey(keyOffset);
 }
 
 std::optional<int> serverLockSessionPid(const std::filesystem::path& directory) {

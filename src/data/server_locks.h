@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/filelock.h"
@@ -47,6 +48,47 @@ struct ServerRange {
     std::string table;
 };
 
+// What a holder took through a lock session is given back with these (in
+// server_locks.cpp).
+void giveBack(ServerLockSession& session, const std::vector<ServerRange>& ranges);
+void giveBack(ServerLockSession& session, std::uint64_t keyOffset);
+
+// A holder's share of a lock session: what it took (`Held`) is given back to
+// the session once, by release() or when the share goes. Move only.
+template <typename Held>
+class SessionShare {
+  public:
+    SessionShare() = default;
+    SessionShare(std::shared_ptr<ServerLockSession> session, Held held)
+        : session_(std::move(session)), held_(std::move(held)) {}
+    SessionShare(const SessionShare&) = delete;
+    SessionShare& operator=(const SessionShare&) = delete;
+    SessionShare(SessionShare&& other) noexcept
+        : session_(std::move(other.session_)), held_(std::move(other.held_)) {}
+    SessionShare& operator=(SessionShare&& other) noexcept {
+        if (this != &other) {
+            release();
+            session_ = std::move(other.session_);
+            held_ = std::move(other.held_);
+        }
+        return *this;
+    }
+    ~SessionShare() { release(); }
+
+    bool held() const { return session_ != nullptr; }
+    void release() {
+        if (session_ != nullptr) {
+            giveBack(*session_, held_);
+            session_.reset();
+            held_ = Held{};
+        }
+    }
+
+  private:
+    std::shared_ptr<ServerLockSession> session_;
+    Held held_{};
+};
+
 // The ranges of one use held on the server; released on destruction.
 class ServerUseHold {
   public:
@@ -56,19 +98,11 @@ class ServerUseHold {
     static Result<std::optional<ServerUseHold>> tryTake(const std::filesystem::path& dataDirectory,
                                                         std::vector<ServerRange> ranges);
 
-    ServerUseHold() = default;
-    ServerUseHold(const ServerUseHold&) = delete;
-    ServerUseHold& operator=(const ServerUseHold&) = delete;
-    ServerUseHold(ServerUseHold&& other) noexcept;
-    ServerUseHold& operator=(ServerUseHold&& other) noexcept;
-    ~ServerUseHold();
-
-    bool held() const { return session_ != nullptr; }
-    void release();
+    bool held() const { return share_.held(); }
+    void release() { share_.release(); }
 
   private:
-    std::shared_ptr<ServerLockSession> session_;
-    std::vector<ServerRange> ranges_;
+    SessionShare<std::vector<ServerRange>> share_;
 };
 
 // A table's id allocation on a server, exclusive between the holders of this
@@ -83,19 +117,11 @@ class ServerKeyHold {
     static Result<ServerKeyHold> acquire(const std::filesystem::path& dataDirectory,
                                          std::uint64_t offset);
 
-    ServerKeyHold() = default;
-    ServerKeyHold(const ServerKeyHold&) = delete;
-    ServerKeyHold& operator=(const ServerKeyHold&) = delete;
-    ServerKeyHold(ServerKeyHold&& other) noexcept;
-    ServerKeyHold& operator=(ServerKeyHold&& other) noexcept;
-    ~ServerKeyHold();
-
-    bool held() const { return session_ != nullptr; }
-    void release();
+    bool held() const { return share_.held(); }
+    void release() { share_.release(); }
 
   private:
-    std::shared_ptr<ServerLockSession> session_;
-    std::uint64_t offset_ = 0;
+    SessionShare<std::uint64_t> share_;
 };
 
 // The server process id of this process's lock session for the directory's

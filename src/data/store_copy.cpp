@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "data/datadir.h"
 #include "data/filelock.h"
 #include "data/server_config.h"
 #include "platform/file_system.h"
@@ -360,29 +360,10 @@ Status prepareFolder(const fs::path& destination, bool& made) {
     return {};
 }
 
-Result<fs::path> makeWorkFolder(const fs::path& directory) {
-    std::random_device random;
-    std::error_code ec;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path folder = directory / (std::string(kCopyWorkPrefix) + std::to_string(random()) +
-                                       "-" + std::to_string(random()));
-        if (fs::create_directory(folder, ec)) {
-            return folder;
-        }
-        if (ec) {
-            return ioError(ALMANOR_TEXT("almanor::data", "cannot write in the folder %1: %2"),
-                           directory, ec);
-        }
-    }
-    return makeError(ErrorCode::Io,
-                     message(ALMANOR_TEXT("almanor::data", "cannot make a work folder in %1"),
-                             {quoted(directory)}));
-}
-
 Status copyIntoFolder(Database& source, const fs::path& destination, const CopyOptions& options) {
     bool made = false;
     ALMANOR_TRY(prepareFolder(destination, made));
-    auto work = makeWorkFolder(destination);
+    auto work = makeWorkFolder(destination, kCopyWorkPrefix);
     if (!work) {
         return work.error();
     }

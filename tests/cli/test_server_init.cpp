@@ -18,21 +18,13 @@
 
 using namespace almanor;
 using almanor::testing::CliRun;
+using almanor::testing::folderEntries;
 using almanor::testing::runCli;
 using almanor::testing::ServerDatabase;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // What "info" says from its table list on.
 std::string tableLines(const std::string& info) {
@@ -129,7 +121,7 @@ TEST(CliServerInit, MakesTheRowsOfAFileDirectoryOnTheServer) {
                                 "\n");
         EXPECT_TRUE(made.err.empty()) << made.err;
         ASSERT_EQ(runCli(fileInit).code, cli::kExitOk);
-        EXPECT_EQ(entries(onServer),
+        EXPECT_EQ(folderEntries(onServer),
                   sample ? (std::vector<std::string>{std::string(data::kSampleMarkerFileName),
                                                      "server.conf"})
                          : std::vector<std::string>{"server.conf"});
@@ -174,7 +166,7 @@ TEST(CliServerInit, TakesOnlyAnEmptyDatabase) {
         runCli({"server", "init", (dir.path() / "second").string(), server.connection()});
     EXPECT_EQ(again.code, cli::kExitExists);
     EXPECT_NE(again.err.find("already holds tables"), std::string::npos) << again.err;
-    EXPECT_TRUE(entries(dir.path() / "second").empty());
+    EXPECT_TRUE(folderEntries(dir.path() / "second").empty());
 
     ServerDatabase foreign;
     {
@@ -188,5 +180,5 @@ TEST(CliServerInit, TakesOnlyAnEmptyDatabase) {
     CliRun taken =
         runCli({"server", "init", (dir.path() / "third").string(), foreign.connection()});
     EXPECT_EQ(taken.code, cli::kExitExists);
-    EXPECT_TRUE(entries(dir.path() / "third").empty());
+    EXPECT_TRUE(folderEntries(dir.path() / "third").empty());
 }

@@ -13,6 +13,7 @@
 #include "data/memoheader.h"
 #include "data/sqlite_engine.h"
 #include "data/uselock.h"
+#include "store_setup.h"
 #include "testdir.h"
 
 using namespace almanor::data;
@@ -23,15 +24,11 @@ namespace fs = std::filesystem;
 namespace {
 
 CipherSettings testCipher() {
-    CipherSettings c;
-    c.passPhrase = "cleanup pass";
-    c.kdfIterations = 4000;
-    return c;
+    return almanor::testing::quickCipher("cleanup pass");
 }
 
 void exec(Database& db, const std::string& sql) {
-    auto done = db.connection().exec(sql);
-    ASSERT_TRUE(done) << sql << ": " << done.error().describe();
+    almanor::testing::runSql(db.connection(), sql);
 }
 
 std::int64_t number(Database& db, const std::string& sql) {

@@ -22,6 +22,7 @@
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::folderEntries;
 using almanor::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -67,15 +68,6 @@ std::size_t rows(Workspace& ws, const char* table) {
     return ::testing::AssertionSuccess();
 }
 
-std::vector<std::string> entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void touch(const fs::path& file) {
     std::ofstream(file) << "x";
 }
@@ -91,7 +83,7 @@ TEST(InitDirectory, MakesTheFolderWithACompleteDatabaseAndNothingElse) {
     std::vector<std::string> steps;
     options.onStep = [&](std::string_view step) { steps.emplace_back(step); };
     ASSERT_TRUE(initDirectory(target, options));
-    EXPECT_EQ(entries(target), std::vector<std::string>{"nutri.dbc"});
+    EXPECT_EQ(folderEntries(target), std::vector<std::string>{"nutri.dbc"});
     EXPECT_FALSE(isPlainDatabaseFile(target / kDatabaseFileName));
     EXPECT_TRUE(holdsCompleteDatabase(target, testCipher()));
     EXPECT_EQ(steps.back(), "done");
@@ -111,7 +103,7 @@ TEST(InitDirectory, AddsTheCallersRowsAndFilesInTheSameStep) {
     };
     options.files = {{std::string(kSampleMarkerFileName), "sample\n"}};
     ASSERT_TRUE(initDirectory(dir.path(), options));
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"SampleMap.dbf", "nutri.dbc"}));
+    EXPECT_EQ(folderEntries(dir.path()), (std::vector<std::string>{"SampleMap.dbf", "nutri.dbc"}));
     auto ws = Workspace::open(dir.path(), std::nullopt);
     ASSERT_TRUE(ws);
     EXPECT_EQ(rows(**ws, "foodgroups"), 1U);
@@ -124,7 +116,7 @@ TEST(InitDirectory, AddsTheCallersRowsAndFilesInTheSameStep) {
     auto failed = initDirectory(other.path(), options);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message, "refused");
-    EXPECT_TRUE(entries(other.path()).empty());
+    EXPECT_TRUE(folderEntries(other.path()).empty());
 }
 
 // The folder rule: an empty folder (or a new one); a folder that holds a
@@ -155,7 +147,7 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
         auto status = initDirectory(dir.path(), {});
         if (std::string(c.expected).empty()) {
             ASSERT_TRUE(status) << status.error().describe();
-            EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"nutri.dbc"});
+            EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"nutri.dbc"});
         } else {
             ASSERT_FALSE(status);
             EXPECT_EQ(status.error().code, ErrorCode::AlreadyExists);
@@ -171,7 +163,7 @@ TEST(InitDirectory, TakesOnlyAnEmptyFolder) {
         std::ofstream(cut.path() / kDatabaseFileName).close();
         touch(cut.path() / "nutri.dbc-journal");
         ASSERT_TRUE(initDirectory(cut.path(), {}));
-        EXPECT_EQ(entries(cut.path()), std::vector<std::string>{"nutri.dbc"});
+        EXPECT_EQ(folderEntries(cut.path()), std::vector<std::string>{"nutri.dbc"});
         EXPECT_TRUE(holdsCompleteDatabase(cut.path(), std::nullopt));
     }
     TempDir dir;
@@ -213,7 +205,7 @@ TEST(InitDirectory, TheLoserOfTwoRunsSaysTheFolderWasTaken) {
     EXPECT_NE(lost.error().message.find("was just made a data directory by another run"),
               std::string::npos)
         << lost.error().message;
-    EXPECT_EQ(entries(raced.path()), std::vector<std::string>{"nutri.dbc"});
+    EXPECT_EQ(folderEntries(raced.path()), std::vector<std::string>{"nutri.dbc"});
 }
 
 // A creating process killed at any step leaves a folder with no database or a
@@ -259,7 +251,7 @@ TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
             ASSERT_TRUE(second) << second.error().describe();
         }
         EXPECT_TRUE(holdsCompleteDatabase(target, testCipher()));
-        for (const auto& name : entries(target)) {
+        for (const auto& name : folderEntries(target)) {
             EXPECT_EQ(name.find(kInitWorkPrefix), std::string::npos) << name;
         }
     }
@@ -281,10 +273,10 @@ TEST(InitServerDirectory, WritesTablesAndRowsInOneTransaction) {
     auto failed = initServerDirectory(dir.path(), server.connection(), failing);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message, "refused");
-    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
 
     ASSERT_TRUE(initServerDirectory(dir.path(), server.connection(), {}));
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"server.conf"});
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"server.conf"});
     EXPECT_TRUE(holdsCompleteDatabase(dir.path(), std::nullopt));
     auto config = readServerConfig(dir.path());
     ASSERT_TRUE(config);

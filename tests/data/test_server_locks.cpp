@@ -8,13 +8,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/server_config.h"
 #include "data/server_locks.h"
@@ -34,11 +33,6 @@ struct ConnectionFinish {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
 using Raw = std::unique_ptr<PGconn, ConnectionFinish>;
-
-const char* testServer() {
-    const char* server = std::getenv("ALMANOR_TEST_SERVER");
-    return server != nullptr && *server != '\0' ? server : nullptr;
-}
 
 Raw connectRaw(const std::string& connection) {
     Raw c(PQconnectdb(connection.c_str()));
@@ -70,23 +64,15 @@ std::string tryLock(PGconn* c, std::uint64_t offset, bool exclusive = true,
 // naming it (it holds no tables: locks do not need them).
 class ServerDirectory {
   public:
-    ServerDirectory() {
-        admin_ = connectRaw(testServer());
-        std::random_device rd;
-        name_ = "almanor_t_" + std::to_string(rd()) + std::to_string(rd());
-        scalar(admin_.get(), "CREATE DATABASE " + name_);
-        connection_ = std::string(testServer()) + " dbname=" + name_;
-        writeText(dir_.path() / kServerConfigFileName, connection_ + "\n");
+    ServerDirectory() : admin_(connectRaw(testServer())) {
+        writeText(dir_.path() / kServerConfigFileName, database_.connection() + "\n");
     }
-    ServerDirectory(const ServerDirectory&) = delete;
-    ServerDirectory& operator=(const ServerDirectory&) = delete;
-    ~ServerDirectory() { scalar(admin_.get(), "DROP DATABASE " + name_ + " WITH (FORCE)"); }
 
     const std::filesystem::path& path() const { return dir_.path(); }
-    const std::string& connection() const { return connection_; }
+    const std::string& connection() const { return database_.connection(); }
     PGconn* admin() const { return admin_.get(); }
     // Another client of the same database.
-    Raw client() const { return connectRaw(connection_); }
+    Raw client() const { return connectRaw(database_.connection()); }
     // Almanor's advisory locks on the database, of every session.
     int locksHeld() const {
         return std::stoi(scalar(admin_.get(),
@@ -94,7 +80,7 @@ class ServerDirectory {
                                 "l.database WHERE l.locktype = 'advisory' AND l.granted AND "
                                 "l.objsubid = 2 AND l.classid = " +
                                     std::to_string(kServerLockClass) + " AND d.datname = '" +
-                                    name_ + "'"));
+                                    database_.name() + "'"));
     }
     // Ends a session as a crash of its client would (waits for it to end).
     void terminate(int pid) const {
@@ -105,14 +91,13 @@ class ServerDirectory {
 
   private:
     TempDir dir_;
+    ServerDatabase database_;
     Raw admin_;
-    std::string name_;
-    std::string connection_;
 };
 
 #define REQUIRE_TEST_SERVER()                                 \
     do {                                                      \
-        if (testServer() == nullptr) {                        \
+        if (testServer().empty()) {                           \
             GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set"; \
         }                                                     \
     } while (false)
@@ -141,64 +126,21 @@ class ServerUsePair : public ::testing::TestWithParam<UseCase> {
 }  // namespace
 
 TEST_P(ServerUsePair, TwoHoldersInOneProcess) {
-    const UseCase& c = GetParam();
     ServerDirectory dir;
-    auto first = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-    ASSERT_TRUE(first) << first.error().describe();
-
-    auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    if (c.secondGranted) {
-        EXPECT_TRUE(second) << second.error().describe();
-    } else {
-        ASSERT_FALSE(second);
-        EXPECT_EQ(second.error().code, ErrorCode::InUse);
-        EXPECT_THAT(second.error().message, HasSubstr("is in use by another user or program"));
-    }
-    first->release();
-    EXPECT_FALSE(first->held());
-    if (second) {
-        second->release();
-    }
-    // Nothing is left on the server, and no lock file in the folder.
-    EXPECT_EQ(dir.locksHeld(), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / kLockFileName));
-    auto database = UseLock::acquire(dir.path(), "", X);
-    EXPECT_TRUE(database) << database.error().describe();
+    checkTwoHoldersInOneProcess(dir.path(), GetParam(), [&] {
+        // Nothing is left on the server, and no lock file in the folder.
+        EXPECT_EQ(dir.locksHeld(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / kLockFileName));
+    });
 }
 
 TEST_P(ServerUsePair, HolderInAnotherProcess) {
-    const UseCase& c = GetParam();
     ServerDirectory dir;
-    // Forked before this process opens a lock session of its own.
-    Child child([&](const Child& self) {
-        auto lock = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-        if (!self.send(lock ? 'L' : 'F')) {
-            return 2;
-        }
-        if (self.receive() != 'R') {
-            return 3;
-        }
-        lock->release();
-        return self.send('D') ? 0 : 4;
+    // The child is forked before this process opens a lock session of its own.
+    checkHolderInAnotherProcess(dir.path(), GetParam(), [](const Result<UseLock>& second) {
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().code, ErrorCode::InUse);
     });
-    ASSERT_TRUE(child.started());
-    ASSERT_EQ(child.receive(), 'L');
-
-    {
-        auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-        if (c.secondGranted) {
-            EXPECT_TRUE(second) << second.error().describe();
-        } else {
-            ASSERT_FALSE(second);
-            EXPECT_EQ(second.error().code, ErrorCode::InUse);
-        }
-    }
-
-    ASSERT_TRUE(child.send('R'));
-    ASSERT_EQ(child.receive(), 'D');
-    auto afterRelease = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    EXPECT_TRUE(afterRelease) << afterRelease.error().describe();
-    EXPECT_EQ(child.wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerUsePair, ::testing::ValuesIn(kUseCases),

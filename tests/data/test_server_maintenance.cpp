@@ -15,11 +15,13 @@
 #include "data/server_config.h"
 #include "data/store_copy.h"
 #include "data/upgrade.h"
+#include "store_setup.h"
 #include "storedump.h"
 #include "testdir.h"
 
 using namespace almanor::data;
 using almanor::testing::dumpStore;
+using almanor::testing::runSql;
 using almanor::testing::ServerDatabase;
 using almanor::testing::StoreDump;
 using almanor::testing::TempDir;
@@ -30,15 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 CipherSettings testCipher() {
-    CipherSettings c;
-    c.passPhrase = "server pass phrase";
-    c.kdfIterations = 4000;
-    return c;
-}
-
-void run(Connection& c, const std::string& sql) {
-    auto done = c.exec(sql);
-    ASSERT_TRUE(done) << sql << ": " << done.error().describe();
+    return almanor::testing::quickCipher("server pass phrase");
 }
 
 std::unique_ptr<Database> open(const fs::path& dir) {
@@ -80,14 +74,30 @@ class ServerMaintenance : public ::testing::Test {
         EXPECT_TRUE(initDirectory(dir, init));
         auto db = open(dir);
         if (db) {
-            run(db->connection(),
-                "INSERT INTO nutridat (_recno, _deleted, id, parentid, name, shortdec) VALUES"
-                " (40, 0, 7, 0.30000000000000004, 'Käse \"" +
-                    marker +
-                    "\" ''x''', 'two\nlines'), (41, 1, 8, 1, 'deleted one', ''),"
-                    " (90, 0, 9, 123456789.125, 'after a gap', '')");
+            runSql(db->connection(),
+                   "INSERT INTO nutridat (_recno, _deleted, id, parentid, name, shortdec) VALUES"
+                   " (40, 0, 7, 0.30000000000000004, 'Käse \"" +
+                       marker +
+                       "\" ''x''', 'two\nlines'), (41, 1, 8, 1, 'deleted one', ''),"
+                       " (90, 0, 9, 123456789.125, 'after a gap', '')");
         }
         return dir;
+    }
+
+    // What copies out of a folder made by folderWithData need.
+    static CopyOptions fromFolder() {
+        CopyOptions o;
+        o.sourceCipher = testCipher();
+        return o;
+    }
+
+    // A directory naming a new database of its own that holds a copy of
+    // folderWithData(folder, marker); empty when the copy failed.
+    fs::path serverWithData(const std::string& folder, const std::string& marker) {
+        const fs::path server = serverDirectory("server");
+        auto copied = copyDirectoryData(folderWithData(folder, marker), server, fromFolder());
+        EXPECT_TRUE(copied) << copied.error().describe();
+        return copied ? server : fs::path();
     }
 
     BackupOptions backupOptions() const {
@@ -165,10 +175,8 @@ TEST_F(ServerMaintenance, FolderToServerToFolderGivesTheSameStore) {
 }
 
 TEST_F(ServerMaintenance, ABackupOfAServerRestoresIntoAFolderAndIntoAnEmptyServer) {
-    const fs::path server = serverDirectory("server");
-    CopyOptions options;
-    options.sourceCipher = testCipher();
-    ASSERT_TRUE(copyDirectoryData(folderWithData("folder", "b"), server, options));
+    const fs::path server = serverWithData("folder", "b");
+    ASSERT_FALSE(server.empty());
     const StoreDump expected = dumpOf(server);
 
     const fs::path archive = root_.path() / "backups" / "server.zip";
@@ -201,10 +209,8 @@ TEST_F(ServerMaintenance, ABackupOfAServerRestoresIntoAFolderAndIntoAnEmptyServe
 }
 
 TEST_F(ServerMaintenance, ARestoreReplacesTheServerDataWholeOrNotAtAll) {
-    const fs::path server = serverDirectory("server");
-    CopyOptions options;
-    options.sourceCipher = testCipher();
-    ASSERT_TRUE(copyDirectoryData(folderWithData("old", "old"), server, options));
+    const fs::path server = serverWithData("old", "old");
+    ASSERT_FALSE(server.empty());
     {
         // A table the archive lacks goes with the rest.
         auto db = open(server);
@@ -239,8 +245,8 @@ TEST_F(ServerMaintenance, AnOlderStructureOnAServerIsUpgradedStepByStep) {
     {
         auto db = Database::createOnServer(server, *config, structureAtVersion(10));
         ASSERT_TRUE(db) << db.error().describe();
-        run((*db)->connection(),
-            "INSERT INTO recipelist (_recno, id, recipeid, quan) VALUES (3, 1, 1, 12345.67)");
+        runSql((*db)->connection(),
+               "INSERT INTO recipelist (_recno, id, recipeid, quan) VALUES (3, 1, 1, 12345.67)");
     }
     std::vector<int> steps;
     UpgradeOptions options;
@@ -272,18 +278,16 @@ TEST_F(ServerMaintenance, AnOlderStructureOnAServerIsUpgradedStepByStep) {
 }
 
 TEST_F(ServerMaintenance, TheCleanupRemovesDeletedRowsAndRepairsOrphansOnAServer) {
-    const fs::path server = serverDirectory("server");
-    CopyOptions options;
-    options.sourceCipher = testCipher();
-    ASSERT_TRUE(copyDirectoryData(folderWithData("folder", "c"), server, options));
+    const fs::path server = serverWithData("folder", "c");
+    ASSERT_FALSE(server.empty());
     {
         auto db = open(server);
         ASSERT_TRUE(db);
         // A recipe line of a missing recipe, and a deleted food group.
-        run(db->connection(),
-            "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe) VALUES (1, 99, 7, 0)");
-        run(db->connection(),
-            "INSERT INTO foodgroups (_deleted, id, parentid, name) VALUES (1, 5, 0, 'gone')");
+        runSql(db->connection(),
+               "INSERT INTO recipelist (id, recipeid, itemid, itemisrecipe) VALUES (1, 99, 7, 0)");
+        runSql(db->connection(),
+               "INSERT INTO foodgroups (_deleted, id, parentid, name) VALUES (1, 5, 0, 'gone')");
     }
     auto cleanup = Cleanup::open(server, std::nullopt);
     ASSERT_TRUE(cleanup) << cleanup.error().describe();
@@ -310,10 +314,9 @@ TEST_F(ServerMaintenance, TheCleanupRemovesDeletedRowsAndRepairsOrphansOnAServer
 }
 
 TEST_F(ServerMaintenance, ACopyFromAServerReadsOneMomentOfItsData) {
-    const fs::path server = serverDirectory("server");
-    CopyOptions options;
-    options.sourceCipher = testCipher();
-    ASSERT_TRUE(copyDirectoryData(folderWithData("folder", "d"), server, options));
+    const fs::path server = serverWithData("folder", "d");
+    ASSERT_FALSE(server.empty());
+    CopyOptions options = fromFolder();
     const StoreDump before = dumpOf(server);
 
     // Another user saves a row while the first tables are copied.
@@ -324,7 +327,7 @@ TEST_F(ServerMaintenance, ACopyFromAServerReadsOneMomentOfItsData) {
         }
         auto other = open(server);
         ASSERT_TRUE(other);
-        run(other->connection(), "INSERT INTO recipelist (id, recipeid) VALUES (77, 1)");
+        runSql(other->connection(), "INSERT INTO recipelist (id, recipeid) VALUES (77, 1)");
     };
     const fs::path copy = root_.path() / "copy";
     auto copied = copyDirectoryData(server, copy, options);

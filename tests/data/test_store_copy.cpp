@@ -4,12 +4,14 @@
 #include "data/datadir.h"
 #include "data/store_copy.h"
 #include "data/upgrade.h"
+#include "store_setup.h"
 #include "storedump.h"
 #include "testdir.h"
 
 using namespace almanor::data;
 using almanor::testing::dumpStore;
 using almanor::testing::readText;
+using almanor::testing::runSql;
 using almanor::testing::TempDir;
 using almanor::testing::writeText;
 
@@ -18,15 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 CipherSettings testCipher() {
-    CipherSettings c;
-    c.passPhrase = "copy pass phrase";
-    c.kdfIterations = 4000;  // keeps tests quick
-    return c;
-}
-
-void run(Connection& c, const std::string& sql) {
-    auto done = c.exec(sql);
-    ASSERT_TRUE(done) << sql << ": " << done.error().describe();
+    return almanor::testing::quickCipher("copy pass phrase");
 }
 
 // Rows that show what a copy could lose: gaps in the record numbers, rows
@@ -34,14 +28,14 @@ void run(Connection& c, const std::string& sql) {
 // bytes outside ASCII, a field comment in the catalogue.
 void addTellingRows(Database& db) {
     Connection& c = db.connection();
-    run(c,
-        "INSERT INTO nutridat (_recno, _deleted, id, parentid, name, shortdec) VALUES"
-        " (40, 0, 7, 0.30000000000000004, 'Käse \"alt\" ''x''', 'two\nlines'),"
-        " (41, 1, 8, 1, 'deleted one', ''),"
-        " (90, 0, 9, 123456789.125, 'after a gap', '')");
-    run(c,
-        "INSERT INTO recipegroup (_recno, _deleted, id, parentid, name, image) VALUES"
-        " (5, 1, 3, 0, 'Gone', 2)");
+    runSql(c,
+           "INSERT INTO nutridat (_recno, _deleted, id, parentid, name, shortdec) VALUES"
+           " (40, 0, 7, 0.30000000000000004, 'Käse \"alt\" ''x''', 'two\nlines'),"
+           " (41, 1, 8, 1, 'deleted one', ''),"
+           " (90, 0, 9, 123456789.125, 'after a gap', '')");
+    runSql(c,
+           "INSERT INTO recipegroup (_recno, _deleted, id, parentid, name, image) VALUES"
+           " (5, 1, 3, 0, 'Gone', 2)");
     ASSERT_TRUE(db.setFieldComment("nutridat.name", "UNIT=g; kept"));
 }
 
@@ -127,10 +121,11 @@ TEST_F(StoreCopy, AnOlderStructureCopiesAsItIs) {
         {
             auto db = Database::create(old, testCipher(), structureAtVersion(c.tenths));
             ASSERT_TRUE(db);
-            run((*db)->connection(),
+            runSql(
+                (*db)->connection(),
                 "INSERT INTO recipelist (_recno, id, recipeid, quan) VALUES (3, 1, 1, 12345.67)");
             if (!c.viewsCatalogue) {
-                run((*db)->connection(), "DROP TABLE _catalog_views");
+                runSql((*db)->connection(), "DROP TABLE _catalog_views");
             }
         }
         ASSERT_TRUE(copyDirectoryData(old, copy, options()));
@@ -180,7 +175,7 @@ TEST_F(StoreCopy, AFailedCopyLeavesTheDestinationAsItWas) {
     TempDir dir;
     auto to = Database::create(dir.path(), std::nullopt, structureAtVersion(10));
     ASSERT_TRUE(to);
-    run((*to)->connection(), "INSERT INTO nutridat (_recno, id, name) VALUES (1, 1, 'kept')");
+    runSql((*to)->connection(), "INSERT INTO nutridat (_recno, id, name) VALUES (1, 1, 'kept')");
     const auto before = dumpStore(**to);
     auto from = openDirectory(source());
     ASSERT_TRUE(from);
@@ -188,10 +183,11 @@ TEST_F(StoreCopy, AFailedCopyLeavesTheDestinationAsItWas) {
     failing.onTable = [&](std::string_view table, std::int64_t) {
         if (table == "nutridat") {
             // Half way, a rule the next table's rows break: two recipes share an id.
-            run((*to)->connection(), "CREATE UNIQUE INDEX clash ON recipegroup (id)");
+            runSql((*to)->connection(), "CREATE UNIQUE INDEX clash ON recipegroup (id)");
         }
     };
-    run(from->connection(), "INSERT INTO recipegroup (_recno, id, name) VALUES (6, 3, 'same id')");
+    runSql(from->connection(),
+           "INSERT INTO recipegroup (_recno, id, name) VALUES (6, 3, 'same id')");
     auto copied = copyStore(*from, **to, failing);
     ASSERT_FALSE(copied);
     EXPECT_EQ(dumpStore(**to), before);

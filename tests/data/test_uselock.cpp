@@ -19,70 +19,19 @@ namespace {
 
 class UseLockPair : public ::testing::TestWithParam<UseCase> {};
 
-void expectInUse(const Result<UseLock>& lock) {
-    ASSERT_FALSE(lock);
-    EXPECT_EQ(lock.error().code, ErrorCode::InUse);
-    EXPECT_THAT(lock.error().message, HasSubstr("is in use by another user or program"));
-}
-
 }  // namespace
 
 TEST_P(UseLockPair, TwoHoldersInOneProcess) {
-    const UseCase& c = GetParam();
     EngineDir dir;
     ASSERT_TRUE(dir.create(std::nullopt));
-    auto first = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-    ASSERT_TRUE(first) << first.error().describe();
-
-    auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    if (c.secondGranted) {
-        EXPECT_TRUE(second) << second.error().describe();
-    } else {
-        expectInUse(second);
-    }
-    // isReleased holders and refused attempts leave nothing behind: exclusive
-    // use of the database conflicts with every other use.
-    first->release();
-    EXPECT_FALSE(first->held());
-    if (second) {
-        second->release();
-    }
-    auto database = UseLock::acquire(dir.path(), "", X);
-    EXPECT_TRUE(database) << database.error().describe();
+    checkTwoHoldersInOneProcess(dir.path(), GetParam());
 }
 
 TEST_P(UseLockPair, HolderInAnotherProcess) {
-    const UseCase& c = GetParam();
     EngineDir dir;
     ASSERT_TRUE(dir.create(std::nullopt));
-    Child child([&](const Child& self) {
-        auto lock = UseLock::acquire(dir.path(), c.firstTable, c.firstMode);
-        if (!self.send(lock ? 'L' : 'F')) {
-            return 2;
-        }
-        if (self.receive() != 'R') {
-            return 3;
-        }
-        lock->release();
-        return self.send('D') ? 0 : 4;
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_EQ(child.receive(), 'L');
-
-    {
-        auto second = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-        if (c.secondGranted) {
-            EXPECT_TRUE(second) << second.error().describe();
-        } else {
-            expectInUse(second);
-        }
-    }
-
-    ASSERT_TRUE(child.send('R'));
-    ASSERT_EQ(child.receive(), 'D');
-    auto afterRelease = UseLock::acquire(dir.path(), c.secondTable, c.secondMode);
-    EXPECT_TRUE(afterRelease) << afterRelease.error().describe();
-    EXPECT_EQ(child.wait(), 0);
+    checkHolderInAnotherProcess(dir.path(), GetParam(),
+                                [](const Result<UseLock>& second) { expectInUse(second); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UseLockPair, ::testing::ValuesIn(kUseCases),

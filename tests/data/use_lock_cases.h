@@ -7,6 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 #include <ostream>
 
 #include "data/uselock.h"
@@ -119,6 +124,76 @@ inline const UseCase kUseCases[] = {
 
 inline void PrintTo(const UseCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// A use refused because another holder has it.
+inline void expectInUse(const data::Result<data::UseLock>& lock) {
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error().code, data::ErrorCode::InUse);
+    EXPECT_THAT(lock.error().message, ::testing::HasSubstr("is in use by another user or program"));
+}
+
+// Two holders of the case's uses in this process, in `dir`: the second is
+// granted or refused as the case says. Once both are released (and after
+// `whenReleased`'s own checks) exclusive use of the database, which conflicts
+// with every other use, is granted: neither left anything behind.
+inline void checkTwoHoldersInOneProcess(const std::filesystem::path& dir, const UseCase& c,
+                                        const std::function<void()>& whenReleased = {}) {
+    auto first = data::UseLock::acquire(dir, c.firstTable, c.firstMode);
+    ASSERT_TRUE(first) << first.error().describe();
+
+    auto second = data::UseLock::acquire(dir, c.secondTable, c.secondMode);
+    if (c.secondGranted) {
+        EXPECT_TRUE(second) << second.error().describe();
+    } else {
+        expectInUse(second);
+    }
+    first->release();
+    EXPECT_FALSE(first->held());
+    if (second) {
+        second->release();
+    }
+    if (whenReleased) {
+        whenReleased();
+    }
+    auto database = data::UseLock::acquire(dir, "", X);
+    EXPECT_TRUE(database) << database.error().describe();
+}
+
+// The case's first use held by a child process in `dir` while this one
+// takes the second (granted or, as `expectRefused` checks, refused as the case
+// says); granted once the child released the first.
+inline void checkHolderInAnotherProcess(
+    const std::filesystem::path& dir, const UseCase& c,
+    const std::function<void(const data::Result<data::UseLock>&)>& expectRefused) {
+    Child child([&](const Child& self) {
+        auto lock = data::UseLock::acquire(dir, c.firstTable, c.firstMode);
+        if (!self.send(lock ? 'L' : 'F')) {
+            return 2;
+        }
+        if (self.receive() != 'R') {
+            return 3;
+        }
+        lock->release();
+        return self.send('D') ? 0 : 4;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.receive(), 'L');
+
+    {
+        auto second = data::UseLock::acquire(dir, c.secondTable, c.secondMode);
+        if (c.secondGranted) {
+            EXPECT_TRUE(second) << second.error().describe();
+        } else {
+            expectRefused(second);
+        }
+    }
+
+    ASSERT_TRUE(child.send('R'));
+    ASSERT_EQ(child.receive(), 'D');
+    auto afterRelease = data::UseLock::acquire(dir, c.secondTable, c.secondMode);
+    EXPECT_TRUE(afterRelease) << afterRelease.error().describe();
+    EXPECT_EQ(child.wait(), 0);
 }
 
 }  // namespace almanor::testing

@@ -1,7 +1,6 @@
-// Programs that the server benchmarks run as child processes (almanor-cli,
-// or the benchmark itself as a client): started with posix_spawn, their
-// standard output into a file, waited for with their wall time and peak
-// resident set.
+// Programs that the benchmarks run as child processes (almanor-cli, or the
+// benchmark itself as a client): started with posix_spawn, their standard
+// output into a file, waited for with their wall time and peak resident set.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,11 +51,12 @@ inline std::vector<std::string> childEnvironment(const std::map<std::string, std
     return environment;
 }
 
-// Starts `args` (args[0] the program) with its output into `output` (and its
-// errors too when `errors` is empty, else there).
+// Starts `args` (args[0] the program) with its output into `output`, and its
+// errors there too when `errors` is empty, into the file `errors` names
+// otherwise, or (none) to this process's own.
 inline StartedChild startChild(std::vector<std::string> args, const std::string& output,
                                const std::map<std::string, std::string>& environment = {},
-                               const std::string& errors = {}) {
+                               const std::optional<std::string>& errors = std::string()) {
     std::vector<std::string> env = childEnvironment(environment);
     std::vector<char*> envp;
     for (auto& entry : env) {
@@ -71,10 +72,10 @@ inline StartedChild startChild(std::vector<std::string> args, const std::string&
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (errors.empty()) {
+    if (errors && errors->empty()) {
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+    } else if (errors) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors->c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     StartedChild child;
@@ -105,8 +106,9 @@ inline ChildRun waitChild(const StartedChild& child) {
 }
 
 inline ChildRun runChild(std::vector<std::string> args, const std::string& output,
-                         const std::map<std::string, std::string>& environment = {}) {
-    return waitChild(startChild(std::move(args), output, environment));
+                         const std::map<std::string, std::string>& environment = {},
+                         const std::optional<std::string>& errors = std::string()) {
+    return waitChild(startChild(std::move(args), output, environment, errors));
 }
 
 inline std::string readWholeFile(const std::string& path) {
