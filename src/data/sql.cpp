@@ -118,7 +118,6 @@ Value Statement::columnValue(int column, FieldType type) const {
 
 Connection::Connection(Connection&& other) noexcept
     : engine_(std::move(other.engine_)),
-      kind_(other.kind_),
       file_(std::move(other.file_)),
       kept_(std::move(other.kept_)) {
     other.kept_.clear();
@@ -128,7 +127,6 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         engine_ = std::move(other.engine_);
-        kind_ = other.kind_;
         file_ = std::move(other.file_);
         kept_ = std::move(other.kept_);
         other.kept_.clear();
@@ -175,7 +173,6 @@ Result<Connection> Connection::open(const std::filesystem::path& file, const Ope
     }
     Connection connection;
     connection.file_ = file;
-    connection.kind_ = options.engine;
     connection.engine_ = std::move(*engine);
     return connection;
 }

@@ -167,8 +167,6 @@ class Connection {
     std::string insertionOrderColumn() const;
     // Makes the engine's own tables (with the catalogue of a new database).
     Status createEngineTables();
-    // Which kind of engine the connection is on.
-    EngineKind engineKind() const { return kind_; }
 
     // Gives the space of removed rows back, so that the file shrinks. No
     // transaction may be open and no statement running.
@@ -191,7 +189,6 @@ class Connection {
     void keep(std::string sql, Statement statement);
 
     std::unique_ptr<EngineConnection> engine_;
-    EngineKind kind_ = EngineKind::Sqlite;
     std::filesystem::path file_;
     std::map<std::string, Statement, std::less<>> kept_;
 };
