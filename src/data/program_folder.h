@@ -1,13 +1,28 @@
-// Where the running program lies, for the files shipped beside it (layouts,
-// the sample book, the companion programs).
+// Where the running program lies, and where the files shipped with the
+// programs are found (layouts, the manual, the sample book): beside the
+// program, as in the build tree, else in ../share/almanor from its folder, as
+// installed (bin/almanor finds <prefix>/share/almanor/reports).
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace almanor::data {
 
 // The folder of the running program (platform::runningProgram), or "" if
 // unknown.
 std::filesystem::path runningProgramFolder();
+
+// The places of the shipped file or folder `relative`, in the order they are
+// looked in: `programFolder` / relative, then
+// `programFolder` / ../share/almanor / relative.
+std::vector<std::filesystem::path> shippedPlaces(const std::filesystem::path& programFolder,
+                                                 const std::filesystem::path& relative);
+
+// The first of shippedPlaces that exists; the first place when none does (so
+// that a message names where the file belongs).
+std::filesystem::path shippedPath(
+    const std::filesystem::path& relative,
+    const std::filesystem::path& programFolder = runningProgramFolder());
 
 }  // namespace almanor::data

@@ -182,8 +182,7 @@ class AllergenLinks {
 }  // namespace
 
 std::vector<std::filesystem::path> sampleBookPlaces(const std::filesystem::path& programFolder) {
-    return {programFolder / kSampleBookFileName,
-            programFolder / ".." / "share" / "almanor" / kSampleBookFileName};
+    return shippedPlaces(programFolder, kSampleBookFileName);
 }
 
 Result<std::filesystem::path> findSampleBook(const std::filesystem::path& programFolder) {

@@ -51,7 +51,7 @@ class Application : public ApplicationBase {
     QString version;
     QString versionDescription;
     QString databaseFileName = app::databaseFileName();
-    QString helpFile = QStringLiteral("help/index.html");  // below the program's folder
+    QString helpFile = QString::fromLatin1(kManualPage);  // a shipped file (shippedFile)
     QString pathList;
     QPointer<MainWindow> liveMainWindow;
     QPointer<QToolBar> toolbar;

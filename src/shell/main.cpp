@@ -1,6 +1,8 @@
 // The entry program of Almanor.
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <QTranslator>
 
 #include "allergens/screens.h"
@@ -10,6 +12,7 @@
 #include "shell/guiapplication.h"
 #include "shell/startup.h"
 #include "ui/errorreport.h"
+#include "ui/folders.h"
 #include "ui/storegateway.h"
 
 int main(int argc, char** argv) {
@@ -50,11 +53,24 @@ int main(int argc, char** argv) {
                                     "With --screenshot: open the screen KEY first."),
         QStringLiteral("KEY"));
     screenshotScreen.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption manualPage(
+        QStringLiteral("manual-page"),
+        QCoreApplication::translate(
+            "almanor::app",
+            "Print where the manual's first page is and quit (1 when it is missing)."));
+    manualPage.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(manualPage);
     parser.addOption(screenshotScreen);
     parser.addOption(dataDirectory);
     parser.addOption(screenshot);
     parser.addOption(settingsFile);
     parser.process(application);
+    if (parser.isSet(manualPage)) {
+        const QString page =
+            almanor::app::shippedFile(QString::fromLatin1(almanor::app::kManualPage));
+        QTextStream(stdout) << page << Qt::endl;
+        return QFileInfo::exists(page) ? 0 : 1;
+    }
 
     almanor::app::StartOptions options;
     options.dataDirectory = parser.value(dataDirectory);

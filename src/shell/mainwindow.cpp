@@ -486,7 +486,7 @@ void MainWindow::choosePrinter() {
 }
 
 QUrl MainWindow::helpUrl(int topic) {
-    QUrl url = QUrl::fromLocalFile(programFolder() + runningApplication->helpFile);
+    QUrl url = QUrl::fromLocalFile(shippedFile(runningApplication->helpFile));
     if (topic > 0) {
         url.setFragment(QStringLiteral("topic%1").arg(topic));
     }

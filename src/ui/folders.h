@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "data/database.h"
+#include "data/program_folder.h"
 #include "data/server_config.h"
 #include "platform/qt_path.h"
 
@@ -50,6 +51,19 @@ inline QString driveRoot(const QString& path) {
 // The program's folder (help pages, layouts, tutorial defaults), with separator.
 inline QString programFolder() {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+// The manual's first page, as a shipped file (shippedFile).
+inline constexpr char kManualPage[] = "help/index.html";
+
+// Where the shipped file or folder `relative` (the manual's pages, layouts)
+// is found: below the program's folder, else below ../share/almanor from it
+// (data::shippedPath); the first place when it is in neither.
+inline QString shippedFile(const QString& relative) {
+    return platform::fromPath(
+        data::shippedPath(platform::toPath(relative),
+                          platform::toPath(QCoreApplication::applicationDirPath()))
+            .lexically_normal());
 }
 
 }  // namespace almanor::app

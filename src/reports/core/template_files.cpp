@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/program_folder.h"
+
 namespace almanor::reports {
 
 std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& overrideFolder,
@@ -11,7 +13,7 @@ std::vector<std::filesystem::path> templateFolders(const std::filesystem::path& 
     if (!overrideFolder.empty()) {
         return {overrideFolder};
     }
-    return {programFolder / "reports", programFolder / ".." / "share" / "almanor" / "reports"};
+    return data::shippedPlaces(programFolder, "reports");
 }
 
 std::variant<std::string, TemplateFileFault> readTemplateFile(
