@@ -35,10 +35,10 @@
     if (!list) return;
     list.innerHTML = "";
     var heading = document.getElementById("results-heading");
-    if (query.trim() === "") { if (heading) heading.hidden = true; return; }
+    if (query.trim() === "") { if (heading) heading.style.display = "none"; return; }
     var hits = search(query);
     if (heading) {
-      heading.hidden = false;
+      heading.style.display = "";
       heading.textContent = hits.length === 0 ? "Nothing found for \u201c" + query + "\u201d"
                                               : "Found for \u201c" + query + "\u201d";
     }
@@ -46,10 +46,11 @@
       var li = document.createElement("li");
       var a = document.createElement("a");
       a.href = hit.entry.page + (hit.entry.anchor ? "#" + hit.entry.anchor : "");
-      a.textContent = hit.entry.title;
+      a.textContent = hit.entry.title === hit.entry.pageTitle
+                          ? hit.entry.title : hit.entry.pageTitle + ": " + hit.entry.title;
       var where = document.createElement("div");
       where.className = "where";
-      where.textContent = hit.entry.pageTitle + ": " + excerpt(hit.entry.text, query);
+      where.textContent = excerpt(hit.entry.text, query);
       li.appendChild(a);
       li.appendChild(where);
       list.appendChild(li);
@@ -70,7 +71,8 @@
     followTopic();
     var box = document.getElementById("search");
     if (!box) return;
-    var q = new URLSearchParams(window.location.search).get("q") || "";
+    var m = /[?&]q=([^&]*)/.exec(window.location.search);
+    var q = m ? decodeURIComponent(m[1].replace(/\+/g, " ")) : "";
     box.value = q;
     show(q);
     box.addEventListener("input", function () { show(box.value); });
