@@ -5,8 +5,9 @@
 #   search-index.js  the sections of every page as plain text, for the search
 #                    box, and the topics for index.html#topicN.
 # Run as: cmake -DHELP_SOURCE=... -DHELP_PICTURES=... -DHELP_OUTPUT=... -P help_pages.cmake
-# index.html lists the topics as links to their pages; every number it lists
-# must be held by a page, and no number by two pages.
+# index.html lists the topics as links to their pages: every number it lists
+# must be held by a page, every page's number must be listed there, and no
+# number may be held by two pages.
 
 foreach(var HELP_SOURCE HELP_PICTURES HELP_OUTPUT)
   if(NOT DEFINED ${var})
@@ -127,6 +128,11 @@ string(APPEND topics_js "}\n")
 foreach(number ${index_topics})
   if(NOT DEFINED held_by_${number})
     message(FATAL_ERROR "index.html lists help topic ${number}, but no page holds it")
+  endif()
+endforeach()
+foreach(number ${held_topics})
+  if(NOT number IN_LIST index_topics)
+    message(FATAL_ERROR "help topic ${number} of ${held_by_${number}} is not listed in index.html")
   endif()
 endforeach()
 
