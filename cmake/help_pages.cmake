@@ -9,6 +9,8 @@
 # must be held by a page, every page's number must be listed there, and no
 # number may be held by two pages.
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var HELP_SOURCE HELP_PICTURES HELP_OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "help_pages.cmake needs -D${var}=...")
