@@ -22,6 +22,7 @@ AllergenFormattingWindow::AllergenFormattingWindow(const app::ScreenContext& con
     : BaseForm(context) {
     setObjectName(QStringLiteral("allergentablemanager"));
     setWindowTitle(texts::allergenFormatting());
+    helpContextId = kHelpTopic;
     formType = app::screens::kAllergenFormatting;
     dataEnvironment = {{QString::fromStdString(AllergenFormattingRules::kLookup),
                         QLatin1String(kWordTableName), QLatin1String(kWordOrder),

@@ -20,6 +20,7 @@ namespace almanor::allergens {
 class AllergenFormattingWindow : public app::BaseForm {
     Q_OBJECT
   public:
+    static constexpr int kHelpTopic = 22400;
     explicit AllergenFormattingWindow(const app::ScreenContext& context);
 
     bool init() override;

@@ -15,6 +15,7 @@ namespace almanor::allergens {
 AllergenListWindow::AllergenListWindow(const app::ScreenContext& context) : BaseForm(context) {
     setObjectName(QStringLiteral("allergenslist"));
     setWindowTitle(texts::allergensList());
+    helpContextId = kHelpTopic;
     tag = app::screens::kAllergensList;
     formType = app::screens::kAllergensList;
     using app::Buffering;

@@ -17,6 +17,7 @@ namespace almanor::allergens {
 class AllergenListWindow : public app::BaseForm {
     Q_OBJECT
   public:
+    static constexpr int kHelpTopic = 22300;
     explicit AllergenListWindow(const app::ScreenContext& context);
 
     bool init() override;

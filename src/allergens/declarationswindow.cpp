@@ -40,6 +40,7 @@ bool DeclarationsWindow::init() {
 
     declarationEdit_ = new QPlainTextEdit(this);
     declarationEdit_->setObjectName(QStringLiteral("Edit1"));
+    setHelpId(declarationEdit_, kEditHelpTopic);
     previewBox_ = new app::AutoText(this);
     previewBox_->setObjectName(QStringLiteral("AutoText"));
     autoAllergens_ = new QCheckBox(tr("Auto Allergens"), this);
@@ -52,6 +53,8 @@ bool DeclarationsWindow::init() {
     unbold_ = makeButton(this, QStringLiteral("u"), QStringLiteral("cmdUnbold"));
     close_ = makeButton(this, tr("Close"), QStringLiteral("cmdClose"));
     cancel_ = makeButton(this, tr("Cancel"), QStringLiteral("cmdCancel"));
+    setHelpId(close_, kCloseHelpTopic);
+    setHelpId(cancel_, kCancelHelpTopic);
     // The print options serve only the sibling label program.
     options_ = makeButton(this, QStringLiteral("..."), QStringLiteral("cmdOptions"));
     options_->hide();

@@ -23,6 +23,9 @@ class DeclarationsWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 20800;
+    static constexpr int kEditHelpTopic = 20810;
+    static constexpr int kCancelHelpTopic = 20840;
+    static constexpr int kCloseHelpTopic = 20850;
 
     // `table`: "NutriDat" or "RecipeGroup".
     DeclarationsWindow(const app::ScreenContext& context, app::BaseForm* owner,

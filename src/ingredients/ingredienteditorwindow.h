@@ -32,7 +32,7 @@ struct EditorPage;
 class IngredientEditorWindow : public app::BaseForm {
     Q_OBJECT
   public:
-    static constexpr int kHelpTopic = 20100;
+    static constexpr int kHelpTopic = 22100;
 
     // `owner`: the window whose workspace holds `nutridat` (the tree, the
     // reference tree or the recipe editor). `nodes`: the owner's tree.

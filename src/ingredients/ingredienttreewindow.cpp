@@ -62,7 +62,6 @@ IngredientTreeWindow::IngredientTreeWindow(const app::ScreenContext& context)
     setWindowTitle(texts::nutritionDataTitle());
     formType = kFormType;
     helpContextId = kHelpTopic;
-    tutorialFile = QStringLiteral("buttons.dbd");
     using app::Buffering;
     dataEnvironment = {
         {QString::fromStdString(IngredientTreeRules::kIngredients), QStringLiteral("nutridat"),

@@ -35,7 +35,9 @@ BackupScreen::BackupScreen(const app::ScreenContext& context) : BaseForm(context
     grid->addWidget(destinationLabel_, 1, 1);
     grid->addWidget(destinationButton, 1, 2);
     grid->addWidget(includeLogsBox_, 2, 1);
-    run_->addRows(grid, 3, 12402, backupButton_);
+    app::BaseForm::setHelpId(sourceButton, 12401);
+    app::BaseForm::setHelpId(destinationButton, 12401);
+    run_->addRows(grid, 3, {12402, 12403, 12404}, backupButton_);
 
     rules_.setChangedHandler([this] { showState(); });
     connect(sourceButton, &QPushButton::clicked, this, [this] { rules_.chooseSource(); });

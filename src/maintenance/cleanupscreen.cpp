@@ -15,6 +15,7 @@ CleanupScreen::CleanupScreen(const app::ScreenContext& context)
     : BaseForm(context), rules_(context) {
     setObjectName(QStringLiteral("CLEANUP"));
     setWindowTitle(tr("Data Clean Up"));
+    helpContextId = kHelpTopic;
     setRememberPosition(false);
     auto* layout = new QVBoxLayout(this);
     logBox_ = makeLogBox(this);

@@ -14,6 +14,7 @@ namespace almanor::maintenance {
 class CleanupScreen : public app::BaseForm {
     Q_OBJECT
   public:
+    static constexpr int kHelpTopic = 22500;
     explicit CleanupScreen(const app::ScreenContext& context);
     ~CleanupScreen() override;
     bool load() override;

@@ -39,7 +39,9 @@ RestoreScreen::RestoreScreen(const app::ScreenContext& context)
     grid->addWidget(new QLabel(texts::destinationCaption(), this), 3, 0);
     grid->addWidget(destinationLabel_, 3, 1);
     grid->addWidget(destinationButton, 3, 2);
-    run_->addRows(grid, 4, 12503, restoreButton_);
+    app::BaseForm::setHelpId(archiveButton, 12501);
+    app::BaseForm::setHelpId(destinationButton, 12502);
+    run_->addRows(grid, 4, {12503, 12504, 12505}, restoreButton_);
 
     rules_.setChangedHandler([this] { showState(); });
     connect(archiveButton, &QPushButton::clicked, this, [this] { rules_.chooseArchive(); });

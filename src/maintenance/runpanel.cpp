@@ -26,14 +26,16 @@ RunPanel::RunPanel(app::BaseForm* form)
     QObject::connect(close_, &QPushButton::clicked, form, [form] { closeScreen(form); });
 }
 
-void RunPanel::addRows(QGridLayout* grid, int row, int helpContextId, QPushButton* run) const {
+void RunPanel::addRows(QGridLayout* grid, int row, ButtonTopics topics, QPushButton* run) const {
+    app::BaseForm::setHelpId(run, topics.run);
+    app::BaseForm::setHelpId(close_, topics.close);
     grid->addWidget(new QLabel(texts::progressCaption(), form_), row, 0);
     grid->addWidget(status_, row, 1);
     grid->addWidget(bar_, row + 1, 0, 1, 3);
     grid->addWidget(log_, row + 2, 0, 1, 3);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    buttons->addWidget(makeHelpButton(form_, helpContextId));
+    buttons->addWidget(makeHelpButton(form_, topics.help));
     buttons->addWidget(run);
     buttons->addWidget(close_);
     grid->addLayout(buttons, row + 3, 0, 1, 3);

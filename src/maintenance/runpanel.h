@@ -27,7 +27,13 @@ class RunPanel : public RunLog {
 
     // From `row` of the screen's grid on: "Progress" with the status, the
     // bar, the log, and the buttons Help, `run` and "Close" at the right.
-    void addRows(QGridLayout* grid, int row, int helpContextId, QPushButton* run) const;
+    // The help topics of the buttons under the log.
+    struct ButtonTopics {
+        int help = 0;
+        int run = 0;
+        int close = 0;
+    };
+    void addRows(QGridLayout* grid, int row, ButtonTopics topics, QPushButton* run) const;
 
     QPushButton* closeButton() const { return close_; }
     QPlainTextEdit* logBox() const { return log_; }

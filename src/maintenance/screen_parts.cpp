@@ -32,17 +32,10 @@ QPlainTextEdit* makeLogBox(QWidget* parent) {
     return edit;
 }
 
-QPushButton* makeHelpButton(app::BaseForm* form, int helpContextId) {
+QPushButton* makeHelpButton(app::BaseForm* form, int topic) {
     auto* help = makeButton(QStringLiteral("cmdHelp"), texts::helpCaption(), form);
-    QObject::connect(help, &QPushButton::clicked, form, [form, helpContextId] {
-        const QUrl url = form->context().workplace != nullptr
-                             ? form->context().workplace->helpUrl(helpContextId)
-                             : QUrl();
-        if (!form->context().ui().openUrl(url)) {
-            form->context().ui().warning(app::texts::almanorProblem(),
-                                         app::texts::helpFailed().arg(url.toLocalFile()));
-        }
-    });
+    app::BaseForm::setHelpId(help, topic);
+    QObject::connect(help, &QPushButton::clicked, form, [form, topic] { form->openHelp(topic); });
     return help;
 }
 

@@ -23,7 +23,7 @@ ClipLabel* makePathLabel(const QString& name, QWidget* parent);
 QPlainTextEdit* makeLogBox(QWidget* parent);
 // "Help": the screen's topic in the help pages, a warning when they do not
 // open.
-QPushButton* makeHelpButton(app::BaseForm* form, int helpContextId);
+QPushButton* makeHelpButton(app::BaseForm* form, int topic);
 // Closes the window that frames `form`.
 void closeScreen(app::BaseForm* form);
 

@@ -54,8 +54,10 @@ PercentagesWindow::PercentagesWindow(const app::ScreenContext& context, app::Bas
 bool PercentagesWindow::init() {
     auto* layout = new QVBoxLayout(this);
     view_ = new PercentView(this);
+    setHelpId(view_, kTextHelpTopic);
     layout->addWidget(view_, 1);
     close_ = closeButtonFor(this);
+    setHelpId(close_, kCloseHelpTopic);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(close_);

@@ -35,6 +35,8 @@ class PercentagesWindow : public app::BaseForm {
     Q_OBJECT
   public:
     static constexpr int kHelpTopic = 21100;
+    static constexpr int kTextHelpTopic = 21110;
+    static constexpr int kCloseHelpTopic = 21120;
     PercentagesWindow(const app::ScreenContext& context, app::BaseForm* owner,
                       const calc::Recipe& recipe, const QString& name);
     bool init() override;

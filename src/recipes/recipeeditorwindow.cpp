@@ -138,7 +138,8 @@ bool RecipeEditorWindow::init() {
     walking->addStretch(1);
     delete_ = button(actions, QStringLiteral("cmddelete"), texts::deleteCaption(), 20210);
     print_ = button(actions, QStringLiteral("cmdprint"), texts::printCaption(), 20210);
-    label_ = button(actions, QStringLiteral("cmdlabel"), texts::labelCaption(), 21300);
+    label_ = button(actions, QStringLiteral("cmdlabel"), texts::labelCaption(),
+                    reports::LabelWindow::kHelpTopic);
     actions->addStretch(1);
     close_ = button(actions, QStringLiteral("cmdclose"), texts::closeCaption(), 20240);
     showPercent_ =

@@ -71,9 +71,7 @@ class Application::RunWorkplace final : public Workplace {
             app_.liveMainWindow->refreshMenu();
         }
     }
-    QUrl helpUrl(int helpContextId) const override {
-        return MainWindow::helpUrl(MainWindow::helpTopic(helpContextId));
-    }
+    QUrl helpUrl(int topic) const override { return MainWindow::helpUrl(topic); }
     bool quitting() const override { return app_.quitting; }
     void markFatalError() override { app_.hadFatalError = true; }
     bool hadFatalError() const override { return app_.hadFatalError; }

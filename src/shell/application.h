@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -100,6 +101,8 @@ class Application : public ApplicationBase {
     // factory passes the context on to the screen's constructor.
     using ScreenFactory = ScreenRegister::ScreenFactory;
     void registerScreen(const QString& key, ScreenFactory factory, const QString& title = {});
+    // The keys of every registered screen, in key order.
+    QStringList screenKeys() const { return screens_.keys(); }
     bool screenAvailable(const QString& key) const;
     // Loads the screen and shows it in the main window; nullptr when it did
     // not open (its own messages were shown).

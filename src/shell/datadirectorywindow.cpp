@@ -35,7 +35,7 @@ bool DataDirectoryWindow::init() {
     layout->addWidget(caption);
     directoryLabel_ = new QLabel(this);
     directoryLabel_->setObjectName(QStringLiteral("lbldirectory"));
-    directoryLabel_->setProperty("helpTopic", 11204);
+    setHelpId(directoryLabel_, 11204);
     directoryLabel_->setMinimumWidth(360);
     directoryLabel_->setFrameShape(QFrame::StyledPanel);
     directoryLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,7 +45,7 @@ bool DataDirectoryWindow::init() {
     auto button = [this, buttons](const QString& name, const QString& text, int topic) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setProperty("helpTopic", topic);
+        setHelpId(b, topic);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;

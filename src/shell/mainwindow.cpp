@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
-#include <QStorageInfo>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QToolBar>
@@ -19,6 +19,7 @@
 
 #include "shell/aboutbox.h"
 #include "shell/application.h"
+#include "shell/help_pages.h"
 #include "ui/baseform.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
@@ -28,25 +29,8 @@ namespace almanor::app {
 
 namespace {
 
-const QString kTutorialFile = QStringLiteral("nutri+.dbd");
-const QString kTutorialPlayer = QStringLiteral("Demo32.exe");
+const QString kFirstDayPage = QStringLiteral("first-day.html");
 const QString kMainPositionName = QStringLiteral("CVNMAIN");
-
-// The entry of `folder` named `name` in any letter case, or "".
-QString findFileNoCase(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files)) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            return dir.filePath(entry);
-        }
-    }
-    return {};
-}
-
-bool isCdRom(const QStorageInfo& storage) {
-    const QByteArray type = storage.fileSystemType().toLower();
-    return type == "iso9660" || type == "udf" || type == "cdfs";
-}
 
 }  // namespace
 
@@ -485,12 +469,12 @@ void MainWindow::choosePrinter() {
     ui().choosePrinter(app_.printer());
 }
 
+QString MainWindow::helpContents() {
+    return shippedFile(runningApplication->helpFile);
+}
+
 QUrl MainWindow::helpUrl(int topic) {
-    QUrl url = QUrl::fromLocalFile(shippedFile(runningApplication->helpFile));
-    if (topic > 0) {
-        url.setFragment(QStringLiteral("topic%1").arg(topic));
-    }
-    return url;
+    return helpTopicUrl(helpContents(), topic);
 }
 
 void MainWindow::showContents() {
@@ -507,6 +491,16 @@ void MainWindow::showHelp() {
     if (!ui().openUrl(url)) {
         ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
     }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // F1 outside every screen (a screen answers its own): as the "?".
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        showHelp();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::showHelpNumber() {
@@ -542,67 +536,11 @@ void MainWindow::showAbout() {
     app_.showModalForm(new AboutBox(app_, app_.screenContext()));
 }
 
-bool MainWindow::isTutorialFolder(const QString& folder) const {
-    return !findFileNoCase(folder, kTutorialPlayer).isEmpty() &&
-           !findFileNoCase(folder, kTutorialFile).isEmpty();
-}
-
-QString MainWindow::findTutorialFolder() {
-    QString stored;
-    if (app_.settings.readTutorialDirectory(stored) && !stored.trimmed().isEmpty()) {
-        stored = withTrailingSeparator(stored.trimmed());
-        bool giveUp = false;
-        const QStorageInfo storage(stored);
-        if (storage.isValid() && isCdRom(storage)) {
-            const QString root = storage.rootPath();
-            while (QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
-                if (!ui().okCancel(texts::almanorProblem(),
-                                   texts::insertTutorialDisk().arg(root))) {
-                    giveUp = true;
-                    break;
-                }
-                ui().pause(5000);
-            }
-        }
-        if (!giveUp && isTutorialFolder(stored)) {
-            return stored;
-        }
-    }
-    for (;;) {
-        const QString chosen = ui().chooseFolder(texts::whereIsTutorial(), stored);
-        if (chosen.isEmpty()) {
-            return {};
-        }
-        if (isTutorialFolder(chosen)) {
-            return withTrailingSeparator(chosen);
-        }
-        ui().beep();
-        if (!ui().questionYesNo(texts::almanorProblem(), texts::notTheTutorialFolder())) {
-            return {};
-        }
-    }
-}
-
 void MainWindow::runTutorial() {
-    const QString folder = findTutorialFolder();
-    if (folder.isEmpty()) {
-        return;
-    }
-    QString file = kTutorialFile;
-    const BaseForm* screen = activeScreen();
-    if (screen != nullptr && !screen->tutorialFile.isEmpty() &&
-        !findFileNoCase(folder, screen->tutorialFile).isEmpty()) {
-        file = screen->tutorialFile;
-    }
-    const QString player = findFileNoCase(folder, kTutorialPlayer);
-    if (!ui().startDetached(player, {file}, folder)) {
-        ui().warning(texts::almanorProblem(), texts::tutorialFailed());
-        return;
-    }
-    QString stored;
-    app_.settings.readTutorialDirectory(stored);
-    if (QDir(stored) != QDir(folder)) {
-        app_.settings.writeTutorialDirectory(folder);
+    // The manual's walk through a first day with the program.
+    const QUrl url = helpPageUrl(helpContents(), kFirstDayPage);
+    if (!ui().openUrl(url)) {
+        ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
     }
 }
 

@@ -96,6 +96,7 @@ class MainWindow : public QMainWindow {
     void choosePrinter();
     void showHelp();
     void showHelpNumber();
+    // The manual's first-day page (help/first-day.html).
     void runTutorial();
     void askQuit();
     // Ends the run after closing every screen; stays when one refuses.
@@ -105,8 +106,10 @@ class MainWindow : public QMainWindow {
 
     // The help topic used for a screen's helpContextId.
     static int helpTopic(int helpContextId) { return helpContextId + 99; }
-    // The page of a help topic.
+    // The page of a help topic, at its anchor.
     static QUrl helpUrl(int topic);
+    // The help's first page (its contents), a file path.
+    static QString helpContents();
 
     // The error handler of the main window.
     // The main window's error handler: the data directory out of reach is
@@ -118,6 +121,7 @@ class MainWindow : public QMainWindow {
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -125,8 +129,6 @@ class MainWindow : public QMainWindow {
     void createToolbar();
     void fitPicture();
     void openFromMenu(const QString& key);
-    QString findTutorialFolder();
-    bool isTutorialFolder(const QString& folder) const;
 
     Application& app_;
     QMdiArea* mdi_ = nullptr;

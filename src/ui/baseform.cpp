@@ -1,6 +1,7 @@
 #include "ui/baseform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,6 +43,51 @@ BaseForm::BaseForm(BaseForm* owner, QWidget* parent)
 
 BaseForm::~BaseForm() {
     release();
+}
+
+namespace {
+const char* const kHelpIdProperty = "HelpContextID";
+}  // namespace
+
+void BaseForm::setHelpId(QWidget* control, int topic) {
+    control->setProperty(kHelpIdProperty, topic);
+}
+
+int BaseForm::helpId(const QWidget* control) {
+    return control->property(kHelpIdProperty).toInt();
+}
+
+int BaseForm::helpTopicAt(const QWidget* focus) const {
+    if (focus == nullptr || !(focus == this || isAncestorOf(focus))) {
+        return helpContextId;
+    }
+    for (const QWidget* w = focus; w != nullptr && w != this; w = w->parentWidget()) {
+        if (const int topic = helpId(w); topic > 0) {
+            return topic;
+        }
+        if (qobject_cast<const BaseForm*>(w) != nullptr) {
+            break;  // a screen inside this one answers for its own controls
+        }
+    }
+    return helpContextId;
+}
+
+void BaseForm::openHelp(int topic) const {
+    const QUrl url = context_.workplace != nullptr ? context_.workplace->helpUrl(topic) : QUrl();
+    if (!context_.ui().openUrl(url)) {
+        context_.ui().warning(texts::almanorProblem(), texts::helpFailed().arg(url.toLocalFile()));
+    }
+}
+
+bool BaseForm::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            openHelp(helpTopicAt(QApplication::focusWidget()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool BaseForm::load() {

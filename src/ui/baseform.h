@@ -35,12 +35,13 @@ class BaseForm : public QWidget {
     ~BaseForm() override;
 
     int openTablesError = 0;
-    QString tutorialFile;
     bool openTablesFailed = false;
     QString formType;
     QString tag;
     bool trackInstance = true;
     bool skipCleanup = false;
+    // The screen's help topic: F1 opens it unless the focused control has
+    // its own; the toolbar's help button opens it plus 99.
     int helpContextId = 0;
     // Cursors added at design time; setUpDataEnvironment may add more.
     DataEnvironment dataEnvironment;
@@ -86,6 +87,15 @@ class BaseForm : public QWidget {
     // The n-th (1..4) number of a stored window position.
     static int positionWord(const QString& text, int n);
 
+    // A control's own help topic (0: none, the screen's topic applies).
+    static void setHelpId(QWidget* control, int topic);
+    static int helpId(const QWidget* control);
+    // The topic F1 opens while `focus` has the focus: the id of the nearest
+    // control from `focus` up to this screen that has one, else the screen's.
+    int helpTopicAt(const QWidget* focus) const;
+    // Opens the help page of `topic`; tells the user when it cannot.
+    void openHelp(int topic) const;
+
     // The class name that isScreenOpen tests (the C++ class without namespace).
     QString className() const;
 
@@ -117,6 +127,10 @@ class BaseForm : public QWidget {
 
   signals:
     void released();
+
+  protected:
+    // F1 opens the help of the focused control (helpTopicAt).
+    bool event(QEvent* event) override;
 
   private:
     ScreenContext context_;

@@ -109,21 +109,6 @@ inline QString notAvailableYet() {
     return QCoreApplication::translate("almanor::app",
                                        "%1 is not available yet in this version of Almanor.");
 }
-inline QString insertTutorialDisk() {
-    return QCoreApplication::translate("almanor::app",
-                                       "Please insert the tutorial disk into drive %1.");
-}
-inline QString whereIsTutorial() {
-    return QCoreApplication::translate("almanor::app", "Where is the Almanor tutorial?");
-}
-inline QString notTheTutorialFolder() {
-    return QCoreApplication::translate(
-        "almanor::app",
-        "That folder does not hold the tutorial. Do you want to try another folder?");
-}
-inline QString tutorialFailed() {
-    return QCoreApplication::translate("almanor::app", "The tutorial could not be started.");
-}
 inline QString helpFailed() {
     return QCoreApplication::translate("almanor::app", "The help page could not be opened:\n%1");
 }

@@ -40,8 +40,9 @@ class Workplace {
     // in repair mode); setting it updates the main window's caption and menu.
     virtual bool isBadData() const = 0;
     virtual void setBadData(bool bad) = 0;
-    // The help page of a screen's help context number.
-    virtual QUrl helpUrl(int helpContextId) const = 0;
+    // The help page and anchor of a help topic, as it is numbered (a
+    // screen's or a control's topic; the toolbar adds 99 itself).
+    virtual QUrl helpUrl(int topic) const = 0;
     // True once the program has begun to end.
     virtual bool quitting() const = 0;
     // Set by the fatal-error routine before it tells the user; from then on

@@ -39,6 +39,22 @@ class IngredientEditorWindowTest : public QObject {
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
 
+    // F1 in a value box opens the editor's own topic, not the recipe tree's.
+    void f1OpensTheEditorsOwnTopic() {
+        ScriptedInteraction script;
+        Shell shell;
+        QVERIFY(QTest::qWaitForWindowExposed(shell.app->mainWindow()));
+        IngredientEditorWindow* editor = shell.openEditor(QStringLiteral("I10"));
+        QVERIFY(editor != nullptr);
+        QApplication::setActiveWindow(editor->window());
+        editor->box("prot")->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), editor->box("prot"));
+        QTest::keyClick(editor->box("prot"), Qt::Key_F1);
+        QCOMPARE(script.openedUrls.size(), 1);
+        QCOMPARE(script.openedUrls.first().fragment(), QStringLiteral("topic22100"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     // From the double click to the stored row and its energy texts.
     void roadOfOneEdit() {
         ScriptedInteraction script;

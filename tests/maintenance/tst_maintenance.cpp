@@ -149,7 +149,7 @@ class MaintenanceTest : public QObject {
         QCOMPARE(QFileInfo(screen->rules().archive()).fileName(), QStringLiteral("AM.ZIP"));
         screen->findChild<QPushButton*>(QStringLiteral("cmdHelp"))->click();
         QCOMPARE(script.openedUrls.size(), 1);
-        QCOMPARE(script.openedUrls.first().fragment(), QStringLiteral("topic%1").arg(12503 + 99));
+        QCOMPARE(script.openedUrls.first().fragment(), QStringLiteral("topic12503"));
         QVERIFY(!screen->rules().createdOn().isEmpty());
         QVERIFY(almanor::data::samePath(screen->rules().createdFrom().toStdString(),
                                         shell.folder.toStdString()));

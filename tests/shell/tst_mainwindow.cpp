@@ -23,19 +23,6 @@ using namespace almanor::app::testing;
 
 namespace {
 
-// A folder with the tutorial player and the given tutorial files.
-QString makeTutorialFolder(const TestPlace& place, const QString& name, const QStringList& files) {
-    const QString folder = place.dir.filePath(name) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    for (const QString& file : files) {
-        QFile f(folder + file);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.close();
-        }
-    }
-    return folder;
-}
-
 void registerTrees(Application& app) {
     app.registerScreen(screens::kIngredientTree, [](const ScreenContext& context) {
         return new TestScreen(context, QStringLiteral("ndatatree"));
@@ -428,101 +415,37 @@ class MainWindowTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
-    void tutorialFromTheStoredFolder_data() {
-        QTest::addColumn<QString>("screenFile");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("button's own file") << ""
-                                           << "nutri+.dbd";
-        QTest::newRow("screen's file") << "buttons.dbd"
-                                       << "buttons.dbd";
-        QTest::newRow("screen's file missing") << "other.dbd"
-                                               << "nutri+.dbd";
+    void tutorialOpensTheFirstDayPage_data() {
+        QTest::addColumn<bool>("withScreen");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no screen") << false << true;
+        QTest::newRow("over a screen") << true << true;
+        QTest::newRow("browser refuses") << false << false;
     }
 
-    void tutorialFromTheStoredFolder() {
-        QFETCH(QString, screenFile);
-        QFETCH(QString, shown);
+    void tutorialOpensTheFirstDayPage() {
+        QFETCH(bool, withScreen);
+        QFETCH(bool, opens);
         ScriptedInteraction script;
         ShellFixture shell(true);
-        const QString folder =
-            makeTutorialFolder(shell.place, QStringLiteral("tutor"),
-                               {QStringLiteral("Demo32.EXE"), QStringLiteral("nutri+.dbd"),
-                                QStringLiteral("buttons.dbd")});
-        shell.app->settings.writeTutorialDirectory(folder);
         MainWindow* main = shell.open();
-        if (!screenFile.isEmpty()) {
+        if (withScreen) {
             auto* screen = new TestScreen(QStringLiteral("tree"));
-            screen->tutorialFile = screenFile;
             QVERIFY(shell.app->showForm(screen));
             main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->frame()));
         }
-        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
-        ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(script.launches.size(), 1);
-        QCOMPARE(script.launches.first().program, folder + QStringLiteral("Demo32.EXE"));
-        QCOMPARE(script.launches.first().arguments, QStringList{shown});
-        QCOMPARE(script.launches.first().workingDirectory, folder);
-    }
-
-    void tutorialFolderIsAskedFor() {
-        ScriptedInteraction script;
-        ShellFixture shell(true);
-        const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"),
-                                                 {QStringLiteral("Demo32.exe")});
-        const QString right =
-            makeTutorialFolder(shell.place, QStringLiteral("right"),
-                               {QStringLiteral("demo32.exe"), QStringLiteral("NUTRI+.DBD")});
-        shell.open();
-        script.setNextFolder(wrong);
-        script.setNextAnswer(Answer::Yes, QStringLiteral("try another folder"));
-        script.setNextFolder(right.chopped(1));
-        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
-        ALMANOR_VERIFY_SCRIPT(script);
-        QCOMPARE(script.beeps, 1);
-        QCOMPARE(script.launches.size(), 1);
-        QString stored;
-        QVERIFY(shell.app->settings.readTutorialDirectory(stored));
-        QCOMPARE(stored, right);
-    }
-
-    void tutorialGivesUp_data() {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("dialog cancelled") << true;
-        QTest::newRow("no more tries") << false;
-    }
-
-    void tutorialGivesUp() {
-        QFETCH(bool, cancel);
-        ScriptedInteraction script;
-        ShellFixture shell(true);
-        const QString wrong = makeTutorialFolder(shell.place, QStringLiteral("wrong"), {});
-        shell.open();
-        if (cancel) {
-            script.setNextFolder(QString());
-        } else {
-            script.setNextFolder(wrong);
-            script.setNextAnswer(Answer::No, QStringLiteral("try another folder"));
+        script.openUrlResult = opens;
+        if (!opens) {
+            script.expectMessage(QStringLiteral("help page could not be opened"));
         }
-        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
-        ALMANOR_VERIFY_SCRIPT(script);
+        QTest::mouseClick(shell.find<QToolButton>(QStringLiteral("tutorbutton")), Qt::LeftButton);
+        ALMANOR_VERIFY_SCRIPT(script);  // no folder asked for
         QVERIFY(script.launches.isEmpty());
-    }
-
-    void tutorialThatWillNotStartIsNotStored() {
-        ScriptedInteraction script;
-        ShellFixture shell(true);
-        const QString folder =
-            makeTutorialFolder(shell.place, QStringLiteral("tutor"),
-                               {QStringLiteral("Demo32.exe"), QStringLiteral("nutri+.dbd")});
-        shell.open();
-        script.startDetachedResult = false;
-        script.setNextFolder(folder);
-        script.expectMessage(QStringLiteral("tutorial could not be started"));
-        shell.find<QToolButton>(QStringLiteral("tutorbutton"))->click();
-        ALMANOR_VERIFY_SCRIPT(script);
-        QString stored;
-        shell.app->settings.readTutorialDirectory(stored);
-        QCOMPARE(stored, QString());
+        QCOMPARE(script.openedUrls.size(), 1);
+        QVERIFY2(
+            script.openedUrls.first().toLocalFile().endsWith(QStringLiteral("help/first-day.html")),
+            qPrintable(script.openedUrls.first().toString()));
+        QVERIFY(script.openedUrls.first().fragment().isEmpty());
     }
 
     void everyWidgetAndActionHasAName() {

@@ -34,7 +34,7 @@ using LabelSourceFactory = std::function<std::unique_ptr<label::LabelSource>(
 class LabelWindow : public app::BaseForm {
     Q_OBJECT
   public:
-    static constexpr int kHelpTopic = 21300;
+    static constexpr int kHelpTopic = 22200;
     static inline const QString kFormType = QStringLiteral("LabelWindow");
 
     LabelWindow(const app::ScreenContext& context, std::int64_t recipeId,

@@ -3,6 +3,7 @@
 // portions per recipe or typed in, a portion it refuses, and the label saved
 // as a PDF and read back with pdftotext. With ALMANOR_LABEL_SHOT set to a
 // file, the window's picture is saved there.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -110,6 +111,7 @@ class LabelWindowTest : public QObject {
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
     void refusalsInTheUsersLanguage();
+    void f1OpensTheLabelsOwnTopic();
 };
 
 void LabelWindowTest::opensOnARecipeWithItsPortions() {
@@ -296,6 +298,20 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     QVERIFY(window->rules()->label().has_value());
     QCOMPARE(window->rules()->label()->weight, storedWeight);
     QVERIFY(window->note()->isHidden());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+// F1 opens the label window's own topic, not the reference description's.
+void LabelWindowTest::f1OpensTheLabelsOwnTopic() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QApplication::setActiveWindow(window->window());
+    window->view()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), window->view());
+    QTest::keyClick(window->view(), Qt::Key_F1);
+    QCOMPARE(shell.script.openedUrls.size(), 1);
+    QCOMPARE(shell.script.openedUrls.first().fragment(), QStringLiteral("topic22200"));
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
