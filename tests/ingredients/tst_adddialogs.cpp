@@ -84,6 +84,27 @@ class AddDialogsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // A name of blanks only is refused with a message, as an ingredient
+    // whose only letters are its allergen marks.
+    void aBlankNameIsRefusedWithAMessage() {
+        ScriptedInteraction script;
+        TreeData data = addData();
+        Tree tree(data);
+        tree.nodes.setSelected(QStringLiteral("A2"));
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
+        const QStringList before = childTexts(tree.nodes, QStringLiteral("A2"));
+        for (auto option : {AddItemDialog::Option::Heading, AddItemDialog::Option::Item}) {
+            dialog.setOption(option);
+            dialog.allergenBox()->setChecked(option == AddItemDialog::Option::Item);
+            script.expectMessage(QStringLiteral("Please enter a name."));
+            typeAndAdd(dialog, QStringLiteral("   "));
+            QVERIFY(dialog.lastAdded().isEmpty());
+        }
+        QCOMPARE(script.beeps, 2);
+        QCOMPARE(childTexts(tree.nodes, QStringLiteral("A2")), before);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     // With an ingredient selected the dialog works on its group.
     void anIngredientSelectedWorksOnItsGroup() {
         ScriptedInteraction script;
