@@ -63,6 +63,30 @@ class StartupTest : public QObject {
         programDescription = QStringLiteral("Almanor test build");
     }
 
+    // The program answers --help and --version with no window system at all.
+    void helpAndVersionNeedNoDisplay() {
+        struct Case {
+            const char* option;
+            const char* says;
+        };
+        for (const Case& c :
+             {Case{"--help", "--data-directory <DIR>"}, Case{"--version", "Almanor "}}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                environment.remove(QLatin1String(name));
+            }
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(ALMANOR_PROGRAM), {QLatin1String(c.option)});
+            QVERIFY(program.waitForFinished(60000));
+            const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                     qPrintable(c.option + QStringLiteral(": ") + err));
+            QVERIFY2(out.contains(QLatin1String(c.says)), qPrintable(out + err));
+        }
+    }
+
     void noStoredDirectoryStartsWithoutData() {
         TestPlace place;
         FakeGateway gateway;
