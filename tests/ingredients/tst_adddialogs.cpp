@@ -57,7 +57,7 @@ class AddDialogsTest : public QObject {
         TreeData data = addData();
         Tree tree(data);
         AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Nutrional Information"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Nutritional Information"));
         QVERIFY(dialog.optionButton(AddItemDialog::Option::Heading)->isChecked());
         QVERIFY(!dialog.optionButton(AddItemDialog::Option::SubHeading)->isEnabled());
         QVERIFY(!dialog.optionButton(AddItemDialog::Option::Item)->isEnabled());

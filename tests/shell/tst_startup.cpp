@@ -437,7 +437,7 @@ class StartupTest : public QObject {
         InstanceGuard running(place.dir.path());
         QVERIFY(running.claim(instanceTitle(programVersion)));
         ScriptedInteraction script;
-        script.expectMessage(QStringLiteral("Almanor is already running in this machine"));
+        script.expectMessage(QStringLiteral("Almanor is already running on this machine"));
         StartOptions options;
         options.settings = place.location();
         options.lockFolder = place.dir.path();
