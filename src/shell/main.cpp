@@ -45,6 +45,11 @@ struct CommandLine {
         QCoreApplication::translate("almanor::app",
                                     "Save a picture of the main window to FILE and quit."),
         QStringLiteral("FILE")};
+    QCommandLineOption sampleData{
+        QStringLiteral("sample-data"),
+        QCoreApplication::translate(
+            "almanor::app",
+            "With --data-directory: it holds sample data on purpose; take it without asking.")};
     QCommandLineOption screenshotScreen{
         QStringLiteral("screenshot-screen"),
         QCoreApplication::translate("almanor::app",
@@ -59,8 +64,10 @@ CommandLine::CommandLine() {
     version = parser.addVersionOption();
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
     screenshotScreen.setFlags(QCommandLineOption::HiddenFromHelp);
+    sampleData.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshotScreen);
     parser.addOption(dataDirectory);
+    parser.addOption(sampleData);
     parser.addOption(screenshot);
     parser.addOption(settingsFile);
 }
@@ -100,6 +107,7 @@ int main(int argc, char** argv) {
 
     almanor::app::StartOptions options;
     options.dataDirectory = commandLine.parser.value(commandLine.dataDirectory);
+    options.sampleExpected = commandLine.parser.isSet(commandLine.sampleData);
     options.settings.settingsFile = commandLine.parser.value(commandLine.settingsFile);
     options.screenshotFile = commandLine.parser.value(commandLine.screenshot);
     options.screenshotScreen = commandLine.parser.value(commandLine.screenshotScreen);

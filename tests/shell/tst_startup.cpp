@@ -2,6 +2,7 @@
 // structure check, registration, the caption, the single instance and the
 // entry program's order.
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -11,9 +12,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "apptest.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
 #include "shell/startup.h"
@@ -558,6 +561,35 @@ class StartupTest : public QObject {
         Application app(gateway, place.location());
         QCOMPARE(app.dataDirectory, folder);
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Sample data given on the command line asks as the data directory
+    // screen does, unless the caller says it is sample data on purpose.
+    void sampleDataArgumentAsksFirst() {
+        struct Case {
+            bool expected;
+            std::optional<Answer> answer;  // none: no question
+            bool taken;
+        };
+        for (const Case& c : {Case{false, Answer::No, false}, Case{false, Answer::Yes, true},
+                              Case{true, std::nullopt, true}}) {
+            TestPlace place;
+            FakeGateway gateway;
+            const QString current = place.makeStoredDataDirectory(gateway);
+            const QString sample = place.makeDataDirectory(gateway, QStringLiteral("sample"));
+            QFile marker(sample + QString::fromLatin1(almanor::data::kSampleMarkerFileName.data()));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.close();
+            ScriptedInteraction script;
+            if (c.answer) {
+                script.setNextAnswer(*c.answer, QStringLiteral("This appears to be sample data"));
+            }
+            QCOMPARE(takeDataDirectoryArgument(sample, place.location(), gateway, c.expected),
+                     c.taken);
+            ALMANOR_VERIFY_SCRIPT(script);
+            QCOMPARE(script.messages.size(), qsizetype(c.answer ? 1 : 0));
+            QCOMPARE(place.storedDataDirectory(), c.taken ? sample : current);
+        }
     }
 
     void badDataDirectoryArgumentKeepsTheSetting_data() {
