@@ -207,7 +207,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Almanor is already running in this machine</source>
+        <source>Almanor is already running on this machine</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -413,7 +413,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This appears to be sample data and should not be used for production
+        <source>This appears to be sample data and should not be used for production.
 Are you sure you wish to use this data</source>
         <translation type="unfinished"></translation>
     </message>
@@ -508,7 +508,7 @@ Are you sure you wish to use this data</source>
 <context>
     <name>almanor::app::DataDirectoryWindow</name>
     <message>
-        <source>Change..</source>
+        <source>Change...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,7 +622,8 @@ Are you sure you wish to use this data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Invalid Value for %1</source>
+        <source>Invalid Value for %1
+A value is a number, &quot;N&quot;, &quot;Tr&quot;, or a number in brackets such as &quot;(2.5)&quot; or &quot;&lt;0.5&gt;&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1224,7 +1225,7 @@ Are you sure you wish to use this data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nutrional Data Update</source>
+        <source>Nutritional Data Update</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1240,7 +1241,7 @@ Are you sure you wish to use this data</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add Nutrional Information</source>
+        <source>Add Nutritional Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -89,6 +89,11 @@ void AllergenListWindow::refreshButtons() {
 }
 
 void AllergenListWindow::addClicked() {
+    if (name_->text().trimmed().isEmpty()) {
+        context().ui().beep();
+        context().ui().warning(texts::allergensList(), texts::enterName());
+        return;
+    }
     if (!rules_->canAdd(name_->text())) {
         return;
     }

@@ -11,6 +11,9 @@ namespace almanor::allergens::texts {
 inline QString allergensList() {
     return QCoreApplication::translate("almanor::allergens", "Allergens List");
 }
+inline QString enterName() {
+    return QCoreApplication::translate("almanor::allergens", "Please enter a name.");
+}
 inline QString saveChanges() {
     return QCoreApplication::translate("almanor::allergens", "Save Changes");
 }

@@ -38,9 +38,13 @@ constexpr data::TextSource negativeWeight() {
                         "right. Please check the quantities.");
 }
 
-// Refusal of a nutrient entry; %1 is the field's caption.
+// Refusal of a nutrient entry, with what a value may look like; %1 is the
+// field's caption.
 constexpr data::TextSource invalidValueFor() {
-    return ALMANOR_TEXT("almanor::calc", "Invalid Value for %1");
+    return ALMANOR_TEXT("almanor::calc",
+                        "Invalid Value for %1\n"
+                        "A value is a number, \"N\", \"Tr\", or a number in brackets such as "
+                        "\"(2.5)\" or \"<0.5>\".");
 }
 
 // Percentage window text of a recipe without components.

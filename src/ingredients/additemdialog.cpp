@@ -166,6 +166,8 @@ std::int64_t AddItemDialog::parentFor(Option option) const {
 bool AddItemDialog::add() {
     const QString name = typedName();
     if (name.isEmpty() || name == QStringLiteral("^^")) {
+        app::ui().beep();
+        app::ui().warning(windowTitle(), texts::nameEmpty());
         return false;
     }
     const Option chosen = option();

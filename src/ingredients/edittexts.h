@@ -32,7 +32,7 @@ inline QString saveChangesTo() {
     return QCoreApplication::translate("almanor::ingredients", "Save changes to :");
 }
 inline QString updateTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Nutrional Data Update");
+    return QCoreApplication::translate("almanor::ingredients", "Nutritional Data Update");
 }
 inline QString writeFailed() {
     return QCoreApplication::translate("almanor::ingredients", "Couldn't write changes");
@@ -49,7 +49,7 @@ inline QString unquantifiedExplanation() {
 
 // Add dialog.
 inline QString addDialogTitle() {
-    return QCoreApplication::translate("almanor::ingredients", "Add Nutrional Information");
+    return QCoreApplication::translate("almanor::ingredients", "Add Nutritional Information");
 }
 inline QString addTo() {
     return QCoreApplication::translate("almanor::ingredients", "Add to");

@@ -283,6 +283,9 @@ void IngredientTreeWindow::deleteClicked() {
     if (usageWindow_ != nullptr) {
         if (const TreeNode* now = nodes_.selected(); now != nullptr && now->isIngredient()) {
             usageWindow_->showUsage(now->key, now->text);
+        } else if (!nodes_.contains(usageWindow_->shownKey())) {
+            // Nothing left to show: the window goes with the ingredient.
+            closeTied(usageWindow_);
         }
     }
     refreshButtons();

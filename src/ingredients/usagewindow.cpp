@@ -57,6 +57,7 @@ UsageWindow::UsageWindow(data::Database& database, std::function<bool(std::int64
 void UsageWindow::showUsage(const QString& key, const QString& text) {
     const std::int64_t id = key.startsWith(QLatin1Char('I')) ? key.mid(1).toLongLong() : 0;
     recipes_ = id != 0 ? recipesUsing(database_, id) : std::vector<RecipeUse>{};
+    shownKey_ = key;
     setWindowTitle(text);
     list_->clear();
     if (recipes_.empty()) {

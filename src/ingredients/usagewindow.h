@@ -41,6 +41,8 @@ class UsageWindow : public QWidget {
     // Shows the use of the ingredient with the node `key` and text `text`.
     void showUsage(const QString& key, const QString& text);
 
+    // The node whose use is shown.
+    const QString& shownKey() const { return shownKey_; }
     QLabel* label() const { return label_; }
     QListWidget* list() const { return list_; }
     const std::vector<RecipeUse>& recipes() const { return recipes_; }
@@ -51,6 +53,7 @@ class UsageWindow : public QWidget {
     data::Database& database_;
     std::function<bool(std::int64_t)> loadRecipe_;
     std::vector<RecipeUse> recipes_;
+    QString shownKey_;
     QLabel* label_ = nullptr;
     QListWidget* list_ = nullptr;
 };

@@ -38,7 +38,9 @@ AddRecipeDialog::AddRecipeDialog(const QString& selectedText, Adder adder, QWidg
     nameRow->addWidget(new QLabel(tr("Name"), this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("txtname"));
-    name_->setMaxLength(RecipeTreeRules::kNameWidth - 1);
+    // A recipe fills the width; a heading's leading blank leaves one less,
+    // which the tree's rules tell when it is too long.
+    name_->setMaxLength(RecipeTreeRules::kNameWidth);
     nameRow->addWidget(name_, 1);
     layout->addLayout(nameRow);
 

@@ -208,6 +208,10 @@ void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
 
     connect(servings_, &QSpinBox::valueChanged, this, [this](int value) {
         if (!loadingPanel_) {
+            // Once a number is set, the blank is no longer offered: 1 to 100.
+            if (value >= 1) {
+                servings_->setMinimum(1);
+            }
             logic_->setServings(value);
         }
     });
@@ -230,6 +234,7 @@ void RecipeEditorWindow::readServingPanel() {
     // shown as it is, never cut down.
     const double servings = logic_->servings();
     servings_->setMaximum(servings > 100 ? static_cast<int>(std::ceil(servings)) : 100);
+    servings_->setMinimum(servings >= 1 ? 1 : 0);
     servings_->setValue(servings > 0 ? static_cast<int>(servings) : 0);
     prodType_->setCurrentIndex(prodType_->findData(logic_->prodType()));
     servText_->setText(logic_->servText());

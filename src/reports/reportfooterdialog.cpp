@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +109,14 @@ void ReportFooterDialog::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+}
+
+void ReportFooterDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ReportFooterDialog::editFooterTexts(const app::ScreenContext& context, QWidget* parent) {

@@ -2,7 +2,8 @@
 // suggested use: company info) and "Section B" (`disclaimer`, suggested use:
 // a disclaimer) of `repparams`, in a private workspace. "OK" and the close
 // box close when mayClose agrees; "Save" saves and closes (or stays with a
-// message); "Cancel" closes at once and drops the changes.
+// message); "Cancel" closes at once and drops the changes. Escape is the
+// close box.
 #pragma once
 
 #include <QDialog>
@@ -42,6 +43,8 @@ class ReportFooterDialog : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape takes the close box's path, with its question.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void okClicked();

@@ -50,7 +50,7 @@ bool DataDirectoryWindow::init() {
         buttons->addWidget(b);
         return b;
     };
-    changeButton_ = button(QStringLiteral("cmdchange"), tr("Change.."), 11201);
+    changeButton_ = button(QStringLiteral("cmdchange"), tr("Change..."), 11201);
     newButton_ = button(QStringLiteral("cmdnew"), tr("New..."), 11205);
     sampleButton_ = button(QStringLiteral("cmdsample"), tr("Sample..."), 11206);
     buttons->addStretch();

@@ -1,4 +1,4 @@
-// The data directory screen's window: "Change..", "New...", "Sample...",
+// The data directory screen's window: "Change...", "New...", "Sample...",
 // "Close" and "Cancel" over DataDirectoryRules, in a modal window that does
 // not close while the choice is not usable.
 #pragma once

@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "data/datadir.h"
 #include "maintenance/maintenance.h"
 #include "shell/application.h"
 #include "shell/datadirectorywindow.h"
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
+#include "shell/texts.h"
 #include "shell/version.h"
 #include "ui/errorreport.h"
 #include "ui/interaction.h"
@@ -65,7 +67,7 @@ void scheduleScreenshot(const QString& file) {
 }  // namespace
 
 bool takeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
-                               DataGateway& gateway) {
+                               DataGateway& gateway, bool sampleExpected) {
     const QFileInfo info(directory);
     const QString folder = withTrailingSeparator(info.absoluteFilePath());
     auto refuse = [&directory](const QString& why) {
@@ -81,6 +83,12 @@ bool takeDataDirectoryArgument(const QString& directory, const settings::Setting
     }
     if (!QFileInfo::exists(folder + databaseFileName()) && !namesServer(folder)) {
         return refuse(texts::noDatabaseInDataDirectory().arg(folder));
+    }
+    if (!sampleExpected &&
+        QFileInfo::exists(folder + QString::fromLatin1(data::kSampleMarkerFileName.data())) &&
+        ui().ask({MessageIcon::Critical, MessageButtons::YesNo, texts::dataSourceWarning(),
+                  texts::sampleWarning()}) != Answer::Yes) {
+        return false;
     }
     settings::Settings store(where);
     store.appKey = settings::kAlmanorAppKey;
@@ -187,7 +195,8 @@ int runProgram(DataGateway& gateway, const StartOptions& options) {
     }
     checkPassPhraseFile(options.settings);
     if (!options.dataDirectory.isEmpty()) {
-        takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway);
+        takeDataDirectoryArgument(options.dataDirectory, options.settings, gateway,
+                                  options.sampleExpected);
     }
     int status = 0;
     {

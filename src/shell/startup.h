@@ -15,6 +15,7 @@ class DataGateway;
 
 struct StartOptions {
     QString dataDirectory;                // --data-directory; "" = none given
+    bool sampleExpected = false;          // --sample-data: it is sample data on purpose
     settings::SettingsLocation settings;  // where the settings live
     QString lockFolder;                   // single-instance locks; "" = defaultLockFolder()
     QString screenshotFile;               // non-empty: save a picture of the window and quit
@@ -28,9 +29,11 @@ void readVersion();
 // Takes `directory` into use as the data directory screen would: stores it
 // only when it holds a database that opens (registered under the pass
 // phrase) at the structure version of this build; otherwise shows why and
-// keeps the stored setting. Returns whether it was stored.
+// keeps the stored setting. Sample data is taken only when the user says
+// so, as on the data directory screen, unless `sampleExpected` (the caller
+// made it for a sample run). Returns whether it was stored.
 bool takeDataDirectoryArgument(const QString& directory, const settings::SettingsLocation& where,
-                               DataGateway& gateway);
+                               DataGateway& gateway, bool sampleExpected = false);
 
 // When the settings file holds a pass phrase and others may read it: makes
 // it owner-only and warns (or, when that fails, warns how to). Returns

@@ -30,7 +30,7 @@ inline QString databaseWrongPassPhrase() {
 inline QString sampleWarning() {
     return QCoreApplication::translate(
         "almanor::app",
-        "This appears to be sample data and should not be used for production\n"
+        "This appears to be sample data and should not be used for production.\n"
         "Are you sure you wish to use this data");
 }
 inline QString serverConnectionWarning() {

@@ -279,6 +279,7 @@ void TreeView::dragMoveEvent(QDragMoveEvent* event) {
 
 void TreeView::dragLeaveEvent(QDragLeaveEvent* event) {
     timer_->setEnabled(false);
+    nodes_.setDropHighlight({});
     QAbstractItemView::dragLeaveEvent(event);
 }
 

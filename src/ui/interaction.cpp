@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "ui/dialogfolders.h"
+
 namespace almanor::app {
 
 namespace {
@@ -117,17 +119,29 @@ void DesktopInteraction::beep() {
 }
 
 QString DesktopInteraction::chooseFolder(const QString& caption, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+    DialogFolders& folders = DialogFolders::program();
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), caption, folders.startFor(caption, startFolder));
+    folders.remember(caption, chosen, true);
+    return chosen;
 }
 
 QString DesktopInteraction::chooseOpenFile(const QString& caption, const QString& startFolder,
                                            const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startFolder, filter);
+    DialogFolders& folders = DialogFolders::program();
+    const QString chosen = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), caption, folders.startFor(caption, startFolder), filter);
+    folders.remember(caption, chosen, false);
+    return chosen;
 }
 
 QString DesktopInteraction::chooseSaveFile(const QString& caption, const QString& startFile,
                                            const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startFile, filter);
+    DialogFolders& folders = DialogFolders::program();
+    const QString chosen = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), caption, folders.startFor(caption, startFile), filter);
+    folders.remember(caption, chosen, false);
+    return chosen;
 }
 
 QStringList DesktopInteraction::printerNames() {

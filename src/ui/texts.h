@@ -44,7 +44,7 @@ inline QString cipherLibraryMissing() {
 }
 inline QString alreadyRunning() {
     return QCoreApplication::translate("almanor::app",
-                                       "Almanor is already running in this machine");
+                                       "Almanor is already running on this machine");
 }
 inline QString dataDriveMissing() {
     return QCoreApplication::translate("almanor::app",

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         QString::fromLocal8Bit(argv[4]), QFileInfo(QString::fromLocal8Bit(argv[4])).absolutePath()};
     app::StoreGateway gateway;
     app::readVersion();
-    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
+    if (!app::takeDataDirectoryArgument(directory, where, gateway, true)) {
         return 1;
     }
     int status = 1;

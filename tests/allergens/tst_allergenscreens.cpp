@@ -90,6 +90,21 @@ class AllergenScreensTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void aBlankAllergenNameIsRefusedWithAMessage() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergens"))->trigger();
+        auto* screen = shell.find<AllergenListWindow>();
+        QTest::keyClicks(screen->nameBox(), QStringLiteral("   "));
+        script.expectMessage(QStringLiteral("Please enter a name."));
+        shell.press(screen, "cmdAdd");
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(itemTexts(screen->list()), (QStringList{"Cereals", "Eggs", "Kiwi", "Milk"}));
+        QVERIFY(!screen->rules()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void deletingAnAllergenTakesItsAssignmentsAndNoRestoresBoth() {
         ScriptedInteraction script;
         Shell shell;

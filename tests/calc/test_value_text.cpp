@@ -165,7 +165,10 @@ TEST(ValueTextTest, EntryCheckRefusesWithTheCaption) {
           "12345678901", "(123456789)", "<123456.89>", "  12345678901", "00000000001"}) {
         const NutriValueCheck check = checkNutriValue(entry, "Total Fat");
         EXPECT_FALSE(check.accepted) << '"' << entry << '"';
-        EXPECT_EQ(check.message, "Invalid Value for Total Fat") << entry;
+        EXPECT_EQ(check.message,
+                  "Invalid Value for Total Fat\nA value is a number, \"N\", \"Tr\", or a "
+                  "number in brackets such as \"(2.5)\" or \"<0.5>\".")
+            << entry;
     }
 }
 

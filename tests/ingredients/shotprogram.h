@@ -51,7 +51,7 @@ inline int runPictureProgram(
         QString::fromLocal8Bit(argv[3]), QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath()};
     app::StoreGateway gateway;
     app::readVersion();
-    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
+    if (!app::takeDataDirectoryArgument(directory, where, gateway, true)) {
         return 1;
     }
     int status = 1;

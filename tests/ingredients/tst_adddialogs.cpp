@@ -57,7 +57,7 @@ class AddDialogsTest : public QObject {
         TreeData data = addData();
         Tree tree(data);
         AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Nutrional Information"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Nutritional Information"));
         QVERIFY(dialog.optionButton(AddItemDialog::Option::Heading)->isChecked());
         QVERIFY(!dialog.optionButton(AddItemDialog::Option::SubHeading)->isEnabled());
         QVERIFY(!dialog.optionButton(AddItemDialog::Option::Item)->isEnabled());
@@ -81,6 +81,27 @@ class AddDialogsTest : public QObject {
         QVERIFY(tree.logic.commitChanges(false, true));
         QCOMPARE(data.stored("foodgroups", IngredientTreeRules::keyId(key), "name"),
                  std::string("Fruit"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // A name of blanks only is refused with a message, as an ingredient
+    // whose only letters are its allergen marks.
+    void aBlankNameIsRefusedWithAMessage() {
+        ScriptedInteraction script;
+        TreeData data = addData();
+        Tree tree(data);
+        tree.nodes.setSelected(QStringLiteral("A2"));
+        AddIngredientDialog dialog(tree.logic, nullptr, nullptr);
+        const QStringList before = childTexts(tree.nodes, QStringLiteral("A2"));
+        for (auto option : {AddItemDialog::Option::Heading, AddItemDialog::Option::Item}) {
+            dialog.setOption(option);
+            dialog.allergenBox()->setChecked(option == AddItemDialog::Option::Item);
+            script.expectMessage(QStringLiteral("Please enter a name."));
+            typeAndAdd(dialog, QStringLiteral("   "));
+            QVERIFY(dialog.lastAdded().isEmpty());
+        }
+        QCOMPARE(script.beeps, 2);
+        QCOMPARE(childTexts(tree.nodes, QStringLiteral("A2")), before);
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

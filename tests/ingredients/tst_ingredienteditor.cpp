@@ -147,7 +147,10 @@ class IngredientEditorTest : public QObject {
         } else {
             // The message names the field by its catalogue caption; nothing
             // reached the buffer.
-            QCOMPARE(entry.message, QStringLiteral("Invalid Value for Protein"));
+            QCOMPARE(entry.message,
+                     QStringLiteral("Invalid Value for Protein\nA value is a number, \"N\", "
+                                    "\"Tr\", or a number in brackets such as \"(2.5)\" or "
+                                    "\"<0.5>\"."));
             QCOMPARE(e.editor->value("prot"), QStringLiteral("10"));
             QVERIFY(!e.rows().hasPendingChanges());
             QCOMPARE(e.editor->kj(), QStringLiteral("675"));
@@ -204,7 +207,7 @@ class IngredientEditorTest : public QObject {
         QCOMPARE(e.pending(10, "parentid"), std::string("3"));
         script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to :Ingredient: Parmesan"));
         QVERIFY(e.load(11, QStringLiteral("Cheddar")));
-        QCOMPARE(script.messages.last().title, QStringLiteral("Nutrional Data Update"));
+        QCOMPARE(script.messages.last().title, QStringLiteral("Nutritional Data Update"));
         QCOMPARE(data.stored("nutridat", 10, "prot"), std::string("12.5"));
         QCOMPARE(data.stored("nutridat", 10, "kj"), std::string("718"));
         QCOMPARE(data.stored("nutridat", 10, "kcals"), std::string("172"));

@@ -561,6 +561,25 @@ class IngredientEditorWindowTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // Deleting the ingredient shown, with its group selected after, closes
+    // the usage window rather than keep showing what is gone.
+    void theUsageWindowGoesWithTheLastIngredientOfAGroup() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.expand(QStringLiteral("A3"));
+        shell.click(QStringLiteral("I20"));
+        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdusage")),
+                          Qt::LeftButton);
+        QVERIFY(shell.tree()->usageWindow() != nullptr);
+        QCOMPARE(shell.tree()->usageWindow()->windowTitle(), QStringLiteral("Carrot"));
+        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmddelete")),
+                          Qt::LeftButton);
+        QCOMPARE(shell.tree()->nodes().selected()->key, QStringLiteral("A3"));
+        QTRY_VERIFY(shell.tree()->usageWindow() == nullptr);
+        shell.tree()->logic()->revertAll();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     // A user's walk: open an ingredient, type a protein value, see the
     // energy change, move on, answer Yes, restart, see the value stored.
     void aUsersWalkAcrossARestart() {

@@ -511,6 +511,65 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // A recipe's name fills all 70 characters; a heading keeps one for its
+    // leading blank and is told so.
+    void aRecipeNameMayFillTheWholeWidth() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        const QString full(RecipeTreeRules::kNameWidth, QLatin1Char('t'));
+        shell.clickNode(QStringLiteral("A1"));
+        QString typed;
+        script.setNextDialog([&](QDialog& dialog) {
+            auto& add = dynamic_cast<AddRecipeDialog&>(dialog);
+            QTest::keyClicks(add.nameBox(), full + QStringLiteral("tail"));
+            typed = add.nameBox()->text();
+            script.expectMessage(QStringLiteral("too long"));
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            QTest::mouseClick(add.recipeOption(), Qt::LeftButton);
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(shell.treeButton("cmdadd"), Qt::LeftButton);
+        QCOMPARE(typed, full);
+        const TreeNode* added = shell.tree()->nodes().selected();
+        QVERIFY(added != nullptr && added->isRecipe());
+        QCOMPARE(added->text, full);
+        shell.tree()->logic()->revertAll();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Portions run from 1 to 100: stepping or typing below 1 keeps 1.
+    void portionsNeverGoBelowOne() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        RecipeEditorWindow* editor = shell.editor();
+        auto* servings = editor->findChild<QSpinBox*>(QStringLiteral("spnservings"));
+        servings->setFocus();
+        QTest::keyClick(servings, Qt::Key_Up);
+        QCOMPARE(servings->value(), 1);
+        QTest::keyClick(servings, Qt::Key_Down);
+        QTest::keyClick(servings, Qt::Key_Down);
+        QCOMPARE(servings->value(), 1);
+        servings->selectAll();
+        QTest::keyClicks(servings, QStringLiteral("0"));
+        QTest::keyClick(servings, Qt::Key_Enter);
+        QCOMPARE(editor->logic()->servings(), 1.0);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.stored("recipegroup", 10, "servings"), std::string("1"));
+        // Stored again, the number keeps its floor.
+        shell.doubleClickNode(QStringLiteral("R10"));
+        servings = shell.editor()->findChild<QSpinBox*>(QStringLiteral("spnservings"));
+        QCOMPARE(servings->value(), 1);
+        QCOMPARE(servings->minimum(), 1);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void anIngredientLineShowsTheIngredient() {
         ScriptedInteraction script;
         Shell shell;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     }
     app::StoreGateway gateway;
     app::readVersion();
-    if (!app::takeDataDirectoryArgument(directory, where, gateway)) {
+    if (!app::takeDataDirectoryArgument(directory, where, gateway, true)) {
         return 1;
     }
     int status = 1;

@@ -205,6 +205,22 @@ TEST(ReportTemplates, RenderedReportEscapesTheData) {
     EXPECT_NE(out.find("22/12/2026"), std::string::npos);
 }
 
+TEST(ReportTemplates, TheFullReportNamesTheAllergensOnce) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Full, {});
+    auto html = renderRecipeReport(shipped(ReportKind::Full), data, "22/12/2026");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html))
+        << std::get<TemplateError>(html).describe();
+    const std::string& out = std::get<std::string>(html);
+    const std::string named = "Cereals containing gluten, Milk";
+    const auto first = out.find(named);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(out.find(named, first + 1), std::string::npos);
+    EXPECT_NE(out.find("Allergens: " + named), std::string::npos);
+}
+
 TEST(ReportTemplates, FaultsNameTheTemplateAndLine) {
     struct Case {
         std::string text;

@@ -117,6 +117,7 @@ class ReportScreensTest : public QObject {
     void choiceFooterButtonKeepsItOpen();
     void footerSaveAndClose();
     void footerCloseAsks();
+    void footerEscapeAsksAsTheCloseBox();
     void footerFirstSaveAddsTheRow();
     void footerFailedSaveStaysOpen();
     void noPrintersStillSavesAPdf();
@@ -235,6 +236,25 @@ void ReportScreensTest::footerCloseAsks() {
     again.close();
     QVERIFY(!again.isVisible());
     QCOMPARE(db.stored().codetail, std::string("A"));
+    ALMANOR_VERIFY_SCRIPT(script);
+}
+
+void ReportScreensTest::footerEscapeAsksAsTheCloseBox() {
+    FooterDatabase db;
+    db.addRow("A", "B");
+    ScriptedInteraction script;
+    ReportFooterDialog screen(*db.workspace, script);
+    screen.show();
+    screen.sectionB()->setFocus();
+    QTest::keyClicks(screen.sectionB(), QStringLiteral("2"));
+    script.setNextAnswer(Answer::Cancel, QStringLiteral("Save Changes"));
+    QTest::keyClick(screen.sectionB(), Qt::Key_Escape);
+    QVERIFY(screen.isVisible());
+    QCOMPARE(screen.sectionB()->toPlainText(), QStringLiteral("2B"));
+    script.setNextAnswer(Answer::Yes, QStringLiteral("Save Changes"));
+    QTest::keyClick(screen.sectionB(), Qt::Key_Escape);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(db.stored().disclaimer, std::string("2B"));
     ALMANOR_VERIFY_SCRIPT(script);
 }
 

@@ -123,7 +123,7 @@ class DataDirectoryTest : public QObject {
             Screen s;
             writeFile(s.b + QStringLiteral("SampleMap.dbf"), "sample");
             script.setNextAnswer(yes ? Answer::Yes : Answer::No,
-                                 QStringLiteral("should not be used for production"));
+                                 QStringLiteral("should not be used for production.\n"));
             QCOMPARE(s.logic->change(s.b), yes);
             ALMANOR_VERIFY_SCRIPT(script);
             QCOMPARE(script.messages.first().title, QStringLiteral("Data Source Warning"));
@@ -389,12 +389,14 @@ class DataDirectoryTest : public QObject {
         QString shownAfter;
         bool closedWithoutChoice = true;
         bool closeEnabledBefore = true;
+        QString changeCaption;
         script.setNextDialog([&](QDialog& dialog) {
             QSignalSpy finished(&dialog, &QDialog::finished);
             auto* label = dialog.findChild<QLabel*>(QStringLiteral("lbldirectory"));
             auto* close = dialog.findChild<QPushButton*>(QStringLiteral("cmdclose"));
             shownBefore = label->text();
             closeEnabledBefore = close->isEnabled();
+            changeCaption = dialog.findChild<QPushButton*>(QStringLiteral("cmdchange"))->text();
             dialog.reject();  // Escape: refused, nothing usable chosen yet
             closedWithoutChoice = !finished.isEmpty();
             script.setNextFolder(b);
@@ -408,6 +410,7 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.dialogsRun, QStringList{QStringLiteral("datadirectory_dialog")});
         QVERIFY(!closeEnabledBefore);
+        QCOMPARE(changeCaption, QStringLiteral("Change..."));
         QVERIFY(!closedWithoutChoice);
         QCOMPARE(shownAfter, QDir::toNativeSeparators(b));
         QCOMPARE(app.dataDirectory, b);

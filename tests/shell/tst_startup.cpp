@@ -2,6 +2,7 @@
 // structure check, registration, the caption, the single instance and the
 // entry program's order.
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -11,9 +12,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "apptest.h"
 #include "data/database.h"
+#include "data/datadir.h"
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
 #include "shell/startup.h"
@@ -61,6 +64,30 @@ class StartupTest : public QObject {
         ErrorReporting::resetForTesting();
         programVersion = QStringLiteral("1.2.3");
         programDescription = QStringLiteral("Almanor test build");
+    }
+
+    // The program answers --help and --version with no window system at all.
+    void helpAndVersionNeedNoDisplay() {
+        struct Case {
+            const char* option;
+            const char* says;
+        };
+        for (const Case& c :
+             {Case{"--help", "--data-directory <DIR>"}, Case{"--version", "Almanor "}}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                environment.remove(QLatin1String(name));
+            }
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(ALMANOR_PROGRAM), {QLatin1String(c.option)});
+            QVERIFY(program.waitForFinished(60000));
+            const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                     qPrintable(c.option + QStringLiteral(": ") + err));
+            QVERIFY2(out.contains(QLatin1String(c.says)), qPrintable(out + err));
+        }
     }
 
     void noStoredDirectoryStartsWithoutData() {
@@ -413,7 +440,7 @@ class StartupTest : public QObject {
         InstanceGuard running(place.dir.path());
         QVERIFY(running.claim(instanceTitle(programVersion)));
         ScriptedInteraction script;
-        script.expectMessage(QStringLiteral("Almanor is already running in this machine"));
+        script.expectMessage(QStringLiteral("Almanor is already running on this machine"));
         StartOptions options;
         options.settings = place.location();
         options.lockFolder = place.dir.path();
@@ -534,6 +561,35 @@ class StartupTest : public QObject {
         Application app(gateway, place.location());
         QCOMPARE(app.dataDirectory, folder);
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Sample data given on the command line asks as the data directory
+    // screen does, unless the caller says it is sample data on purpose.
+    void sampleDataArgumentAsksFirst() {
+        struct Case {
+            bool expected;
+            std::optional<Answer> answer;  // none: no question
+            bool taken;
+        };
+        for (const Case& c : {Case{false, Answer::No, false}, Case{false, Answer::Yes, true},
+                              Case{true, std::nullopt, true}}) {
+            TestPlace place;
+            FakeGateway gateway;
+            const QString current = place.makeStoredDataDirectory(gateway);
+            const QString sample = place.makeDataDirectory(gateway, QStringLiteral("sample"));
+            QFile marker(sample + QString::fromLatin1(almanor::data::kSampleMarkerFileName.data()));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.close();
+            ScriptedInteraction script;
+            if (c.answer) {
+                script.setNextAnswer(*c.answer, QStringLiteral("This appears to be sample data"));
+            }
+            QCOMPARE(takeDataDirectoryArgument(sample, place.location(), gateway, c.expected),
+                     c.taken);
+            ALMANOR_VERIFY_SCRIPT(script);
+            QCOMPARE(script.messages.size(), qsizetype(c.answer ? 1 : 0));
+            QCOMPARE(place.storedDataDirectory(), c.taken ? sample : current);
+        }
     }
 
     void badDataDirectoryArgumentKeepsTheSetting_data() {

@@ -182,6 +182,18 @@ class TreeViewTest : public QObject {
         QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, press);
     }
 
+    void dropHighlightGoesWhenTheDragLeaves() {
+        Fixture f(true);
+        f.tree.collapseAll();
+        const auto data = makeTreeDragData({QStringLiteral("AMNT"), QStringLiteral("I10")});
+        enterDrag(f.viewport(), f.centre(QStringLiteral("A2")), *data);
+        sendDrag(f.viewport(), f.centre(QStringLiteral("A2")), *data);
+        QCOMPARE(f.nodes.dropHighlight()->key, QStringLiteral("A2"));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(f.viewport(), &leave);
+        QVERIFY(f.nodes.dropHighlight() == nullptr);
+    }
+
     void autoScrollNearTheEdges() {
         Fixture f;
         QScrollBar* bar = f.tree.verticalScrollBar();
