@@ -59,6 +59,13 @@ bool Interaction::okCancel(const QString& title, const QString& text, MessageIco
 
 // ------------------------------------------------------------------ desktop
 
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
 Answer DesktopInteraction::ask(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (message.icon) {
@@ -93,7 +100,7 @@ Answer DesktopInteraction::ask(const Message& message) {
             escape = QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(icon, message.title, message.text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, message.title, message.text, buttons, dialogParent());
     box.setObjectName(QStringLiteral("messagebox"));
     box.setEscapeButton(escape);
     switch (box.exec()) {
@@ -117,17 +124,17 @@ void DesktopInteraction::beep() {
 }
 
 QString DesktopInteraction::chooseFolder(const QString& caption, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+    return QFileDialog::getExistingDirectory(dialogParent(), caption, startFolder);
 }
 
 QString DesktopInteraction::chooseOpenFile(const QString& caption, const QString& startFolder,
                                            const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startFolder, filter);
+    return QFileDialog::getOpenFileName(dialogParent(), caption, startFolder, filter);
 }
 
 QString DesktopInteraction::chooseSaveFile(const QString& caption, const QString& startFile,
                                            const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startFile, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), caption, startFile, filter);
 }
 
 QStringList DesktopInteraction::printerNames() {
@@ -135,7 +142,7 @@ QStringList DesktopInteraction::printerNames() {
 }
 
 bool DesktopInteraction::choosePrinter(QPrinter& printer) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, dialogParent());
     dialog.setObjectName(QStringLiteral("printdialog"));
     return dialog.exec() == QDialog::Accepted;
 }
