@@ -1,5 +1,6 @@
 #include "ingredients/ingredienteditorwindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "allergens/declarationswindow.h"
 #include "calc/recipe.h"
@@ -246,6 +249,12 @@ QPushButton* IngredientEditorWindow::button(const QString& name) const {
 const QString& IngredientEditorWindow::shownNodeKey() const {
     static const QString none;
     return logic_ != nullptr ? logic_->nodeKey() : none;
+}
+
+bool IngredientEditorWindow::holdsRefusedValue() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return std::any_of(boxes_.begin(), boxes_.end(),
+                       [focus](const ValueBox* b) { return b == focus && b->isModified(); });
 }
 
 bool IngredientEditorWindow::boxLeft(ValueBox& box) {

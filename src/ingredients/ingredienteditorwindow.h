@@ -62,6 +62,9 @@ class IngredientEditorWindow : public app::BaseForm {
 
     IngredientEditorRules* logic() const { return logic_.get(); }
     const QString& shownNodeKey() const;
+    // Whether one of the window's value boxes kept the focus with a value it
+    // refused: typed, not taken.
+    bool holdsRefusedValue() const;
     bool justRead() const { return logic_ != nullptr && logic_->justRead(); }
 
     // Shows the food's values afresh, here and in the open detail windows;

@@ -220,13 +220,21 @@ void IngredientTreeWindow::editClicked() {
 }
 
 void IngredientTreeWindow::nodeClicked(const QString& key) {
+    if (editorRefusedValue()) {
+        return;
+    }
     const TreeNode* node = nodes_.node(key);
     if (node == nullptr || !node->isIngredient()) {
         return;
     }
     const QString text = node->text;
-    if (ownEditor_ != nullptr && ownEditor_->shownNodeKey() != key && logic_->isOkToEdit(key)) {
-        ownEditor_->loadFood(key, text.trimmed());
+    if (ownEditor_ != nullptr && ownEditor_->shownNodeKey() != key) {
+        // A click the editor follows (or that asks to save first) renames
+        // nothing: one dialog at a time.
+        tree_->cancelRename();
+        if (logic_->isOkToEdit(key)) {
+            ownEditor_->loadFood(key, text.trimmed());
+        }
     }
     if (usageWindow_ != nullptr) {
         usageWindow_->showUsage(key, text);
@@ -325,7 +333,31 @@ std::int64_t IngredientTreeWindow::selectedIngredient() const {
                : 0;
 }
 
+bool IngredientTreeWindow::editorRefusedValue() const {
+    return ownEditor_ != nullptr && ownEditor_->holdsRefusedValue();
+}
+
+void IngredientTreeWindow::selectEditorsFood() {
+    if (ownEditor_ == nullptr) {
+        return;
+    }
+    const QString key = ownEditor_->shownNodeKey();
+    const TreeNode* selected = nodes_.selected();
+    if (nodes_.contains(key) && (selected == nullptr || selected->key != key)) {
+        nodes_.setSelected(key);
+    }
+}
+
 void IngredientTreeWindow::selectionChanged() {
+    const TreeNode* selected = nodes_.selected();
+    if (editorRefusedValue() &&
+        (selected == nullptr || selected->key != ownEditor_->shownNodeKey())) {
+        // The press that moved the selection is still being handled: the
+        // selection goes back once it is over.
+        QMetaObject::invokeMethod(this, &IngredientTreeWindow::selectEditorsFood,
+                                  Qt::QueuedConnection);
+        return;
+    }
     refreshButtons();
     const std::int64_t id = selectedIngredient();
     if (id == 0) {

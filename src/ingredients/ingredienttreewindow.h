@@ -130,6 +130,10 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     QPushButton* addButton(const QString& name, const QString& caption, const QString& tip,
                            bool lowerRow);
     void selectionChanged();
+    // Whether the editor refused a value as the user went from it to the
+    // tree: then the tree's selection goes back to the editor's food.
+    bool editorRefusedValue() const;
+    void selectEditorsFood();
     // The selected ingredient's id, 0 when none is selected.
     std::int64_t selectedIngredient() const;
     // The selected ingredient's id with `nutridat` on its row; 0 (after a

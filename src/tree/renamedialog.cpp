@@ -42,6 +42,8 @@ RenameDialog::RenameDialog(const QString& name, int maxLength, QWidget* parent) 
     shown_ = withoutCarets(given_).trimmed();
     nameBox_->setText(shown_);
     shown_ = nameBox_->text();
+    // Typing replaces the old name.
+    nameBox_->selectAll();
     nameBox_->setMinimumWidth(nameBox_->fontMetrics().averageCharWidth() * 48);
 
     auto* layout = new QVBoxLayout(this);

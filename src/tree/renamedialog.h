@@ -1,6 +1,7 @@
 // The rename dialog: takes a name and the field's width, shows the name
-// trimmed and without its allergen carets ("Is Allergen" ticked instead),
-// and returns the new name, or the name given when the user cancels.
+// trimmed and without its allergen carets ("Is Allergen" ticked instead)
+// and selected, so that typing replaces it, and returns the new name, or the
+// name given when the user cancels.
 #pragma once
 
 #include <QDialog>

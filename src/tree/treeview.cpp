@@ -7,6 +7,9 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -71,7 +74,7 @@ TreeView::TreeView(QString treeId, TreeNodes& nodes, TreeModel::IconFor iconFor,
     renameTimer_.setSingleShot(true);
     connect(&renameTimer_, &QTimer::timeout, this, [this] {
         if (TreeNode* node = nodes_.node(std::exchange(renameKey_, QString()))) {
-            changeName(node);
+            askName(node);
         }
     });
 
@@ -139,6 +142,60 @@ void TreeView::clean() {
     nodes_.clean();
 }
 
+void TreeView::cancelRename() {
+    renameTimer_.stop();
+    renameKey_.clear();
+}
+
+void TreeView::askName(TreeNode* node) {
+    // One modal window at a time: a question open over the tree wins.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    changeName(node);
+}
+
+bool TreeView::inActiveWindow() const {
+    if (!isActiveWindow()) {
+        return false;
+    }
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w)) {
+            return sub->mdiArea() == nullptr || sub->mdiArea()->activeSubWindow() == sub;
+        }
+    }
+    return true;
+}
+
+void TreeView::windowActivated() {
+    if (justActivated_) {
+        return;
+    }
+    justActivated_ = true;
+    QTimer::singleShot(0, this, [this] { justActivated_ = false; });
+}
+
+void TreeView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        windowActivated();
+    }
+    QTreeView::changeEvent(event);
+}
+
+void TreeView::showEvent(QShowEvent* event) {
+    QTreeView::showEvent(event);
+    // Inside a workspace area the sub-window's activation counts too.
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            if (watchedSubWindow_ != sub) {
+                watchedSubWindow_ = sub;
+                connect(sub, &QMdiSubWindow::aboutToActivate, this, &TreeView::windowActivated);
+            }
+            break;
+        }
+    }
+}
+
 void TreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
     if (syncing_) {
@@ -154,6 +211,12 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
     nodes_.setDropHighlight({});
     swallowRelease_ = false;
     const QPoint point = event->position().toPoint();
+    // A press that brings the window to the front is no slow second click.
+    pressInActiveWindow_ = inActiveWindow() && !justActivated_;
+    justActivated_ = false;
+    if (!pressInActiveWindow_) {
+        cancelRename();
+    }
     if (event->button() == Qt::LeftButton) {
         inDrag = true;
         pressX = point.x();
@@ -164,9 +227,15 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
     // Any other button renames the node under the pointer; the selection
     // stays where it was.
     if (TreeNode* node = nodeAt(point)) {
-        changeName(node);
+        askName(node);
     }
     event->accept();
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event) {
+    // A key typed in the window: it was active already.
+    justActivated_ = false;
+    QTreeView::keyPressEvent(event);
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {
@@ -210,8 +279,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    renameTimer_.stop();
-    renameKey_.clear();
+    cancelRename();
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
@@ -300,6 +368,8 @@ void TreeView::dropEvent(QDropEvent* event) {
 }
 
 void TreeView::focusOutEvent(QFocusEvent* event) {
+    // Whatever took the focus (a message box among them) took the click too.
+    cancelRename();
     timer_->setEnabled(false);
     nodes_.setDropHighlight({});
     QTreeView::focusOutEvent(event);
@@ -309,14 +379,15 @@ bool TreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* /*eve
     // The label editor never opens: the rename dialog takes its place.
     switch (trigger) {
         case QAbstractItemView::SelectedClicked:
-            if (index.isValid()) {
+            // Only in a window that was active before the press.
+            if (index.isValid() && pressInActiveWindow_) {
                 renameLater(model_->nodeAt(index)->key);
                 return true;
             }
             return false;
         case QAbstractItemView::EditKeyPressed:
             if (TreeNode* node = nodes_.selected()) {
-                changeName(node);
+                askName(node);
                 return true;
             }
             return false;

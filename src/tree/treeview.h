@@ -3,7 +3,10 @@
 // from the press point, keeps its own drop highlight, scrolls by itself near
 // its top and bottom edges while a drag is over it, hands drops to the
 // derived tree, renames through a dialog (never in place) and collapses the
-// whole tree. What touches data lives in the two hooks of the derived tree.
+// whole tree. A slow second click renames only in a window that was already
+// active, on the node selected before the press, and never while another
+// modal window is open. What touches data lives in the two hooks of the
+// derived tree.
 #pragma once
 
 #include <QPointer>
@@ -68,6 +71,9 @@ class TreeView : public QTreeView {
 
     // Collapses every top-level node.
     void clean();
+    // Forgets the rename a slow second click has asked for (the click was
+    // taken for something else).
+    void cancelRename();
 
     // The hooks of the derived tree.
     virtual void changeName(TreeNode* node) = 0;
@@ -93,11 +99,14 @@ class TreeView : public QTreeView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -106,6 +115,15 @@ class TreeView : public QTreeView {
   private:
     void startNodeDrag(TreeNode* node);
     void renameLater(const QString& key);
+    // Renames `node` unless a modal window is open.
+    void askName(TreeNode* node);
+    // Whether the tree's window, and within a workspace its sub-window, is
+    // the active one.
+    bool inActiveWindow() const;
+    // The window became active: until the events of that moment are handled
+    // (or a key or a press came), a press is the one that brought it to the
+    // front.
+    void windowActivated();
 
     QString id_;
     TreeNodes& nodes_;
@@ -115,6 +133,9 @@ class TreeView : public QTreeView {
     QString renameKey_;
     bool syncing_ = false;
     bool swallowRelease_ = false;
+    bool justActivated_ = false;
+    bool pressInActiveWindow_ = false;
+    QPointer<QWidget> watchedSubWindow_;
     static QPointer<TreeView> dragSource_;
 };
 

@@ -61,6 +61,13 @@ bool Interaction::okCancel(const QString& title, const QString& text, MessageIco
 
 // ------------------------------------------------------------------ desktop
 
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
 Answer DesktopInteraction::ask(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (message.icon) {
@@ -95,7 +102,7 @@ Answer DesktopInteraction::ask(const Message& message) {
             escape = QMessageBox::Cancel;
             break;
     }
-    QMessageBox box(icon, message.title, message.text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, message.title, message.text, buttons, dialogParent());
     box.setObjectName(QStringLiteral("messagebox"));
     box.setEscapeButton(escape);
     switch (box.exec()) {
@@ -121,7 +128,7 @@ void DesktopInteraction::beep() {
 QString DesktopInteraction::chooseFolder(const QString& caption, const QString& startFolder) {
     DialogFolders& folders = DialogFolders::program();
     const QString chosen = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), caption, folders.startFor(caption, startFolder));
+        dialogParent(), caption, folders.startFor(caption, startFolder));
     folders.remember(caption, chosen, true);
     return chosen;
 }
@@ -130,7 +137,7 @@ QString DesktopInteraction::chooseOpenFile(const QString& caption, const QString
                                            const QString& filter) {
     DialogFolders& folders = DialogFolders::program();
     const QString chosen = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), caption, folders.startFor(caption, startFolder), filter);
+        dialogParent(), caption, folders.startFor(caption, startFolder), filter);
     folders.remember(caption, chosen, false);
     return chosen;
 }
@@ -139,7 +146,7 @@ QString DesktopInteraction::chooseSaveFile(const QString& caption, const QString
                                            const QString& filter) {
     DialogFolders& folders = DialogFolders::program();
     const QString chosen = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), caption, folders.startFor(caption, startFile), filter);
+        dialogParent(), caption, folders.startFor(caption, startFile), filter);
     folders.remember(caption, chosen, false);
     return chosen;
 }
@@ -149,7 +156,7 @@ QStringList DesktopInteraction::printerNames() {
 }
 
 bool DesktopInteraction::choosePrinter(QPrinter& printer) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, dialogParent());
     dialog.setObjectName(QStringLiteral("printdialog"));
     return dialog.exec() == QDialog::Accepted;
 }

@@ -72,7 +72,12 @@ class Interaction {
     static Interaction* install(Interaction* interaction);
 };
 
-// The real dialogs, parented to the active window.
+// The parent of a box or dialog the program opens: the topmost modal window
+// when one is open (a box under it would take no clicks), else the active
+// window.
+QWidget* dialogParent();
+
+// The real dialogs, parented to dialogParent().
 class DesktopInteraction : public Interaction {
   public:
     Answer ask(const Message& message) override;

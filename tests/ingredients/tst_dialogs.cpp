@@ -38,6 +38,7 @@ class DialogsTest : public QObject {
         QFETCH(int, maxLength);
         RenameDialog dialog(name, 70);
         QCOMPARE(dialog.nameBox()->text(), shown);
+        QCOMPARE(dialog.nameBox()->selectedText(), shown);
         QCOMPARE(dialog.allergenBox()->isChecked(), allergen);
         // The carets need two characters of the field.
         QCOMPARE(dialog.nameBox()->maxLength(), maxLength);

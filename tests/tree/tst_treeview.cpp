@@ -2,6 +2,7 @@
 // threshold, rename by other buttons and by the edit gestures, the drop
 // highlight, auto-scroll and clean().
 #include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -155,6 +156,53 @@ class TreeViewTest : public QObject {
         QApplication::setDoubleClickInterval(interval);
         QCOMPARE(f.tree.renamed.last(), QStringLiteral("I10"));
         QVERIFY(f.tree.findChild<QLineEdit*>() == nullptr);
+    }
+
+    // A slow second click renames only in a window that was active before
+    // the press, on the node selected before it, and never while another
+    // modal window is open or after one took the focus.
+    void slowSecondClickOnlyInTheActiveWindow_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("renames");
+        QTest::newRow("active, selected") << "" << true;
+        QTest::newRow("another window active") << "inactive" << false;
+        QTest::newRow("node not selected before") << "unselected" << false;
+        QTest::newRow("modal window opens") << "modal" << false;
+        QTest::newRow("modal window came and went") << "modal closed" << false;
+    }
+    void slowSecondClickOnlyInTheActiveWindow() {
+        QFETCH(QString, before);
+        QFETCH(bool, renames);
+        Fixture f;
+        f.nodes.setSelected(before == QLatin1String("unselected") ? QStringLiteral("I11")
+                                                                  : QStringLiteral("I10"));
+        QWidget other;
+        if (before == QLatin1String("inactive")) {
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!f.tree.isActiveWindow());
+        } else {
+            QApplication::setActiveWindow(&f.tree);
+            QVERIFY(QTest::qWaitForWindowActive(&f.tree));
+            QTest::qWait(20);  // active a moment before the press
+        }
+        const int interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(200);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centre(QStringLiteral("I10")));
+        QDialog dialog;
+        if (before.startsWith(QLatin1String("modal"))) {
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            if (before == QLatin1String("modal closed")) {
+                dialog.hide();
+            }
+        }
+        QTest::qWait(400);
+        QApplication::setDoubleClickInterval(interval);
+        QCOMPARE(f.tree.renamed, renames ? QStringList{QStringLiteral("I10")} : QStringList());
+        QCOMPARE(f.nodes.selected()->key, QStringLiteral("I10"));
     }
 
     void dropHighlightStaysOverEmptySpaceAndDropsReachTheHook() {
