@@ -166,8 +166,7 @@ TEST_F(ProjectionTest, ConflictCheckComparesTheFieldsTheRowWasReadWith) {
         bool refused;
     };
     const Case cases[] = {
-        {"a value not read", false, "UPDATE nutridat SET prot = '99' WHERE id = 1", nullptr,
-         false},
+        {"a value not read", false, "UPDATE nutridat SET prot = '99' WHERE id = 1", nullptr, false},
         {"the name", false, "UPDATE nutridat SET name = 'Rye' WHERE id = 1", "name", true},
         {"a value of a row read whole", true, "UPDATE nutridat SET prot = '99' WHERE id = 1",
          "prot", true},
