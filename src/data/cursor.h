@@ -218,8 +218,10 @@ class Cursor {
     void revert(bool allRows = false);
     // Stores pending changes of the current row, or of every row. With `force`
     // the changed fields overwrite whatever is stored; without it, a row that
-    // another user changed since it was read is refused: nothing is written
-    // (ErrorCode::Conflict) and the changes stay pending. A row that is no
+    // another user changed since it was read in what this store changes (a
+    // field it writes anew, the deletion mark) is refused: nothing is written
+    // (ErrorCode::Conflict) and the changes stay pending; changes by others
+    // to the row's other fields stay beside the store's. A row that is no
     // longer in the table is refused either way. Inside a workspace
     // transaction the writes are held until the transaction ends. A new view
     // row deleted before its store never reaches the table and leaves the
@@ -233,6 +235,14 @@ class Cursor {
     // queried again with the workspace's current parameter; a view with
     // pending changes is refused.
     Status requery();
+
+    // Takes what is stored now of one table row that another window of the
+    // program wrote (and announced): a row without pending changes reads as
+    // stored, a changed one takes it as what its pending changes are checked
+    // against, its changes staying. The fields the row holds only; nothing
+    // for views, new rows, rows not in the cursor or gone from the table (a
+    // requery shows those). Leaves the record pointer alone.
+    Status followStored(std::int64_t recno);
 
     // Removes the table's deleted rows for good; the other rows keep their
     // record numbers. Needs exclusive use, no pending changes and no running

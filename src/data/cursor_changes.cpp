@@ -452,6 +452,48 @@ void Cursor::settleStored(std::int64_t recno, std::size_t hint, std::int64_t new
     settle(row);
 }
 
+Status Cursor::followStored(std::int64_t recno) {
+    if (view_ != nullptr) {
+        return {};
+    }
+    auto index = rowIndexOf(recno, 0);
+    if (!index || rows_[*index].isNew) {
+        return {};
+    }
+    auto fresh = store_->readStored(workspace_.database().connection(), recno);
+    if (!fresh) {
+        return fresh.error();
+    }
+    if (!*fresh) {
+        return {};
+    }
+    const std::vector<Value>& stored = (*fresh)->values;
+    Row& row = rows_[*index];
+    // A field changed here keeps its pending value over the new base; every
+    // other field reads as stored.
+    for (std::size_t i = 0; i < row.values.size() && i < stored.size(); ++i) {
+        if (row.original && i < row.original->size()) {
+            const bool changedHere = (*row.original)[i] != row.values[i];
+            (*row.original)[i] = stored[i];
+            if (changedHere) {
+                continue;
+            }
+        }
+        row.values[i] = stored[i];
+    }
+    if (row.original) {
+        if (row.originalDeleted == row.deleted) {
+            row.deleted = (*fresh)->deleted;
+        }
+        row.originalDeleted = (*fresh)->deleted;
+        settle(row);
+    } else {
+        row.deleted = (*fresh)->deleted;
+    }
+    invalidateOrder();
+    return {};
+}
+
 Status Cursor::tableUpdate(bool allRows, bool force) {
     std::vector<std::size_t> rows;
     if (!allRows) {

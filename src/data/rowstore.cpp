@@ -194,10 +194,13 @@ Status RowStore::checkUnchanged(Connection& connection, const RowWrite& write) c
         return names.error();
     }
     const bool view = view_ != nullptr;
-    // The fields the row was read with.
+    // The fields this store changes, of those the row was read with (the
+    // deletion mark always): another user's change to other fields of the
+    // row stays beside this one.
     std::vector<std::size_t> compared;
     for (std::size_t i : written_) {
-        if (i < write.original.size()) {
+        if (i < write.original.size() && i < write.values.size() &&
+            write.original[i] != write.values[i]) {
             compared.push_back(i);
         }
     }

@@ -64,9 +64,11 @@ class RowStore {
     // One stored table row by record number, with every field; none when it
     // is gone.
     Result<std::optional<CursorRow>> readStored(Connection& connection, std::int64_t recno) const;
-    // Refuses (ErrorCode::Conflict) a stored row that another user changed
-    // or removed since it was read: a table row by every field it was read
-    // with, a view row by the columns it writes.
+    // Refuses (ErrorCode::Conflict) a stored row that another user removed
+    // since it was read, or changed in what this store changes: its deletion
+    // mark, or a field (a view's column it writes) whose value the write
+    // changes from the one read. Changes to the row's other fields are no
+    // conflict.
     Status checkUnchanged(Connection& connection, const RowWrite& write) const;
     // Writes one row (checking it first unless forced): a new row is
     // inserted, `newRecno` taking its record number; a stored one gets its

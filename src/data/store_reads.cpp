@@ -151,6 +151,16 @@ Result<std::vector<IdParent>> ingredientParents(Database& database) {
                               std::nullopt, idParent);
 }
 
+Result<std::vector<IdParent>> recipeParents(Database& database, bool recipes) {
+    return readRows<IdParent>(database,
+                              recipes
+                                  ? "SELECT id, CAST(parentid AS BIGINT) FROM recipegroup WHERE "
+                                    "+_deleted = 0 AND image = 2 ORDER BY _recno"
+                                  : "SELECT id, CAST(parentid AS BIGINT) FROM recipegroup WHERE "
+                                    "+_deleted = 0 AND COALESCE(image, 0) <> 2 ORDER BY _recno",
+                              std::nullopt, idParent);
+}
+
 Result<std::vector<std::string>> ingredientAllergenNames(Database& database,
                                                          std::int64_t ingredientId) {
     return readRows<std::string>(

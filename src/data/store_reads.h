@@ -67,6 +67,9 @@ Result<std::vector<IdName>> recipeNames(Database& database);
 // of its parent, as stored now.
 Result<std::vector<IdParent>> groupParents(Database& database);
 Result<std::vector<IdParent>> ingredientParents(Database& database);
+// Every live heading and recipe (recipegroup) with the id of its parent, as
+// stored now; `recipes` picks the recipes (image 2), else the headings.
+Result<std::vector<IdParent>> recipeParents(Database& database, bool recipes);
 
 // ------------------------------------------------------------ allergens
 // The names of the live allergens that the ingredient's live links (alookup)

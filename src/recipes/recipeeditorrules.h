@@ -164,6 +164,9 @@ class RecipeEditorRules : public QObject {
     void recipeLoaded();
     // A field of the serving panel took a new value.
     void servingChanged();
+    // The editor's save wrote the recipe's row of `recipegroup` (`recno` as
+    // the table numbers it), for the other windows over the same rows.
+    void recipeStored(qint64 recno);
 
   private:
     RecipeEditorRules(data::Workspace& workspace, Neighbours neighbours);

@@ -71,6 +71,7 @@ bool RecipeEditorRules::save() {
         return false;
     };
     // Lines and serving data in one transaction: both or neither.
+    const std::vector<std::int64_t> storedRecipes = recipes_->pendingRecords();
     if (auto status = workspace_.beginTransaction(); !status) {
         return refuse(status.error());
     }
@@ -87,6 +88,9 @@ bool RecipeEditorRules::save() {
     }
     positionRecipe();
     announceLines();
+    for (std::int64_t recno : storedRecipes) {
+        emit recipeStored(recno);
+    }
     return true;
 }
 

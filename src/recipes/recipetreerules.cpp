@@ -1,8 +1,11 @@
 #include "recipes/recipetreerules.h"
 
+#include <deque>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "data/store_reads.h"
 #include "recipes/cursor_place.h"
 #include "recipes/texts.h"
 #include "ui/interaction.h"
@@ -313,6 +316,77 @@ bool RecipeTreeRules::deleteLines(std::int64_t recipeId) {
     return true;
 }
 
+bool RecipeTreeRules::subtreeHoldsRecipes(std::int64_t headingId) {
+    // Rows as this workspace has them (pending changes included) and, for
+    // every row without pending changes here, as stored now: another user
+    // may have filed a recipe under the heading, or under a heading below
+    // it, meanwhile.
+    struct Known {
+        std::int64_t parentId = 0;
+        bool recipe = false;
+        bool deleted = false;
+        bool pending = false;
+    };
+    std::unordered_map<std::int64_t, Known> known;
+    {
+        data::CursorGuard keep(*recipes_, kWholePlace);
+        recipes_->setShowDeleted(true);
+        forEachRow(*recipes_, [&](const data::Cursor& c) {
+            known[c.integer("id")] = {c.integer("parentid"), c.integer("image") == kImageRecipe,
+                                      c.deleted(), c.rowState() != data::RowState::Unchanged};
+        });
+    }
+    // Nothing is deleted on a failed check.
+    auto storedHeadings = data::recipeParents(workspace().database(), false);
+    if (!storedHeadings) {
+        fail(storedHeadings.error(), "subtreeHoldsRecipes");
+        return true;
+    }
+    auto storedRecipes = data::recipeParents(workspace().database(), true);
+    if (!storedRecipes) {
+        fail(storedRecipes.error(), "subtreeHoldsRecipes");
+        return true;
+    }
+    auto notPendingHere = [&known](std::int64_t id) {
+        const auto it = known.find(id);
+        return it == known.end() || !it->second.pending;
+    };
+    // Heading -> headings below it, from both views of the rows.
+    std::unordered_map<std::int64_t, std::vector<std::int64_t>> children;
+    for (const auto& [id, row] : known) {
+        if (!row.deleted && !row.recipe) {
+            children[row.parentId].push_back(id);
+        }
+    }
+    for (const data::IdParent& row : *storedHeadings) {
+        if (notPendingHere(row.id)) {
+            children[row.parentId].push_back(row.id);
+        }
+    }
+    std::unordered_set<std::int64_t> subtree{headingId};
+    std::deque<std::int64_t> queue{headingId};
+    while (!queue.empty()) {
+        const std::int64_t parent = queue.front();
+        queue.pop_front();
+        for (std::int64_t child : children[parent]) {
+            if (subtree.insert(child).second) {
+                queue.push_back(child);
+            }
+        }
+    }
+    for (const auto& [id, row] : known) {
+        if (!row.deleted && row.recipe && subtree.count(row.parentId) != 0) {
+            return true;
+        }
+    }
+    for (const data::IdParent& row : *storedRecipes) {
+        if (notPendingHere(row.id) && subtree.count(row.parentId) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void RecipeTreeRules::clearHeadings(std::int64_t headingId) {
     // The heading and the headings below it, each once.
     const std::unordered_set<std::int64_t> cleared = subtreeOf(
@@ -352,7 +426,8 @@ void RecipeTreeRules::deleteNode() {
         nodes().remove(key);
         return;
     }
-    if (!node->children.empty() && holdsRecipes(node->children.front())) {
+    if ((!node->children.empty() && holdsRecipes(node->children.front())) ||
+        subtreeHoldsRecipes(id)) {
         ui().ask({app::MessageIcon::Information, app::MessageButtons::Ok, QString(),
                   texts::headingHoldsRecipes() + QLatin1Char('\n') + texts::deleteRecipesFirst()});
         return;

@@ -79,6 +79,10 @@ class RecipeTreeRules : public ingredients::TreeRules {
     bool confirmDeleteIfUsed(const QString& key);
     // Whether `node`, a later sibling, or anything below them is a recipe.
     bool holdsRecipes(const TreeNode* node) const;
+    // Whether a live recipe lies under the heading or any heading below it,
+    // in the rows as this tree holds them or, for rows without pending
+    // changes here, as stored now. True after a failed read.
+    bool subtreeHoldsRecipes(std::int64_t headingId);
     void clearHeadings(std::int64_t headingId);
 
     // Whether the recipe (the current row when `key` is empty) may be opened
@@ -90,6 +94,10 @@ class RecipeTreeRules : public ingredients::TreeRules {
 
     // Selects the heading or recipe; false (after a message) when it is gone.
     bool selectItem(std::int64_t id);
+
+    // The recipe editor stored the `recipegroup` row `recno`: the tree's
+    // row follows what is stored.
+    void recipeStored(std::int64_t recno) { followStored(*recipes_, recno); }
 
     // Positions `recipegroup` on the record; false when it is not there.
     bool findRecord(std::int64_t id);

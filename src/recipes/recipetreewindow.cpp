@@ -248,6 +248,9 @@ void RecipeTreeWindow::openSelected(const QString& key) {
             return;
         }
         ownEditor_ = editor;
+        // What the editor saves of a recipe reaches the tree's rows.
+        connect(editor->logic(), &RecipeEditorRules::recipeStored, this,
+                [this](qint64 recno) { logic_->recipeStored(recno); });
     }
     const TreeNode* node = nodes_.node(key);
     ownEditor()->loadRecord(key, node != nullptr ? node->text : QString());

@@ -51,6 +51,15 @@ void TreeRules::announceAll() {
     }
 }
 
+void TreeRules::followStored(data::Cursor& cursor, std::int64_t recno) {
+    if (auto status = cursor.followStored(recno); !status) {
+        return fail(status.error(), "followstored");
+    }
+    if (notifier_ != nullptr) {
+        notifier_->announceRowChanged(QString::fromStdString(cursor.alias()), recno);
+    }
+}
+
 std::int64_t TreeRules::parentIdOf(const TreeNode* node) const {
     const TreeNode* parent = node->parent;
     return parent == nullptr || parent == nodes_.root() ? 0 : keyId(parent->key);

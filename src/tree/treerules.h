@@ -93,6 +93,10 @@ class TreeRules {
     void announce(const data::Cursor& cursor);
     void announceAll();
 
+    // Takes the stored row that another window of the program wrote into
+    // the cursor (Cursor::followStored) and announces it.
+    void followStored(data::Cursor& cursor, std::int64_t recno);
+
     // The id of the node's parent, 0 at the top level.
     std::int64_t parentIdOf(const TreeNode* node) const;
     // Every visible row of `id`, `parentid`, `name` and `image` in the

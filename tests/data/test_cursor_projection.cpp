@@ -162,12 +162,14 @@ TEST_F(ProjectionTest, ConflictCheckComparesTheFieldsTheRowWasReadWith) {
         const char* what;
         bool readWhole;     // the row read whole before the other user's change
         const char* other;  // what the other user changes meanwhile
+        const char* mine;   // the field this store changes beside the image
         bool refused;
     };
     const Case cases[] = {
-        {"a value not read", false, "UPDATE nutridat SET prot = '99' WHERE id = 1", false},
-        {"the name", false, "UPDATE nutridat SET name = 'Rye' WHERE id = 1", true},
-        {"a value of a row read whole", true, "UPDATE nutridat SET prot = '99' WHERE id = 1", true},
+        {"a value not read", false, "UPDATE nutridat SET prot = '99' WHERE id = 1", nullptr, false},
+        {"the name", false, "UPDATE nutridat SET name = 'Rye' WHERE id = 1", "name", true},
+        {"a value of a row read whole", true, "UPDATE nutridat SET prot = '99' WHERE id = 1",
+         "prot", true},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
@@ -180,6 +182,9 @@ TEST_F(ProjectionTest, ConflictCheckComparesTheFieldsTheRowWasReadWith) {
         }
         run(each.other);
         ASSERT_TRUE(c->replace("image", Value(2.0)));
+        if (each.mine != nullptr) {
+            ASSERT_TRUE(c->replace(each.mine, Value(std::string("7"))));
+        }
         auto status = c->tableUpdate(true);
         EXPECT_EQ(!status, each.refused);
         if (!status) {
@@ -264,6 +269,7 @@ TEST_F(ProjectionTest, ARowReadWholeInATransactionSettlesWithWhatWasRead) {
     // The values read whole are what a later store is checked against.
     run("UPDATE nutridat SET fat = '5' WHERE id = 1");
     ASSERT_TRUE(c->replace("image", Value(2.0)));
+    ASSERT_TRUE(c->replace("fat", Value(std::string("6"))));
     auto status = c->tableUpdate(true);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().code, ErrorCode::Conflict);

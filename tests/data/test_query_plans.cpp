@@ -89,6 +89,8 @@ TEST(QueryPlans, ReadsByKeyNeverGoThroughTheDeletionMarksIndex) {
     ASSERT_TRUE(recipeNames(db));
     ASSERT_TRUE(groupParents(db));
     ASSERT_TRUE(ingredientParents(db));
+    ASSERT_TRUE(recipeParents(db, true));
+    ASSERT_TRUE(recipeParents(db, false));
     ASSERT_TRUE(ingredientAllergenNames(db, 1));
     ASSERT_TRUE(foodNotes(db, 1));
     {

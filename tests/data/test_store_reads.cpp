@@ -119,6 +119,9 @@ TEST_F(StoreReads, TreeReadsGiveLiveRowsInRecordOrder) {
     EXPECT_EQ(recipes.back(), (IdName{24, "Jelly"}));
     EXPECT_EQ(read(groupParents(*db_)), (std::vector<IdParent>{{2, 1}, {1, 0}}));
     EXPECT_EQ(read(ingredientParents(*db_)), (std::vector<IdParent>{{11, 2}, {10, 1}}));
+    // Rows without a picture count as headings.
+    EXPECT_EQ(read(recipeParents(*db_, false)).size(), 6u);
+    EXPECT_TRUE(read(recipeParents(*db_, true)).empty());
 }
 
 TEST_F(StoreReads, AllergenNamesFollowTheLiveLinksOfTheIngredient) {

@@ -276,8 +276,10 @@ TEST_F(WorkspaceTest, ConflictIsRefusedUnlessForced) {
     ASSERT_TRUE((*a)->goTop() && (*b)->goTop());
 
     ASSERT_TRUE((*b)->replace("image", 5.0));
+    ASSERT_TRUE((*b)->replace("parentid", 2.0));
     ASSERT_TRUE((*b)->tableUpdate());
     ASSERT_TRUE((*a)->replace("name", std::string("Mine")));
+    ASSERT_TRUE((*a)->replace("parentid", 3.0));  // changed by both
 
     auto refused = (*a)->tableUpdate(false, false);
     ASSERT_FALSE(refused);
@@ -997,6 +999,7 @@ TEST_F(WorkspaceTest, ConflictInATransactionIsRefusedAtTheStoreAndTheRestGoesOn)
     Cursor& g = **opened;
     ASSERT_TRUE(g.goRecord(1));
     ASSERT_TRUE(g.replace("name", std::string("A mine")));
+    ASSERT_TRUE(g.replace("image", 3.0));
     ASSERT_TRUE(g.goRecord(2));
     ASSERT_TRUE(g.replace("name", std::string("B mine")));
     asOtherUser([](Cursor& other) {
@@ -1048,7 +1051,7 @@ TEST_F(WorkspaceTest, UnbufferedChangesInATransactionAreUndoneByRollback) {
             ASSERT_TRUE(other);
             auto theirs = (*other)->use("recipegroup", "r", {false, Buffering::None, ""});
             ASSERT_TRUE(theirs && (*theirs)->goTop());
-            ASSERT_TRUE((*theirs)->replace("image", 2.0));
+            ASSERT_TRUE((*theirs)->replace("name", std::string("Theirs")));
             ASSERT_FALSE(ws->endTransaction());
         } else {
             ws->rollback();
@@ -1211,6 +1214,11 @@ TEST_F(ViewTest, ChangesByOthersToTheBaseRowAreConflicts) {
             ASSERT_TRUE((*theirs)->seek(Value(id)));
             ASSERT_TRUE((*theirs)->replace("portion", true));
         }
+        // And what this store changes: line 1's amount, line 2's deletion.
+        ASSERT_TRUE((*theirs)->seek(Value(std::int64_t{1})));
+        ASSERT_TRUE((*theirs)->replace("quan", 50.0));
+        ASSERT_TRUE((*theirs)->seek(Value(std::int64_t{2})));
+        ASSERT_TRUE((*theirs)->deleteRow());
     }
     for (bool allRows : {false, true}) {
         auto refused = lines->tableUpdate(allRows);

@@ -241,6 +241,46 @@ class RecipeTreeTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void deletingAHeadingChecksWhatOthersStored() {
+        ScriptedInteraction script;
+        BookData data;
+        Tree t(data);
+        const QString empty = RecipeTreeRules::headingKey(4);
+        auto refused = [&] {
+            t.nodes.setSelected(empty);
+            script.setNextAnswer(Answer::Ok, texts::headingHoldsRecipes());
+            t.logic.deleteNode();
+            QVERIFY(t.nodes.contains(empty));
+            QVERIFY(!t.logic.hasPendingChanges());
+        };
+        // Meanwhile another user files a heading under Empty child and a
+        // recipe under that one.
+        auto other = data.otherUser();
+        data::Cursor& theirs = *other->cursor("recipegroup");
+        addRow(theirs, {{"id", data::Value(std::int64_t{30})},
+                        {"parentid", data::Value(std::int64_t{5})},
+                        {"name", data::Value(std::string(" Newer"))},
+                        {"image", data::Value(1.0)}});
+        addRow(theirs, {{"id", data::Value(std::int64_t{31})},
+                        {"parentid", data::Value(std::int64_t{30})},
+                        {"name", data::Value(std::string("Scones"))},
+                        {"image", data::Value(2.0)}});
+        refused();
+        // They delete that recipe and move Custard under Empty instead.
+        QVERIFY(theirs.deleteRow());
+        QVERIFY(theirs.locate([](const data::Cursor& c) { return c.integer("id") == 12; }));
+        QVERIFY(theirs.replace("parentid", data::Value(std::int64_t{4})));
+        refused();
+        // Custard moved here under Cakes, pending: Empty holds no recipe then.
+        t.nodes.setDropHighlight(RecipeTreeRules::headingKey(1));
+        t.logic.dropNode(QStringLiteral("AMRT"), RecipeTreeRules::recipeKey(12));
+        t.nodes.setSelected(empty);
+        t.logic.deleteNode();
+        QVERIFY(!t.nodes.contains(empty));
+        t.logic.revertAll();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void aNewRecipeIsSavedBeforeEditing() {
         ScriptedInteraction script;
         BookData data;
