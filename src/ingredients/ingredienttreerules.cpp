@@ -1,7 +1,6 @@
 #include "ingredients/ingredienttreerules.h"
 
 #include <algorithm>
-#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -366,17 +365,7 @@ bool IngredientTreeRules::subtreeHoldsIngredients(std::int64_t groupId) {
             children[row.parentId].push_back(row.id);
         }
     }
-    std::unordered_set<std::int64_t> subtree{groupId};
-    std::deque<std::int64_t> queue{groupId};
-    while (!queue.empty()) {
-        const std::int64_t parent = queue.front();
-        queue.pop_front();
-        for (std::int64_t child : children[parent]) {
-            if (subtree.insert(child).second) {
-                queue.push_back(child);
-            }
-        }
-    }
+    const std::unordered_set<std::int64_t> subtree = reachableFrom(children, groupId);
     for (const auto& [id, row] : ingredients) {
         if (!row.deleted && subtree.count(row.parentId) != 0) {
             return true;

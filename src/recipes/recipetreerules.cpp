@@ -1,6 +1,5 @@
 #include "recipes/recipetreerules.h"
 
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -363,17 +362,7 @@ bool RecipeTreeRules::subtreeHoldsRecipes(std::int64_t headingId) {
             children[row.parentId].push_back(row.id);
         }
     }
-    std::unordered_set<std::int64_t> subtree{headingId};
-    std::deque<std::int64_t> queue{headingId};
-    while (!queue.empty()) {
-        const std::int64_t parent = queue.front();
-        queue.pop_front();
-        for (std::int64_t child : children[parent]) {
-            if (subtree.insert(child).second) {
-                queue.push_back(child);
-            }
-        }
-    }
+    const std::unordered_set<std::int64_t> subtree = reachableFrom(children, headingId);
     for (const auto& [id, row] : known) {
         if (!row.deleted && row.recipe && subtree.count(row.parentId) != 0) {
             return true;

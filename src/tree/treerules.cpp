@@ -139,6 +139,26 @@ std::unordered_set<std::int64_t> TreeRules::subtreeOf(
     return subtree;
 }
 
+std::unordered_set<std::int64_t> TreeRules::reachableFrom(
+    const std::unordered_map<std::int64_t, std::vector<std::int64_t>>& children,
+    std::int64_t fromId) {
+    std::unordered_set<std::int64_t> reached{fromId};
+    std::deque<std::int64_t> queue{fromId};
+    while (!queue.empty()) {
+        const auto below = children.find(queue.front());
+        queue.pop_front();
+        if (below == children.end()) {
+            continue;
+        }
+        for (std::int64_t child : below->second) {
+            if (reached.insert(child).second) {
+                queue.push_back(child);
+            }
+        }
+    }
+    return reached;
+}
+
 bool TreeRules::anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds) {
     if (node == nullptr) {
         return false;

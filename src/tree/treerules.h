@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -118,6 +119,11 @@ class TreeRules {
     static std::unordered_set<std::int64_t> subtreeOf(
         const std::vector<TreeRow>& rows, std::int64_t fromId,
         const std::function<bool(const TreeRow&)>& below = {});
+    // `fromId` and every id reached from it through `children` (parent ->
+    // children), each once even where parents form a cycle.
+    static std::unordered_set<std::int64_t> reachableFrom(
+        const std::unordered_map<std::int64_t, std::vector<std::int64_t>>& children,
+        std::int64_t fromId);
     // Whether `holds` is true of the node, of a later sibling or of anything
     // below them.
     static bool anyFrom(const TreeNode* node, const std::function<bool(const TreeNode&)>& holds);
