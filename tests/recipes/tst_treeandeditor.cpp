@@ -11,6 +11,7 @@
 
 #include "../shell/apptest.h"
 #include "allergens/declarationswindow.h"
+#include "bookshell.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipefixture.h"
 #include "recipes/recipeeditorwindow.h"
@@ -28,27 +29,7 @@ using almanor::ingredients::TreeView;
 
 namespace {
 
-struct Shell : app::testing::ShellFixture {
-    Shell() : ShellFixture(MadeLater{}) {
-        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        fillBook(std::filesystem::path(folder.toStdString()));
-        place.storeDataDirectory(folder);
-        app = std::make_unique<app::Application>(gateway, place.location());
-        ingredients::registerScreens(app->screenRegister());
-        recipes::registerScreens(app->screenRegister());
-    }
-    ~Shell() { TreeView::setDragRunner({}); }
-    void open() {
-        app->openMainWindow();
-        app->mainWindow()->activate();
-        for (const char* key : {"A1", "A2", "A3"}) {
-            tree()->nodes().setExpanded(QLatin1String(key), true);
-        }
-    }
-    RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
-    RecipeEditorWindow* editor() const {
-        return app->mainWindow()->findChild<RecipeEditorWindow*>();
-    }
+struct Shell : BookShell {
     QWidget* port() const { return tree()->tree()->viewport(); }
     QPoint centre(const QString& key) const { return tree()->tree()->nodeRect(key).center(); }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -96,13 +77,7 @@ struct Shell : app::testing::ShellFixture {
         TreeView::setDragRunner({});
     }
     std::string stored(std::int64_t id, const std::string& field) const {
-        auto ws = data::Workspace::open(std::filesystem::path(folder.toStdString()), std::nullopt);
-        auto* c = *(*ws)->use("recipegroup", "", kDirect);
-        c->setShowDeleted(true);
-        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
-            return "<none>";
-        }
-        return c->deleted() ? "<deleted>" : data::valueText(c->value(field));
+        return BookShell::stored("recipegroup", id, field);
     }
 };
 

@@ -18,6 +18,7 @@
 
 #include "../shell/apptest.h"
 #include "allergens/allergenchoicewindow.h"
+#include "bookshell.h"
 #include "data/nutrients.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
@@ -54,34 +55,9 @@ void doubleClick(QWidget* widget, const QPoint& at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
-struct Shell : app::testing::ShellFixture {
-    Shell() : ShellFixture(MadeLater{}) {
-        folder = place.makeDataDirectory(gateway, QStringLiteral("data"));
-        fillBook(std::filesystem::path(folder.toStdString()));
-        place.storeDataDirectory(folder);
-        app = std::make_unique<app::Application>(gateway, place.location());
-        ingredients::registerScreens(app->screenRegister());
-        recipes::registerScreens(app->screenRegister());
-    }
-    ~Shell() { TreeView::setDragRunner({}); }
-    void open() {
-        app->openMainWindow();
-        app->mainWindow()->activate();
-        if (RecipeTreeWindow* window = tree()) {
-            for (const char* key : {"A1", "A2", "A3"}) {
-                window->nodes().setExpanded(QLatin1String(key), true);
-            }
-        }
-    }
-    RecipeTreeWindow* tree() const { return app->mainWindow()->findChild<RecipeTreeWindow*>(); }
+struct Shell : BookShell {
     ingredients::IngredientTreeWindow* ingredientTree() const {
         return app->mainWindow()->findChild<ingredients::IngredientTreeWindow*>();
-    }
-    RecipeEditorWindow* editor() const {
-        return app->mainWindow()->findChild<RecipeEditorWindow*>();
-    }
-    QPushButton* treeButton(const char* name) const {
-        return tree()->findChild<QPushButton*>(QLatin1String(name));
     }
     QPushButton* editorButton(const char* name) const {
         return editor()->findChild<QPushButton*>(QLatin1String(name));
@@ -151,15 +127,6 @@ struct Shell : app::testing::ShellFixture {
         // The item view commits a typed value in a queued call.
         QApplication::processEvents();
         QCOMPARE(editor()->model()->data(index).toString(), amount);
-    }
-    std::string stored(const std::string& table, std::int64_t id, const std::string& field) const {
-        auto ws = data::Workspace::open(std::filesystem::path(folder.toStdString()), std::nullopt);
-        auto* c = *(*ws)->use(table, "", kDirect);
-        c->setShowDeleted(true);
-        if (!c->locate([id](const data::Cursor& row) { return row.integer("id") == id; })) {
-            return "<none>";
-        }
-        return c->deleted() ? "<deleted>" : data::valueText(c->value(field));
     }
 };
 
