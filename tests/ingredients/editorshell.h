@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "../shell/apptest.h"
+#include "ingredients/additemdialog.h"
 #include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "shell/application.h"
@@ -84,6 +86,23 @@ struct Shell : app::testing::ShellFixture {
     void doubleClick(const QString& key) const {
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, centre(key));
         QTest::mouseDClick(viewport(), Qt::LeftButton, {}, centre(key));
+    }
+    // Adds an ingredient of the name through the tree's Add button and its
+    // dialog (Add, then Close): the new node's key ("" when none was added).
+    QString addIngredient(app::testing::ScriptedInteraction& script, const QString& name) const {
+        QString added;
+        script.setNextDialog([&added, name](QDialog& dialog) {
+            auto& add = dynamic_cast<AddItemDialog&>(dialog);
+            add.setOption(AddItemDialog::Option::Item);
+            QTest::keyClicks(add.nameBox(), name);
+            QTest::mouseClick(add.addButton(), Qt::LeftButton);
+            added = add.lastAdded();
+            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        QTest::mouseClick(tree()->findChild<QPushButton*>(QStringLiteral("cmdadd")),
+                          Qt::LeftButton);
+        return added;
     }
     // Opens the cheese group and double-clicks the ingredient: the editor
     // on it, or null.

@@ -492,18 +492,7 @@ class IngredientEditorWindowTest : public QObject {
         shell.openEditor(QStringLiteral("I10"));
         QVERIFY(shell.editor() != nullptr);
         shell.click(QStringLiteral("I10"));
-        QString added;
-        script.setNextDialog([&added](QDialog& dialog) {
-            auto& add = dynamic_cast<AddItemDialog&>(dialog);
-            add.setOption(AddItemDialog::Option::Item);
-            QTest::keyClicks(add.nameBox(), QStringLiteral("Brie"));
-            QTest::mouseClick(add.addButton(), Qt::LeftButton);
-            added = add.lastAdded();
-            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
-            return dialog.result();
-        });
-        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdadd")),
-                          Qt::LeftButton);
+        const QString added = shell.addIngredient(script, QStringLiteral("Brie"));
         QVERIFY(!added.isEmpty());
         QCOMPARE(shell.tree()->nodes().selected()->key, added);
         QCOMPARE(shell.tree()->nodes().node(added)->parent->key, QStringLiteral("A2"));

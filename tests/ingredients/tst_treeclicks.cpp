@@ -82,18 +82,7 @@ class TreeClicksTest : public QObject {
         Shell shell;
         QVERIFY(shell.openEditor(QStringLiteral("I10")) != nullptr);
         const ClickInterval interval(kInterval);
-        QString added;
-        script.setNextDialog([&added](QDialog& dialog) {
-            auto& add = dynamic_cast<AddItemDialog&>(dialog);
-            add.setOption(AddItemDialog::Option::Item);
-            QTest::keyClicks(add.nameBox(), QStringLiteral("Brie"));
-            QTest::mouseClick(add.addButton(), Qt::LeftButton);
-            added = add.lastAdded();
-            QTest::mouseClick(add.closeButton(), Qt::LeftButton);
-            return dialog.result();
-        });
-        QTest::mouseClick(shell.tree()->findChild<QPushButton*>(QStringLiteral("cmdadd")),
-                          Qt::LeftButton);
+        const QString added = shell.addIngredient(script, QStringLiteral("Brie"));
         QVERIFY(!added.isEmpty());
         QCOMPARE(shell.tree()->nodes().selected()->key, added);
         QCOMPARE(shell.app->mainWindow()->mdiArea()->activeSubWindow(), subWindow(shell.tree()));
