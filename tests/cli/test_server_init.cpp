@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
+#include "../testkit/server_gtest.h"
 #include "../testkit/serverdatabase.h"
 #include "clirun.h"
 #include "data/database.h"
@@ -31,11 +32,6 @@ std::string tableLines(const std::string& info) {
     const auto at = info.find("Tables:");
     return at == std::string::npos ? std::string() : info.substr(at);
 }
-
-#define REQUIRE_TEST_SERVER()                                                             \
-    if (almanor::testing::testServer().empty()) {                                         \
-        GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set (scripts/test starts a cluster)"; \
-    }
 
 }  // namespace
 
@@ -100,7 +96,7 @@ TEST(CliServerInit, SaysTheConnectionsWarningsOnStandardError) {
 // database holds exactly the rows of a new file directory, and the commands
 // answer on it as on the file.
 TEST(CliServerInit, MakesTheRowsOfAFileDirectoryOnTheServer) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     for (const bool sample : {false, true}) {
         SCOPED_TRACE(sample ? "sample" : "empty");
         ServerDatabase server;
@@ -157,7 +153,7 @@ TEST(CliServerInit, MakesTheRowsOfAFileDirectoryOnTheServer) {
 
 // Only an empty database is taken; the folder is left without "server.conf".
 TEST(CliServerInit, TakesOnlyAnEmptyDatabase) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDatabase server;
     TempDir dir;
     ASSERT_EQ(runCli({"server", "init", (dir.path() / "first").string(), server.connection()}).code,

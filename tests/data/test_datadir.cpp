@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../testkit/engine_gtest.h"
+#include "../testkit/server_gtest.h"
 #include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/datadir.h"
@@ -261,9 +262,7 @@ TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
 // leaves the database empty and the folder without "server.conf", so the same
 // database is taken again.
 TEST(InitServerDirectory, WritesTablesAndRowsInOneTransaction) {
-    if (almanor::testing::testServer().empty()) {
-        GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set (scripts/test starts a cluster)";
-    }
+    ALMANOR_REQUIRE_TEST_SERVER();
     almanor::testing::ServerDatabase server;
     TempDir dir;
     InitOptions failing;

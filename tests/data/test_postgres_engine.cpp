@@ -12,6 +12,8 @@
 #include <random>
 #include <thread>
 
+#include "../testkit/server_gtest.h"
+#include "../testkit/serverdatabase.h"
 #include "data/cleanup.h"
 #include "data/database.h"
 #include "data/keys.h"
@@ -23,7 +25,9 @@
 #include "testdir.h"
 
 using namespace almanor::data;
+using almanor::testing::ServerDatabase;
 using almanor::testing::TempDir;
+using almanor::testing::testServer;
 
 namespace {
 
@@ -46,46 +50,11 @@ std::string administer(const std::string& server, const std::string& sql) {
     return failure;
 }
 
-// A database of its own on the test server, dropped at the end.
-class ServerDatabase {
-  public:
-    explicit ServerDatabase(std::string server) : server_(std::move(server)) {
-        std::random_device random;
-        name_ = "almanor_t_" + std::to_string(random()) + "_" + std::to_string(random());
-        failure_ = administer(server_, "CREATE DATABASE " + name_);
-    }
-    ServerDatabase(const ServerDatabase&) = delete;
-    ServerDatabase& operator=(const ServerDatabase&) = delete;
-    ~ServerDatabase() {
-        if (failure_.empty()) {
-            (void)administer(server_, "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-        }
-    }
-    bool made() const { return failure_.empty(); }
-    const std::string& failure() const { return failure_; }
-    const std::string& name() const { return name_; }
-    // The connection string of this database (the later keyword wins).
-    std::string connection() const { return server_ + " dbname=" + name_; }
-
-  private:
-    std::string server_;
-    std::string name_;
-    std::string failure_;
-};
-
-std::string testServer() {
-    const char* server = std::getenv("ALMANOR_TEST_SERVER");
-    return server != nullptr ? server : "";
-}
-
 class PostgresEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (testServer().empty()) {
-            GTEST_SKIP() << "ALMANOR_TEST_SERVER names no server";
-        }
-        database_ = std::make_unique<ServerDatabase>(testServer());
-        ASSERT_TRUE(database_->made()) << database_->failure();
+        ALMANOR_REQUIRE_TEST_SERVER();
+        database_ = std::make_unique<ServerDatabase>();
     }
 
     std::string connectionString() const { return database_->connection(); }
@@ -578,13 +547,10 @@ class OwnCluster {
 };
 
 TEST(PostgresServerFaults, AServerThatWentAwayFailsTheSaveAndIsReachedAgainAfter) {
-    if (testServer().empty()) {
-        GTEST_SKIP() << "ALMANOR_TEST_SERVER names no server";
-    }
+    ALMANOR_REQUIRE_TEST_SERVER();
     OwnCluster cluster;
     ASSERT_TRUE(cluster.started());
     ServerDatabase database(cluster.connection());
-    ASSERT_TRUE(database.made()) << database.failure();
     TempDir dir;
     ASSERT_TRUE(writeServerConfig(dir.path(), database.connection()));
     {

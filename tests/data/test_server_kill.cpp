@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "../testkit/server_gtest.h"
 #include "data/database.h"
 #include "data/server_config.h"
 #include "data/workspace.h"
@@ -188,9 +189,7 @@ Stored storedSaves(const std::filesystem::path& directory) {
 }
 
 TEST(ServerKill, EverySaveCommitsWholeOrIsRefusedAndLandsWhenDoneAgain) {
-    if (std::getenv("ALMANOR_TEST_SERVER") == nullptr) {
-        GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set";
-    }
+    ALMANOR_REQUIRE_TEST_SERVER();
     KilledCluster cluster;
     ASSERT_TRUE(cluster.started()) << "scripts/pg-cluster start failed";
     almanor::testing::TempDir dir;

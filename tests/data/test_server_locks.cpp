@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../testkit/server_gtest.h"
 #include "../testkit/serverdatabase.h"
 #include "data/database.h"
 #include "data/server_config.h"
@@ -95,13 +96,6 @@ class ServerDirectory {
     Raw admin_;
 };
 
-#define REQUIRE_TEST_SERVER()                                 \
-    do {                                                      \
-        if (testServer().empty()) {                           \
-            GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set"; \
-        }                                                     \
-    } while (false)
-
 void expectInUse(const Result<UseLock>& lock, const std::string& text) {
     ASSERT_FALSE(lock);
     EXPECT_EQ(lock.error().code, ErrorCode::InUse);
@@ -120,7 +114,7 @@ Result<UseLock> acquireWithin(const ServerDirectory& dir, const char* table, Use
 
 class ServerUsePair : public ::testing::TestWithParam<UseCase> {
   protected:
-    void SetUp() override { REQUIRE_TEST_SERVER(); }
+    void SetUp() override { ALMANOR_REQUIRE_TEST_SERVER(); }
 };
 
 }  // namespace
@@ -147,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerUsePair, ::testing::ValuesIn(kUseCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ServerLocks, RangesAreAdvisoryLocksOfAlmanorsOwnKeys) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDirectory dir;
     auto lock = UseLock::acquire(dir.path(), "NutriDat", X);
     ASSERT_TRUE(lock) << lock.error().describe();
@@ -172,7 +166,7 @@ TEST(ServerLocks, RangesAreAdvisoryLocksOfAlmanorsOwnKeys) {
 }
 
 TEST(ServerLocks, AnotherClientsLockRefusesWithTheFileMessages) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDirectory dir;
     Raw other = dir.client();
     ASSERT_EQ(tryLock(other.get(), kDatabaseLockOffset, false), "t");
@@ -188,7 +182,7 @@ TEST(ServerLocks, AnotherClientsLockRefusesWithTheFileMessages) {
 }
 
 TEST(ServerLocks, ACrashedClientsLocksGoWithItsSession) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDirectory dir;
     // A program that dies without a word ...
     Child child([&](const Child& self) {
@@ -219,7 +213,7 @@ TEST(ServerLocks, ACrashedClientsLocksGoWithItsSession) {
 }
 
 TEST(ServerLocks, ALostSessionIsOpenedAgainWithWhatItsHoldersHold) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDirectory dir;
     auto held = UseLock::acquire(dir.path(), "nutridat", X);
     ASSERT_TRUE(held) << held.error().describe();
@@ -268,7 +262,7 @@ TEST(ServerLocks, AServerThatCannotBeReachedFailsTheAcquire) {
 }
 
 TEST(ServerLocks, UsesFromManyThreadsConflictAsHoldersDo) {
-    REQUIRE_TEST_SERVER();
+    ALMANOR_REQUIRE_TEST_SERVER();
     ServerDirectory dir;
     std::atomic<int> exclusiveHolders{0};
     std::atomic<int> overlaps{0};

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../testkit/server_gtest.h"
 #include "../testkit/serverdatabase.h"
 #include "data/archive.h"
 #include "data/cleanup.h"
@@ -48,11 +49,7 @@ StoreDump dumpOf(const fs::path& dir) {
 
 class ServerMaintenance : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (testServer().empty()) {
-            GTEST_SKIP() << "ALMANOR_TEST_SERVER is not set";
-        }
-    }
+    void SetUp() override { ALMANOR_REQUIRE_TEST_SERVER(); }
 
     // A directory naming a new, empty database of its own.
     fs::path serverDirectory(const std::string& name) {

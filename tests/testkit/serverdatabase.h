@@ -21,7 +21,9 @@ inline std::string testServer() {
 
 class ServerDatabase {
   public:
-    ServerDatabase() {
+    // On the run's cluster, or on the server `server` names (a cluster of the
+    // test's own).
+    explicit ServerDatabase(std::string server = requireServer()) : server_(std::move(server)) {
         std::random_device rd;
         name_ = "almanor_t_" + std::to_string(rd()) + "_" + std::to_string(rd());
         run("CREATE DATABASE " + name_ + " STRATEGY FILE_COPY");
@@ -55,16 +57,16 @@ class ServerDatabase {
         return conn;
     }
 
-    // ALMANOR_TEST_SERVER with its database replaced by `database`.
-    static std::string withDatabase(const std::string& database) {
-        const std::string server = requireServer();
+    // The server's connection string with its database replaced by `database`.
+    std::string withDatabase(const std::string& database) const {
+        const std::string& server = server_;
         char* error = nullptr;
         std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
             PQconninfoParse(server.c_str(), &error), &PQconninfoFree);
         if (!options) {
             std::string cause = error == nullptr ? "out of memory" : error;
             PQfreemem(error);
-            throw std::runtime_error("ALMANOR_TEST_SERVER \"" + server + "\": " + cause);
+            throw std::runtime_error("the test server \"" + server + "\": " + cause);
         }
         std::string text;
         for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
@@ -97,8 +99,8 @@ class ServerDatabase {
         return server;
     }
 
-    static void run(const std::string& sql) {
-        Handle conn = connect(requireServer());
+    void run(const std::string& sql) const {
+        Handle conn = connect(server_);
         std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn.get(), sql.c_str()),
                                                              &PQclear);
         const ExecStatusType status = PQresultStatus(result.get());
@@ -108,6 +110,7 @@ class ServerDatabase {
         }
     }
 
+    std::string server_;
     std::string name_;
     std::string connection_;
 };
