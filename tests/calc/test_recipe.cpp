@@ -43,7 +43,7 @@ TEST_F(RecipeTest, RecipeWithoutLines) {
     EXPECT_EQ(recipe.allergenText(), "");
     EXPECT_EQ(recipe.unquantifiedList(), "");
     EXPECT_TRUE(recipe.tempList().empty());
-    EXPECT_EQ(recipe.fieldCount(), 69);
+    EXPECT_EQ(recipe.fieldCount(), 71);
 
     recipe.setShowUnits(true);
     calc();
