@@ -24,7 +24,8 @@ std::vector<AllergenListRules::Row> AllergenListRules::rows() const {
         auto row = allergens_->row(recno);
         result.push_back({data::valueInteger(row->value("id")),
                           QString::fromStdString(row->text("name")),
-                          data::valueLogical(row->value("mandated"))});
+                          data::valueLogical(row->value("mandated")),
+                          QString::fromStdString(row->text("usname")).trimmed()});
     }
     std::stable_sort(result.begin(), result.end(), [](const Row& a, const Row& b) {
         return a.name.toStdString() < b.name.toStdString();
@@ -78,6 +79,20 @@ data::Status AllergenListRules::deleteAllergen(std::int64_t id) {
         ALMANOR_TRY(allergens_->deleteRow());
     }
     announce();
+    return {};
+}
+
+data::Status AllergenListRules::setUsName(std::int64_t id, const QString& usName) {
+    if (!allergens_->locate([id](const data::Cursor& c) { return c.integer("id") == id; })) {
+        return {};
+    }
+    if (QString::fromStdString(allergens_->text("usname")).trimmed() == usName.trimmed()) {
+        return {};
+    }
+    ALMANOR_TRY(allergens_->replace("usname", data::Value(usName.trimmed().toStdString())));
+    if (notifier_ != nullptr) {
+        notifier_->announceRowChanged(QString::fromStdString(kAllergens), allergens_->recno());
+    }
     return {};
 }
 

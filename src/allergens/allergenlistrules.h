@@ -1,5 +1,6 @@
 // The rules of the allergen list screen (`allergenslist`): the live
-// allergens in name order, adding and deleting, and saving both tables in one
+// allergens in name order with their US names, adding and deleting, naming
+// an allergen as US labels do, and saving both tables in one
 // unit of work. Works on the screen's private workspace with `allergens` and
 // `alookup` buffered.
 #pragma once
@@ -23,6 +24,7 @@ class AllergenListRules {
         std::int64_t id = 0;
         QString name;
         bool mandated = false;
+        QString usName;  // the name US labels give it; "" when it has none
     };
 
     explicit AllergenListRules(data::Workspace& workspace,
@@ -38,6 +40,9 @@ class AllergenListRules {
     bool canDelete(std::int64_t id) const;
     // Deletes the allergen and every assignment of it.
     data::Status deleteAllergen(std::int64_t id);
+    // The name a US label gives the allergen (`usname`), kept as typed; ""
+    // takes it away.
+    data::Status setUsName(std::int64_t id, const QString& usName);
 
     bool hasPendingChanges() const;
     // Both tables or neither, overwriting what others changed; on failure

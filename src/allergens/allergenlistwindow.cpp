@@ -1,6 +1,7 @@
 #include "allergens/allergenlistwindow.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "allergens/screen_parts.h"
@@ -39,6 +40,9 @@ bool AllergenListWindow::init() {
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("Text1"));
     name_->setMaxLength(40);
+    usName_ = new QLineEdit(this);
+    usName_->setObjectName(QStringLiteral("txtusname"));
+    usName_->setMaxLength(40);
     add_ = makeButton(this, tr("Add"), QStringLiteral("cmdAdd"));
     delete_ = makeButton(this, tr("Delete"), QStringLiteral("cmdDelete"));
     ok_ = makeButton(this, tr("OK"), QStringLiteral("cmdOK"));
@@ -46,6 +50,13 @@ bool AllergenListWindow::init() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
+    auto* usEntry = new QHBoxLayout;
+    auto* usLabel = new QLabel(tr("US name:"), this);
+    usLabel->setObjectName(QStringLiteral("lblusname"));
+    usLabel->setBuddy(usName_);
+    usEntry->addWidget(usLabel);
+    usEntry->addWidget(usName_, 1);
+    layout->addLayout(usEntry);
     auto* entry = new QHBoxLayout;
     entry->addWidget(name_, 1);
     entry->addWidget(add_);
@@ -60,6 +71,7 @@ bool AllergenListWindow::init() {
 
     connect(name_, &QLineEdit::textChanged, this, &AllergenListWindow::refreshButtons);
     connect(list_, &QListWidget::currentRowChanged, this, &AllergenListWindow::refreshButtons);
+    connect(usName_, &QLineEdit::textEdited, this, &AllergenListWindow::usNameEdited);
     connect(add_, &QPushButton::clicked, this, &AllergenListWindow::addClicked);
     connect(delete_, &QPushButton::clicked, this, &AllergenListWindow::deleteClicked);
     connect(ok_, &QPushButton::clicked, this, &AllergenListWindow::okClicked);
@@ -86,6 +98,31 @@ void AllergenListWindow::refreshButtons() {
     const QListWidgetItem* item = list_->currentItem();
     delete_->setEnabled(item != nullptr &&
                         rules_->canDelete(item->data(Qt::UserRole).toLongLong()));
+    // The US name box shows the current allergen's.
+    QString usName;
+    if (item != nullptr) {
+        const std::int64_t id = item->data(Qt::UserRole).toLongLong();
+        for (const AllergenListRules::Row& row : rules_->rows()) {
+            if (row.id == id) {
+                usName = row.usName;
+            }
+        }
+    }
+    usName_->setEnabled(item != nullptr);
+    if (usName_->text() != usName) {
+        usName_->setText(usName);
+    }
+}
+
+void AllergenListWindow::usNameEdited(const QString& text) {
+    const QListWidgetItem* item = list_->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    if (auto status = rules_->setUsName(item->data(Qt::UserRole).toLongLong(), text); !status) {
+        reportUnexpected(status.error(),
+                         QStringLiteral("allergenslist.txtusname.InteractiveChange"));
+    }
 }
 
 void AllergenListWindow::addClicked() {

@@ -1,5 +1,6 @@
 // The allergen list window (`allergenslist`, tag "AllergensList"): the one
-// list of allergens, where names are added and deleted. Reads as the table
+// list of allergens, where names are added and deleted and each may be given
+// the name US labels use. Reads as the table
 // of its events; the rules are AllergenListRules.
 #pragma once
 
@@ -26,6 +27,7 @@ class AllergenListWindow : public app::BaseForm {
     AllergenListRules* rules() const { return rules_.get(); }
     QListWidget* list() const { return list_; }
     QLineEdit* nameBox() const { return name_; }
+    QLineEdit* usNameBox() const { return usName_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* okButton() const { return ok_; }
@@ -35,6 +37,8 @@ class AllergenListWindow : public app::BaseForm {
     void deleteClicked();
     void okClicked();
     void cancelClicked();
+    // Typing in the US name box names the current allergen so.
+    void usNameEdited(const QString& text);
 
   private:
     // Fills the list afresh; the allergen `select` becomes current.
@@ -44,6 +48,7 @@ class AllergenListWindow : public app::BaseForm {
     std::unique_ptr<AllergenListRules> rules_;
     QListWidget* list_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLineEdit* usName_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -55,7 +55,9 @@ Status writeReferenceRows(Workspace& ws) {
         return allergens.error();
     }
     for (const auto& name : mandatedAllergens()) {
-        ALMANOR_TRY(appendRow(**allergens, {{"name", name}, {"mandated", true}}));
+        ALMANOR_TRY(appendRow(
+            **allergens,
+            {{"name", name}, {"mandated", true}, {"usname", std::string(usAllergenName(name))}}));
     }
     auto words = ws.use("allergenlookup", "", CursorOptions::unbuffered());
     if (!words) {

@@ -2,7 +2,10 @@
 //
 // The calculation sums every one of the first kNutridatFieldCount fields of
 // `nutridat`; the last of them is the edible proportion `edpor`. Positions
-// below are zero-based indexes into that run of fields.
+// below are zero-based indexes into that run of fields. Fields that later
+// structures added (`transfat`, `addsug`) come before `edpor` here; an
+// upgraded table holds them after its other fields, which no reader minds,
+// as every reader finds a field by its name.
 #pragma once
 
 #include <array>
@@ -17,7 +20,7 @@ struct NutrientField {
     std::string_view unit;     // unit text stored in `nlookup` ("" for none)
 };
 
-inline constexpr std::array<NutrientField, 69> kNutrientFields{{
+inline constexpr std::array<NutrientField, 71> kNutrientFields{{
     {"prot", "Protein", "g"},
     {"fat", "Total Fat", "g"},
     {"cho", "Carbohydrate", "g"},
@@ -86,6 +89,8 @@ inline constexpr std::array<NutrientField, 69> kNutrientFields{{
     {"ltotsug", "Labelling Total Sugars", "g"},
     {"lkj", "Labelling kJ", "kJ"},
     {"lkcals", "Labelling kcal", "kcal"},
+    {"transfat", "Trans fatty acids", "g"},
+    {"addsug", "Added sugars", "g"},
     {"edpor", "Edible proportion", ""},
 }};
 
@@ -116,12 +121,14 @@ inline constexpr int kKcalsColumn = nutrientPosition("kcals");
 inline constexpr int kLkjColumn = nutrientPosition("lkj");
 inline constexpr int kLkcalsColumn = nutrientPosition("lkcals");
 inline constexpr int kTotalPhytoColumn = nutrientPosition("totalphyto");
+inline constexpr int kTransfatColumn = nutrientPosition("transfat");
+inline constexpr int kAddsugColumn = nutrientPosition("addsug");
 inline constexpr int kEdporColumn = nutrientPosition("edpor");
 
 static_assert(kEdporColumn == kNutridatFieldCount - 1, "edpor must be the last summed field");
 static_assert(kProtColumn >= 0 && kFatColumn >= 0 && kChoColumn >= 0 && kAlcoColumn >= 0 &&
               kLprotColumn >= 0 && kLchoColumn >= 0 && kKjColumn >= 0 && kKcalsColumn >= 0 &&
               kLkjColumn >= 0 && kLkcalsColumn >= 0 && kAoacfibColumn >= 0 &&
-              kTotalPhytoColumn >= 0);
+              kTotalPhytoColumn >= 0 && kTransfatColumn >= 0 && kAddsugColumn >= 0);
 
 }  // namespace almanor::data

@@ -20,6 +20,28 @@ const std::vector<std::string>& mandatedAllergens() {
     return names;
 }
 
+const std::vector<std::pair<std::string, std::string>>& usAllergenNames() {
+    static const std::vector<std::pair<std::string, std::string>> names = {
+        {"Crustaceans", "crustacean shellfish"},
+        {"Eggs", "egg"},
+        {"Fish", "fish"},
+        {"Milk", "milk"},
+        {"Peanuts", "peanuts"},
+        {"Sesame", "sesame"},
+        {"Soya", "soy"},
+        {"Tree nuts", "tree nuts"}};
+    return names;
+}
+
+std::string_view usAllergenName(std::string_view mandatedName) {
+    for (const auto& [name, usName] : usAllergenNames()) {
+        if (name == mandatedName) {
+            return usName;
+        }
+    }
+    return {};
+}
+
 const std::vector<AllergenWord>& allergenWords() {
     // Plurals ending in "s" are found through their singular, so only the
     // singular is listed; irregular plurals are listed as they are written.

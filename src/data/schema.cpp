@@ -175,7 +175,7 @@ SchemaDef makeSchema() {
                         {tag("table"), deletedTag()}});
     s.tables.push_back({"allergens",
                         {integerField("id", "Id"), textField("name", 40, "Allergen"),
-                         logicalField("mandated", "Mandated")},
+                         logicalField("mandated", "Mandated"), textField("usname", 40, "US Name")},
                         {tag("name"), tag("id"), deletedTag()}});
     s.tables.push_back(
         {"alookup",

@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "data/sql.h"
+#include "data/text.h"
 
 namespace almanor::data {
 
@@ -168,6 +169,21 @@ Result<std::vector<std::string>> ingredientAllergenNames(Database& database,
         "SELECT a.name FROM alookup l JOIN allergens a ON a.id = l.allergen AND +a._deleted = 0 "
         "WHERE +l._deleted = 0 AND l.itemid = ?1 AND l.itemisrecipe = 0 ORDER BY l._recno",
         ingredientId, [](Statement& row) { return row.columnText(0); });
+}
+
+Result<std::vector<AllergenNames>> allergenUsNames(Database& database) {
+    const TableDef* allergens = database.table("allergens");
+    if (allergens == nullptr) {
+        return std::vector<AllergenNames>();
+    }
+    const std::string_view sql =
+        allergens->field("usname") != nullptr
+            ? "SELECT id, name, usname FROM allergens WHERE +_deleted = 0 ORDER BY _recno"
+            : "SELECT id, name, NULL FROM allergens WHERE +_deleted = 0 ORDER BY _recno";
+    return readRows<AllergenNames>(database, sql, std::nullopt, [](Statement& row) {
+        return AllergenNames{row.columnInt64(0), std::string(trimBlanksRight(row.columnText(1))),
+                             std::string(trimBlanksRight(row.columnText(2)))};
+    });
 }
 
 Result<std::vector<FoodNote>> foodNotes(Database& database, std::int64_t foodId) {

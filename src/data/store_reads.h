@@ -77,6 +77,18 @@ Result<std::vector<IdParent>> recipeParents(Database& database, bool recipes);
 Result<std::vector<std::string>> ingredientAllergenNames(Database& database,
                                                          std::int64_t ingredientId);
 
+// Every live allergen of the list with the name it has in the US, in record
+// order. `usName` is "" where the entry has none (or the database's list is
+// of a structure without US names).
+struct AllergenNames {
+    std::int64_t id = 0;
+    std::string name;
+    std::string usName;
+
+    bool operator==(const AllergenNames&) const = default;
+};
+Result<std::vector<AllergenNames>> allergenUsNames(Database& database);
+
 // ------------------------------------------------------------ reference foods
 struct FoodNote {
     std::string kind;          // ndacro: "DESC", "COMM" or a nutrient's code

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/nutrients.h"
+#include "data/reference_lists.h"
 #include "data/uselock.h"
 
 namespace almanor::data {
@@ -109,6 +111,45 @@ Status ensurePrintField(Database& db) {
     return s->run();
 }
 
+// The names and units of nutrient fields that nlookup lacks, as a new data
+// directory has them.
+Status ensureNutrientNames(Database& db, std::initializer_list<std::string_view> fields) {
+    for (std::string_view field : fields) {
+        const NutrientField& nutrient =
+            kNutrientFields[static_cast<std::size_t>(nutrientPosition(field))];
+        auto s = db.connection().prepare(
+            "INSERT INTO nlookup (id, acro, name, unit) SELECT (SELECT coalesce(max(id), 0) + 1"
+            " FROM nlookup), ?1, ?2, ?3 WHERE NOT EXISTS (SELECT 1 FROM nlookup WHERE"
+            " +_deleted = 0 AND rtrim(acro) = ?1)");
+        if (!s) {
+            return s.error();
+        }
+        ALMANOR_TRY(s->bind(1, nutrient.name));
+        ALMANOR_TRY(s->bind(2, nutrient.caption));
+        ALMANOR_TRY(s->bind(3, nutrient.unit));
+        ALMANOR_TRY(s->run());
+    }
+    return {};
+}
+
+// The US names of the shipped allergens, on the entries that still carry a
+// shipped name and have no US name yet.
+Status fillUsAllergenNames(Database& db) {
+    auto s = db.connection().prepare(
+        "UPDATE allergens SET usname = ?2 WHERE rtrim(name) = ?1 AND"
+        " (usname IS NULL OR rtrim(usname) = '')");
+    if (!s) {
+        return s.error();
+    }
+    for (const auto& [name, usName] : usAllergenNames()) {
+        ALMANOR_TRY(s->bind(1, std::string_view(name)));
+        ALMANOR_TRY(s->bind(2, std::string_view(usName)));
+        ALMANOR_TRY(s->run());
+        ALMANOR_TRY(s->reset());
+    }
+    return {};
+}
+
 std::vector<UpdateStep> makeSteps() {
     std::vector<UpdateStep> steps;
     steps.push_back(
@@ -141,6 +182,15 @@ std::vector<UpdateStep> makeSteps() {
          }});
     steps.push_back({42, "quantities widened to N(8,2); structure checks",
                      [](Database& db) -> Status { return verifyOldStructures(db); }});
+    // The new values start empty in every stored row: not entered, never 0.
+    steps.push_back({43, "trans fatty acids and added sugars; US names of allergens",
+                     [](Database& db) -> Status {
+                         ALMANOR_TRY(ensureField(db, "nutridat", "transfat"));
+                         ALMANOR_TRY(ensureField(db, "nutridat", "addsug"));
+                         ALMANOR_TRY(ensureNutrientNames(db, {"transfat", "addsug"}));
+                         ALMANOR_TRY(ensureField(db, "allergens", "usname"));
+                         return fillUsAllergenNames(db);
+                     }});
     return steps;
 }
 
@@ -227,6 +277,11 @@ const std::vector<UtilityOperation>& shippedUtilityOperations() {
 SchemaDef structureAtVersion(int tenths) {
     SchemaDef s = currentSchema();
     s.version = tenths <= 0 ? std::string() : versionText(tenths);
+    if (tenths < 43) {
+        removeField(s, "nutridat", "transfat");
+        removeField(s, "nutridat", "addsug");
+        removeField(s, "allergens", "usname");
+    }
     if (tenths < 42) {
         for (auto& t : s.tables) {
             if (sameName(t.name, "recipelist")) {

@@ -52,7 +52,7 @@ const std::vector<UpdateStep>& shippedUpdateSteps();
 const std::vector<UtilityOperation>& shippedUtilityOperations();
 
 // The structure of the database at an earlier version (tenths): what this
-// build's steps start from. Versions of this build: 0, 10, 20, 30, 40, 41, 42.
+// build's steps start from. Versions of this build: 0, 10, 20, 30, 40, 41, 42, 43.
 // The schema's version is the comment such a database carries ("" for 0).
 SchemaDef structureAtVersion(int tenths);
 

@@ -151,6 +151,15 @@ class RecipeEditorRules : public QObject {
     void setServings(double value);
     void setProdType(int value);
     void setServText(const QString& value);
+    // The US panel's serving size weight in grams, as the box shows it ("" when
+    // none is stored).
+    QString servingWeightText() const;
+    // A typed serving size weight in hundredths of a gram, or why it is
+    // refused: not a number, 0 or below, more than two decimals, too large.
+    static std::variant<std::int64_t, QString> parseServingWeight(const QString& typed);
+    // Stores a typed serving size weight on `servings`; a refused one beeps,
+    // says why and writes nothing (false).
+    bool setServingWeight(const QString& typed);
 
   signals:
     void linesReset();

@@ -1,8 +1,12 @@
 // The recipe editor's rules, the serving panel: portions, product type
-// and the serving description of the loaded recipe.
+// and the serving description of the loaded recipe; in the US panel the same
+// `servings` holds the serving size weight in grams.
 #include "recipes/recipeeditorrules.h"
 
+#include "calc/data_source.h"
 #include "recipes/cursor_place.h"
+#include "recipes/texts.h"
+#include "ui/interaction.h"
 
 namespace almanor::recipes {
 
@@ -49,6 +53,48 @@ void RecipeEditorRules::setServText(const QString& value) {
     if (loadedId_ != 0 && servText() != withoutTrailingBlanks(value)) {
         setServingField("servtext", value.toStdString());
     }
+}
+
+QString RecipeEditorRules::servingWeightText() const {
+    const double stored = servings();
+    return stored > 0 ? amountText(stored) : QString();
+}
+
+std::variant<std::int64_t, QString> RecipeEditorRules::parseServingWeight(const QString& typed) {
+    const auto parsed = parseAmount(typed);
+    if (const auto* message = std::get_if<QString>(&parsed)) {
+        if (*message == texts::amountNegative()) {
+            return texts::servingWeightNotAboveZero();
+        }
+        if (*message == texts::amountTooLarge()) {
+            return texts::servingWeightTooLarge();
+        }
+        if (*message == texts::amountDecimals()) {
+            return texts::servingWeightDecimals();
+        }
+        return texts::servingWeightNotNumber();
+    }
+    if (std::get<std::int64_t>(parsed) <= 0) {
+        return texts::servingWeightNotAboveZero();
+    }
+    return parsed;
+}
+
+bool RecipeEditorRules::setServingWeight(const QString& typed) {
+    if (loadedId_ == 0) {
+        return false;
+    }
+    const auto parsed = parseServingWeight(typed);
+    if (const auto* message = std::get_if<QString>(&parsed)) {
+        app::ui().beep();
+        app::ui().warning(texts::badServingWeightTitle(), *message);
+        return false;
+    }
+    const std::int64_t hundredths = std::get<std::int64_t>(parsed);
+    if (calc::quantityFromStored(servings()) != hundredths) {
+        setServingField("servings", calc::quantityToStored(hundredths));
+    }
+    return true;
 }
 
 }  // namespace almanor::recipes

@@ -17,6 +17,7 @@
 #include "recipes/texts.h"
 #include "reports/labelwindow/labelwindow.h"
 #include "reports/reportrun.h"
+#include "settings/settings.h"
 #include "ui/interaction.h"
 #include "ui/screenports.h"
 #include "ui/screenregister.h"
@@ -182,10 +183,19 @@ bool RecipeEditorWindow::init() {
     return true;
 }
 
+bool RecipeEditorWindow::usPanel() const {
+    return context().workplace != nullptr &&
+           context().workplace->settings().country() == settings::kCountryUsa;
+}
+
 void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
-    // The UK panel: portions, product type and the serving description.
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
+    if (usPanel()) {
+        buildUsServingPanel(panel, row);
+        return;
+    }
+    // The UK panel: portions, product type and the serving description.
     row->addWidget(new QLabel(texts::servingSizeLabel(), panel));
     servings_ = new QSpinBox(panel);
     servings_->setObjectName(QStringLiteral("spnservings"));
@@ -224,12 +234,54 @@ void RecipeEditorWindow::buildServingPanel(QWidget* panel) {
             [this](const QString& text) { logic_->setServText(text); });
 }
 
+// The US panel: the serving size weight in grams on `servings` and the
+// household measure on `servtext`.
+void RecipeEditorWindow::buildUsServingPanel(QWidget* panel, QHBoxLayout* row) {
+    row->addWidget(new QLabel(texts::servingWeightLabel(), panel));
+    servingWeight_ = new QLineEdit(panel);
+    servingWeight_->setObjectName(QStringLiteral("txtservingweight"));
+    servingWeight_->setMaxLength(9);
+    servingWeight_->setMaximumWidth(80);
+    row->addWidget(servingWeight_);
+    row->addWidget(new QLabel(texts::servingDescriptionLabel(), panel));
+    servText_ = new QLineEdit(panel);
+    servText_->setObjectName(QStringLiteral("txtservtext"));
+    servText_->setMaxLength(40);
+    row->addWidget(servText_, 1);
+
+    // Checked when the box is left; a refused weight goes back to the stored one.
+    connect(servingWeight_, &QLineEdit::editingFinished, this, [this] {
+        if (loadingPanel_ || !servingWeight_->isModified()) {
+            return;
+        }
+        servingWeight_->setModified(false);
+        const QString typed = servingWeight_->text();
+        if (typed.trimmed().isEmpty() && logic_->servings() <= 0) {
+            return;  // nothing stored, nothing typed
+        }
+        logic_->setServingWeight(typed);
+        loadingPanel_ = true;
+        servingWeight_->setText(logic_->servingWeightText());
+        loadingPanel_ = false;
+    });
+    connect(servText_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { logic_->setServText(text); });
+}
+
 void RecipeEditorWindow::readServingPanel() {
     loadingPanel_ = true;
     const bool loaded = logic_->loadedId() != 0;
+    servText_->setEnabled(loaded);
+    servText_->setText(logic_->servText());
+    if (servingWeight_ != nullptr) {
+        servingWeight_->setEnabled(loaded);
+        servingWeight_->setText(logic_->servingWeightText());
+        servingWeight_->setModified(false);
+        loadingPanel_ = false;
+        return;
+    }
     servings_->setEnabled(loaded);
     prodType_->setEnabled(loaded);
-    servText_->setEnabled(loaded);
     // A stored number above the spinner's range (another build's data) is
     // shown as it is, never cut down.
     const double servings = logic_->servings();
@@ -237,7 +289,6 @@ void RecipeEditorWindow::readServingPanel() {
     servings_->setMinimum(servings >= 1 ? 1 : 0);
     servings_->setValue(servings > 0 ? static_cast<int>(servings) : 0);
     prodType_->setCurrentIndex(prodType_->findData(logic_->prodType()));
-    servText_->setText(logic_->servText());
     loadingPanel_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/screenports.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,7 +71,10 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     std::int64_t currentLine() const;
 
   private:
+    // The serving panel of the country setting: the US one for "USA", else the UK one.
+    bool usPanel() const;
     void buildServingPanel(QWidget* panel);
+    void buildUsServingPanel(QWidget* panel, QHBoxLayout* row);
     void readServingPanel();
     void refreshResults();
     void refreshButtons();
@@ -97,6 +101,7 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     QSpinBox* servings_ = nullptr;
     QComboBox* prodType_ = nullptr;
     QLineEdit* servText_ = nullptr;
+    QLineEdit* servingWeight_ = nullptr;  // the US panel's, else null
     QLabel* usersLabel_ = nullptr;
     QPushButton* showValue_ = nullptr;
     QPushButton* back_ = nullptr;

@@ -236,6 +236,29 @@ inline QString eachLabel() {
 inline QString containsLabel() {
     return translate("contains");
 }
+inline QString servingWeightLabel() {
+    return translate("Serving size weight");
+}
+inline QString servingDescriptionLabel() {
+    return translate("g.   Serving Description:");
+}
+inline QString badServingWeightTitle() {
+    return translate("Invalid Serving Size");
+}
+inline QString servingWeightNotNumber() {
+    return translate(
+        "Please type the serving size weight in grams as a number, with a point before the "
+        "decimals (for example 55 or 27.5).");
+}
+inline QString servingWeightNotAboveZero() {
+    return translate("The serving size weight must be more than 0 g.");
+}
+inline QString servingWeightTooLarge() {
+    return translate("The serving size weight can be at most 99999.99 g.");
+}
+inline QString servingWeightDecimals() {
+    return translate("The serving size weight can have at most two decimals.");
+}
 inline QString food() {
     return translate("Food");
 }

@@ -22,6 +22,7 @@ const QString kDefaultIdsKey = QStringLiteral("DefaultIds");
 const QString kPercentsKey = QStringLiteral("Percents");
 const QString kPreferencePercentsKey = QStringLiteral("Preferences\\Percents");
 const QString kTSPreferencePercentsKey = QStringLiteral("Preferences\\TS Percents");
+const QString kCountryKey = QStringLiteral("Preferences\\Country");
 const QString kDefaultImportKey = QStringLiteral("DefaultImport");
 const QString kImportDefaultsKey = QStringLiteral("ImportDefaults");
 const QString kPlistPrinterKey = QStringLiteral("PlistP");
@@ -220,6 +221,16 @@ QString Settings::tsPreferencePercents() {
 
 long Settings::writeTsPreferencePercents(const QString& value) {
     return writeString(kTSPreferencePercentsKey, QString(), value);
+}
+
+QString Settings::country() {
+    const auto stored = readPercents(kCountryKey);
+    return stored && stored->trimmed().compare(kCountryUsa, Qt::CaseInsensitive) == 0 ? kCountryUsa
+                                                                                      : kCountryUk;
+}
+
+long Settings::writeCountry(const QString& value) {
+    return writeString(kCountryKey, QString(), value == kCountryUsa ? kCountryUsa : kCountryUk);
 }
 
 bool Settings::readDefaultImport(QString& value) {

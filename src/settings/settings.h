@@ -32,6 +32,10 @@ inline const QString kWindowPosIniSection = QStringLiteral("windowpos");
 // Stands for the system's own INI file when an INI operation names no file.
 inline const QString kSystemIniFile = QStringLiteral("win.ini");
 
+// The countries the recipe editor's serving panel (and the labels) know.
+inline const QString kCountryUk = QStringLiteral("UK");
+inline const QString kCountryUsa = QStringLiteral("USA");
+
 class Settings : public SettingsStore {
   public:
     explicit Settings(SettingsLocation location = {});
@@ -72,6 +76,11 @@ class Settings : public SettingsStore {
     long writePreferencePercents(const QString& value);
     QString tsPreferencePercents();  // "TFT" when its key is missing
     long writeTsPreferencePercents(const QString& value);
+
+    // The market the recipe book serves: kCountryUk (the default, and what any
+    // other stored text means) or kCountryUsa. Reading never creates the key.
+    QString country();
+    long writeCountry(const QString& value);
 
     bool readDefaultImport(QString& value);
     long writeDefaultImport(const QString& value);

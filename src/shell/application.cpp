@@ -42,6 +42,7 @@ QString screenTitle(const QString& key) {
         {screens::kCleanup, QT_TRANSLATE_NOOP("almanor::app", "Data Cleanup")},
         {screens::kAllergensList, QT_TRANSLATE_NOOP("almanor::app", "Allergens List")},
         {screens::kAllergenFormatting, QT_TRANSLATE_NOOP("almanor::app", "Allergen Formatting")},
+        {screens::kPreferences, QT_TRANSLATE_NOOP("almanor::app", "Preferences")},
     };
     const auto it = titles.constFind(key);
     return it == titles.constEnd() ? key : QCoreApplication::translate("almanor::app", *it);

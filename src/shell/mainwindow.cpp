@@ -181,6 +181,13 @@ void MainWindow::buildMenu() {
     QAction* printer = fileMenu_->addAction(tr("&Printer..."));
     printer->setObjectName(QStringLiteral("action_printer"));
     connect(printer, &QAction::triggered, this, &MainWindow::choosePrinter);
+    QAction* preferences = fileMenu_->addAction(tr("Pr&eferences..."));
+    preferences->setObjectName(QStringLiteral("action_preferences"));
+    connect(preferences, &QAction::triggered, this, [this] {
+        if (!app_.isTagOpen(screens::kPreferences)) {
+            openFromMenu(screens::kPreferences);
+        }
+    });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file1"));
     dataDirectoryAction_ = fileMenu_->addAction(tr("&Change Data Directory..."));
     dataDirectoryAction_->setObjectName(QStringLiteral("action_datadirectory"));

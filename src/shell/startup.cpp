@@ -20,6 +20,7 @@
 #include "shell/application.h"
 #include "shell/datadirectorywindow.h"
 #include "shell/mainwindow.h"
+#include "shell/preferenceswindow.h"
 #include "shell/singleinstance.h"
 #include "shell/texts.h"
 #include "shell/version.h"
@@ -148,6 +149,9 @@ void registerProgramScreens(Application& application) {
                                    runDataDirectoryScreen(application, context);
                                    return nullptr;
                                });
+    application.registerScreen(
+        screens::kPreferences,
+        [](const ScreenContext& context) -> BaseForm* { return new PreferencesWindow(context); });
     registerMaintenanceScreens(application.screenRegister());
     // Screens whose subsystem is not linked in are left out; their menu
     // entries say that they are not available yet.

@@ -26,6 +26,7 @@ inline constexpr const char* kCleanup = "Cleanup";
 inline constexpr const char* kAllergensList = "AllergensList";
 inline constexpr const char* kAllergenFormatting = "AllergenFormatting";
 inline constexpr const char* kReferenceTree = "MWDataTree";
+inline constexpr const char* kPreferences = "Preferences";
 }  // namespace screens
 
 class ScreenRegister {

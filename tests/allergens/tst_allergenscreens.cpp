@@ -90,6 +90,51 @@ class AllergenScreensTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // The US name box names the current allergen as US labels do; it is
+    // saved with the list and shown again when the allergen is chosen.
+    void theUsNameBoxNamesTheCurrentAllergen() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.action(QStringLiteral("action_openallergens"))->trigger();
+        auto* screen = shell.find<AllergenListWindow>();
+        QVERIFY(screen != nullptr);
+        QLineEdit* usName = screen->usNameBox();
+        QVERIFY(!usName->isEnabled());  // no allergen chosen yet
+        Shell::clickRow(screen->list(), QStringLiteral("Milk"));
+        QVERIFY(usName->isEnabled());
+        QCOMPARE(usName->text(), QString());
+        QTest::keyClicks(usName, QStringLiteral("milk"));
+        Shell::clickRow(screen->list(), QStringLiteral("Eggs"));
+        QCOMPARE(usName->text(), QString());
+        QTest::keyClicks(usName, QStringLiteral("eggs"));
+        QTest::keyClick(usName, Qt::Key_Backspace);  // "egg"
+        Shell::clickRow(screen->list(), QStringLiteral("Kiwi"));
+        QTest::keyClicks(usName, QStringLiteral("kiwi"));
+        usName->selectAll();
+        QTest::keyClick(usName, Qt::Key_Delete);  // taken away again
+        Shell::clickRow(screen->list(), QStringLiteral("Milk"));
+        QCOMPARE(usName->text(), QStringLiteral("milk"));
+        QCOMPARE(shell.stored("allergens", 1, "usname"), std::string());  // pending
+        // The list itself still shows the names of the allergen list.
+        QCOMPARE(itemTexts(screen->list()), (QStringList{"Cereals", "Eggs", "Kiwi", "Milk"}));
+
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save Allergen Changes?"));
+        shell.press(screen, "cmdOK");
+        QCOMPARE(shell.stored("allergens", 1, "usname"), std::string("milk"));
+        QCOMPARE(shell.stored("allergens", 2, "usname"), std::string("egg"));
+        QCOMPARE(shell.stored("allergens", 4, "usname"), std::string());
+        QCOMPARE(shell.stored("allergens", 1, "name"), std::string("Milk"));
+
+        shell.action(QStringLiteral("action_openallergens"))->trigger();
+        screen = shell.live<AllergenListWindow>();
+        QVERIFY(screen != nullptr);
+        Shell::clickRow(screen->list(), QStringLiteral("Eggs"));
+        QCOMPARE(screen->usNameBox()->text(), QStringLiteral("egg"));
+        QVERIFY(!screen->rules()->hasPendingChanges());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void aBlankAllergenNameIsRefusedWithAMessage() {
         ScriptedInteraction script;
         Shell shell;

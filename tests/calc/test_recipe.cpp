@@ -43,7 +43,7 @@ TEST_F(RecipeTest, RecipeWithoutLines) {
     EXPECT_EQ(recipe.allergenText(), "");
     EXPECT_EQ(recipe.unquantifiedList(), "");
     EXPECT_TRUE(recipe.tempList().empty());
-    EXPECT_EQ(recipe.fieldCount(), 69);
+    EXPECT_EQ(recipe.fieldCount(), 71);
 
     recipe.setShowUnits(true);
     calc();
@@ -161,6 +161,28 @@ TEST_F(RecipeTest, EnergyComesFromTheRoundedTotalsAndKeepsTheStoredTypes) {
     EXPECT_EQ(total("lkj"), "695kJ*");
     EXPECT_EQ(total("lkcals"), "<165kcal>");
     EXPECT_EQ(per100("kj"), "(675kJ)");
+}
+
+// Trans fatty acids and added sugars are summed like every value, with their
+// qualifiers; an ingredient with nothing entered adds nothing.
+TEST_F(RecipeTest, TransFatAndAddedSugarsAreSummedWithTheirQualifiers) {
+    source.addIngredient(10, "Butter", {{"transfat", "2.9"}, {"addsug", "0"}});
+    source.addIngredient(11, "Sugar", {{"transfat", "0"}, {"addsug", "100"}});
+    source.addIngredient(12, "Made before", {});
+    source.addIngredient(13, "Margarine", {{"transfat", "(1.0)"}, {"addsug", "N"}});
+    editor({ingredientLine(100, kLoaded, 10, 50), ingredientLine(101, kLoaded, 11, 25),
+            ingredientLine(102, kLoaded, 12, 25)});
+    calc();
+    EXPECT_EQ(total("transfat"), "1.5");  // 1.45 rounded half away from zero
+    EXPECT_EQ(total("addsug"), "25.0");
+    EXPECT_EQ(per100("transfat"), "1.5");
+    EXPECT_EQ(per100("addsug"), "25.0");
+
+    editor({ingredientLine(100, kLoaded, 10, 50), ingredientLine(101, kLoaded, 11, 25),
+            ingredientLine(103, kLoaded, 13, 25)});
+    calc();
+    EXPECT_EQ(total("transfat"), "(1.7)");  // 1.45 + 0.25, estimated
+    EXPECT_EQ(total("addsug"), "25.0*");    // a value not determined
 }
 
 TEST_F(RecipeTest, AllergensAreListedOnceInNameOrder) {

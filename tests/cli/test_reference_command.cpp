@@ -42,7 +42,7 @@ TEST(CliReferenceImport, BuildsTheSampleReferenceFolderThatInfoDescribes) {
     EXPECT_NE(info.out.find("  nutridat              34 rows"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  ndnotes "), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("  foodgroups "), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("  nlookup               69 rows"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("  nlookup               71 rows"), std::string::npos) << info.out;
 
     // The same folder again: refused, nothing changed.
     CliRun again = runCli({"reference", "import", kSample + "sample-reference-table.csv", target,

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "data/reference_lists.h"
 #include "data/schema.h"
 #include "data/server_config.h"
+#include "data/store_reads.h"
 #include "data/workspace.h"
 #include "testdir.h"
 
@@ -65,6 +67,32 @@ std::size_t rows(Workspace& ws, const char* table) {
         rows(**ws, "nlookup") != static_cast<std::size_t>(kNutridatFieldCount) ||
         rows(**ws, "repparams") != 1 || rows(**ws, "pfields") != 1) {
         return ::testing::AssertionFailure() << "reference rows missing";
+    }
+    // The shipped allergens carry their US names from the start.
+    auto names = allergenUsNames((*ws)->database());
+    if (!names) {
+        return ::testing::AssertionFailure() << names.error().describe();
+    }
+    std::map<std::string, std::string> usNames;
+    for (const auto& entry : *names) {
+        usNames[entry.name] = entry.usName;
+    }
+    const std::map<std::string, std::string> expected = {{"Celery", ""},
+                                                         {"Cereals containing gluten", ""},
+                                                         {"Crustaceans", "crustacean shellfish"},
+                                                         {"Eggs", "egg"},
+                                                         {"Fish", "fish"},
+                                                         {"Lupin", ""},
+                                                         {"Milk", "milk"},
+                                                         {"Molluscs", ""},
+                                                         {"Mustard", ""},
+                                                         {"Peanuts", "peanuts"},
+                                                         {"Sesame", "sesame"},
+                                                         {"Soya", "soy"},
+                                                         {"Sulphur dioxide and sulphites", ""},
+                                                         {"Tree nuts", "tree nuts"}};
+    if (usNames != expected) {
+        return ::testing::AssertionFailure() << "US names of the allergens not as shipped";
     }
     return ::testing::AssertionSuccess();
 }

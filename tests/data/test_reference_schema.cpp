@@ -3,6 +3,7 @@
 #include "../testkit/engine_gtest.h"
 #include "data/database.h"
 #include "data/datadir.h"
+#include "data/nutrients.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 #include "data/workspace.h"
@@ -31,7 +32,7 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
         ASSERT_TRUE(ws);
         auto names = (*ws)->use("nlookup");
         ASSERT_TRUE(names);
-        EXPECT_EQ((*names)->visibleCount(), 69u);
+        EXPECT_EQ((*names)->visibleCount(), static_cast<std::size_t>(kNutridatFieldCount));
     }
 
     // Not a data directory: its structure is neither verified nor changed.

@@ -256,8 +256,8 @@ TEST_F(ServerMaintenance, AnOlderStructureOnAServerIsUpgradedStepByStep) {
     auto report = verifyStructures(server, std::nullopt, options);
     ASSERT_TRUE(report) << report.error().describe();
     EXPECT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
-    EXPECT_EQ(report->versionAfter, 42);
-    EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 41, 42}));
+    EXPECT_EQ(report->versionAfter, 43);
+    EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 41, 42, 43}));
 
     auto db = open(server);
     ASSERT_TRUE(db);
@@ -265,6 +265,9 @@ TEST_F(ServerMaintenance, AnOlderStructureOnAServerIsUpgradedStepByStep) {
     EXPECT_NE(db->table("recipelist")->field("expandthis"), nullptr);
     EXPECT_EQ(db->table("recipelist")->field("quan")->width, 8);
     EXPECT_TRUE(db->hasRecordedView("recipeedit"));
+    EXPECT_NE(db->table("nutridat")->field("transfat"), nullptr);
+    EXPECT_NE(db->table("nutridat")->field("addsug"), nullptr);
+    EXPECT_NE(db->table("allergens")->field("usname"), nullptr);
     auto s = db->connection().prepare(
         "SELECT count(*) FROM pfields WHERE trim(code) = 'NUTRIINGR' AND _deleted = 0");
     ASSERT_TRUE(s && *s->step());

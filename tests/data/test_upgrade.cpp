@@ -11,6 +11,8 @@
 
 #include "../testkit/engine_gtest.h"
 #include "data/database.h"
+#include "data/nutrients.h"
+#include "data/store_reads.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
 #include "data/workspace.h"
@@ -138,13 +140,13 @@ TEST(structureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
         EXPECT_EQ(versionText(tenths), text);
         EXPECT_EQ(versionTenths(versionText(tenths)), tenths);
     }
-    EXPECT_EQ(expectedVersionTenths(), 42);
+    EXPECT_EQ(expectedVersionTenths(), 43);
 }
 
 // Every earlier structure is brought to this build's, one step at a time,
 // with its rows as they were.
 TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
-    for (int from : {0, 10, 20, 30, 40, 41}) {
+    for (int from : {0, 10, 20, 30, 40, 41, 42}) {
         SCOPED_TRACE("from " + versionText(from));
         EngineDir dir;
         auto db = makeFixture(dir, from, testCipher());
@@ -164,7 +166,7 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
         ASSERT_TRUE(report) << report.error().describe();
         EXPECT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
         EXPECT_EQ(report->versionBefore, from);
-        EXPECT_EQ(report->versionAfter, 42);
+        EXPECT_EQ(report->versionAfter, expectedVersionTenths());
         std::vector<int> due;
         for (const auto& step : shippedUpdateSteps()) {
             if (step.version > from) {
@@ -176,7 +178,7 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
         auto opened = Database::open(dir.path(), testCipher());
         ASSERT_TRUE(opened);
         Database& up = **opened;
-        EXPECT_EQ(comment(up), "4.2");
+        EXPECT_EQ(comment(up), kFilesVersion);
         EXPECT_EQ(layout(storedTables(up)), layout(currentSchema().tables));
         for (const auto& view : currentSchema().views) {
             EXPECT_TRUE(up.hasRecordedView(view.name)) << view.name;
@@ -208,6 +210,71 @@ TEST(Upgrade, EveryOlderStructureReachesTheCurrentOneWithItsRows) {
         ASSERT_TRUE((*lines)->goTop());
         EXPECT_EQ((*lines)->text("name"), "Milk");
         EXPECT_DOUBLE_EQ((*lines)->number("quan"), 9999.99);
+    }
+}
+
+// Trans fatty acids and added sugars reach the rows of the oldest structure
+// and of the one just before them empty, meaning not entered (a recipe made of
+// them must not count them as 0); the shipped allergens get their US names.
+TEST(Upgrade, TransFatAndAddedSugarsStartEmptyAndAllergensGetTheirUsNames) {
+    for (int from : {0, 42}) {
+        SCOPED_TRACE("from " + versionText(from));
+        EngineDir dir;
+        auto db = makeFixture(dir, from, testCipher());
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->table("nutridat")->field("transfat"), nullptr);
+        if (from >= 20) {
+            EXPECT_EQ(db->table("allergens")->field("usname"), nullptr);
+            // A user's own entry and a shipped one renamed get no US name.
+            exec(*db,
+                 "INSERT INTO allergens (id, name, mandated) VALUES (2, 'Soya  ', 1),"
+                 " (3, 'Celery', 1), (4, 'Cereals containing gluten', 1), (5, 'Soy beans', 0)");
+        }
+        exec(*db, "INSERT INTO nlookup (id, acro, name, unit) VALUES (1, 'prot', 'Protein', 'g')");
+        db.reset();
+
+        auto report = verifyStructures(dir.path(), testCipher());
+        ASSERT_TRUE(report) << report.error().describe();
+        ASSERT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
+        auto opened = Database::open(dir.path(), testCipher());
+        ASSERT_TRUE(opened);
+        Database& up = **opened;
+        for (const char* field : {"transfat", "addsug"}) {
+            const FieldDef* def = up.table("nutridat")->field(field);
+            ASSERT_NE(def, nullptr) << field;
+            EXPECT_EQ(def->type, FieldType::Character);
+            EXPECT_EQ(def->width, kNutrientValueWidth);
+        }
+        EXPECT_EQ(columnTexts(up,
+                              "SELECT name || ':' || coalesce(transfat, '') || ':' ||"
+                              " coalesce(addsug, '') || ':' || prot FROM nutridat ORDER BY id"),
+                  "Milk:::3.4|Butter:::0.5");
+        EXPECT_EQ(columnTexts(up,
+                              "SELECT rtrim(acro) || '=' || rtrim(unit) FROM nlookup"
+                              " WHERE _deleted = 0 ORDER BY id"),
+                  "prot=g|transfat=g|addsug=g");
+        if (from >= 20) {
+            EXPECT_EQ(columnTexts(up,
+                                  "SELECT rtrim(name) || '=' || coalesce(rtrim(usname), '')"
+                                  " FROM allergens ORDER BY id"),
+                      "Milk=milk|Soya=soy|Celery=|Cereals containing gluten=|Soy beans=");
+            EXPECT_EQ(queryText(up, "SELECT count(*) FROM alookup"), "1");
+        }
+        opened->reset();
+
+        // The store's reads give the US names as the label needs them.
+        auto again = Database::open(dir.path(), testCipher());
+        ASSERT_TRUE(again);
+        auto names = allergenUsNames(**again);
+        ASSERT_TRUE(names) << names.error().describe();
+        if (from >= 20) {
+            ASSERT_EQ(names->size(), 5u);
+            EXPECT_EQ((*names)[0], (AllergenNames{1, "Milk", "milk"}));
+            EXPECT_EQ((*names)[1], (AllergenNames{2, "Soya", "soy"}));
+            EXPECT_EQ((*names)[2].usName, "");
+        } else {
+            EXPECT_TRUE(names->empty());
+        }
     }
 }
 
@@ -252,14 +319,18 @@ TEST(Upgrade, StructureChecksAddEachMissingFieldOnItsOwn) {
     ASSERT_TRUE(verifyOldStructures(db));
     EXPECT_NE(db.table("nutridat")->field("fulldec"), nullptr);
     EXPECT_NE(db.table("recipegroup")->field("shortdec"), nullptr);
-    EXPECT_EQ(layout(storedTables(db)), layout(currentSchema().tables));
+    EXPECT_EQ(layout(storedTables(db)), layout(structureAtVersion(42).tables));
 }
 
 TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     EngineDir dir;
     ASSERT_TRUE(makeFixture(dir, 40));
     std::vector<UpdateStep> steps = shippedUpdateSteps();
-    steps.back().run = [](Database& db) -> Status {
+    auto stepOf = [&steps](int version) -> UpdateStep& {
+        return *std::find_if(steps.begin(), steps.end(),
+                             [version](const UpdateStep& s) { return s.version == version; });
+    };
+    stepOf(42).run = [](Database& db) -> Status {
         // Part of the step is written before it fails: none of it stays.
         ALMANOR_TRY(addStoredField(db.connection(), "recipelist",
                                    {"half", FieldType::Logical, 0, 0, "Half", ""}));
@@ -287,14 +358,15 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     auto again = verifyStructures(dir.path(), std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->ok);
-    ASSERT_EQ(again->events.size(), 2u);  // the utility and step 4.2
+    ASSERT_EQ(again->events.size(), 3u);  // the utility and steps 4.2 and 4.3
     EXPECT_EQ(again->events[1].version, 42);
-    EXPECT_EQ(again->versionAfter, 42);
+    EXPECT_EQ(again->events[2].version, 43);
+    EXPECT_EQ(again->versionAfter, expectedVersionTenths());
 }
 
 TEST(Upgrade, CurrentDatabaseRunsOnlyTheUtilities) {
     EngineDir dir;
-    auto db = makeFixture(dir, 42);
+    auto db = makeFixture(dir, expectedVersionTenths());
     ASSERT_TRUE(db);
     auto report = verifyStructures(*db);
     ASSERT_TRUE(report);
@@ -304,7 +376,7 @@ TEST(Upgrade, CurrentDatabaseRunsOnlyTheUtilities) {
         EXPECT_EQ(e.kind, UpgradeEvent::Kind::Utility) << e.description;
         EXPECT_TRUE(e.ok);
     }
-    EXPECT_EQ(comment(*db), "4.2");
+    EXPECT_EQ(comment(*db), kFilesVersion);
     // The shipped utility brings the deleted print field back.
     EXPECT_EQ(queryText(*db, "SELECT _deleted FROM pfields WHERE id = 2"), "0");
 }
@@ -419,7 +491,7 @@ TEST(Upgrade, FailingUtilityStopsTheUtilitiesButNotTheSteps) {
     EXPECT_TRUE(report->utilitiesFailed);
     EXPECT_TRUE(report->ok);
     EXPECT_EQ(later, 0);
-    EXPECT_EQ(comment(*db), "4.2");
+    EXPECT_EQ(comment(*db), kFilesVersion);
 }
 
 // The upgrade killed with SIGKILL at a chosen point leaves a sound database at
@@ -462,6 +534,6 @@ TEST(UpgradeKilled, DatabaseStaysAtTheLastCompletedStep) {
         auto again = verifyStructures(dir.path(), testCipher());
         ASSERT_TRUE(again) << again.error().describe();
         EXPECT_TRUE(again->ok);
-        EXPECT_EQ(again->versionAfter, 42);
+        EXPECT_EQ(again->versionAfter, expectedVersionTenths());
     }
 }

@@ -3,12 +3,15 @@
 // heading with sub-headings and saves recipe-tree.png; then opens the recipe
 // editor on a recipe with sub-recipes, with its totals and percentages, and
 // saves recipe-editor.png (with the percentages) and recipe-totals.png (with
-// the totals in the ingredient editor's recipe mode). Nothing is changed in
-// the data.
-// Usage: shot_recipes DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE
+// the totals in the ingredient editor's recipe mode). With --us the country
+// is the USA: it opens the editor on a recipe whose portion is a roll, types a
+// serving size weight and saves recipe-editor-us.png with the US serving
+// panel, then abandons the typing. Nothing is changed in the data.
+// Usage: shot_recipes DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE [--us]
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/recipetreewindow.h"
+#include "settings/settings.h"
 #include "shell/application.h"
 #include "shell/guiapplication.h"
 #include "shell/mainwindow.h"
@@ -63,12 +67,86 @@ recipes::TreeNode* recipeWithSubRecipes(recipes::RecipeTreeWindow& tree, recipes
     return nullptr;
 }
 
+// The first recipe below `node` whose portion is called `portion`, by depth.
+recipes::TreeNode* recipeServedAs(recipes::RecipeTreeWindow& tree, recipes::TreeNode* node,
+                                  const std::string& portion) {
+    for (recipes::TreeNode* child : node->children) {
+        if (child->isRecipe()) {
+            auto statement = tree.logic()->workspace().database().connection().prepare(
+                "SELECT 1 FROM recipegroup WHERE _deleted = 0 AND id = ?1 AND rtrim(servtext) = "
+                "?2");
+            if (statement && statement->bind(1, recipes::RecipeTreeRules::keyId(child->key)) &&
+                statement->bind(2, std::string_view(portion))) {
+                if (auto row = statement->step(); row && *row) {
+                    return child;
+                }
+            }
+        } else if (recipes::TreeNode* found = recipeServedAs(tree, child, portion)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The US serving panel: the editor on a recipe of rolls, 55 g typed as the
+// serving size weight, then the typing abandoned.
+int shootUsPanel(app::Application& program, const QString& folder) {
+    int status = 1;
+    QTimer::singleShot(1500, &program, [&] {
+        auto* tree = program.mainWindow()->findChild<recipes::RecipeTreeWindow*>();
+        recipes::TreeNode* recipe =
+            tree != nullptr ? recipeServedAs(*tree, tree->nodes().root(), "roll") : nullptr;
+        if (recipe == nullptr) {
+            std::fprintf(stderr, "no recipe tree, or no recipe served as a roll\n");
+            program.stopEventLoop();
+            return;
+        }
+        if (auto* ingredientTree =
+                program.mainWindow()->findChild<ingredients::IngredientTreeWindow*>()) {
+            ingredientTree->frame()->hide();
+        }
+        for (recipes::TreeNode* n = recipe->parent; n != tree->nodes().root(); n = n->parent) {
+            tree->nodes().setExpanded(n->key, true);
+        }
+        tree->nodes().setSelected(recipe->key);
+        tree->nodeDoubleClicked(recipe->key);
+        recipes::RecipeEditorWindow* editor = tree->ownEditor();
+        auto* weight = editor != nullptr
+                           ? editor->findChild<QLineEdit*>(QStringLiteral("txtservingweight"))
+                           : nullptr;
+        if (weight == nullptr) {
+            std::fprintf(stderr, "the recipe editor did not open with the US panel\n");
+            program.stopEventLoop();
+            return;
+        }
+        weight->setText(QStringLiteral("55"));
+        weight->setModified(true);
+        emit weight->editingFinished();
+        place(tree, 0, 0, 300, 640);
+        place(editor, 305, 0, recipes::RecipeEditorWindow::kWidth + 20, 330);
+        QTimer::singleShot(700, &program, [&, editor] {
+            status = grab(program.mainWindow(), folder + QStringLiteral("/recipe-editor-us.png"))
+                         ? 0
+                         : 1;
+            editor->logic()->discard();
+            program.stopEventLoop();
+        });
+    });
+    program.run();
+    if (program.cleanupDue() && program.closeAllScreens()) {
+        program.releaseRemaining();
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     app::GuiApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE\n", argv[0]);
+    const bool us = argc == 5 && QString::fromLocal8Bit(argv[4]) == QStringLiteral("--us");
+    if (argc != 4 && !us) {
+        std::fprintf(stderr, "usage: %s DATA-DIRECTORY PICTURE-FOLDER SETTINGS-FILE [--us]\n",
+                     argv[0]);
         return 2;
     }
     const QString directory = QString::fromLocal8Bit(argv[1]);
@@ -80,10 +158,18 @@ int main(int argc, char** argv) {
     if (!app::takeDataDirectoryArgument(directory, where, gateway, true)) {
         return 1;
     }
+    if (us) {
+        settings::Settings store(where);
+        store.appKey = settings::kAlmanorAppKey;
+        store.writeCountry(settings::kCountryUsa);
+    }
     int status = 1;
     app::Application program(gateway, where);
     ingredients::registerScreens(program.screenRegister());
     recipes::registerScreens(program.screenRegister());
+    if (us) {
+        return shootUsPanel(program, folder);
+    }
     QTimer::singleShot(1500, &program, [&] {
         auto* tree = program.mainWindow()->findChild<recipes::RecipeTreeWindow*>();
         recipes::TreeNode* recipe =

@@ -478,6 +478,94 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    // With the country set to the USA the panel holds the serving size weight
+    // in grams and its description; a weight that is no number of grams above
+    // 0 is refused with a message and nothing is written.
+    void theUsServingPanel_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "abc"
+                                      << "as a number";
+        QTest::newRow("a comma") << "5,5"
+                                 << "as a number";
+        QTest::newRow("zero") << "0"
+                              << "more than 0 g";
+        QTest::newRow("zero with decimals") << "0.00"
+                                            << "more than 0 g";
+        QTest::newRow("negative") << "-5"
+                                  << "more than 0 g";
+        QTest::newRow("three decimals") << "12.345"
+                                        << "two decimals";
+        QTest::newRow("too large") << "100000"
+                                   << "at most 99999.99 g";
+    }
+
+    void theUsServingPanel() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ScriptedInteraction script;
+        Shell shell;
+        QCOMPARE(shell.place.store()->writeCountry(settings::kCountryUsa), settings::kRegSuccess);
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R10"));
+        RecipeEditorWindow* editor = shell.editor();
+        QVERIFY(editor->findChild<QSpinBox*>(QStringLiteral("spnservings")) == nullptr);
+        QVERIFY(editor->findChild<QComboBox*>(QStringLiteral("cboprodtype")) == nullptr);
+        auto* weight = editor->findChild<QLineEdit*>(QStringLiteral("txtservingweight"));
+        auto* text = editor->findChild<QLineEdit*>(QStringLiteral("txtservtext"));
+        QVERIFY(weight != nullptr && text != nullptr);
+        QStringList captions;
+        for (const QLabel* label :
+             editor->findChild<QWidget*>(QStringLiteral("servingpanel"))->findChildren<QLabel*>()) {
+            captions << label->text();
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("Serving size weight"),
+                                        QStringLiteral("g.   Serving Description:")}));
+        QCOMPARE(weight->text(), QString());  // nothing stored yet
+
+        // Refused: a beep, the reason, the box back to what is stored.
+        weight->setFocus();
+        QTest::keyClicks(weight, typed);
+        script.expectMessage(message);
+        QTest::keyClick(weight, Qt::Key_Return);
+        ALMANOR_VERIFY_SCRIPT(script);
+        QCOMPARE(script.beeps, 1);
+        QCOMPARE(weight->text(), QString());
+        QVERIFY(!editor->logic()->hasPendingChanges());
+
+        weight->selectAll();
+        QTest::keyClicks(weight, QStringLiteral("55"));
+        QTest::keyClick(weight, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("1 roll"));
+        QCOMPARE(editor->logic()->servings(), 55.0);
+        QCOMPARE(editor->logic()->servText(), QStringLiteral("1 roll"));
+        // A refused weight over a stored one brings the stored one back.
+        weight->setFocus();
+        weight->selectAll();
+        QTest::keyClicks(weight, typed);
+        script.expectMessage(message);
+        QTest::keyClick(weight, Qt::Key_Return);
+        QCOMPARE(weight->text(), QStringLiteral("55"));
+        QCOMPARE(editor->logic()->servings(), 55.0);
+        script.setNextAnswer(Answer::Yes, QStringLiteral("Save changes to Sponge?"));
+        QTest::mouseClick(shell.editorButton("cmdclose"), Qt::LeftButton);
+        QTRY_VERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.stored("recipegroup", 10, "servings"), std::string("55"));
+        QCOMPARE(shell.stored("recipegroup", 10, "servtext"), std::string("1 roll"));
+
+        // The UK panel edits the same fields: the recipe keeps its data.
+        QCOMPARE(shell.place.store()->writeCountry(settings::kCountryUk), settings::kRegSuccess);
+        shell.doubleClickNode(QStringLiteral("R10"));
+        auto* portions = shell.editor()->findChild<QSpinBox*>(QStringLiteral("spnservings"));
+        QVERIFY(portions != nullptr);
+        QVERIFY(shell.editor()->findChild<QLineEdit*>(QStringLiteral("txtservingweight")) ==
+                nullptr);
+        QCOMPARE(portions->value(), 55);
+        QCOMPARE(shell.editor()->findChild<QLineEdit*>(QStringLiteral("txtservtext"))->text(),
+                 QStringLiteral("1 roll"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     // A recipe's name fills all 70 characters; a heading keeps one for its
     // leading blank and is told so.
     void aRecipeNameMayFillTheWholeWidth() {

@@ -205,6 +205,27 @@ TEST_F(CvRegistryTest, PercentagesFallBackWithoutCreatingKeys) {
     EXPECT_EQ(reg.tsPreferencePercents(), QStringLiteral("FTF"));
 }
 
+TEST_F(CvRegistryTest, CountryIsTheUkUnlessSetToTheUsa) {
+    Settings reg = almanor();
+    EXPECT_EQ(reg.country(), kCountryUk);
+    EXPECT_FALSE(keyExists(reg, QStringLiteral("Preferences")));  // reading made no key
+    ASSERT_EQ(reg.writeCountry(kCountryUsa), kRegSuccess);
+    EXPECT_EQ(reg.country(), kCountryUsa);
+    EXPECT_EQ(almanor().country(), kCountryUsa);  // stored, not held
+    ASSERT_EQ(reg.writeCountry(kCountryUk), kRegSuccess);
+    EXPECT_EQ(reg.country(), kCountryUk);
+    // What another hand stored: only the USA's name, in any case and with
+    // blanks around, means the USA.
+    const QList<QPair<QString, QString>> stored = {{QStringLiteral(" usa "), kCountryUsa},
+                                                   {QStringLiteral("US"), kCountryUk},
+                                                   {QStringLiteral("France"), kCountryUk},
+                                                   {QString(), kCountryUk}};
+    for (const auto& [text, country] : stored) {
+        ASSERT_EQ(reg.writeKeyValue(QStringLiteral("Preferences\\Country"), text), kRegSuccess);
+        EXPECT_EQ(reg.country(), country) << text.toStdString();
+    }
+}
+
 TEST_F(CvRegistryTest, StringSettingsRoundTripIndependently) {
     using Reader = bool (Settings::*)(QString&);
     using Writer = long (Settings::*)(const QString&);

@@ -21,8 +21,8 @@ struct GroupDef {
 const std::vector<GroupDef>& groupDefs() {
     static const std::vector<GroupDef> defs{
         {"Energy and Proximates",
-         {"kj", "kcals", "prot", "fat", "satfod", "monofod", "polyfod", "cho", "totsug", "star",
-          "engfib", "aoacfib", "chol", "water", "totnit", "alco"}},
+         {"kj", "kcals", "prot", "fat", "satfod", "monofod", "polyfod", "transfat", "cho", "totsug",
+          "addsug", "star", "engfib", "aoacfib", "chol", "water", "totnit", "alco"}},
         {"Vitamins",
          {"ret", "carequ", "vitd", "vite", "vitk1", "thia", "ribo", "niac", "tryp60", "vitb6",
           "vitb12", "folt", "panto", "biot", "vitc"}},

@@ -67,7 +67,7 @@ TEST_F(Importer, BuildsTheReferenceTablesFromACsvTable) {
                     {"1", "na", "Varies by brand"},
                     {"3", "DESC", "Salted,\r\nblock"}}));
     EXPECT_EQ(one("SELECT name FROM nlookup WHERE acro = 'na'"), "Sodium");
-    EXPECT_EQ(one("SELECT count(*) FROM nlookup"), "69");
+    EXPECT_EQ(one("SELECT count(*) FROM nlookup"), "71");
     EXPECT_TRUE(leftovers() == std::vector<std::string>{"reference"});
 }
 
