@@ -2,6 +2,8 @@
 // as a whole, its entries extracted into a staging folder inside the
 // destination, the database there opened, and only then are the files moved
 // in (archive_recovery.cpp).
+#include <ctime>
+
 #include "data/archive.h"
 #include "data/archive_check.h"
 #include "data/archive_common.h"
@@ -42,6 +44,16 @@ fs::path destinationFolder(const fs::path& destination) {
 StepFailure prepareDestination(Destination& dest) {
     std::error_code ec;
     dest.staging = dest.folder / kRestoreStagingFolder;
+    // The database is checked in the staging folder: its path must be one the
+    // engine opens, or the archive would be blamed.
+    if ((dest.staging / kDatabaseFileName).native().size() > kMaxDatabasePathLength) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The path of the folder %1 is too long for a "
+                                            "restore: the database engine opens files of at "
+                                            "most %2 characters; nothing was restored."),
+                               {dest.folder.string(), std::to_string(kMaxDatabasePathLength)}));
+    }
     dest.created = !fs::exists(dest.folder, ec);
     if (dest.created) {
         fs::create_directories(dest.folder, ec);
@@ -168,7 +180,9 @@ StepFailure extractEntry(zip_t* zip, const ArchiveEntry& entry, const fs::path& 
                                {entry.name, ec.message()}));
     }
     StepFailure failed = copyEntry(in.get(), out, entry, progress);
-    if (!failed) {
+    // An empty file has nothing to flush; its name is made durable with the
+    // staging folder's.
+    if (!failed && entry.size > 0) {
         if (auto synced = out.sync()) {
             failed = failure(ArchiveOutcome::WriteFailed,
                              message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
@@ -258,6 +272,15 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
     if (auto failed = checkDatabaseOpens(staging, options)) {
         return failed;
     }
+    // What the engine would do on opening: a hot journal rolled back, one that
+    // was never written removed.
+    if (auto settled = settleJournal(staging, options.cipher); !settled) {
+        return failure(ArchiveOutcome::BadDatabase,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The journal of the database in the archive "
+                                            "cannot be settled (%1); nothing was restored."),
+                               {settled.error().message}));
+    }
     for (const auto& side : sideFilesOf(staging, kDatabaseFileName)) {
         if (!endsWithNoCase(side, "-shm")) {
             return failure(ArchiveOutcome::BadDatabase,
@@ -299,11 +322,35 @@ StepFailure replaceServerData(const Destination& dest, const RestoreOptions& opt
     return std::nullopt;
 }
 
-// The commit point: from here an interrupted restore is completed.
-StepFailure writeCommitMark(const fs::path& folder) {
+// The local date and time in a form a folder name may hold.
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);
+    return text;
+}
+
+// The commit point: from here an interrupted restore is completed. The mark
+// records where the old folder's other files go and what the restore puts in
+// place, so that the completion after an interruption does the same.
+StepFailure writeCommitMark(const fs::path& folder, const std::vector<std::string>& restored,
+                            std::string& setAside) {
+    auto aside = setAsideFolderFor(folder, restored, timeStamp());
+    if (!aside) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be read."),
+                               {folder.string()}));
+    }
+    setAside = *aside;
+    const std::string record = commitRecordText(setAside, restored);
     const fs::path mark = folder / kCommitMarker;
     std::error_code ec;
     platform::File written = platform::File::open(mark, platform::OpenMode::CreateTruncate, ec);
+    if (!ec) {
+        ec = written.writeAt(0, record.data(), record.size());
+    }
     if (!ec) {
         ec = written.sync();
     }
@@ -358,7 +405,8 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
     }
     const bool server = namesServer(dest.folder);
     if (!server) {
-        settleJournal(dest.folder, options.cipher);
+        // The old database's journal is removed with it.
+        (void)settleJournal(dest.folder, options.cipher);
     }
     hookAt(options.testHook, "restore:checked");
     if (server) {
@@ -368,7 +416,9 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
         }
         hookAt(options.testHook, "restore:server-replaced");
     }
-    if (auto failed = writeCommitMark(dest.folder)) {
+    std::vector<std::string> restored = report.files;
+    restored.emplace_back(kDatabaseFileName);
+    if (auto failed = writeCommitMark(dest.folder, restored, report.setAside)) {
         return undo(*failed);
     }
     hookAt(options.testHook, "restore:committed");
