@@ -255,7 +255,11 @@ BENCHMARK(BM_RestoreAgainstUnzip)
 
 // An archive of the database and empty files, as many entries as a restore
 // takes, written once.
-constexpr int kManyEntries = 100000;
+// ALMANOR_BENCH_ENTRIES sets fewer (to measure a build whose time grows faster).
+const int kManyEntries = [] {
+    const char* set = std::getenv("ALMANOR_BENCH_ENTRIES");
+    return set != nullptr && std::atoi(set) > 2 ? std::atoi(set) : 100000;
+}();
 constexpr int kManyRounds = 3;
 double gManyEntries = 0;
 
@@ -278,7 +282,7 @@ fs::path manyEntriesArchive() {
     options.passPhrase = cipher().passPhrase;
     options.cipher = cipher();
     auto report = backup(dir, archive, options);
-    if (!report.complete() || report.files.size() != kManyEntries) {
+    if (!report.complete() || report.files.size() != static_cast<std::size_t>(kManyEntries)) {
         std::fprintf(stderr, "backup of many entries failed (%zu): %s\n", report.files.size(),
                      report.message.c_str());
         std::exit(1);

@@ -3,6 +3,7 @@
 // destination, the database there opened, and only then are the files moved
 // in (archive_recovery.cpp).
 #include <ctime>
+#include <future>
 
 #include "data/archive.h"
 #include "data/archive_check.h"
@@ -14,6 +15,7 @@
 #include "data/store_copy.h"
 #include "data/uselock.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace almanor::data {
 
@@ -179,17 +181,28 @@ StepFailure extractEntry(zip_t* zip, const ArchiveEntry& entry, const fs::path& 
                        message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2"),
                                {entry.name, ec.message()}));
     }
-    StepFailure failed = copyEntry(in.get(), out, entry, progress);
-    // An empty file has nothing to flush; its name is made durable with the
-    // staging folder's.
-    if (!failed && entry.size > 0) {
-        if (auto synced = out.sync()) {
-            failed = failure(ArchiveOutcome::WriteFailed,
-                             message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
-                                     {entry.name, synced.message()}));
+    return copyEntry(in.get(), out, entry, progress);
+}
+
+// Flushes the staged files that hold anything to disk (an empty file has
+// nothing to flush; its name is made durable with the staging folder's). It
+// runs on a thread of its own while the database is checked; a file that the
+// check removed meanwhile (a settled journal) needs no flushing.
+StepFailure flushStagedFiles(const fs::path& staging, const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        std::error_code ec;
+        platform::File file =
+            platform::File::open(staging / name, platform::OpenMode::ReadWrite, ec);
+        if (!ec) {
+            ec = file.sync();
+        }
+        if (ec && !platform::isMissing(ec)) {
+            return failure(ArchiveOutcome::WriteFailed,
+                           message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
+                                   {name, ec.message()}));
         }
     }
-    return failed;
+    return std::nullopt;
 }
 
 StepFailure extractEntries(const CheckedArchive& checked, const fs::path& staging,
@@ -250,14 +263,20 @@ StepFailure checkDatabaseOpens(const fs::path& staging, const RestoreOptions& op
     return std::nullopt;
 }
 
-// The staged database under its own name, opened (which settles a journal
-// the archive held) before it replaces anything, and flushed to disk.
-StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& staging,
-                                const RestoreOptions& options) {
+// The staged database under its own name; `flushed` gets the names of the
+// staged files that hold anything.
+StepFailure nameStagedDatabase(const CheckedArchive& checked, const fs::path& staging,
+                               std::vector<std::string>& flushed) {
     std::string databaseName;
     for (const auto& entry : checked.entries) {
         if (sameFileName(entry.name, kDatabaseFileName)) {
             databaseName = entry.name;
+        }
+    }
+    for (const auto& entry : checked.entries) {
+        if (entry.size > 0 && !sameFileName(entry.name, kServerConfigFileName)) {
+            flushed.push_back(entry.name == databaseName ? std::string(kDatabaseFileName)
+                                                         : entry.name);
         }
     }
     if (databaseName != kDatabaseFileName) {
@@ -269,6 +288,11 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
                                    {ec.message()}));
         }
     }
+    return std::nullopt;
+}
+
+// The staged database opens, is sound and has no journal left.
+StepFailure checkStagedDatabaseFiles(const fs::path& staging, const RestoreOptions& options) {
     if (auto failed = checkDatabaseOpens(staging, options)) {
         return failed;
     }
@@ -289,6 +313,24 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
                                                 "cannot be settled; nothing was restored.")));
         }
         removeQuietly(staging / side);
+    }
+    return std::nullopt;
+}
+
+// The staged database opened (which settles a journal the archive held) and
+// checked before it replaces anything, while the staged files are flushed
+// to disk beside it; then the staging folder flushed.
+StepFailure checkStagedDatabase(const fs::path& staging, const std::vector<std::string>& flushed,
+                                const RestoreOptions& options) {
+    auto flushing = std::async(std::launch::async,
+                               [&staging, &flushed] { return flushStagedFiles(staging, flushed); });
+    StepFailure checkedDatabase = checkStagedDatabaseFiles(staging, options);
+    StepFailure flushFailure = flushing.get();
+    if (checkedDatabase) {
+        return checkedDatabase;
+    }
+    if (flushFailure) {
+        return flushFailure;
     }
     if (auto synced = syncPath(staging, true); !synced) {
         return failure(ArchiveOutcome::WriteFailed, synced.error().describe());
@@ -400,7 +442,11 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
         return undo(*failed);
     }
     checked.zip.reset();
-    if (auto failed = checkStagedDatabase(checked, dest.staging, options)) {
+    std::vector<std::string> flushed;
+    if (auto failed = nameStagedDatabase(checked, dest.staging, flushed)) {
+        return undo(*failed);
+    }
+    if (auto failed = checkStagedDatabase(dest.staging, flushed, options)) {
         return undo(*failed);
     }
     const bool server = namesServer(dest.folder);

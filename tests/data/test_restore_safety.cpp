@@ -99,12 +99,23 @@ class RestoreSafety : public ::testing::Test {
 
 TEST_F(RestoreSafety, ArchiveWithDamagedPagesIsRefusedAndTheFolderStaysAsItWas) {
     const std::string database = readFile(source / kDatabaseFileName);
-    ASSERT_GT(database.size(), 8u * 1024);
-    const std::size_t lastPage = database.size() / 1024 - 1;
+    // A page that opening the database does not read: the root of a table's rows.
+    std::size_t page = 0;
+    {
+        auto db = Database::open(source, testCipher());
+        ASSERT_TRUE(db);
+        auto root = (*db)->connection().prepare(
+            "SELECT rootpage FROM sqlite_master WHERE name = 'foodgroups'");
+        ASSERT_TRUE(root);
+        auto row = root->step();
+        ASSERT_TRUE(row && *row);
+        page = static_cast<std::size_t>(root->columnInt64(0)) - 1;
+    }
+    ASSERT_GT(database.size(), (page + 1) * 1024);
     const fs::path damaged = backups / "damaged.zip";
     fs::create_directories(backups);
     // Sound CRCs: the archive holds exactly the damaged file.
-    writeZip(damaged, {{"nutri.dbc", withDamagedPage(database, lastPage)}, {"notes.txt", "x"}});
+    writeZip(damaged, {{"nutri.dbc", withDamagedPage(database, page)}, {"notes.txt", "x"}});
 
     const fs::path target = dir.path() / "target";
     makeDataDirectory(target, 3);
@@ -113,7 +124,7 @@ TEST_F(RestoreSafety, ArchiveWithDamagedPagesIsRefusedAndTheFolderStaysAsItWas) 
     auto report = restore(damaged, target, restoreOptions());
     EXPECT_EQ(report.outcome, ArchiveOutcome::BadDatabase) << report.message;
     EXPECT_TRUE(contains(report.message, "damaged")) << report.message;
-    EXPECT_EQ(snapshot(target), before);
+    EXPECT_TRUE(snapshot(target) == before);  // byte for byte, without printing the bytes
     EXPECT_EQ(soundGroupCount(target), 3);
 }
 
