@@ -2,8 +2,10 @@
 // commands open folders they may only read; a restore never lands in the
 // program's own folder and names where the old folder's other files went.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "data/database.h"
 #include "data/datadir.h"
 #include "data/program_folder.h"
+#include "data/sql.h"
 #include "data/upgrade.h"
 #include "data/uselock.h"
 
@@ -36,7 +39,42 @@ bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
 }
 
+// A writer killed (SIGKILL) in the middle of a transaction on the folder's
+// database leaves its journal beside it.
+bool killWriterMidTransaction(const fs::path& dir) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        data::OpenOptions open;
+        open.cipher = cli::cipherSettings();
+        auto c = data::Connection::open(dir / data::kDatabaseFileName, open);
+        if (c && c->exec("BEGIN IMMEDIATE") && c->exec("DELETE FROM foodgroups")) {
+            raise(SIGKILL);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && fs::exists(dir / "nutri.dbc-journal");
+}
+
 }  // namespace
+
+TEST(SafeCommands, EveryCommandThatOpensAFolderSettlesAKilledWritersJournal) {
+    ALMANOR_SKIP_ON_SERVER("the journal beside nutri.dbc");
+    for (auto command : std::vector<std::vector<std::string>>{
+             {"info"}, {"calc", "213"}, {"upgrade"}, {"cleanup", "--dry-run"}}) {
+        SCOPED_TRACE(command[0]);
+        TempDir dir;
+        EngineDir store(dir.path() / "data");
+        ASSERT_TRUE(store.initSample(cli::cipherSettings()));
+        ASSERT_TRUE(killWriterMidTransaction(store.path()));
+        command.insert(command.begin() + 1, store.path().string());
+        CliRun run = runCli(command);
+        EXPECT_EQ(run.code, cli::kExitOk) << run.err;
+        EXPECT_FALSE(fs::exists(store.path() / "nutri.dbc-journal"));
+    }
+}
 
 TEST(SafeCommands, AReadOnlyFolderIsReadWithoutALockFileAndNeverUpgradedInSilence) {
     ALMANOR_SKIP_ON_SERVER("a folder's permissions");
