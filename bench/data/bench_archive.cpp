@@ -10,8 +10,12 @@
 // and flushed to disk ("sync" of the archive); unzip into a fresh folder and
 // every extracted file and the folder flushed. The backup's and restore's
 // own safety steps (read-back, flushing to disk, staging, the database
-// check, the swap) are included, and the restore is followed by the
-// structure verification, as the program and almanor-cli run it.
+// check with every page read, the swap) are included, and the restore is
+// followed by the structure verification, as the program and almanor-cli run
+// it; the restore without the page check is measured beside it.
+//
+// Last, a restore of an archive with as many entries as a restore takes (the
+// database and empty files) into a folder, the whole run timed once per round.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -126,6 +130,8 @@ struct Figures {
     double zip = 0;
     double restore = 0;
     double unzip = 0;
+    double restoreWithoutPageCheck = 0;
+    double unzipBesideIt = 0;
 };
 Figures gFigures[2];
 
@@ -152,8 +158,9 @@ void zipBaseline(const fs::path& dir, bool plain) {
         " && sync " + quoted(dir / "info.zip"));
 }
 
-void ourRestore(const fs::path& dir, bool plain) {
+void ourRestore(const fs::path& dir, bool plain, bool checkPages = true) {
     RestoreOptions options;
+    options.checkPages = checkPages;
     if (!plain) {
         options.cipher = cipher();
     }
@@ -210,6 +217,7 @@ BENCHMARK(BM_BackupAgainstZip)
 
 void BM_RestoreAgainstUnzip(benchmark::State& state) {
     const bool plain = state.range(0) != 0;
+    const bool checkPages = state.range(1) != 0;
     const fs::path& dir = workFolder(state.range(0));
     ourBackup(dir, plain);
     std::vector<double> ours;
@@ -221,18 +229,19 @@ void BM_RestoreAgainstUnzip(benchmark::State& state) {
         double a = 0;
         double b = 0;
         if (ours.size() % 2 == 0) {
-            a = timed([&] { ourRestore(dir, plain); });
+            a = timed([&] { ourRestore(dir, plain, checkPages); });
             b = timed([&] { unzipBaseline(dir); });
         } else {
             b = timed([&] { unzipBaseline(dir); });
-            a = timed([&] { ourRestore(dir, plain); });
+            a = timed([&] { ourRestore(dir, plain, checkPages); });
         }
         ours.push_back(a);
         theirs.push_back(b);
         state.SetIterationTime(a);
     }
-    gFigures[state.range(0)].restore = median(ours);
-    gFigures[state.range(0)].unzip = median(theirs);
+    Figures& figures = gFigures[state.range(0)];
+    (checkPages ? figures.restore : figures.restoreWithoutPageCheck) = median(ours);
+    (checkPages ? figures.unzip : figures.unzipBesideIt) = median(theirs);
     state.counters["restore_ms"] = median(ours) * 1e3;
     state.counters["unzip_ms"] = median(theirs) * 1e3;
 }
@@ -240,8 +249,79 @@ BENCHMARK(BM_RestoreAgainstUnzip)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kRounds)
-    ->Arg(1)
-    ->Arg(0);
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({0, 0});
+
+// An archive of the database and empty files, as many entries as a restore
+// takes, written once.
+// ALMANOR_BENCH_ENTRIES sets fewer (to measure a build whose time grows faster).
+const int kManyEntries = [] {
+    const char* set = std::getenv("ALMANOR_BENCH_ENTRIES");
+    return set != nullptr && std::atoi(set) > 2 ? std::atoi(set) : 100000;
+}();
+constexpr int kManyRounds = 3;
+double gManyEntries = 0;
+
+fs::path manyEntriesArchive() {
+    const fs::path dir = workFolder(0) / "many";
+    const fs::path archive = workFolder(0) / "many.zip";
+    if (fs::exists(archive)) {
+        return archive;
+    }
+    fs::create_directories(dir);
+    {
+        auto db = Database::create(dir, cipher());
+        check(db, "cannot create");
+    }
+    // The database, ZSF.TXT from the backup and the empty files.
+    for (int i = 0; i < kManyEntries - 2; ++i) {
+        std::ofstream(dir / ("e" + std::to_string(i)));
+    }
+    BackupOptions options;
+    options.passPhrase = cipher().passPhrase;
+    options.cipher = cipher();
+    auto report = backup(dir, archive, options);
+    if (!report.complete() || report.files.size() != static_cast<std::size_t>(kManyEntries)) {
+        std::fprintf(stderr, "backup of many entries failed (%zu): %s\n", report.files.size(),
+                     report.message.c_str());
+        std::exit(1);
+    }
+    fs::remove_all(dir);
+    return archive;
+}
+
+void BM_RestoreManyEntries(benchmark::State& state) {
+    const fs::path archive = manyEntriesArchive();
+    const fs::path target = workFolder(0) / "many-restored";
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        const double took = timed([&] {
+            RestoreOptions options;
+            options.cipher = cipher();
+            options.verify = [&options](const fs::path& directory) {
+                auto report = verifyStructures(directory, options.cipher);
+                return report && report->ok;
+            };
+            auto report = restore(archive, target, options);
+            if (!report.complete() || report.structureValid != true) {
+                std::fprintf(stderr, "restore failed: %s\n", report.message.c_str());
+                std::exit(1);
+            }
+        });
+        rounds.push_back(took);
+        state.SetIterationTime(took);
+    }
+    gManyEntries = median(rounds);
+    fs::remove_all(target);
+}
+BENCHMARK(BM_RestoreManyEntries)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kManyRounds);
 
 }  // namespace
 
@@ -274,8 +354,15 @@ int main(int argc, char** argv) {
         std::printf("backup / zip same compression + test + sync: %.2f (goal <= 1.2)\n",
                     f.backup / f.zip);
     }
+    if (f.unzipBesideIt > 0) {
+        std::printf("restore without page check / unzip + sync: %.2f\n",
+                    f.restoreWithoutPageCheck / f.unzipBesideIt);
+    }
     if (f.unzip > 0) {
         std::printf("restore with check / unzip + sync: %.2f (goal <= 1.2)\n", f.restore / f.unzip);
+    }
+    if (gManyEntries > 0) {
+        std::printf("restore %d entries: %.1f s (goal < 30 s)\n", kManyEntries, gManyEntries);
     }
     std::error_code ec;
     fs::remove_all(workFolder(0), ec);

@@ -6,6 +6,7 @@
 #include "data/backuplocator.h"
 #include "data/cleanup.h"
 #include "data/memoheader.h"
+#include "data/program_folder.h"
 #include "data/server_config.h"
 #include "data/upgrade.h"
 
@@ -185,6 +186,13 @@ int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const 
         err << "almanor-cli: the archive " << restoreArchive_ << " does not exist\n";
         return kExitNotFound;
     }
+    // The program's own files are never replaced by an archive's.
+    if (const fs::path program = data::runningProgramFolder();
+        !program.empty() && data::samePath(program, restoreDir_)) {
+        err << "almanor-cli: the program's own folder \"" << restoreDir_
+            << "\" cannot be the destination; nothing was restored\n";
+        return kExitUsage;
+    }
     if (origin == data::kUnknownSource) {
         question = "The archive does not say which folder it was made from (UNKNOWN SOURCE).";
     } else if (!data::samePath(origin, restoreDir_)) {
@@ -207,6 +215,10 @@ int MaintenanceCommands::runRestore(std::ostream& out, std::ostream& err) const 
         return archiveExitCode(report);
     }
     out << "Restore complete\n";
+    if (!report.setAside.empty()) {
+        out << "The folder's other files were moved to "
+            << (fs::path(restoreDir_) / report.setAside).string() << "\n";
+    }
     if (!report.structureValid.has_value()) {
         out << "Structure verification: not run\n";
         return kExitOk;

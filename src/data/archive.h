@@ -111,10 +111,9 @@ struct RestoreOptions {
     // The database in the archive must open under this cipher (none: plain).
     std::optional<CipherSettings> cipher;
     // Also read every page of the restored database before the swap
-    // (quick_check). Off by default: the CRCs already prove that the files are
-    // what was archived, the key check that the database opens, and the
-    // structure verification after the swap reads it again.
-    bool checkPages = false;
+    // (quick_check): the CRCs prove only that the files are what was
+    // archived, and a database damaged before its backup opens with the key.
+    bool checkPages = true;
     EncryptionRegistry* registry = nullptr;
     StructureCheck verify;
     ArchiveObserver observer;
@@ -125,10 +124,15 @@ struct RestoreOptions {
 
 struct RestoreReport : ArchiveReport {
     std::optional<bool> structureValid;  // set when a verification ran
+    // The sub-folder of the destination that its files which the archive does
+    // not hold were moved into ("" none were).
+    std::string setAside;
 };
 
 // Restores `archive` into `destination` (created when missing). On any
-// failure before the swap the destination is as it was.
+// failure before the swap the destination is as it was. Afterwards the
+// destination holds the archive's files and its lock file; its other files
+// are moved into a dated sub-folder (`RestoreReport::setAside`), never deleted.
 RestoreReport restore(const std::filesystem::path& archive,
                       const std::filesystem::path& destination, const RestoreOptions& options);
 

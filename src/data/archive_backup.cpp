@@ -150,20 +150,23 @@ std::vector<SourceFile> readableFiles(std::vector<SourceFile> files, const Backu
     return readable;
 }
 
-// Removes what killed backups to `archiveName` left beside it: our
-// temporary files (".<archive>.<pid>.almanor-tmp", and libzip's own beside
-// them) of processes that no longer run.
-void removeStaleTemporaries(const fs::path& folder, const std::string& archiveName) {
-    const std::string prefix = "." + archiveName + ".";
+// Removes what killed backups into `folder` left there, whatever archive
+// they were writing: our temporary files (".<archive>.<pid>.almanor-tmp",
+// and libzip's own beside them) of processes that no longer run.
+void removeStaleTemporaries(const fs::path& folder) {
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::size_t mark = name.find(kTempSuffix);
-        if (name.rfind(prefix, 0) != 0 || mark == std::string::npos || mark <= prefix.size()) {
+        if (name.rfind('.', 0) != 0 || mark == std::string::npos || mark == 0) {
             continue;
         }
-        const std::string digits = name.substr(prefix.size(), mark - prefix.size());
+        const std::size_t dot = name.rfind('.', mark - 1);
+        if (dot == std::string::npos || dot == 0) {
+            continue;
+        }
+        const std::string digits = name.substr(dot + 1, mark - dot - 1);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
             digits.size() > 9) {
             continue;
@@ -416,7 +419,8 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     }
     RegistrationPause pause(options.registry, paths.source);
     if (!paths.server) {
-        settleJournal(paths.source, options.cipher);
+        // A database that does not open is archived as it lies (or skipped).
+        (void)settleJournal(paths.source, options.cipher);
     }
 
     // "ZSF.TXT" goes into the source folder as before each backup; the archive
@@ -430,8 +434,16 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     if (auto failed = listSourceFiles(paths, options, files)) {
         return fail(*failed);
     }
+    if (files.size() + 1 > kMaxArchiveEntries) {
+        return fail(failure(ArchiveOutcome::TooLarge,
+                            message(ALMANOR_TEXT("almanor::data",
+                                                 "The folder %1 holds %2 files, more than a "
+                                                 "restore takes (%3); nothing was backed up."),
+                                    {paths.source.string(), std::to_string(files.size()),
+                                     std::to_string(kMaxArchiveEntries - 1)})));
+    }
     const std::string archiveName = paths.target.filename().string();
-    removeStaleTemporaries(paths.folder, archiveName);
+    removeStaleTemporaries(paths.folder);
     const std::string tempName = "." + archiveName + "." +
                                  std::to_string(platform::currentProcessId()) +
                                  std::string(kTempSuffix);

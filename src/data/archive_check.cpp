@@ -16,7 +16,6 @@ namespace {
 // Deflate cannot shrink data by more than about 1032 to 1: an entry that
 // claims more is no genuine archive entry.
 constexpr std::uint64_t kMaxRatio = 1100;
-constexpr std::uint64_t kMaxEntries = 100000;
 // The file type in the Unix mode an archive records for an entry (the upper
 // half of its external attributes), whatever system reads it.
 constexpr std::uint32_t kUnixTypeBits = 0170000;
@@ -187,6 +186,13 @@ StepFailure openArchive(const fs::path& archive, ZipPtr& zip) {
         return failure(ArchiveOutcome::CannotOpen,
                        message(ALMANOR_TEXT("almanor::data", "The file is not a zip archive.")));
     }
+    if (code == ZIP_ER_EXISTS) {
+        return failure(ArchiveOutcome::Damaged,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The archive %1 holds two entries of the same name; "
+                                            "nothing was restored."),
+                               {archive.string()}));
+    }
     if (code == ZIP_ER_INCONS || code == ZIP_ER_EOF) {
         return failure(ArchiveOutcome::PrematureEnd,
                        message(ALMANOR_TEXT("almanor::data", "The archive is damaged: %1."),
@@ -262,7 +268,7 @@ StepFailure checkArchive(const fs::path& archive, const fs::path& destination,
         return failure(ArchiveOutcome::EmptyArchive,
                        message(ALMANOR_TEXT("almanor::data", "The archive is empty.")));
     }
-    if (static_cast<std::uint64_t>(count) > kMaxEntries) {
+    if (static_cast<std::uint64_t>(count) > kMaxArchiveEntries) {
         return failure(
             ArchiveOutcome::TooLarge,
             message(ALMANOR_TEXT("almanor::data", "The archive holds far too many entries.")));

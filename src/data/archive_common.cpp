@@ -2,6 +2,7 @@
 
 #include "data/backuplocator.h"
 #include "data/database.h"
+#include "data/journal_settle.h"
 
 namespace almanor::data::detail {
 
@@ -77,29 +78,8 @@ void removeQuietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
-void settleJournal(const fs::path& folder, const std::optional<CipherSettings>& cipher) {
-    const fs::path file = folder / kDatabaseFileName;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        return;
-    }
-    bool sideFiles = false;
-    for (auto suffix : kSideFileSuffixes) {
-        sideFiles = sideFiles ||
-                    fs::exists(folder / (std::string(kDatabaseFileName) + std::string(suffix)), ec);
-    }
-    if (!sideFiles) {
-        return;
-    }
-    OpenOptions open;
-    if (!isPlainDatabaseFile(file)) {
-        open.cipher = cipher;
-    }
-    auto connection = Connection::open(file, open);
-    if (connection) {
-        (void)connection->checkpoint();
-        connection->close();
-    }
+Status settleJournal(const fs::path& folder, const std::optional<CipherSettings>& cipher) {
+    return settleLeftJournal(folder, cipher);
 }
 
 std::vector<std::string> sideFilesOf(const fs::path& folder, std::string_view database) {

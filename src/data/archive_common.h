@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ inline constexpr std::string_view kTempSuffix = ".almanor-tmp";
 // What SQLite keeps beside a database while it writes.
 inline constexpr std::array<std::string_view, 3> kSideFileSuffixes = {"-journal", "-wal", "-shm"};
 inline constexpr std::size_t kCopyBufferSize = std::size_t{1} << 20;
+// The most entries a restore takes; a backup of a folder with more files is
+// refused, so that every archive the program makes can be restored.
+inline constexpr std::uint64_t kMaxArchiveEntries = 100000;
 
 struct ZipCloser {
     void operator()(zip_t* archive) const {
@@ -80,11 +84,12 @@ void hookAt(const ArchiveTestHook& hook, std::string_view point);
 
 void removeQuietly(const std::filesystem::path& path);
 
-// Lets SQLite settle what a crashed writer left beside the database (a hot
-// journal is rolled back, a write-ahead log checkpointed) before its file is
-// archived or replaced. A database that does not open is left as it is.
-void settleJournal(const std::filesystem::path& folder,
-                   const std::optional<CipherSettings>& cipher);
+// Settles what a crashed writer left beside the database (a hot journal
+// rolled back, a write-ahead log checkpointed, a journal that was never
+// written removed) before its file is archived or replaced
+// (journal_settle.h). A database that does not open is left as it is.
+Status settleJournal(const std::filesystem::path& folder,
+                     const std::optional<CipherSettings>& cipher);
 
 // The names of the side files of `database` in `folder`.
 std::vector<std::string> sideFilesOf(const std::filesystem::path& folder,
@@ -94,8 +99,19 @@ std::vector<std::string> sideFilesOf(const std::filesystem::path& folder,
 // discards a restore interrupted there.
 StepFailure takeExclusiveUse(const std::filesystem::path& folder, UseLock& lock);
 
+// The name of the sub-folder of `directory` that its files which the restored
+// folder does not hold (the archive's names `restored`) are moved into: "" when
+// there are none, "Before restore <stamp>" (numbered when taken) otherwise;
+// none when the folder cannot be read.
+std::optional<std::string> setAsideFolderFor(const std::filesystem::path& directory,
+                                             const std::vector<std::string>& restored,
+                                             std::string_view stamp);
+// The commit mark's content: the sub-folder, then the restored names, a line each.
+std::string commitRecordText(const std::string& setAside, const std::vector<std::string>& restored);
+
 // Moves the staged files of a restore that passed its checks into
-// `directory`, the database last, and removes the staging folder and the
+// `directory`, the database last (after the old folder's other files went to
+// the sub-folder the commit mark names), and removes the staging folder and the
 // commit mark. Repeated after an interruption, it finishes the work.
 Status rollForward(const std::filesystem::path& directory, const ArchiveTestHook& hook);
 

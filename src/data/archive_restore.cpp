@@ -2,6 +2,9 @@
 // as a whole, its entries extracted into a staging folder inside the
 // destination, the database there opened, and only then are the files moved
 // in (archive_recovery.cpp).
+#include <ctime>
+#include <future>
+
 #include "data/archive.h"
 #include "data/archive_check.h"
 #include "data/archive_common.h"
@@ -12,6 +15,7 @@
 #include "data/store_copy.h"
 #include "data/uselock.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace almanor::data {
 
@@ -42,6 +46,16 @@ fs::path destinationFolder(const fs::path& destination) {
 StepFailure prepareDestination(Destination& dest) {
     std::error_code ec;
     dest.staging = dest.folder / kRestoreStagingFolder;
+    // The database is checked in the staging folder: its path must be one the
+    // engine opens, or the archive would be blamed.
+    if ((dest.staging / kDatabaseFileName).native().size() > kMaxDatabasePathLength) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The path of the folder %1 is too long for a "
+                                            "restore: the database engine opens files of at "
+                                            "most %2 characters; nothing was restored."),
+                               {dest.folder.string(), std::to_string(kMaxDatabasePathLength)}));
+    }
     dest.created = !fs::exists(dest.folder, ec);
     if (dest.created) {
         fs::create_directories(dest.folder, ec);
@@ -167,15 +181,28 @@ StepFailure extractEntry(zip_t* zip, const ArchiveEntry& entry, const fs::path& 
                        message(ALMANOR_TEXT("almanor::data", "Cannot write %1: %2"),
                                {entry.name, ec.message()}));
     }
-    StepFailure failed = copyEntry(in.get(), out, entry, progress);
-    if (!failed) {
-        if (auto synced = out.sync()) {
-            failed = failure(ArchiveOutcome::WriteFailed,
-                             message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
-                                     {entry.name, synced.message()}));
+    return copyEntry(in.get(), out, entry, progress);
+}
+
+// Flushes the staged files that hold anything to disk (an empty file has
+// nothing to flush; its name is made durable with the staging folder's). It
+// runs on a thread of its own while the database is checked; a file that the
+// check removed meanwhile (a settled journal) needs no flushing.
+StepFailure flushStagedFiles(const fs::path& staging, const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        std::error_code ec;
+        platform::File file =
+            platform::File::open(staging / name, platform::OpenMode::ReadWrite, ec);
+        if (!ec) {
+            ec = file.sync();
+        }
+        if (ec && !platform::isMissing(ec)) {
+            return failure(ArchiveOutcome::WriteFailed,
+                           message(ALMANOR_TEXT("almanor::data", "Cannot write %1 to disk: %2"),
+                                   {name, ec.message()}));
         }
     }
-    return failed;
+    return std::nullopt;
 }
 
 StepFailure extractEntries(const CheckedArchive& checked, const fs::path& staging,
@@ -236,14 +263,20 @@ StepFailure checkDatabaseOpens(const fs::path& staging, const RestoreOptions& op
     return std::nullopt;
 }
 
-// The staged database under its own name, opened (which settles a journal
-// the archive held) before it replaces anything, and flushed to disk.
-StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& staging,
-                                const RestoreOptions& options) {
+// The staged database under its own name; `flushed` gets the names of the
+// staged files that hold anything.
+StepFailure nameStagedDatabase(const CheckedArchive& checked, const fs::path& staging,
+                               std::vector<std::string>& flushed) {
     std::string databaseName;
     for (const auto& entry : checked.entries) {
         if (sameFileName(entry.name, kDatabaseFileName)) {
             databaseName = entry.name;
+        }
+    }
+    for (const auto& entry : checked.entries) {
+        if (entry.size > 0 && !sameFileName(entry.name, kServerConfigFileName)) {
+            flushed.push_back(entry.name == databaseName ? std::string(kDatabaseFileName)
+                                                         : entry.name);
         }
     }
     if (databaseName != kDatabaseFileName) {
@@ -255,8 +288,22 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
                                    {ec.message()}));
         }
     }
+    return std::nullopt;
+}
+
+// The staged database opens, is sound and has no journal left.
+StepFailure checkStagedDatabaseFiles(const fs::path& staging, const RestoreOptions& options) {
     if (auto failed = checkDatabaseOpens(staging, options)) {
         return failed;
+    }
+    // What the engine would do on opening: a hot journal rolled back, one that
+    // was never written removed.
+    if (auto settled = settleJournal(staging, options.cipher); !settled) {
+        return failure(ArchiveOutcome::BadDatabase,
+                       message(ALMANOR_TEXT("almanor::data",
+                                            "The journal of the database in the archive "
+                                            "cannot be settled (%1); nothing was restored."),
+                               {settled.error().message}));
     }
     for (const auto& side : sideFilesOf(staging, kDatabaseFileName)) {
         if (!endsWithNoCase(side, "-shm")) {
@@ -266,6 +313,24 @@ StepFailure checkStagedDatabase(const CheckedArchive& checked, const fs::path& s
                                                 "cannot be settled; nothing was restored.")));
         }
         removeQuietly(staging / side);
+    }
+    return std::nullopt;
+}
+
+// The staged database opened (which settles a journal the archive held) and
+// checked before it replaces anything, while the staged files are flushed
+// to disk beside it; then the staging folder flushed.
+StepFailure checkStagedDatabase(const fs::path& staging, const std::vector<std::string>& flushed,
+                                const RestoreOptions& options) {
+    auto flushing = std::async(std::launch::async,
+                               [&staging, &flushed] { return flushStagedFiles(staging, flushed); });
+    StepFailure checkedDatabase = checkStagedDatabaseFiles(staging, options);
+    StepFailure flushFailure = flushing.get();
+    if (checkedDatabase) {
+        return checkedDatabase;
+    }
+    if (flushFailure) {
+        return flushFailure;
     }
     if (auto synced = syncPath(staging, true); !synced) {
         return failure(ArchiveOutcome::WriteFailed, synced.error().describe());
@@ -299,11 +364,35 @@ StepFailure replaceServerData(const Destination& dest, const RestoreOptions& opt
     return std::nullopt;
 }
 
-// The commit point: from here an interrupted restore is completed.
-StepFailure writeCommitMark(const fs::path& folder) {
+// The local date and time in a form a folder name may hold.
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);
+    return text;
+}
+
+// The commit point: from here an interrupted restore is completed. The mark
+// records where the old folder's other files go and what the restore puts in
+// place, so that the completion after an interruption does the same.
+StepFailure writeCommitMark(const fs::path& folder, const std::vector<std::string>& restored,
+                            std::string& setAside) {
+    auto aside = setAsideFolderFor(folder, restored, timeStamp());
+    if (!aside) {
+        return failure(ArchiveOutcome::WriteFailed,
+                       message(ALMANOR_TEXT("almanor::data", "The folder %1 cannot be read."),
+                               {folder.string()}));
+    }
+    setAside = *aside;
+    const std::string record = commitRecordText(setAside, restored);
     const fs::path mark = folder / kCommitMarker;
     std::error_code ec;
     platform::File written = platform::File::open(mark, platform::OpenMode::CreateTruncate, ec);
+    if (!ec) {
+        ec = written.writeAt(0, record.data(), record.size());
+    }
     if (!ec) {
         ec = written.sync();
     }
@@ -353,12 +442,17 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
         return undo(*failed);
     }
     checked.zip.reset();
-    if (auto failed = checkStagedDatabase(checked, dest.staging, options)) {
+    std::vector<std::string> flushed;
+    if (auto failed = nameStagedDatabase(checked, dest.staging, flushed)) {
+        return undo(*failed);
+    }
+    if (auto failed = checkStagedDatabase(dest.staging, flushed, options)) {
         return undo(*failed);
     }
     const bool server = namesServer(dest.folder);
     if (!server) {
-        settleJournal(dest.folder, options.cipher);
+        // The old database's journal is removed with it.
+        (void)settleJournal(dest.folder, options.cipher);
     }
     hookAt(options.testHook, "restore:checked");
     if (server) {
@@ -368,7 +462,9 @@ RestoreReport restore(const fs::path& archive, const fs::path& destination,
         }
         hookAt(options.testHook, "restore:server-replaced");
     }
-    if (auto failed = writeCommitMark(dest.folder)) {
+    std::vector<std::string> restored = report.files;
+    restored.emplace_back(kDatabaseFileName);
+    if (auto failed = writeCommitMark(dest.folder, restored, report.setAside)) {
         return undo(*failed);
     }
     hookAt(options.testHook, "restore:committed");

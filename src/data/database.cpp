@@ -7,6 +7,7 @@
 
 #include "data/archive.h"
 #include "data/encryption.h"
+#include "data/journal_settle.h"
 #include "data/server_config.h"
 
 namespace almanor::data {
@@ -355,6 +356,15 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
     if (ec == std::errc::permission_denied) {
         return unreadableFolder(directory);
     }
+    if (std::filesystem::absolute(file, ec).native().size() > kMaxDatabasePathLength) {
+        return makeError(ErrorCode::Io,
+                         message(ALMANOR_TEXT("almanor::data",
+                                              "the path of the folder %1 is too long: the "
+                                              "database engine opens files of at most %2 "
+                                              "characters; move the folder higher up"),
+                                 {quotedPath(directory), std::to_string(kMaxDatabasePathLength)}),
+                         kEngineCantOpen);
+    }
     if (!std::filesystem::exists(status)) {
         return makeError(ErrorCode::NotFound,
                          message(ALMANOR_TEXT("almanor::data",
@@ -396,6 +406,19 @@ Status checkDatabaseFile(const std::filesystem::path& directory, const std::file
     return {};
 }
 
+// Whether the file's first page holds only zero bytes: no database and no
+// encrypted one (whose first bytes are its salt) looks like that.
+bool startsEmpty(const std::filesystem::path& file) {
+    std::FILE* probe = std::fopen(file.string().c_str(), "rb");
+    if (probe == nullptr) {
+        return false;
+    }
+    char page[1024] = {};
+    const std::size_t got = std::fread(page, 1, sizeof page, probe);
+    std::fclose(probe);
+    return got == sizeof page && std::all_of(page, page + got, [](char c) { return c == 0; });
+}
+
 // Whether the opened file holds the catalog every database of ours has.
 Result<bool> hasCatalog(Connection& c) {
     auto stored = c.tableNames();
@@ -427,6 +450,11 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
     ALMANOR_TRY(completeInterruptedRestore(directory));
     auto file = directory / kDatabaseFileName;
     bool plain = isPlainDatabaseFile(file);
+    if (hasSideFiles(directory)) {
+        // What a crashed writer left is settled now, not carried into a
+        // backup; a database that does not open is reported below.
+        (void)settleLeftJournal(directory, plain ? std::nullopt : cipher);
+    }
     ALMANOR_TRY(checkDatabaseFile(directory, file, plain, cipher));
     if (!plain && !cipher) {
         return makeError(ErrorCode::WrongKey,
@@ -447,6 +475,14 @@ Result<std::unique_ptr<Database>> Database::open(const std::filesystem::path& di
         if (error.code == ErrorCode::NotADatabase || error.code == ErrorCode::WrongKey) {
             if (plain) {
                 return damaged(file);
+            }
+            if (startsEmpty(file)) {
+                return makeError(ErrorCode::NotADatabase,
+                                 message(ALMANOR_TEXT("almanor::data",
+                                                      "the file %1 is not a database: its first "
+                                                      "page holds only zero bytes; it is damaged"),
+                                         {quotedPath(file)}),
+                                 error.engineCode);
             }
             // The cipher cannot tell a file under another key from one that
             // is damaged or random.

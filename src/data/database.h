@@ -2,6 +2,7 @@
 // (field types, widths, captions, comments), the database comment and views.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ namespace almanor::data {
 
 inline constexpr std::string_view kDatabaseFileName = "nutri.dbc";
 inline constexpr std::string_view kLockFileName = "nutri.lck";
+// The longest path of a database file that the embedded engine opens (its
+// limit is 512 bytes with the terminating zero).
+inline constexpr std::size_t kMaxDatabasePathLength = 511;
 
 struct ServerConfig;
 

@@ -315,13 +315,24 @@ class WorkFolder {
         return placeWithoutReplacing(path_ / name, directory_ / name);
     }
 
-    // Writes the small files beside the database and places them.
-    Status placeFiles(const InitOptions& options) const {
+    // Writes the small files that go beside the database, all of them before
+    // any is placed, so that a full disk leaves nothing in the directory.
+    Status writeFiles(const InitOptions& options) const {
         for (const auto& [name, text] : options.files) {
             ALMANOR_TRY(writeFile(path_ / name, text));
+        }
+        return {};
+    }
+
+    // Places the written files; `placed` gets those that this run put there.
+    Status placeFiles(const InitOptions& options, std::vector<fs::path>& placed) const {
+        for (const auto& [name, text] : options.files) {
             auto file = place(name);
             if (!file) {
                 return file.error();
+            }
+            if (*file) {
+                placed.push_back(directory_ / name);
             }
         }
         return {};
@@ -370,9 +381,17 @@ Status initThroughWorkFolder(const fs::path& directory, const InitOptions& optio
     }
     step("work");
 
+    // The small files (the sample marker) go in before the store, so that a
+    // run killed between the two leaves them without a store, which the next
+    // creation takes for leftovers, and never a store without them.
     bool moved = false;
+    std::vector<fs::path> placedFiles;
     auto status = [&]() -> Status {
         ALMANOR_TRY(build(work->path(), step));
+        ALMANOR_TRY(work->writeFiles(options));
+        ALMANOR_TRY(work->placeFiles(options, placedFiles));
+        platform::syncFolder(directory);
+        step("files");
         auto place = work->place(placed);
         if (!place) {
             return place.error();
@@ -383,11 +402,15 @@ Status initThroughWorkFolder(const fs::path& directory, const InitOptions& optio
         moved = true;
         platform::syncFolder(directory);
         step("placed");
-        ALMANOR_TRY(work->placeFiles(options));
-        step("files");
         return {};
     }();
 
+    if (!moved) {
+        for (const auto& file : placedFiles) {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+    }
     work->remove();
     if (!status && !moved && holds(directory)) {
         // Another run placed its store while this one was building.

@@ -18,10 +18,13 @@ enum class LockKind { Shared, Exclusive };
 // this process and in any other on any machine sharing the file.
 class FileLock {
   public:
-    // Opens the lock file, creating it when it does not exist. On a read-only
-    // folder the file is opened for reading (shared locks only), and on a
-    // read-only file system without a lock file nobody can change anything, so
-    // the holder grants every lock without taking one.
+    // Opens the lock file, creating it when it does not exist; a symbolic link
+    // there is refused, never followed. On a read-only folder the file is
+    // opened for reading (shared locks only); a read-only folder without a
+    // lock file grants shared locks without taking one (whoever may only read
+    // needs none) and refuses exclusive ones, and on a read-only file system
+    // without a lock file nobody can change anything, so the holder grants
+    // every lock without taking one.
     static Result<FileLock> open(const std::filesystem::path& file);
 
     FileLock() = default;
@@ -46,8 +49,8 @@ class FileLock {
 
   private:
     platform::File handle_;
-    bool inert_ = false;     // read-only file system: grants without locking
-    bool readOnly_ = false;  // opened for reading: shared locks only
+    bool inert_ = false;     // no lock file to take: grants without locking
+    bool readOnly_ = false;  // opened for reading (or inert on a read-only folder): shared only
     std::filesystem::path file_;
 };
 

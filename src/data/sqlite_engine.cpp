@@ -43,6 +43,14 @@ Error engineError(sqlite3* db, std::string_view what) {
     if (db != nullptr) {
         message += ": ";
         message += sqlite3_errmsg(db);
+        // A full disk, a failed write or a read-only file is the folder's, not
+        // the statement's: the message names the file.
+        const int primary = rc & 0xFF;
+        const char* file = sqlite3_db_filename(db, "main");
+        if ((primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY) &&
+            file != nullptr && *file != '\0') {
+            message += std::string(" (") + file + ")";
+        }
     }
     return makeError(codeFor(rc), std::move(message), rc);
 }

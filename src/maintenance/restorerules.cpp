@@ -166,6 +166,10 @@ bool RestoreRules::reportResult(const data::RestoreReport& report, RunLog& log) 
     }
     log.setStatus(texts::restoreComplete(), false);
     log.addLine(texts::restoreComplete());
+    if (!report.setAside.empty()) {
+        log.addLine(texts::otherFilesSetAside().arg(
+            platform::fromPath(platform::toPath(destination_) / report.setAside)));
+    }
     return true;
 }
 

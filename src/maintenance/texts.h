@@ -108,6 +108,10 @@ inline QString results() {
 inline QString restoreComplete() {
     return QCoreApplication::translate("almanor::maintenance", "Restore complete");
 }
+inline QString otherFilesSetAside() {
+    return QCoreApplication::translate("almanor::maintenance",
+                                       "The folder's other files were moved to %1");
+}
 inline QString restoreIncomplete() {
     return QCoreApplication::translate("almanor::maintenance", "Restore incomplete");
 }

@@ -19,6 +19,9 @@ enum class OpenMode {
 
 enum class RangeLock { Shared, Exclusive };
 
+// Whether a symbolic link at the path is followed or refused (ELOOP).
+enum class Links { Follow, Refuse };
+
 // One open file. Errors come back as system error codes (errno on POSIX, the
 // system's error number on Windows); their message() is the system's text.
 // The handle is not inherited by started programs. Locks are owned by the
@@ -26,7 +29,8 @@ enum class RangeLock { Shared, Exclusive };
 // one process, and every lock of a File goes when it is closed.
 class File {
   public:
-    static File open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec);
+    static File open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec,
+                     Links links = Links::Follow);
 
     File() = default;
     File(const File&) = delete;

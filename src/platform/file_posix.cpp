@@ -56,11 +56,13 @@ short typeOf(RangeLock kind) {
 
 }  // namespace
 
-File File::open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) {
+File File::open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec,
+                Links links) {
     ec.clear();
     int opened = -1;
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
     do {
-        opened = ::open(path.c_str(), flagsOf(mode) | O_CLOEXEC, 0666);
+        opened = ::open(path.c_str(), flagsOf(mode) | O_CLOEXEC | noFollow, 0666);
     } while (opened < 0 && errno == EINTR);
     if (opened < 0) {
         ec = lastError();

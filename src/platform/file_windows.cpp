@@ -38,7 +38,8 @@ constexpr std::size_t kPiece = 1u << 30;
 
 }  // namespace
 
-File File::open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec) {
+File File::open(const std::filesystem::path& path, OpenMode mode, std::error_code& ec,
+                Links links) {
     ec.clear();
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
@@ -64,8 +65,10 @@ File File::open(const std::filesystem::path& path, OpenMode mode, std::error_cod
     // Others may read, write, rename and remove the file while it is open,
     // as on POSIX. The handle is not inheritable.
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE h = CreateFileW(path.c_str(), access, kShare, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A link refused is opened as itself, never its target.
+    const DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = CreateFileW(path.c_str(), access, kShare, nullptr, disposition, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         ec = lastError();
         return {};

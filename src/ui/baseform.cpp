@@ -136,8 +136,12 @@ bool BaseForm::load() {
 }
 
 void BaseForm::databaseOpenFailed(const DataError& error) {
-    context_.ui().warning(texts::dataError(), texts::screenDatabaseFailed() + QLatin1Char(' ') +
-                                                  QString::number(error.number));
+    // The store's message names the folder and the cause (another program
+    // restoring it, a damaged file); the number alone tells the user nothing.
+    context_.ui().warning(
+        texts::dataError(),
+        texts::screenDatabaseFailed() + QLatin1Char(' ') + QString::number(error.number) +
+            (error.text.isEmpty() ? QString() : QStringLiteral(": ") + error.text));
 }
 
 bool BaseForm::allTablesExist() {

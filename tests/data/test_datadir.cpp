@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,8 @@ TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
         const bool placed = fs::exists(target / kDatabaseFileName);
         if (placed) {
             EXPECT_TRUE(holdsCompleteDatabase(target, testCipher()));
+            // Never a database without its marker.
+            EXPECT_TRUE(fs::exists(target / kSampleMarkerFileName));
         }
         InitOptions again;
         again.cipher = testCipher();
@@ -284,6 +287,38 @@ TEST(InitDirectory, KilledAtAnyStepLeavesNoDatabaseOrACompleteOne) {
             EXPECT_EQ(name.find(kInitWorkPrefix), std::string::npos) << name;
         }
     }
+}
+
+// A full disk when the marker is written leaves nothing: no database without
+// its marker, which the next creation would refuse as "already exists".
+TEST(InitDirectory, FullDiskOnTheMarkerLeavesNothing) {
+    ALMANOR_SKIP_ON_SERVER("nutri.dbc made in a work folder and moved into place");
+    TempDir dir;
+    const fs::path target = dir.path() / "data";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60);
+        std::signal(SIGXFSZ, SIG_IGN);
+        InitOptions options;
+        options.cipher = testCipher();
+        options.files = {{std::string(kSampleMarkerFileName), std::string(64 * 1024, 'm')}};
+        options.onStep = [](std::string_view step) {
+            if (step == "closed") {  // the database is whole: only the marker meets the limit
+                rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        };
+        _exit(initDirectory(target, options) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folderEntries(target), std::vector<std::string>{});
+    InitOptions again;
+    again.cipher = testCipher();
+    ASSERT_TRUE(initDirectory(target, again));
 }
 
 // On a server the tables and every row go in one transaction: a failure

@@ -142,6 +142,13 @@ class MaintenanceTest : public QObject {
         QVERIFY(saver->runBackup().complete());
         closeScreen(saver);
         shell.exec("DELETE FROM foodgroups");
+        // A file that came after the backup is moved aside, not kept or deleted.
+        const QString marker = shell.folder + QStringLiteral("/SampleMap.dbf");
+        {
+            QFile file(marker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("sample");
+        }
 
         auto* screen =
             qobject_cast<maintenance::RestoreScreen*>(shell.app->openScreen(screens::kRestore));
@@ -158,6 +165,9 @@ class MaintenanceTest : public QObject {
         const QString log = screen->logBox()->toPlainText();
         QVERIFY2(log.contains(words::restoreComplete()), qPrintable(log));
         QVERIFY2(log.contains(words::restoredDataValid()), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("The folder's other files were moved to ")),
+                 qPrintable(log));
+        QVERIFY(!QFileInfo::exists(marker));
         QVERIFY(!shell.app->isBadData());
         QVERIFY(shell.gateway.structuresVerified.contains(shell.folder));
         {

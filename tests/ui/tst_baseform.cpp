@@ -25,6 +25,11 @@ class BaseFormTest : public QObject {
             << "nodata" << QStringList{QStringLiteral("no data directory")} << 0;
         QTest::newRow("database won't open")
             << "database" << QStringList{QStringLiteral("Opening the database failed. 1705")} << 0;
+        QTest::newRow("database held by a restore")
+            << "restoring"
+            << QStringList{QStringLiteral("Opening the database failed. 8: the data directory "
+                                          "\"/data\" is being restored")}
+            << 0;
         QTest::newRow("missing table")
             << "table"
             << QStringList{QStringLiteral("A file is inaccessible: pfields"),
@@ -44,6 +49,10 @@ class BaseFormTest : public QObject {
         shell.openQuietly();
         if (failure == QLatin1String("database")) {
             shell.gateway.databases[shell.folder].openError = 1705;
+        } else if (failure == QLatin1String("restoring")) {
+            shell.gateway.databases[shell.folder].openError = 8;
+            shell.gateway.databases[shell.folder].openErrorText =
+                QStringLiteral("the data directory \"/data\" is being restored");
         } else if (failure == QLatin1String("workspace")) {
             shell.gateway.databases[shell.folder].workspaceError = 1705;
         } else if (failure == QLatin1String("table")) {
@@ -81,8 +90,10 @@ class BaseFormTest : public QObject {
         QVERIFY(shell.app->openForms().isEmpty());
         ALMANOR_VERIFY_SCRIPT(script);
         const QString title = script.messages.last().title;
-        QCOMPARE(title, failure == QLatin1String("database") ? QStringLiteral("Data Error")
-                                                             : QStringLiteral("File Open Failure"));
+        const bool opening =
+            failure == QLatin1String("database") || failure == QLatin1String("restoring");
+        QCOMPARE(title,
+                 opening ? QStringLiteral("Data Error") : QStringLiteral("File Open Failure"));
     }
 
     void screenOfViewsOnlyOpens() {
