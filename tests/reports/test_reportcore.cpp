@@ -133,6 +133,87 @@ TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
     EXPECT_EQ(recipe.fieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
 }
 
+TEST(RecipeReport, PerPortionTextsRoundTheShownTotalOnce) {
+    struct Case {
+        std::string total;
+        std::string unit;
+        std::int64_t portionHundredths;
+        std::string perPortion;
+    };
+    const Case cases[] = {
+        {"10.0g", "g", 300, "3.3g"},
+        {"(12.3g)", "g", 400, "(3.1g)"},  // the qualifier stays
+        {"<0.5g>", "g", 200, "<0.3g>"},   // 0.25: halves away from zero
+        {"12.3g*", "g", 400, "3.1g*"},    // not determined for every ingredient
+        {"1402kJ", "kJ", 400, "351kJ"},   // whole numbers for "k" units
+        {"-3.0g", "g", 200, "-1.5g"},
+        {"7.0g", "g", 250, "2.8g"},  // portions with decimals
+        {"Tr", "g", 400, "Tr"},
+        {"", "g", 400, ""},
+        {std::string(calc::kOverflowText), "g", 400, std::string(calc::kOverflowText)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            perPortionText(c.total, c.unit, calc::Decimal::fromHundredths(c.portionHundredths)),
+            c.perPortion)
+            << c.total << " / " << c.portionHundredths;
+    }
+}
+
+TEST(RecipeReport, StandardReportGivesValuesPerPortion) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Standard, {},
+                          ServingData{4, " a slice "});
+    EXPECT_EQ(data.portions, "4");
+    EXPECT_EQ(data.portionWeight, "112.5g");  // 450 g in four
+    EXPECT_EQ(data.portionText, "a slice");
+    const NutrientRow* prot = findRow(data.groups, "prot");
+    ASSERT_NE(prot, nullptr);
+    EXPECT_EQ(prot->perPortion, perPortionText(prot->value, "g", calc::Decimal::fromInteger(4)));
+    EXPECT_EQ(data.perPortionKj,
+              perPortionText(data.energyKj, "kJ", calc::Decimal::fromInteger(4)));
+    auto html = renderRecipeReport(shipped(ReportKind::Standard), data, "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html))
+        << std::get<TemplateError>(html).describe();
+    const std::string& out = std::get<std::string>(html);
+    EXPECT_NE(out.find("Per portion (112.5g)"), std::string::npos);
+    EXPECT_NE(out.find("4 portions per recipe; a portion (a slice) weighs 112.5g"),
+              std::string::npos);
+    EXPECT_NE(out.find(">" + prot->perPortion + "<"), std::string::npos);
+    // No portions (none set, or a number below zero): no column.
+    for (double none : {0.0, -2.0}) {
+        calc::Recipe again(book.source);
+        const RecipeReportData plain = buildRecipeReport(again, book.source, kCrumble, kCrumbleName,
+                                                         ReportKind::Standard, {}, {none, "x"});
+        EXPECT_TRUE(plain.portions.empty());
+        EXPECT_TRUE(findRow(plain.groups, "prot")->perPortion.empty());
+        auto page = renderRecipeReport(shipped(ReportKind::Standard), plain, "today");
+        ASSERT_TRUE(std::holds_alternative<std::string>(page));
+        EXPECT_EQ(std::get<std::string>(page).find("portion"), std::string::npos);
+    }
+}
+
+TEST(ReportTemplates, TheStandardReportNamesTheAllergens) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Standard, {});
+    auto html = renderRecipeReport(shipped(ReportKind::Standard), data, "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html));
+    EXPECT_NE(std::get<std::string>(html).find("Allergens: <b>Cereals containing gluten, Milk</b>"),
+              std::string::npos);
+    calc::MemoryDataSource source;
+    source.addRecipe(9, "Empty");
+    calc::Recipe empty(source);
+    auto none = renderRecipeReport(
+        shipped(ReportKind::Standard),
+        buildRecipeReport(empty, source, 9, "Empty", ReportKind::Standard, {}), "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(none));
+    EXPECT_NE(std::get<std::string>(none).find("Allergens: none assigned"), std::string::npos);
+}
+
 TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {
     calc::MemoryDataSource source;
     source.addRecipe(9, "Empty");

@@ -221,7 +221,7 @@ QString headingFixture(ReportKind kind, int lines) {
                                   "Sugars, Carotenoids, Tocopherols and Phytosterols"}) {
             NutrientGroup group{title, {}};
             for (int r = 0; r < 4; ++r) {
-                group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", ""});
+                group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", "", ""});
             }
             data.groups.push_back(group);
         }
@@ -231,6 +231,8 @@ QString headingFixture(ReportKind kind, int lines) {
     data.kind = kind;
     data.recipeName = "Bread";
     data.totalWeight = "900g";
+    data.portions = "4";  // a column more
+    data.portionWeight = "225g";
     for (int i = 0; i < lines; ++i) {
         data.lines.push_back({"10", "Grammes", "Item " + std::to_string(i), false, false});
         if (kind == ReportKind::Full) {
@@ -242,7 +244,7 @@ QString headingFixture(ReportKind kind, int lines) {
           "Sugars, Carotenoids, Tocopherols and Phytosterols", "Labelling Values"}) {
         NutrientGroup group{title, {}};
         for (int r = 0; r < 4; ++r) {
-            group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", "0.2"});
+            group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", "0.2", "0.4"});
         }
         data.groups.push_back(group);
     }
