@@ -259,6 +259,63 @@ TEST(IngredientReport, DerivedValuesAndAllergens) {
     EXPECT_EQ(findRow(data.groups, "vitd"), nullptr);  // empty: not printed
 }
 
+TEST(IngredientReport, AFigureShownTwiceIsTheSameText) {
+    // The summary's energies and phytosterols are also rows of the table: one
+    // text each, and each energy says how it is worked out, since a food's two
+    // energies may share their kJ (egg yolk: 17 x 16.1 + 37 x 30.5 = 1402.2 kJ
+    // both ways) and differ in kcal (1402 / 4.184 = 335; 4 x 16.1 + 9 x 30.5 =
+    // 338.9).
+    struct Case {
+        std::vector<std::pair<std::string_view, std::string>> values;
+        std::string kcal;
+        std::string labelKcal;
+    };
+    const Case cases[] = {
+        {{{"prot", "16.1"}, {"fat", "30.5"}, {"cho", "Tr"}, {"lprot", "16.1"}, {"lcho", "Tr"}},
+         "335",
+         "339"},
+        {{{"prot", "(10)"}, {"fat", "5"}, {"cho", "20"}, {"lprot", "10"}, {"lcho", "<20>"}},
+         "(161)",
+         "<165>"},
+        {{{"fat", "N"}, {"brasphyto", "0.4"}, {"camphyto", "0.4"}}, "0", "0"},
+    };
+    calc::MemoryDataSource catalogue;
+    for (const Case& c : cases) {
+        IngredientInput input;
+        input.values.assign(calc::kFieldCount, std::string());
+        for (const auto& [field, text] : c.values) {
+            input.values[static_cast<std::size_t>(data::nutrientPosition(field))] = text;
+        }
+        input.name = "Egg yolk";
+        const IngredientReportData data = buildIngredientReport(input, catalogue, {});
+        EXPECT_EQ(data.energyKcal, c.kcal);
+        EXPECT_EQ(data.labelEnergyKcal, c.labelKcal);
+        const std::pair<std::string_view, std::string> twice[] = {
+            {"kj", data.energyKj},
+            {"kcals", data.energyKcal},
+            {"lkj", data.labelEnergyKj},
+            {"lkcals", data.labelEnergyKcal},
+            {"totalphyto", data.totalPhytosterols}};
+        for (const auto& [field, summary] : twice) {
+            const NutrientRow* row = findRow(data.groups, field);
+            if (row != nullptr) {
+                EXPECT_EQ(row->value, summary) << field;
+            }
+        }
+        auto html = renderIngredientReport(shipped(ReportKind::Ingredient), data, "today");
+        ASSERT_TRUE(std::holds_alternative<std::string>(html));
+        const std::string& out = std::get<std::string>(html);
+        EXPECT_NE(out.find(markupHtml(data.energyKj) + " kJ / " + markupHtml(data.energyKcal) +
+                           " kcal <span class=\"sub\">(kcal = kJ &#247; 4.184)"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(
+            out.find(markupHtml(data.labelEnergyKj) + " kJ / " + markupHtml(data.labelEnergyKcal) +
+                     " kcal <span class=\"sub\">(kJ and kcal each by the label's factors)"),
+            std::string::npos);
+    }
+}
+
 TEST(ReportTemplates, ShippedLayoutsAreSound) {
     for (ReportKind kind : {ReportKind::Standard, ReportKind::Full, ReportKind::Ingredient}) {
         const std::string text = shipped(kind);
