@@ -587,6 +587,23 @@ void ReportScreensTest::editorsCalls() {
     const QString text = pdfText(recipePdf);
     QVERIFY(text.contains(QStringLiteral("Full Recipe Report")));
     QVERIFY(text.contains(QStringLiteral("Serve within 3 days")));
+    // The standard report with the editor's serving data: values per portion.
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<SelectReportDialog&>(d).okButton());
+        return 1;
+    });
+    script.expectMessage(QStringLiteral("No Printers found"));
+    const QString standardPdf = out.filePath(QStringLiteral("standard.pdf"));
+    answerPreviewWithoutPrinter(script, standardPdf);
+    QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble, QStringLiteral("C"),
+                               *db.workspace, {}, ServingData{3, "bowl"}),
+             1);
+    ALMANOR_VERIFY_SCRIPT(script);
+    const QString standard = pdfText(standardPdf);
+    QVERIFY2(
+        standard.contains(QStringLiteral("3 portions per recipe; a portion (bowl) weighs 150.0g")),
+        qPrintable(standard));
+    QVERIFY(standard.contains(QStringLiteral("Allergens: Cereals containing gluten, Milk")));
 }
 
 void ReportScreensTest::removedPrinterSaysSo() {
