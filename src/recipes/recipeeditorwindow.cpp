@@ -442,7 +442,8 @@ void RecipeEditorWindow::printClicked() {
     // report is made; nothing is calculated when either choice is cancelled.
     reports::printRecipeReport(context(), this, logic_->recipe(), logic_->dataSource(),
                                logic_->loadedId(), logic_->recipeName(), logic_->workspace(),
-                               [this] { logic_->calcValues(); });
+                               [this] { logic_->calcValues(); },
+                               {logic_->servings(), logic_->servText().toStdString()});
     logic_->checkStoredReads("Print");
 }
 

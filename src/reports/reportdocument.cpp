@@ -10,7 +10,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
 
 #include <utility>
 
@@ -27,6 +33,118 @@ QFont reportFont() {
 
 QMarginsF pageMargins() {
     return {15, 14, 15, 12};
+}
+
+// The top of a block's first line, in the document's coordinates.
+qreal firstLineTop(const QTextDocument& doc, const QTextBlock& block) {
+    const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    return layout != nullptr && layout->lineCount() > 0 ? rect.top() + layout->lineAt(0).y()
+                                                        : rect.top();
+}
+
+int pageOf(qreal y, qreal pageHeight) {
+    return static_cast<int>(std::floor(y / pageHeight));
+}
+
+// The next block after `block` that prints something.
+QTextBlock nextContent(const QTextBlock& block) {
+    QTextBlock next = block.next();
+    while (next.isValid() && next.text().trimmed().isEmpty()) {
+        next = next.next();
+    }
+    return next;
+}
+
+// The block just before `position` that prints something.
+QTextBlock previousContent(const QTextDocument& doc, int position) {
+    QTextBlock before = doc.findBlock(position).previous();
+    while (before.isValid() && before.text().trimmed().isEmpty()) {
+        before = before.previous();
+    }
+    return before;
+}
+
+// Device units per pixel of the layouts' lengths (a cell's padding is in
+// pixels of 1/96 inch, the layout's positions are the device's).
+qreal devicePerPixel(const QTextDocument& doc) {
+    const QPaintDevice* device = doc.documentLayout()->paintDevice();
+    return device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() / 96.0 : 1.0;
+}
+
+bool isHeading(const QTextBlock& block) {
+    return block.isValid() && block.blockFormat().headingLevel() > 0;
+}
+
+void breakBefore(const QTextBlock& block) {
+    QTextBlockFormat format;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).mergeBlockFormat(format);
+}
+
+// Moves a heading that is the last thing on its page to the top of the next
+// one. A heading outside tables starts a page; a heading row of a table goes
+// down by the height that the row above it takes more, as the layout moves a
+// row that no longer fits; a heading in the table's first row moves the table,
+// with the heading just before the table when there is one.
+void moveToNextPage(QTextDocument& doc, const QTextBlock& heading, qreal pageHeight) {
+    QTextCursor at(heading);
+    QTextTable* table = at.currentTable();
+    if (table == nullptr) {
+        breakBefore(heading);
+        return;
+    }
+    const QTextTableCell cell = table->cellAt(heading.position());
+    const int row = cell.row();
+    if (row > table->format().headerRowCount() && row > 0) {
+        const qreal top = doc.documentLayout()->blockBoundingRect(heading).top();
+        const qreal rest = (pageOf(top, pageHeight) + 1) * pageHeight - top;
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextTableCell above = table->cellAt(row - 1, column);
+            if (above.column() != column) {
+                continue;  // spanned by the cell before it
+            }
+            QTextTableCellFormat format = above.format().toTableCellFormat();
+            format.setBottomPadding(format.bottomPadding() + (rest + 4) / devicePerPixel(doc));
+            above.setFormat(format);
+        }
+        return;
+    }
+    const QTextBlock before = previousContent(doc, table->firstPosition());
+    if (isHeading(before) && QTextCursor(before).currentTable() == nullptr) {
+        breakBefore(before);
+        return;
+    }
+    QTextFrameFormat format = table->frameFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    table->setFrameFormat(format);
+}
+
+// A heading (h1 to h6, also inside a table's cell) is never the last thing on
+// a page: each one that is goes to the next page, from the top down, until
+// none is. Returns the number of pages.
+int keepHeadingsWithNext(QTextDocument& doc, qreal pageHeight) {
+    QTextBlock from = doc.begin();
+    for (int moved = 0; moved < 200; ++moved) {
+        QTextBlock found;
+        for (QTextBlock block = from; block.isValid(); block = block.next()) {
+            if (!isHeading(block) || block.text().trimmed().isEmpty()) {
+                continue;
+            }
+            const QTextBlock next = nextContent(block);
+            if (next.isValid() && pageOf(firstLineTop(doc, next), pageHeight) >
+                                      pageOf(firstLineTop(doc, block), pageHeight)) {
+                found = block;
+                break;
+            }
+        }
+        if (!found.isValid()) {
+            break;
+        }
+        moveToNextPage(doc, found, pageHeight);
+        from = found.next();
+    }
+    return doc.pageCount();
 }
 
 }  // namespace
@@ -50,7 +168,7 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
     // The page first, so that the text is laid out once, for it.
     doc.setPageSize(QSizeF(width, bodyHeight));
     doc.setHtml(html_);
-    const int pages = doc.pageCount();
+    const int pages = keepHeadingsWithNext(doc, bodyHeight);
 
     for (int page = 0; page < pages; ++page) {
         if (page > 0) {

@@ -157,11 +157,17 @@ QString ReportRun::printedOn() const {
                                 : printedOn_;
 }
 
-std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName) {
+std::optional<PrintTarget> ReportRun::chooseTarget(const QString& reportName,
+                                                   bool previewWithoutPrinters) {
     const QStringList printers = ui_.printerNames();
     if (printers.isEmpty()) {
         ui_.beep();
         ui_.warning(app::texts::almanorProblem(), texts::noPrintersSavePdf());
+        if (previewWithoutPrinters) {
+            PrintTarget preview;
+            preview.preview = true;
+            return preview;
+        }
     }
     QString current = programPrinter_ != nullptr ? programPrinter_->printerName() : QString();
     if (current.isEmpty()) {
@@ -264,19 +270,32 @@ bool ReportRun::deliver(const ReportDocument& document, const PrintTarget& targe
     return true;
 }
 
+void ReportRun::showPreview(const ReportDocument& document, const QString& printerName) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    const QPageSize pdfSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
+    // Without a printer its "Print" is disabled.
+    ReportPreviewDialog preview(
+        document, printerName,
+        [this, &document, printerName] {
+            deliver(document, PrintTarget{printerName, {}, {}});
+        },
+        [this, &document, pdfSize] { savePdf(document, pdfSize); }, parent_);
+    ui_.execDialog(preview);
+}
+
 bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDataSource& source,
                             std::int64_t recipeId, const QString& recipeName,
-                            const FooterTexts& footer) {
+                            const FooterTexts& footer, const ServingData& serving) {
     const QString title = plainTitle(recipeName, kind);
-    const auto target = chooseTarget(title);
+    const auto target = chooseTarget(title, true);
     if (!target) {
         return false;
     }
     if (beforeCalculation_) {
         beforeCalculation_();
     }
-    const RecipeReportData data =
-        buildRecipeReport(recipe, source, recipeId, recipeName.toStdString(), kind, footer);
+    const RecipeReportData data = buildRecipeReport(
+        recipe, source, recipeId, recipeName.toStdString(), kind, footer, serving);
     auto made = makeDocument(
         kind,
         [&data](const std::string& layout, const std::string& date) {
@@ -286,26 +305,17 @@ bool ReportRun::printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDat
     if (!made) {
         return false;
     }
-    if (kind != ReportKind::Full || target->isPdf()) {
+    if (!target->preview && (kind != ReportKind::Full || target->isPdf())) {
         return deliver(*made, *target);
     }
-    const QString printer = target->printerName;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-    const QPageSize pdfSize = info.isNull() ? defaultPageSize() : info.defaultPageSize();
-    ReportPreviewDialog preview(
-        *made, printer,
-        [this, &made, printer] {
-            deliver(*made, PrintTarget{printer, {}, {}});
-        },
-        [this, &made, pdfSize] { savePdf(*made, pdfSize); }, parent_);
-    ui_.execDialog(preview);
+    showPreview(*made, target->printerName);
     return true;
 }
 
 bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
                                 const FooterTexts& footer) {
     const QString title = plainTitle(QString::fromStdString(input.name), ReportKind::Ingredient);
-    const auto target = chooseTarget(title);
+    const auto target = chooseTarget(title, true);
     if (!target) {
         return false;
     }
@@ -316,13 +326,17 @@ bool ReportRun::printIngredient(const IngredientInput& input, FieldCatalogue& ca
             return renderIngredientReport(layout, data, date);
         },
         title);
+    if (made && target->preview) {
+        showPreview(*made, {});
+        return true;
+    }
     return made && deliver(*made, *target);
 }
 
 int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
                       const QString& recipeName, data::Workspace& workspace,
-                      std::function<void()> calcValues) {
+                      std::function<void()> calcValues, const ServingData& serving) {
     const int choice = SelectReportDialog::chooseReport(
         context.ui(), [&context, parent] { ReportFooterDialog::editFooterTexts(context, parent); },
         parent);
@@ -333,7 +347,7 @@ int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::
     ReportRun run(context, parent);
     run.setBeforeCalculation(std::move(calcValues));
     run.printRecipe(choice == SelectReportDialog::Full ? ReportKind::Full : ReportKind::Standard,
-                    recipe, source, recipeId, recipeName, footer);
+                    recipe, source, recipeId, recipeName, footer, serving);
     return choice;
 }
 

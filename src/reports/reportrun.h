@@ -2,8 +2,10 @@
 // message, the printer choice with "Save as PDF...", the chosen printer
 // becoming the program's printer), then each run's own: the standard report
 // printed at once, the full report shown in the preview from which it
-// prints, the ingredient report printed at once. The calculation runs only
-// once a printer or a PDF file was chosen. A layout that is missing or broken
+// prints, the ingredient report printed at once. Without printers every
+// report opens in the preview, from which it is saved as a PDF. The
+// calculation runs only once a printer or a PDF file was chosen, or the
+// preview is to be shown. A layout that is missing or broken
 // is named with its line and nothing is printed.
 #pragma once
 
@@ -37,9 +39,10 @@ namespace almanor::reports {
 
 // Where a run's report goes.
 struct PrintTarget {
-    QString printerName;  // empty for a PDF
-    QString pdfPath;      // empty for a printer
-    QPageSize pageSize;   // of the PDF: the chosen printer's, else A4 or Letter by locale
+    QString printerName;   // empty for a PDF
+    QString pdfPath;       // empty for a printer
+    QPageSize pageSize;    // of the PDF: the chosen printer's, else A4 or Letter by locale
+    bool preview = false;  // no printer: the preview, with "Save as PDF..."
     bool isPdf() const { return !pdfPath.isEmpty(); }
 };
 
@@ -86,13 +89,17 @@ class ReportRun {
     // The date printed on the reports; today's when not set.
     void setPrintedOn(QString date) { printedOn_ = std::move(date); }
 
-    // The common steps; nullopt when nothing is to be printed.
-    std::optional<PrintTarget> chooseTarget(const QString& reportName);
+    // The common steps; nullopt when nothing is to be printed. Without
+    // printers, after saying so: the preview when `previewWithoutPrinters`,
+    // else the choice of a PDF.
+    std::optional<PrintTarget> chooseTarget(const QString& reportName,
+                                            bool previewWithoutPrinters = false);
 
     // A recipe report (Standard or Full) of the loaded recipe. True when it
     // was printed or written (the full report: when its preview was shown).
     bool printRecipe(ReportKind kind, calc::Recipe& recipe, calc::CalcDataSource& source,
-                     std::int64_t recipeId, const QString& recipeName, const FooterTexts& footer);
+                     std::int64_t recipeId, const QString& recipeName, const FooterTexts& footer,
+                     const ServingData& serving = {});
     // The ingredient report of one row.
     bool printIngredient(const IngredientInput& input, FieldCatalogue& catalogue,
                          const FooterTexts& footer);
@@ -112,6 +119,7 @@ class ReportRun {
                                                                      const std::string&)>& render,
         const QString& title);
     bool deliver(const ReportDocument& document, const PrintTarget& target);
+    void showPreview(const ReportDocument& document, const QString& printerName);
     bool savePdf(const ReportDocument& document, const QPageSize& pageSize);
     bool writePdf(const ReportDocument& document, const QString& path, const QPageSize& size);
     QString sendToPrinter(const ReportDocument& document, const QString& printerName);
@@ -131,11 +139,12 @@ class ReportRun {
 // The recipe editor's "Print...": the report choice (its "..." opens the
 // footer texts), then the chosen report of the loaded recipe; the footer
 // texts are read from `workspace`; `calcValues` runs once a printer or a
-// file was chosen. Returns the choice (0 when cancelled).
+// file was chosen; `serving` gives the values per portion. Returns the choice
+// (0 when cancelled).
 int printRecipeReport(const app::ScreenContext& context, QWidget* parent, calc::Recipe& recipe,
                       calc::CalcDataSource& source, std::int64_t recipeId,
                       const QString& recipeName, data::Workspace& workspace,
-                      std::function<void()> calcValues = {});
+                      std::function<void()> calcValues = {}, const ServingData& serving = {});
 
 // The ingredient editor's "Print": the ingredient report of `input` (its
 // values as the editor holds them, and the allergens to print); captions,

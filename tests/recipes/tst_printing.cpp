@@ -198,11 +198,16 @@ class PrintingTest : public QObject {
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("totals.pdf"));
         script.expectMessage(QStringLiteral("No Printers found"));
-        script.setNextDialog([](QDialog& d) {
-            click(static_cast<reports::PrinterChoiceDialog&>(d).pdfButton());
-            return d.result();
+        // Without printers the report opens in its preview, "Print" disabled.
+        script.setNextDialog([&script, pdf](QDialog& d) {
+            auto* preview = qobject_cast<reports::ReportPreviewDialog*>(&d);
+            [&] { QVERIFY(preview != nullptr && !preview->printButton()->isEnabled()); }();
+            if (preview != nullptr) {
+                script.setNextSaveFile(pdf);
+                click(preview->pdfButton());
+            }
+            return 1;
         });
-        script.setNextSaveFile(pdf);
         click(print);
         ALMANOR_VERIFY_SCRIPT(script);
         const QString text = pdfText(pdf);

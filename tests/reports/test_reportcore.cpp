@@ -133,6 +133,87 @@ TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
     EXPECT_EQ(recipe.fieldTotals()[0], "30.3");  // as the recipe shows its totals, no units
 }
 
+TEST(RecipeReport, PerPortionTextsRoundTheShownTotalOnce) {
+    struct Case {
+        std::string total;
+        std::string unit;
+        std::int64_t portionHundredths;
+        std::string perPortion;
+    };
+    const Case cases[] = {
+        {"10.0g", "g", 300, "3.3g"},
+        {"(12.3g)", "g", 400, "(3.1g)"},  // the qualifier stays
+        {"<0.5g>", "g", 200, "<0.3g>"},   // 0.25: halves away from zero
+        {"12.3g*", "g", 400, "3.1g*"},    // not determined for every ingredient
+        {"1402kJ", "kJ", 400, "351kJ"},   // whole numbers for "k" units
+        {"-3.0g", "g", 200, "-1.5g"},
+        {"7.0g", "g", 250, "2.8g"},  // portions with decimals
+        {"Tr", "g", 400, "Tr"},
+        {"", "g", 400, ""},
+        {std::string(calc::kOverflowText), "g", 400, std::string(calc::kOverflowText)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            perPortionText(c.total, c.unit, calc::Decimal::fromHundredths(c.portionHundredths)),
+            c.perPortion)
+            << c.total << " / " << c.portionHundredths;
+    }
+}
+
+TEST(RecipeReport, StandardReportGivesValuesPerPortion) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Standard, {},
+                          ServingData{4, " a slice "});
+    EXPECT_EQ(data.portions, "4");
+    EXPECT_EQ(data.portionWeight, "112.5g");  // 450 g in four
+    EXPECT_EQ(data.portionText, "a slice");
+    const NutrientRow* prot = findRow(data.groups, "prot");
+    ASSERT_NE(prot, nullptr);
+    EXPECT_EQ(prot->perPortion, perPortionText(prot->value, "g", calc::Decimal::fromInteger(4)));
+    EXPECT_EQ(data.perPortionKj,
+              perPortionText(data.energyKj, "kJ", calc::Decimal::fromInteger(4)));
+    auto html = renderRecipeReport(shipped(ReportKind::Standard), data, "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html))
+        << std::get<TemplateError>(html).describe();
+    const std::string& out = std::get<std::string>(html);
+    EXPECT_NE(out.find("Per portion (112.5g)"), std::string::npos);
+    EXPECT_NE(out.find("4 portions per recipe; a portion (a slice) weighs 112.5g"),
+              std::string::npos);
+    EXPECT_NE(out.find(">" + prot->perPortion + "<"), std::string::npos);
+    // No portions (none set, or a number below zero): no column.
+    for (double none : {0.0, -2.0}) {
+        calc::Recipe again(book.source);
+        const RecipeReportData plain = buildRecipeReport(again, book.source, kCrumble, kCrumbleName,
+                                                         ReportKind::Standard, {}, {none, "x"});
+        EXPECT_TRUE(plain.portions.empty());
+        EXPECT_TRUE(findRow(plain.groups, "prot")->perPortion.empty());
+        auto page = renderRecipeReport(shipped(ReportKind::Standard), plain, "today");
+        ASSERT_TRUE(std::holds_alternative<std::string>(page));
+        EXPECT_EQ(std::get<std::string>(page).find("portion"), std::string::npos);
+    }
+}
+
+TEST(ReportTemplates, TheStandardReportNamesTheAllergens) {
+    CrumbleBook book;
+    calc::Recipe recipe(book.source);
+    const RecipeReportData data =
+        buildRecipeReport(recipe, book.source, kCrumble, kCrumbleName, ReportKind::Standard, {});
+    auto html = renderRecipeReport(shipped(ReportKind::Standard), data, "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(html));
+    EXPECT_NE(std::get<std::string>(html).find("Allergens: <b>Cereals containing gluten, Milk</b>"),
+              std::string::npos);
+    calc::MemoryDataSource source;
+    source.addRecipe(9, "Empty");
+    calc::Recipe empty(source);
+    auto none = renderRecipeReport(
+        shipped(ReportKind::Standard),
+        buildRecipeReport(empty, source, 9, "Empty", ReportKind::Standard, {}), "today");
+    ASSERT_TRUE(std::holds_alternative<std::string>(none));
+    EXPECT_NE(std::get<std::string>(none).find("Allergens: none assigned"), std::string::npos);
+}
+
 TEST(RecipeReport, RecipeWithoutLinesOrAllergens) {
     calc::MemoryDataSource source;
     source.addRecipe(9, "Empty");
@@ -176,6 +257,63 @@ TEST(IngredientReport, DerivedValuesAndAllergens) {
     EXPECT_EQ(findRow(data.groups, "vitc")->unit, "mg");
     EXPECT_EQ(findRow(data.groups, "kj")->value, "(675)");
     EXPECT_EQ(findRow(data.groups, "vitd"), nullptr);  // empty: not printed
+}
+
+TEST(IngredientReport, AFigureShownTwiceIsTheSameText) {
+    // The summary's energies and phytosterols are also rows of the table: one
+    // text each, and each energy says how it is worked out, since a food's two
+    // energies may share their kJ (egg yolk: 17 x 16.1 + 37 x 30.5 = 1402.2 kJ
+    // both ways) and differ in kcal (1402 / 4.184 = 335; 4 x 16.1 + 9 x 30.5 =
+    // 338.9).
+    struct Case {
+        std::vector<std::pair<std::string_view, std::string>> values;
+        std::string kcal;
+        std::string labelKcal;
+    };
+    const Case cases[] = {
+        {{{"prot", "16.1"}, {"fat", "30.5"}, {"cho", "Tr"}, {"lprot", "16.1"}, {"lcho", "Tr"}},
+         "335",
+         "339"},
+        {{{"prot", "(10)"}, {"fat", "5"}, {"cho", "20"}, {"lprot", "10"}, {"lcho", "<20>"}},
+         "(161)",
+         "<165>"},
+        {{{"fat", "N"}, {"brasphyto", "0.4"}, {"camphyto", "0.4"}}, "0", "0"},
+    };
+    calc::MemoryDataSource catalogue;
+    for (const Case& c : cases) {
+        IngredientInput input;
+        input.values.assign(calc::kFieldCount, std::string());
+        for (const auto& [field, text] : c.values) {
+            input.values[static_cast<std::size_t>(data::nutrientPosition(field))] = text;
+        }
+        input.name = "Egg yolk";
+        const IngredientReportData data = buildIngredientReport(input, catalogue, {});
+        EXPECT_EQ(data.energyKcal, c.kcal);
+        EXPECT_EQ(data.labelEnergyKcal, c.labelKcal);
+        const std::pair<std::string_view, std::string> twice[] = {
+            {"kj", data.energyKj},
+            {"kcals", data.energyKcal},
+            {"lkj", data.labelEnergyKj},
+            {"lkcals", data.labelEnergyKcal},
+            {"totalphyto", data.totalPhytosterols}};
+        for (const auto& [field, summary] : twice) {
+            const NutrientRow* row = findRow(data.groups, field);
+            if (row != nullptr) {
+                EXPECT_EQ(row->value, summary) << field;
+            }
+        }
+        auto html = renderIngredientReport(shipped(ReportKind::Ingredient), data, "today");
+        ASSERT_TRUE(std::holds_alternative<std::string>(html));
+        const std::string& out = std::get<std::string>(html);
+        EXPECT_NE(out.find(markupHtml(data.energyKj) + " kJ / " + markupHtml(data.energyKcal) +
+                           " kcal <span class=\"sub\">(kcal = kJ &#247; 4.184)"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(
+            out.find(markupHtml(data.labelEnergyKj) + " kJ / " + markupHtml(data.labelEnergyKcal) +
+                     " kcal <span class=\"sub\">(kJ and kcal each by the label's factors)"),
+            std::string::npos);
+    }
 }
 
 TEST(ReportTemplates, ShippedLayoutsAreSound) {

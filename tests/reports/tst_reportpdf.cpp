@@ -68,6 +68,8 @@ class ReportPdfTest : public QObject {
     void everyReportPrintsItsData();
     void boldRunsPrintInABoldFont();
     void longReportsNumberTheirPages();
+    void noPageEndsOnAHeading_data();
+    void noPageEndsOnAHeading();
     void failedWriteLeavesNoFile();
     void pageSizes();
 
@@ -203,6 +205,98 @@ void ReportPdfTest::longReportsNumberTheirPages() {
     QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
     QCOMPARE(text.count(QStringLiteral("Long title")), pages);
     QVERIFY(text.contains(QStringLiteral("Line 399")));
+}
+
+// A recipe report of `lines` lines whose nutrient sections have four rows
+// each, or an ingredient report whose declaration runs to `lines` lines: as
+// the count grows, every heading after them comes to lie at a page's foot.
+QString headingFixture(ReportKind kind, int lines) {
+    if (kind == ReportKind::Ingredient) {
+        IngredientReportData data;
+        data.name = "Spelt";
+        for (int i = 0; i < lines; ++i) {
+            data.fullDeclaration += "Declaration line " + std::to_string(i) + "\n";
+        }
+        for (const char* title : {"Energy and Proximates", "Vitamins", "Inorganic",
+                                  "Sugars, Carotenoids, Tocopherols and Phytosterols"}) {
+            NutrientGroup group{title, {}};
+            for (int r = 0; r < 4; ++r) {
+                group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", "", ""});
+            }
+            data.groups.push_back(group);
+        }
+        return html(renderIngredientReport(layout(kind), data, "today"));
+    }
+    RecipeReportData data;
+    data.kind = kind;
+    data.recipeName = "Bread";
+    data.totalWeight = "900g";
+    data.portions = "4";  // a column more
+    data.portionWeight = "225g";
+    for (int i = 0; i < lines; ++i) {
+        data.lines.push_back({"10", "Grammes", "Item " + std::to_string(i), false, false});
+        if (kind == ReportKind::Full) {
+            data.ingredients.push_back({"Ingredient " + std::to_string(i), "10", "1", "Flour"});
+        }
+    }
+    for (const char* title :
+         {"Energy and Proximates", "Vitamins", "Inorganic",
+          "Sugars, Carotenoids, Tocopherols and Phytosterols", "Labelling Values"}) {
+        NutrientGroup group{title, {}};
+        for (int r = 0; r < 4; ++r) {
+            group.rows.push_back({"f", "Nutrient " + std::to_string(r), "g", "1.5", "0.2", "0.4"});
+        }
+        data.groups.push_back(group);
+    }
+    return html(renderRecipeReport(layout(kind), data, "today"));
+}
+
+void ReportPdfTest::noPageEndsOnAHeading_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("standard") << static_cast<int>(ReportKind::Standard) << 20 << 50;
+    QTest::newRow("full") << static_cast<int>(ReportKind::Full) << 8 << 30;
+    QTest::newRow("ingredient") << static_cast<int>(ReportKind::Ingredient) << 20 << 62;
+}
+
+void ReportPdfTest::noPageEndsOnAHeading() {
+    QFETCH(int, kind);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const QStringList headings{QStringLiteral("Recipe"),
+                               QStringLiteral("Nutritional values"),
+                               QStringLiteral("Nutritional values per 100 g"),
+                               QStringLiteral("Ingredients"),
+                               QStringLiteral("Energy and Proximates"),
+                               QStringLiteral("Vitamins"),
+                               QStringLiteral("Inorganic"),
+                               QStringLiteral("Sugars, Carotenoids, Tocopherols and Phytosterols"),
+                               QStringLiteral("Labelling Values")};
+    int pageEnds = 0;
+    for (int lines = from; lines <= to; ++lines) {
+        const QString page = headingFixture(static_cast<ReportKind>(kind), lines);
+        QVERIFY(!page.isEmpty());
+        const QString pdf = dir_.filePath(QStringLiteral("headings.pdf"));
+        QCOMPARE(ReportDocument(page, QStringLiteral("Headings"))
+                     .writePdf(pdf, QPageSize(QPageSize::A4)),
+                 QString());
+        const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        for (qsizetype p = 0; p + 1 < pages.size(); ++p) {
+            QStringList rows = pages[p].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            rows.removeIf([](const QString& r) {
+                return r.trimmed().isEmpty() || r.contains(QStringLiteral(" of "));
+            });
+            QVERIFY(!rows.isEmpty());
+            QVERIFY2(!headings.contains(rows.last().trimmed()),
+                     qPrintable(QStringLiteral("%1 lines: page %2 ends on \"%3\"")
+                                    .arg(lines)
+                                    .arg(p + 1)
+                                    .arg(rows.last().trimmed())));
+            ++pageEnds;
+        }
+    }
+    QVERIFY(pageEnds > 0);
 }
 
 void ReportPdfTest::failedWriteLeavesNoFile() {

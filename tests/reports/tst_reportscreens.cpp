@@ -2,6 +2,7 @@
 // clicks on the real widgets and every dialog answered by the script.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -58,6 +59,35 @@ void answerPrinterChoice(ScriptedInteraction& script,
         auto& choice = static_cast<PrinterChoiceDialog&>(d);
         click((choice.*button)());
         return choice.result();
+    });
+}
+
+// Answers the next preview, opened without printers: "Print" is disabled;
+// "Save as PDF..." writes `pdf` (none: the preview is closed unsaved).
+void answerPreviewWithoutPrinter(ScriptedInteraction& script, const QString& pdf,
+                                 int* pages = nullptr) {
+    script.setNextDialog([&script, pdf, pages](QDialog& d) {
+        auto* shown = qobject_cast<ReportPreviewDialog*>(&d);
+        [&] { QVERIFY2(shown != nullptr, qPrintable(d.objectName())); }();
+        if (shown == nullptr) {
+            d.reject();
+            return 0;
+        }
+        ReportPreviewDialog& preview = *shown;
+        preview.show();
+        [&] {
+            QVERIFY(!preview.printButton()->isEnabled());
+            QVERIFY(preview.pdfButton()->isEnabled());
+        }();
+        if (pages != nullptr) {
+            *pages = preview.pageCount();
+        }
+        if (!pdf.isEmpty()) {
+            script.setNextSaveFile(pdf);
+            click(preview.pdfButton());
+        }
+        click(preview.closeButton());
+        return 1;
     });
 }
 
@@ -307,6 +337,7 @@ void ReportScreensTest::footerFailedSaveStaysOpen() {
 }
 
 void ReportScreensTest::noPrintersStillSavesAPdf() {
+    // Every report opens in its preview, "Print" disabled, "Save as PDF..." writing it.
     QTemporaryDir out;
     CrumbleBook book;
     CountingSource source(book.source);
@@ -315,21 +346,42 @@ void ReportScreensTest::noPrintersStillSavesAPdf() {
     PrinterLog log;
     ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
     run.setPrinterSink(log.sink());
+    IngredientInput input;
+    input.values.assign(calc::kFieldCount, std::string());
+    input.name = "Sea salt";
+    struct Case {
+        ReportKind kind;
+        QString file;
+        QString says;
+    };
+    const Case cases[] = {
+        {ReportKind::Standard, QStringLiteral("crumble"), QStringLiteral("Acme")},
+        {ReportKind::Full, QStringLiteral("full.pdf"), QStringLiteral("Full Recipe Report")},
+        {ReportKind::Ingredient, QStringLiteral("salt"), QStringLiteral("Sea salt")}};
+    for (const Case& c : cases) {
+        script.expectMessage(QStringLiteral("No Printers found"));
+        const QString pdf = out.filePath(c.file);
+        int pages = 0;
+        answerPreviewWithoutPrinter(script, pdf, &pages);
+        QVERIFY(c.kind == ReportKind::Ingredient
+                    ? run.printIngredient(input, source, {"Acme", ""})
+                    : run.printRecipe(c.kind, recipe, source, kCrumble,
+                                      QString::fromStdString(kCrumbleName), {"Acme", ""}));
+        ALMANOR_VERIFY_SCRIPT(script);
+        QVERIFY(pages >= 1);
+        QCOMPARE(script.messages.last().title, QStringLiteral("Almanor Problem"));
+        const QString written =
+            pdf.endsWith(QStringLiteral(".pdf")) ? pdf : pdf + QStringLiteral(".pdf");
+        QVERIFY2(QFile::exists(written), qPrintable(written));
+        QVERIFY(pdfText(written).contains(c.says));
+    }
+    // Closed without saving: nothing is written or printed.
     script.expectMessage(QStringLiteral("No Printers found"));
-    script.setNextDialog([](QDialog& d) {
-        auto& c = static_cast<PrinterChoiceDialog&>(d);
-        [&] { QVERIFY(!c.printButton()->isEnabled()); }();
-        click(c.pdfButton());
-        return c.result();
-    });
-    const QString pdf = out.filePath(QStringLiteral("crumble"));
-    script.setNextSaveFile(pdf);
-    QVERIFY(run.printRecipe(ReportKind::Standard, recipe, source, kCrumble,
-                            QString::fromStdString(kCrumbleName), {"Acme", ""}));
+    answerPreviewWithoutPrinter(script, QString());
+    QVERIFY(
+        run.printRecipe(ReportKind::Standard, recipe, source, kCrumble, QStringLiteral("C"), {}));
     ALMANOR_VERIFY_SCRIPT(script);
-    QCOMPARE(script.messages.first().title, QStringLiteral("Almanor Problem"));
-    QVERIFY(QFile::exists(pdf + QStringLiteral(".pdf")));
-    QVERIFY(pdfText(pdf + QStringLiteral(".pdf")).contains(QStringLiteral("Acme")));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
     QVERIFY(log.printers.isEmpty());
 }
 
@@ -338,22 +390,16 @@ void ReportScreensTest::cancelledChoicesPrintNothingAndDoNotRecalculate() {
     CountingSource source(book.source);
     calc::Recipe recipe(source);
     PrinterLog log;
-    for (bool printers : {false, true}) {
+    // (Without printers there is no choice: the preview opens.)
+    {
         ScriptedInteraction script;
-        if (printers) {
-            script.printers = {QStringLiteral("Office"), QStringLiteral("Kitchen")};
-        } else {
-            script.expectMessage(QStringLiteral("No Printers found"));
-        }
+        script.printers = {QStringLiteral("Office"), QStringLiteral("Kitchen")};
         ReportRun run(script, {ALMANOR_REPORT_TEMPLATE_DIR});
         run.setPrinterSink(log.sink());
         answerPrinterChoice(script, &PrinterChoiceDialog::cancelButton);
         QVERIFY(
             !run.printRecipe(ReportKind::Full, recipe, source, kCrumble, QStringLiteral("C"), {}));
         // The PDF choice, then Cancel in the file dialog.
-        if (!printers) {
-            script.expectMessage(QStringLiteral("No Printers found"));
-        }
         answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
         script.setNextSaveFile(QString());
         QVERIFY(!run.printIngredient({}, source, {}));
@@ -507,9 +553,8 @@ void ReportScreensTest::editorsCalls() {
     input.name = "Whole ^milk^";
     input.allergens = "Milk";
     script.expectMessage(QStringLiteral("No Printers found"));
-    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString ingredientPdf = out.filePath(QStringLiteral("milk.pdf"));
-    script.setNextSaveFile(ingredientPdf);
+    answerPreviewWithoutPrinter(script, ingredientPdf);
     QVERIFY(printIngredientReport(context, nullptr, input, *db.workspace));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(pdfText(ingredientPdf).contains(QStringLiteral("Acme Foods, Hexham")));
@@ -533,9 +578,8 @@ void ReportScreensTest::editorsCalls() {
         return choice.result();
     });
     script.expectMessage(QStringLiteral("No Printers found"));
-    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString recipePdf = out.filePath(QStringLiteral("crumble.pdf"));
-    script.setNextSaveFile(recipePdf);
+    answerPreviewWithoutPrinter(script, recipePdf);
     QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble,
                                QString::fromStdString(kCrumbleName), *db.workspace),
              2);
@@ -543,6 +587,23 @@ void ReportScreensTest::editorsCalls() {
     const QString text = pdfText(recipePdf);
     QVERIFY(text.contains(QStringLiteral("Full Recipe Report")));
     QVERIFY(text.contains(QStringLiteral("Serve within 3 days")));
+    // The standard report with the editor's serving data: values per portion.
+    script.setNextDialog([](QDialog& d) {
+        click(static_cast<SelectReportDialog&>(d).okButton());
+        return 1;
+    });
+    script.expectMessage(QStringLiteral("No Printers found"));
+    const QString standardPdf = out.filePath(QStringLiteral("standard.pdf"));
+    answerPreviewWithoutPrinter(script, standardPdf);
+    QCOMPARE(printRecipeReport(context, nullptr, recipe, source, kCrumble, QStringLiteral("C"),
+                               *db.workspace, {}, ServingData{3, "bowl"}),
+             1);
+    ALMANOR_VERIFY_SCRIPT(script);
+    const QString standard = pdfText(standardPdf);
+    QVERIFY2(
+        standard.contains(QStringLiteral("3 portions per recipe; a portion (bowl) weighs 150.0g")),
+        qPrintable(standard));
+    QVERIFY(standard.contains(QStringLiteral("Allergens: Cereals containing gluten, Milk")));
 }
 
 void ReportScreensTest::removedPrinterSaysSo() {
@@ -594,9 +655,8 @@ void ReportScreensTest::unreadableFooterSaysSoAndPrints() {
     input.name = "Salt";
     script.expectMessage(QStringLiteral("footer texts could not be read"));
     script.expectMessage(QStringLiteral("No Printers found"));
-    answerPrinterChoice(script, &PrinterChoiceDialog::pdfButton);
     const QString pdf = out.filePath(QStringLiteral("salt.pdf"));
-    script.setNextSaveFile(pdf);
+    answerPreviewWithoutPrinter(script, pdf);
     QVERIFY(printIngredientReport(app::ScreenContext{}, nullptr, input, *db.workspace));
     ALMANOR_VERIFY_SCRIPT(script);
     QVERIFY(pdfText(pdf).contains(QStringLiteral("Salt")));

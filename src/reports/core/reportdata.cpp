@@ -1,6 +1,8 @@
 #include "reports/core/reportdata.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "calc/energy.h"
@@ -98,7 +100,46 @@ constexpr std::array<KindTexts, 3> kKindTexts = {{
     {"nutridat", "Ingredient Report"},
 }};
 
+// Portions per recipe as a Decimal, nullopt for none (0, below or not a number).
+std::optional<calc::Decimal> portionsOf(double portions) {
+    if (!(portions > 0) || portions > 1e9) {
+        return std::nullopt;
+    }
+    // Stored with at most two decimals (a numeric field).
+    return calc::Decimal::fromHundredths(std::llround(portions * 100));
+}
+
 }  // namespace
+
+std::string perPortionText(std::string_view total, std::string_view unit, calc::Decimal portions) {
+    std::string_view text = data::trimBlanks(total);
+    if (text.empty() || text == calc::kOverflowText || text == "Tr" || portions.sign() <= 0) {
+        return std::string(text);
+    }
+    char type = calc::kTypePlain;
+    if (text.front() == calc::kTypeEstimated || text.front() == calc::kTypeBracketed) {
+        type = text.front();
+        text.remove_prefix(1);
+    } else if (text.back() == '*') {
+        type = calc::kTypeNotDetermined;
+    }
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::optional<calc::Decimal> amount =
+        calc::leadingNumber(negative ? text.substr(1) : text);
+    if (!amount) {
+        return std::string(calc::kOverflowText);
+    }
+    // amount / portions, rounded once at the precision it is shown with.
+    const int places = calc::isWholeNumberUnit(unit) ? 0 : 1;
+    const calc::Int128 unitsPerOne = places == 0 ? 1 : 10;
+    const calc::Int128 step = calc::Decimal::kScale / unitsPerOne;
+    calc::Int128 shown = 0;
+    if (!calc::mulDivRaw(amount->raw(), unitsPerOne, portions.raw(), shown)) {
+        return std::string(calc::kOverflowText);
+    }
+    return calc::writeAmount(calc::Decimal::fromRaw((negative ? -shown : shown) * step), type,
+                             unit);
+}
 
 std::string_view reportName(ReportKind kind) {
     return kKindTexts.at(static_cast<std::size_t>(kind)).name;
@@ -130,7 +171,7 @@ std::string quantityText(std::int64_t hundredths) {
 
 RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& source,
                                    std::int64_t recipeId, std::string_view recipeName,
-                                   ReportKind kind, FooterTexts footer) {
+                                   ReportKind kind, FooterTexts footer, ServingData serving) {
     RecipeReportData data;
     data.kind = kind;
     data.recipeId = recipeId;
@@ -161,6 +202,16 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
     data.energyKcal = totals[kcals];
     data.per100Kj = per100[kj];
     data.per100Kcal = per100[kcals];
+    const std::optional<calc::Decimal> portions = portionsOf(serving.portions);
+    if (portions) {
+        data.portions = portions->toString();
+        data.portionText = std::string(data::trimWhiteSpace(serving.description));
+        data.portionWeight = recipe.weightOverflow()
+                                 ? std::string(calc::kOverflowText)
+                                 : perPortionText(recipe.totalWeight().toString(), "g", *portions);
+        data.perPortionKj = perPortionText(totals[kj], units[kj], *portions);
+        data.perPortionKcal = perPortionText(totals[kcals], units[kcals], *portions);
+    }
 
     data.totalWeight = (recipe.weightOverflow() ? std::string(calc::kOverflowText)
                                                 : wholeText(recipe.totalWeight())) +
@@ -198,6 +249,9 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
             row.unit = units[x];
             row.value = totals[x];
             row.per100 = per100[x];
+            if (portions) {
+                row.perPortion = perPortionText(totals[x], units[x], *portions);
+            }
             group.rows.push_back(std::move(row));
         }
         if (!group.rows.empty()) {

@@ -39,11 +39,12 @@ struct LineRow {
 };
 
 struct NutrientRow {
-    std::string field;    // `nutridat` field name
-    std::string caption;  // the catalogue's caption
-    std::string unit;     // the catalogue's unit text
-    std::string value;    // a recipe's total, or an ingredient's value per 100 g
-    std::string per100;   // a recipe's value per 100 g (empty for an ingredient)
+    std::string field;       // `nutridat` field name
+    std::string caption;     // the catalogue's caption
+    std::string unit;        // the catalogue's unit text
+    std::string value;       // a recipe's total, or an ingredient's value per 100 g
+    std::string per100;      // a recipe's value per 100 g (empty for an ingredient)
+    std::string perPortion;  // a recipe's value per portion (empty without portions)
 };
 
 struct NutrientGroup {
@@ -58,6 +59,13 @@ struct ShareRow {
     std::string declaration;
 };
 
+// The recipe's serving data as its editor holds them: the portions per recipe
+// (0 when none are set) and what a portion is ("slice").
+struct ServingData {
+    double portions = 0;
+    std::string description;
+};
+
 struct RecipeReportData {
     ReportKind kind = ReportKind::Standard;
     std::int64_t recipeId = 0;
@@ -69,6 +77,13 @@ struct RecipeReportData {
     std::string energyKcal;
     std::string per100Kj;
     std::string per100Kcal;
+    // With portions per recipe: their number ("4"), a portion's weight
+    // ("112.5g") and description, and the energy per portion.
+    std::string portions;
+    std::string portionWeight;
+    std::string portionText;
+    std::string perPortionKj;
+    std::string perPortionKcal;
     std::vector<LineRow> lines;
     std::vector<NutrientGroup> groups;
     std::vector<ShareRow> ingredients;  // the full report's ingredient list, largest first
@@ -81,10 +96,16 @@ struct RecipeReportData {
 // sub-recipe expanded, the adjusted energy in the totals; afterwards the
 // percentages are computed again with each line's own expand choice, so the
 // recipe's percentage results are as before. Values carry their units; when
-// the recipe shows none, its unit setting and its results are put back.
+// the recipe shows none, its unit setting and its results are put back. With
+// portions, each total is also given per portion: the total as shown divided
+// by the portions, rounded once as the value per 100 g is.
 RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& source,
                                    std::int64_t recipeId, std::string_view recipeName,
-                                   ReportKind kind, FooterTexts footer);
+                                   ReportKind kind, FooterTexts footer, ServingData serving = {});
+
+// A total's text (with its unit and qualifier, "(12.3g)", "4.0g*", "Tr")
+// divided by `portions`, written as the calculation writes amounts.
+std::string perPortionText(std::string_view total, std::string_view unit, calc::Decimal portions);
 
 struct IngredientReportData {
     std::string name;

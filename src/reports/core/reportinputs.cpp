@@ -127,6 +127,7 @@ data::Result<std::string> ingredientAllergens(data::Workspace& workspace, std::i
 data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, std::int64_t recipeId,
                                                   ReportKind kind) {
     std::string name;
+    ServingData serving;
     {
         data::RecipeClosureReads reads(workspace.database());
         std::vector<Value> values;
@@ -141,6 +142,7 @@ data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, st
                               {std::to_string(recipeId)}));
         }
         name = data::valueText(values[data::RecipeClosureReads::Name]);
+        serving.portions = data::valueNumber(values[data::RecipeClosureReads::Servings]);
     }
     auto footer = readFooterTexts(workspace);
     if (!footer) {
@@ -158,7 +160,7 @@ data::Result<RecipeReportData> storedRecipeReport(data::Workspace& workspace, st
     }
     calc::Recipe recipe(**source);
     RecipeReportData report =
-        buildRecipeReport(recipe, **source, recipeId, name, kind, std::move(*footer));
+        buildRecipeReport(recipe, **source, recipeId, name, kind, std::move(*footer), serving);
     ALMANOR_TRY((*source)->readStatus());
     return report;
 }

@@ -41,7 +41,7 @@ std::shared_ptr<Scope> groupsScope(bool recipe) {
     auto rows = std::make_shared<Scope>();
     rows->add("field").add("caption").add("unit").add("value");
     if (recipe) {
-        rows->add("per100");
+        rows->add("per100").add("per_portion");
     }
     auto groups = std::make_shared<Scope>();
     groups->add("title").list("rows", rows);
@@ -58,6 +58,8 @@ const Scope& schema(ReportKind kind) {
             .add("energy_kcal")
             .add("per100_kj")
             .add("per100_kcal");
+        s.add("has_portions").add("portions").add("portion_weight").add("portion_text");
+        s.add("has_portion_text").add("per_portion_kj").add("per_portion_kcal");
         s.add("has_lines")
             .add("has_ingredients")
             .add("declarations")
@@ -141,6 +143,7 @@ Values groupsData(const std::vector<NutrientGroup>& groups, bool recipe) {
                                {"value", text(r.value)}});
             if (recipe) {
                 row.set("per100", text(r.per100));
+                row.set("per_portion", text(r.perPortion));
             }
             rows.push_back(row);
         }
@@ -272,7 +275,14 @@ std::variant<std::string, TemplateError> renderRecipeReport(std::string_view tem
                      {"energy_kj", text(r.energyKj)},
                      {"energy_kcal", text(r.energyKcal)},
                      {"per100_kj", text(r.per100Kj)},
-                     {"per100_kcal", text(r.per100Kcal)}});
+                     {"per100_kcal", text(r.per100Kcal)},
+                     {"has_portions", flag(!r.portions.empty())},
+                     {"portions", text(r.portions)},
+                     {"portion_weight", text(r.portionWeight)},
+                     {"portion_text", text(r.portionText)},
+                     {"has_portion_text", flag(!r.portionText.empty())},
+                     {"per_portion_kj", text(r.perPortionKj)},
+                     {"per_portion_kcal", text(r.perPortionKcal)}});
     putCommon(d, r.kind, printedOn, r.footer);
     Values lines = layout::list();
     for (const LineRow& l : r.lines) {
