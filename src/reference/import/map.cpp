@@ -50,6 +50,101 @@ data::Result<std::size_t> row(const json& value, const std::string& source,
     return static_cast<std::size_t>(value.get<long long>());
 }
 
+// The unit and scale keys of a field's entry ("fields.prot" or "long.nutrients.1003").
+data::Status unitAndScale(const json& value, const std::string& source, const std::string& key,
+                          FieldColumn& f) {
+    const Unit own = f.unit;
+    if (value.contains("unit")) {
+        auto unitText = text(value["unit"], source, key + ".unit");
+        if (!unitText) {
+            return unitText.error();
+        }
+        auto unit = parseFieldUnit(f.field, *unitText);
+        if (!unit) {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"%2.unit\": \"%3\" is not a "
+                                    "unit (g, mg, ug, kJ, kcal; IU for ret and vitd)"),
+                       {key, *unitText});
+        }
+        if (!convertible(unit->unit, own)) {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"%2.unit\": %3 does not convert to %4"),
+                       {key, *unitText,
+                        unitName(own).empty()
+                            ? english(ALMANOR_TEXT("almanor::reference", "a field without a unit"))
+                            : std::string(unitName(own))});
+        }
+        f.unit = unit->unit;
+        f.scale = unit->scale;
+        f.unitScale = unit->scale;
+        f.unitGiven = true;
+    }
+    if (value.contains("scale")) {
+        const json& v = value["scale"];
+        std::optional<Scale> scale;
+        if (v.is_string()) {
+            scale = parseScale(v.get<std::string>());
+        } else if (v.is_number() && v.get<double>() > 0) {
+            std::ostringstream number;
+            number << v.get<double>();
+            scale = parseScale(number.str());
+        }
+        if (!scale) {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"%2.scale\" must be a positive number or a "
+                                    "fraction such as \"1/60\""),
+                       {key});
+        }
+        f.scale = times(f.scale, *scale);
+    }
+    return {};
+}
+
+// A list of column headings, or one.
+data::Result<std::vector<std::string>> headings(const json& value, const std::string& source,
+                                                const std::string& key) {
+    std::vector<std::string> out;
+    if (value.is_array() && !value.empty()) {
+        for (const auto& each : value) {
+            auto t = text(each, source, key);
+            if (!t) {
+                return t.error();
+            }
+            out.push_back(*t);
+        }
+        return out;
+    }
+    auto t = text(value, source, key);
+    if (!t) {
+        return t.error();
+    }
+    out.push_back(*t);
+    return out;
+}
+
+// The field a key of the map names, with its unit.
+data::Result<FieldColumn> fieldNamed(const std::string& name, const std::string& source,
+                                     const std::string& key) {
+    FieldColumn f;
+    f.field = data::toLower(name);
+    auto own = fieldUnit(f.field);
+    if (!own) {
+        return bad(source,
+                   ALMANOR_TEXT("almanor::reference",
+                                "the map %1: \"%2\": %3 is not a nutrient field of "
+                                "the reference table"),
+                   {key, name});
+    }
+    f.unit = *own;
+    return f;
+}
+
+data::Status parseLong(const json& l, const std::string& source, ImportMap& map);
+data::Status parseValues(const json& v, const std::string& source, ImportMap& map);
+
 }  // namespace
 
 data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::string& source);
@@ -77,7 +172,8 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     map.source = source;
     static const std::set<std::string> known = {
         "sheets",      "headerRow", "firstDataRow", "delimiter", "code",     "name",  "group",
-        "description", "comments",  "fields",       "notes",     "tagnames", "title", "about"};
+        "description", "comments",  "fields",       "notes",     "tagnames", "title", "about",
+        "files",       "only",      "unitRow",      "values",    "long"};
     for (const auto& [key, value] : doc.items()) {
         if (known.count(key) == 0) {
             return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"%2\""),
@@ -168,12 +264,52 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     for (auto [key, target] :
          {std::pair{"description", &map.description}, std::pair{"comments", &map.comments}}) {
         if (doc.contains(key)) {
-            auto t = text(doc[key], source, key);
+            auto t = headings(doc[key], source, key);
             if (!t) {
                 return t.error();
             }
             *target = *t;
         }
+    }
+    if (doc.contains("files")) {
+        auto files = headings(doc["files"], source, "files");
+        if (!files) {
+            return files.error();
+        }
+        map.files = *files;
+    }
+    if (doc.contains("only")) {
+        const json& only = doc["only"];
+        if (!only.is_object()) {
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"only\" must map columns to lists of "
+                                            "the texts whose rows are taken"));
+        }
+        for (const auto& [column, values] : only.items()) {
+            auto wanted = headings(values, source, "only." + column);
+            if (!wanted) {
+                return wanted.error();
+            }
+            map.only.emplace_back(column, *wanted);
+        }
+    }
+    if (doc.contains("unitRow")) {
+        auto r = row(doc["unitRow"], source, "unitRow");
+        if (!r) {
+            return r.error();
+        }
+        if (map.firstDataRow != 0 && *r >= map.firstDataRow) {
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"unitRow\" must come before "
+                                            "\"firstDataRow\""));
+        }
+        map.unitRow = *r;
+    }
+    if (doc.contains("values")) {
+        ALMANOR_TRY(parseValues(doc["values"], source, map));
+    }
+    if (doc.contains("long")) {
+        ALMANOR_TRY(parseLong(doc["long"], source, map));
     }
     if (doc.contains("group")) {
         const json& g = doc["group"];
@@ -258,28 +394,22 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
         }
         std::set<std::string> seen;
         for (const auto& [key, value] : fields.items()) {
-            FieldColumn f;
-            f.field = data::toLower(key);
-            auto own = fieldUnit(f.field);
-            if (!own) {
-                return bad(source,
-                           ALMANOR_TEXT("almanor::reference",
-                                        "the map %1: \"fields.%2\": %2 is not a nutrient field of "
-                                        "the reference table"),
-                           {key});
+            auto named = fieldNamed(key, source, "fields." + key);
+            if (!named) {
+                return named.error();
             }
+            FieldColumn f = std::move(*named);
             if (!seen.insert(f.field).second) {
                 return bad(
                     source,
                     ALMANOR_TEXT("almanor::reference", "the map %1: \"fields.%2\" is given twice"),
                     {key});
             }
-            f.unit = *own;
             if (value.is_string()) {
                 f.column = value.get<std::string>();
             } else if (value.is_object() && value.contains("column")) {
                 for (const auto& [k, v] : value.items()) {
-                    if (k != "column" && k != "unit") {
+                    if (k != "column" && k != "unit" && k != "scale") {
                         return bad(source,
                                    ALMANOR_TEXT("almanor::reference",
                                                 "the map %1: unknown key \"fields.%2.%3\""),
@@ -291,32 +421,7 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                     return column.error();
                 }
                 f.column = *column;
-                if (value.contains("unit")) {
-                    auto unitText = text(value["unit"], source, "fields." + key + ".unit");
-                    if (!unitText) {
-                        return unitText.error();
-                    }
-                    auto unit = parseUnit(*unitText);
-                    if (!unit) {
-                        return bad(source,
-                                   ALMANOR_TEXT("almanor::reference",
-                                                "the map %1: \"fields.%2.unit\": \"%3\" is not a "
-                                                "unit (g, mg, ug, kJ, kcal)"),
-                                   {key, *unitText});
-                    }
-                    if (!convertible(*unit, *own)) {
-                        return bad(source,
-                                   ALMANOR_TEXT(
-                                       "almanor::reference",
-                                       "the map %1: \"fields.%2.unit\": %3 does not convert to %4"),
-                                   {key, *unitText,
-                                    unitName(*own).empty()
-                                        ? english(ALMANOR_TEXT("almanor::reference",
-                                                               "a field without a unit"))
-                                        : std::string(unitName(*own))});
-                    }
-                    f.unit = *unit;
-                }
+                ALMANOR_TRY(unitAndScale(value, source, "fields." + key, f));
             } else {
                 return bad(source,
                            ALMANOR_TEXT("almanor::reference",
@@ -361,6 +466,157 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     }
     return map;
 }
+
+namespace {
+
+data::Status parseValues(const json& v, const std::string& source, ImportMap& map) {
+    if (!v.is_object()) {
+        return bad(source,
+                   ALMANOR_TEXT("almanor::reference", "the map %1: \"values\" must be an object"));
+    }
+    for (const auto& [key, value] : v.items()) {
+        if (key == "decimalComma" || key == "lessThan") {
+            if (!value.is_boolean()) {
+                return bad(source,
+                           ALMANOR_TEXT("almanor::reference",
+                                        "the map %1: \"values.%2\" must be true or false"),
+                           {key});
+            }
+            (key == "decimalComma" ? map.values.decimalComma : map.values.lessThan) =
+                value.get<bool>();
+        } else if (key == "words") {
+            if (!value.is_object()) {
+                return bad(source, ALMANOR_TEXT("almanor::reference",
+                                                "the map %1: \"values.words\" must map the "
+                                                "table's words to Tr, N, 0 or \"\""));
+            }
+            for (const auto& [word, meaning] : value.items()) {
+                auto t = text(meaning, source, "values.words." + word);
+                if (!t) {
+                    return t.error();
+                }
+                if (*t != "Tr" && *t != "N" && *t != "0" && !t->empty()) {
+                    return bad(source,
+                               ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"values.words.%2\" must be Tr, N, 0 "
+                                            "or \"\" (no value)"),
+                               {word});
+                }
+                map.values.words[data::toLower(trim(word))] = *t;
+            }
+        } else {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"values.%2\""),
+                       {key});
+        }
+    }
+    return {};
+}
+
+data::Status parseLong(const json& l, const std::string& source, ImportMap& map) {
+    if (!l.is_object()) {
+        return bad(source,
+                   ALMANOR_TEXT("almanor::reference", "the map %1: \"long\" must be an object"));
+    }
+    LongLayout layout;
+    static const std::set<std::string> known = {"file", "food",  "nutrient", "value",
+                                                "unit", "units", "nutrients"};
+    for (const auto& [key, value] : l.items()) {
+        if (known.count(key) == 0) {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"long.%2\""),
+                       {key});
+        }
+    }
+    for (auto [key, target] :
+         {std::pair{"file", &layout.file}, std::pair{"food", &layout.food},
+          std::pair{"nutrient", &layout.nutrient}, std::pair{"value", &layout.value}}) {
+        if (!l.contains(key)) {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference", "the map %1: \"long.%2\" is missing"),
+                       {key});
+        }
+        auto t = text(l[key], source, std::string("long.") + key);
+        if (!t) {
+            return t.error();
+        }
+        *target = *t;
+    }
+    if (l.contains("unit")) {
+        auto t = text(l["unit"], source, "long.unit");
+        if (!t) {
+            return t.error();
+        }
+        layout.unit = *t;
+    }
+    if (l.contains("units")) {
+        const json& u = l["units"];
+        if (!u.is_object()) {
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"long.units\" must be an object"));
+        }
+        for (auto [key, target] :
+             {std::pair{"file", &layout.unitsFile}, std::pair{"code", &layout.unitsCode},
+              std::pair{"unit", &layout.unitsUnit}}) {
+            if (!u.contains(key)) {
+                return bad(
+                    source,
+                    ALMANOR_TEXT("almanor::reference", "the map %1: \"long.units.%2\" is missing"),
+                    {key});
+            }
+            auto t = text(u[key], source, std::string("long.units.") + key);
+            if (!t) {
+                return t.error();
+            }
+            *target = *t;
+        }
+    }
+    if (!l.contains("nutrients") || !l["nutrients"].is_object()) {
+        return bad(source, ALMANOR_TEXT("almanor::reference",
+                                        "the map %1: \"long.nutrients\" must map nutrient "
+                                        "codes to fields"));
+    }
+    for (const auto& [code, value] : l["nutrients"].items()) {
+        const std::string key = "long.nutrients." + code;
+        std::string fieldName;
+        if (value.is_string()) {
+            fieldName = value.get<std::string>();
+        } else if (value.is_object() && value.contains("field")) {
+            for (const auto& [k, v] : value.items()) {
+                if (k != "field" && k != "unit" && k != "scale") {
+                    return bad(
+                        source,
+                        ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"%2.%3\""),
+                        {key, k});
+                }
+            }
+            auto t = text(value["field"], source, key + ".field");
+            if (!t) {
+                return t.error();
+            }
+            fieldName = *t;
+        } else {
+            return bad(source,
+                       ALMANOR_TEXT("almanor::reference",
+                                    "the map %1: \"%2\" must be a field name or "
+                                    "{\"field\", \"unit\"}"),
+                       {key});
+        }
+        auto f = fieldNamed(fieldName, source, key);
+        if (!f) {
+            return f.error();
+        }
+        f->column = trim(code);
+        if (value.is_object()) {
+            ALMANOR_TRY(unitAndScale(value, source, key, *f));
+        }
+        layout.nutrients.push_back(std::move(*f));
+    }
+    map.longLayout = std::move(layout);
+    return {};
+}
+
+}  // namespace
 
 data::Result<ImportMap> readMapFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

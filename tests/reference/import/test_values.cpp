@@ -44,9 +44,9 @@ TEST(Values, KeepsPublishedTextsAndConvertsTheirNumbers) {
 }
 
 TEST(Values, RefusesWhatIsNotAValueText) {
-    for (const std::string& cell :
-         std::vector<std::string>{"abc", "1,5", "-3", "1.2.3", "(2.5", "2.5)", "<0.1", "tr", "n/a",
-                                  "1e3", ".", "()", "12345678901", std::string(10000, '1')}) {
+    for (const std::string& cell : std::vector<std::string>{
+             "abc", "1,5", "-3", "1.2.3", "(2.5", "2.5)", "<0.1", "tr", "n/a", "1e", "e3", "1e3.5",
+             "-1e3", "1e-999", ".", "()", "12345678901", std::string(10000, '1')}) {
         auto r = convertValue(cell, Unit::Gram, Unit::Gram, 10);
         EXPECT_FALSE(r.accepted) << cell;
         EXPECT_TRUE(r.text.empty()) << cell;
