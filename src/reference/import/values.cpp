@@ -394,10 +394,10 @@ ValueResult convertValue(std::string_view cell, Unit from, Unit to, std::size_t 
                          "not a value: a number, N, Tr, (number) or <number> was expected")));
     }
     if (digits) {
-        digits = scaled(*digits, scale);
+        digits = convertNumber(*digits, from, to);
     }
     if (digits) {
-        digits = convertNumber(*digits, from, to);
+        digits = scaled(*digits, scale);
     }
     if (!digits) {
         return refused(
