@@ -480,14 +480,13 @@ data::Status MappedTable::resolve() {
     }
     mapByHeadings(used, mapped);
     ALMANOR_TRY(resolveUnits());
-    ALMANOR_TRY(resolveLongUnits());
     for (const auto& [f, ref] : columns_.fields) {
         bool listed = std::any_of(map_.fields.begin(), map_.fields.end(),
                                   [&](const FieldColumn& m) { return m.field == f.field; });
         summary_.fields.push_back(
             {f.field, listed ? ref.heading : f.column, std::string(unitName(f.unit)), !listed});
     }
-    return {};
+    return resolveLongUnits();
 }
 
 // The columns not taken yet, in table order: mapped by a heading, or skipped.

@@ -109,6 +109,7 @@ class MappedTable {
     data::Status loadLong(const std::filesystem::path& folder);
     data::Status resolveUnits();
     data::Status resolveLongUnits();
+    data::Status unitsOfNutrients();
     data::Status collectLong();
     std::set<std::string> excludedCodes() const;
     data::Status loadWorkbook(const std::filesystem::path& file);

@@ -164,6 +164,19 @@ data::Status MappedTable::resolveLongUnits() {
     }
     const LongLayout& layout = *map_.longLayout;
     longFields_ = layout.nutrients;
+    ALMANOR_TRY(unitsOfNutrients());
+    for (const auto& f : longFields_) {
+        summary_.fields.push_back(
+            {f.field,
+             english(ALMANOR_TEXT("almanor::reference", "nutrient \"%1\" of %2"),
+                     {f.column, long_.name}),
+             f.unitScale.identity() ? std::string(unitName(f.unit)) : std::string("IU"), false});
+    }
+    return {};
+}
+
+data::Status MappedTable::unitsOfNutrients() {
+    const LongLayout& layout = *map_.longLayout;
     if (layout.unitsFile.empty()) {
         return {};
     }

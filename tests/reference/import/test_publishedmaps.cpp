@@ -73,6 +73,12 @@ TEST_F(PublishedMaps, FoodDataCentralDownloads) {
         EXPECT_EQ(summary->foods, 2u);  // not the sub-sample
         EXPECT_TRUE(summary->rejected.empty());
         EXPECT_EQ(summary->shortened.size(), 1u);
+        bool tryptophan = false;
+        for (const auto& f : summary->fields) {
+            tryptophan = tryptophan || (f.field == "tryp60" && f.unit == "g" &&
+                                        f.column.find("nutrient \"1210\"") == 0);
+        }
+        EXPECT_TRUE(tryptophan);
         EXPECT_EQ(query("SELECT g.name, prot, fat, na, kcals, vitd, tryp60, water "
                         "FROM nutridat n JOIN foodgroups g ON g.id = n.parentid ORDER BY n.id"),
                   (Rows{{"Baked Products", "5.88", "13.2", "1050", "", "", "", ""},
