@@ -457,7 +457,7 @@ data::Status MappedTable::resolve() {
         }
     }
     for (const auto& [heading, wanted] : map_.only) {
-        auto found = column(heading, "only." + heading);
+        auto found = take(heading, "only." + heading);
         if (!found) {
             return found.error();
         }

@@ -167,9 +167,7 @@ data::Status MappedTable::resolveLongUnits() {
     ALMANOR_TRY(unitsOfNutrients());
     for (const auto& f : longFields_) {
         summary_.fields.push_back(
-            {f.field,
-             english(ALMANOR_TEXT("almanor::reference", "nutrient \"%1\" of %2"),
-                     {f.column, long_.name}),
+            {f.field, map_.longLayout->nutrient + " " + f.column,
              f.unitScale.identity() ? std::string(unitName(f.unit)) : std::string("IU"), false});
     }
     return {};

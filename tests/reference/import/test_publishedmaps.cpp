@@ -75,10 +75,12 @@ TEST_F(PublishedMaps, FoodDataCentralDownloads) {
         EXPECT_EQ(summary->shortened.size(), 1u);
         bool tryptophan = false;
         for (const auto& f : summary->fields) {
-            tryptophan = tryptophan || (f.field == "tryp60" && f.unit == "g" &&
-                                        f.column.find("nutrient \"1210\"") == 0);
+            tryptophan = tryptophan ||
+                         (f.field == "tryp60" && f.unit == "g" && f.column == "nutrient_id 1210");
         }
         EXPECT_TRUE(tryptophan);
+        EXPECT_TRUE(summary->skippedColumns.empty() ||
+                    summary->skippedColumns.front().find("data_type") == std::string::npos);
         EXPECT_EQ(query("SELECT g.name, prot, fat, na, kcals, vitd, tryp60, water "
                         "FROM nutridat n JOIN foodgroups g ON g.id = n.parentid ORDER BY n.id"),
                   (Rows{{"Baked Products", "5.88", "13.2", "1050", "", "", "", ""},
