@@ -134,6 +134,9 @@ TEST_F(Layouts, TheLongLayoutWithAUnitsColumn) {
         {"food,nutrient,amount,unit\n10,N,2,mg\n10,P,1,mg\n", "values.csv, row 3, column 4"},
         // A unit that is no unit of the field.
         {"food,nutrient,amount,unit\n10,N,2,kcal\n", "values.csv, row 2, column 4"},
+        // A column the map names that the file lacks.
+        {"food,nutrient,amount\n10,N,2\n",
+         "values.csv has no column \"unit\" (named by \"long.unit\""},
         // The same food and nutrient twice.
         {"food,nutrient,amount,unit\n10,N,2,mg\n10,N,3,mg\n", "values.csv, row 3, column 2"},
     };
