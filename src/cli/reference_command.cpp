@@ -11,7 +11,10 @@ CLI::App* addReferenceCommand(CLI::App& app, ReferenceImportRequest& request) {
     reference->require_subcommand(1);
     auto* import = reference->add_subcommand(
         "import", "Build a reference folder from a food composition table (CSV or XLSX)");
-    import->add_option("TABLE", request.table, "The table: a CSV file or an XLSX workbook")
+    import
+        ->add_option("TABLE", request.table,
+                     "The table: a CSV file, an XLSX workbook, or the folder of the CSV files "
+                     "the map names")
         ->required();
     import->add_option("DIR", request.directory, "The new reference folder")->required();
     import->add_option("--map", request.map, "The map of the table's columns (JSON)")->required();

@@ -30,8 +30,12 @@ data::Result<std::int64_t> GroupTree::place(const MappedTable::Food& food) {
         row != nullptr ? table_.where(column, *row)
                        : english(ALMANOR_TEXT("almanor::reference", "food \"%1\""), {food.code});
     switch (map_.groupKind) {
-        case GroupKind::Name:
-            return byName(0, names_.shorten(text, kGroupNameWidth, where));
+        case GroupKind::Name: {
+            // A names table turns a category number into its name.
+            auto named = map_.groupNames.find(text);
+            return byName(0, names_.shorten(named != map_.groupNames.end() ? named->second : text,
+                                            kGroupNameWidth, where));
+        }
         case GroupKind::Path:
             return byPath(text, where);
         case GroupKind::Code:

@@ -10,47 +10,14 @@
 
 #include "data/schema.h"
 #include "reference/import/import_text.h"
+#include "reference/import/map_json.h"
 
 namespace almanor::reference {
 
 using data::ErrorCode;
 using data::makeError;
 using nlohmann::json;
-
-namespace {
-
-// A refusal of the map `source`; the text names it as %1 and `more` as %2 onwards.
-data::Error bad(const std::string& source, data::TextSource text,
-                std::vector<std::string> more = {}) {
-    std::vector<std::string> arguments = {source};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return makeError(ErrorCode::InvalidArgument, data::Message{text, std::move(arguments)});
-}
-
-data::Result<std::string> text(const json& value, const std::string& source,
-                               const std::string& key) {
-    if (!value.is_string()) {
-        return bad(source,
-                   ALMANOR_TEXT("almanor::reference",
-                                "the map %1: \"%2\" must be a text (a column heading)"),
-                   {key});
-    }
-    return value.get<std::string>();
-}
-
-data::Result<std::size_t> row(const json& value, const std::string& source,
-                              const std::string& key) {
-    if (!value.is_number_integer() || value.get<long long>() < 1 ||
-        value.get<long long>() > 1048576) {
-        return bad(
-            source,
-            ALMANOR_TEXT("almanor::reference", "the map %1: \"%2\" must be a row number from 1"),
-            {key});
-    }
-    return static_cast<std::size_t>(value.get<long long>());
-}
-
-}  // namespace
+using namespace map_json;
 
 data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::string& source);
 
@@ -77,7 +44,8 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     map.source = source;
     static const std::set<std::string> known = {
         "sheets",      "headerRow", "firstDataRow", "delimiter", "code",     "name",  "group",
-        "description", "comments",  "fields",       "notes",     "tagnames", "title", "about"};
+        "description", "comments",  "fields",       "notes",     "tagnames", "title", "about",
+        "files",       "only",      "unitRow",      "values",    "long"};
     for (const auto& [key, value] : doc.items()) {
         if (known.count(key) == 0) {
             return bad(source, ALMANOR_TEXT("almanor::reference", "the map %1: unknown key \"%2\""),
@@ -168,12 +136,52 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
     for (auto [key, target] :
          {std::pair{"description", &map.description}, std::pair{"comments", &map.comments}}) {
         if (doc.contains(key)) {
-            auto t = text(doc[key], source, key);
+            auto t = headings(doc[key], source, key);
             if (!t) {
                 return t.error();
             }
             *target = *t;
         }
+    }
+    if (doc.contains("files")) {
+        auto files = headings(doc["files"], source, "files");
+        if (!files) {
+            return files.error();
+        }
+        map.files = *files;
+    }
+    if (doc.contains("only")) {
+        const json& only = doc["only"];
+        if (!only.is_object()) {
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"only\" must map columns to lists of "
+                                            "the texts whose rows are taken"));
+        }
+        for (const auto& [column, values] : only.items()) {
+            auto wanted = headings(values, source, "only." + column);
+            if (!wanted) {
+                return wanted.error();
+            }
+            map.only.emplace_back(column, *wanted);
+        }
+    }
+    if (doc.contains("unitRow")) {
+        auto r = row(doc["unitRow"], source, "unitRow");
+        if (!r) {
+            return r.error();
+        }
+        if (map.firstDataRow != 0 && *r >= map.firstDataRow) {
+            return bad(source, ALMANOR_TEXT("almanor::reference",
+                                            "the map %1: \"unitRow\" must come before "
+                                            "\"firstDataRow\""));
+        }
+        map.unitRow = *r;
+    }
+    if (doc.contains("values")) {
+        ALMANOR_TRY(parseValues(doc["values"], source, map));
+    }
+    if (doc.contains("long")) {
+        ALMANOR_TRY(parseLong(doc["long"], source, map));
     }
     if (doc.contains("group")) {
         const json& g = doc["group"];
@@ -258,28 +266,22 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
         }
         std::set<std::string> seen;
         for (const auto& [key, value] : fields.items()) {
-            FieldColumn f;
-            f.field = data::toLower(key);
-            auto own = fieldUnit(f.field);
-            if (!own) {
-                return bad(source,
-                           ALMANOR_TEXT("almanor::reference",
-                                        "the map %1: \"fields.%2\": %2 is not a nutrient field of "
-                                        "the reference table"),
-                           {key});
+            auto named = fieldNamed(key, source, "fields." + key);
+            if (!named) {
+                return named.error();
             }
+            FieldColumn f = std::move(*named);
             if (!seen.insert(f.field).second) {
                 return bad(
                     source,
                     ALMANOR_TEXT("almanor::reference", "the map %1: \"fields.%2\" is given twice"),
                     {key});
             }
-            f.unit = *own;
             if (value.is_string()) {
                 f.column = value.get<std::string>();
             } else if (value.is_object() && value.contains("column")) {
                 for (const auto& [k, v] : value.items()) {
-                    if (k != "column" && k != "unit") {
+                    if (k != "column" && k != "unit" && k != "scale") {
                         return bad(source,
                                    ALMANOR_TEXT("almanor::reference",
                                                 "the map %1: unknown key \"fields.%2.%3\""),
@@ -291,32 +293,7 @@ data::Result<ImportMap> parseMapDocument(std::string_view jsonText, const std::s
                     return column.error();
                 }
                 f.column = *column;
-                if (value.contains("unit")) {
-                    auto unitText = text(value["unit"], source, "fields." + key + ".unit");
-                    if (!unitText) {
-                        return unitText.error();
-                    }
-                    auto unit = parseUnit(*unitText);
-                    if (!unit) {
-                        return bad(source,
-                                   ALMANOR_TEXT("almanor::reference",
-                                                "the map %1: \"fields.%2.unit\": \"%3\" is not a "
-                                                "unit (g, mg, ug, kJ, kcal)"),
-                                   {key, *unitText});
-                    }
-                    if (!convertible(*unit, *own)) {
-                        return bad(source,
-                                   ALMANOR_TEXT(
-                                       "almanor::reference",
-                                       "the map %1: \"fields.%2.unit\": %3 does not convert to %4"),
-                                   {key, *unitText,
-                                    unitName(*own).empty()
-                                        ? english(ALMANOR_TEXT("almanor::reference",
-                                                               "a field without a unit"))
-                                        : std::string(unitName(*own))});
-                    }
-                    f.unit = *unit;
-                }
+                ALMANOR_TRY(unitAndScale(value, source, "fields." + key, f));
             } else {
                 return bad(source,
                            ALMANOR_TEXT("almanor::reference",

@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 #include "data/schema.h"
 #include "reference/import/csv.h"
@@ -44,7 +45,8 @@ data::Status MappedTable::read(const fs::path& file) {
                           {file.string()}));
     }
     ALMANOR_TRY(resolve());
-    return collectFoods();
+    ALMANOR_TRY(collectFoods());
+    return collectLong();
 }
 
 std::string MappedTable::where(const Column& column, const TableRow& row) const {
@@ -89,6 +91,32 @@ data::Result<std::string> MappedTable::textCell(const Food& food, const Column& 
     return t;
 }
 
+data::Result<std::string> MappedTable::joinedText(const Food& food,
+                                                  const std::vector<Column>& columns) const {
+    std::string out;
+    for (const auto& c : columns) {
+        auto t = textCell(food, c);
+        if (!t) {
+            return t.error();
+        }
+        if (!t->empty()) {
+            out += (out.empty() ? "" : "; ") + *t;
+        }
+    }
+    return out;
+}
+
+const std::string& MappedTable::longText(const LongValue& value) const {
+    static const std::string kNone;
+    return longValue_ < value.row->cells.size() ? value.row->cells[longValue_] : kNone;
+}
+
+std::string MappedTable::whereLong(const LongValue& value) const {
+    return english(ALMANOR_TEXT("almanor::reference", "%1, row %2, column %3 \"%4\""),
+                   {long_.name, std::to_string(value.row->number), columnLabel(long_, longValue_),
+                    map_.longLayout->value});
+}
+
 std::optional<std::size_t> MappedTable::inSheet(std::size_t sheet,
                                                 const std::string& heading) const {
     const std::string key = data::toUpper(trim(heading));
@@ -127,11 +155,25 @@ data::Result<MappedTable::Column> MappedTable::column(const std::string& heading
 
 data::Status MappedTable::load(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
+    const bool folder = fs::is_directory(file, ec);
+    if (!fs::is_regular_file(file, ec) && !(folder && !map_.files.empty())) {
         return makeError(
             ErrorCode::NotFound,
             data::message(ALMANOR_TEXT("almanor::reference", "the table %1 does not exist"),
                           {file.string()}));
+    }
+    const fs::path besides = folder ? file : file.parent_path();
+    if (!map_.files.empty()) {
+        // Files joined by food code, in the folder named or beside the table named.
+        sheets_.reserve(map_.files.size());
+        for (const auto& name : map_.files) {
+            auto t = readCsv(besides / name);
+            if (!t) {
+                return t.error();
+            }
+            ALMANOR_TRY(addSheet(std::move(*t)));
+        }
+        return loadLong(besides);
     }
     char magic[8] = {};
     {
@@ -141,7 +183,8 @@ data::Status MappedTable::load(const fs::path& file) {
     sheets_.reserve(std::max<std::size_t>(1, map_.sheets.size()));
     const std::string_view start(magic, sizeof magic);
     if (isZipArchive(start)) {
-        return loadWorkbook(file);
+        ALMANOR_TRY(loadWorkbook(file));
+        return loadLong(besides);
     }
     const std::string extension = data::toLower(file.extension().string());
     if (extension == ".xlsx" || extension == ".xlsm") {
@@ -158,13 +201,25 @@ data::Status MappedTable::load(const fs::path& file) {
                                                     "(XLS); save it as XLSX or CSV"),
                                        {file.string()}));
     }
-    CsvOptions csv;
-    csv.delimiter = map_.delimiter;
-    auto t = readCsvFile(file, csv);
+    auto t = readCsv(file);
     if (!t) {
         return t.error();
     }
-    return addSheet(std::move(*t));
+    ALMANOR_TRY(addSheet(std::move(*t)));
+    return loadLong(besides);
+}
+
+data::Result<Table> MappedTable::readCsv(const fs::path& file) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return makeError(
+            ErrorCode::NotFound,
+            data::message(ALMANOR_TEXT("almanor::reference", "the table %1 does not exist"),
+                          {file.string()}));
+    }
+    CsvOptions csv;
+    csv.delimiter = map_.delimiter;
+    return readCsvFile(file, csv);
 }
 
 data::Status MappedTable::loadWorkbook(const fs::path& file) {
@@ -243,9 +298,21 @@ data::Status MappedTable::addSheet(Table table) {
             sheet.headings[i].push_back(trim(header->cells[i]));
         }
     }
+    if (map_.unitRow != 0) {
+        for (const auto& row : sheet.table.rows) {
+            if (row.number == map_.unitRow) {
+                sheet.units.assign(row.cells.begin(), row.cells.end());
+                for (auto& u : sheet.units) {
+                    u = trim(u);
+                }
+            }
+        }
+    }
     std::size_t firstData = map_.firstDataRow;
     if (firstData == 0) {
-        firstData = *std::max_element(map_.headerRows.begin(), map_.headerRows.end()) + 1;
+        firstData = std::max(*std::max_element(map_.headerRows.begin(), map_.headerRows.end()),
+                             map_.unitRow) +
+                    1;
     }
     for (const auto& row : sheet.table.rows) {
         if (row.number < firstData) {
@@ -378,8 +445,23 @@ data::Status MappedTable::resolve() {
         return {};
     };
     ALMANOR_TRY(optional(map_.groupColumn, "group", columns_.group));
-    ALMANOR_TRY(optional(map_.description, "description", columns_.description));
-    ALMANOR_TRY(optional(map_.comments, "comments", columns_.comments));
+    for (auto [headings, key, target] :
+         {std::tuple{&map_.description, "description", &columns_.description},
+          std::tuple{&map_.comments, "comments", &columns_.comments}}) {
+        for (const auto& heading : *headings) {
+            auto found = take(heading, key);
+            if (!found) {
+                return found.error();
+            }
+            target->push_back(*found);
+        }
+    }
+    for (const auto& [heading, wanted] : map_.only) {
+        auto found = take(heading, "only." + heading);
+        if (!found) {
+            return found.error();
+        }
+    }
     std::set<std::string> mapped;
     for (const auto& f : map_.fields) {
         auto found = take(f.column, "fields." + f.field);
@@ -397,13 +479,14 @@ data::Status MappedTable::resolve() {
         columns_.notes.emplace_back(note, *found);
     }
     mapByHeadings(used, mapped);
+    ALMANOR_TRY(resolveUnits());
     for (const auto& [f, ref] : columns_.fields) {
         bool listed = std::any_of(map_.fields.begin(), map_.fields.end(),
                                   [&](const FieldColumn& m) { return m.field == f.field; });
         summary_.fields.push_back(
             {f.field, listed ? ref.heading : f.column, std::string(unitName(f.unit)), !listed});
     }
-    return {};
+    return resolveLongUnits();
 }
 
 // The columns not taken yet, in table order: mapped by a heading, or skipped.
@@ -433,13 +516,20 @@ void MappedTable::mapByHeadings(std::set<std::pair<std::size_t, std::size_t>>& u
                 {ref.heading, byName->field}));
             continue;
         }
-        columns_.fields.emplace_back(FieldColumn{byName->field, heading, byName->unit}, ref);
+        FieldColumn f;
+        f.field = byName->field;
+        f.column = heading;
+        f.unit = byName->unit;
+        f.scale = byName->scale;
+        f.unitGiven = byName->stated;
+        columns_.fields.emplace_back(std::move(f), ref);
     }
 }
 
 // ---------------------------------------------------------------- foods
 
 data::Status MappedTable::collectFoods() {
+    const std::set<std::string> excluded = excludedCodes();
     std::map<std::string, std::size_t> index;
     for (std::size_t s = 0; s < sheets_.size(); ++s) {
         const std::size_t codeIndex = inSheet(s, map_.code).value_or(0);
@@ -458,6 +548,9 @@ data::Status MappedTable::collectFoods() {
                                                "%1: not UTF-8 text; save the table as UTF-8"),
                                   {where(ref, *row)}));
             }
+            if (excluded.count(c) != 0) {
+                continue;
+            }
             auto [it, fresh] = seenHere.emplace(c, row->number);
             if (!fresh) {
                 return makeError(ErrorCode::InvalidArgument,
@@ -469,7 +562,8 @@ data::Status MappedTable::collectFoods() {
             auto found = index.find(c);
             if (found == index.end()) {
                 found = index.emplace(c, foods_.size()).first;
-                foods_.push_back(Food{c, std::vector<const TableRow*>(sheets_.size(), nullptr)});
+                foods_.push_back(
+                    Food{c, std::vector<const TableRow*>(sheets_.size(), nullptr), {}});
             }
             foods_[found->second].rows[s] = row;
         }

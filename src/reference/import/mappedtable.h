@@ -32,10 +32,20 @@ class MappedTable {
         std::string heading;
     };
 
-    // A food of the table: its code and its row by sheet (null where the sheet lacks it).
+    // A value of the long layout: the nutrient's field, the value's unit and its row.
+    struct LongValue {
+        const FieldColumn* field = nullptr;
+        Unit unit = Unit::None;
+        Scale scale;
+        const TableRow* row = nullptr;
+    };
+
+    // A food of the table: its code and its row by sheet (null where the sheet lacks it),
+    // and its values of the long layout.
     struct Food {
         std::string code;
         std::vector<const TableRow*> rows;
+        std::vector<LongValue> longValues;
     };
 
     // The columns the map names, and those mapped by their headings.
@@ -43,8 +53,8 @@ class MappedTable {
         Column code;
         Column name;
         std::optional<Column> group;
-        std::optional<Column> description;
-        std::optional<Column> comments;
+        std::vector<Column> description;  // joined by "; "
+        std::vector<Column> comments;
         std::vector<std::pair<FieldColumn, Column>> fields;
         std::vector<std::pair<NoteColumn, Column>> notes;
     };
@@ -61,6 +71,7 @@ class MappedTable {
 
     const std::vector<Food>& foods() const { return foods_; }
     const Columns& columns() const { return columns_; }
+    const ImportMap& map() const { return map_; }
 
     // "<table>, row <n>, column <label> "<heading>"".
     std::string where(const Column& column, const TableRow& row) const;
@@ -76,16 +87,31 @@ class MappedTable {
     // The food's text in the column (located as above), blanks trimmed;
     // refused (InvalidArgument) when it is not UTF-8.
     data::Result<std::string> textCell(const Food& food, const Column& column) const;
+    // The texts of the columns that are not empty, joined by "; ".
+    data::Result<std::string> joinedText(const Food& food,
+                                         const std::vector<Column>& columns) const;
+
+    // The value's text and place in the long layout.
+    const std::string& longText(const LongValue& value) const;
+    std::string whereLong(const LongValue& value) const;
 
   private:
     struct Sheet {
         Table table;
         std::vector<std::vector<std::string>> headings;  // by column: its heading texts
+        std::vector<std::string> units;                  // by column: the units row's text
         std::size_t width = 0;                           // cells of the first heading row
         std::vector<const TableRow*> dataRows;
     };
 
     data::Status load(const std::filesystem::path& file);
+    data::Result<Table> readCsv(const std::filesystem::path& file) const;
+    data::Status loadLong(const std::filesystem::path& folder);
+    data::Status resolveUnits();
+    data::Status resolveLongUnits();
+    data::Status unitsOfNutrients();
+    data::Status collectLong();
+    std::set<std::string> excludedCodes() const;
     data::Status loadWorkbook(const std::filesystem::path& file);
     data::Status addSheet(Table table);
     data::Status checkRow(const Table& table, const TableRow& row, std::size_t width) const;
@@ -106,6 +132,15 @@ class MappedTable {
     std::map<std::string, std::size_t> byHeading_;  // upper-cased heading -> index in all_
     Columns columns_;
     std::vector<Food> foods_;
+    // The long layout: its table, the columns of food, nutrient, value and
+    // unit, each nutrient's unit as the table of nutrients gives it.
+    Table long_;
+    std::size_t longFood_ = 0;
+    std::size_t longNutrient_ = 0;
+    std::size_t longValue_ = 0;
+    std::optional<std::size_t> longUnit_;
+    std::vector<FieldColumn> longFields_;
+    Table units_;
 };
 
 }  // namespace almanor::reference

@@ -1,5 +1,7 @@
 #include "reference/import/tablereader.h"
 
+#include <set>
+
 #include "data/nutrients.h"
 #include "data/value.h"
 #include "reference/import/import_text.h"
@@ -72,33 +74,45 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
 // The food's values converted to their fields' units; a value that cannot be
 // taken is reported and its field left empty.
 void TableReader::readValues(const MappedTable::Food& food, FoodRow& row) {
-    for (const auto& [f, column] : table_.columns().fields) {
-        std::string text = table_.cell(food, column);
+    const ImportMap& map = table_.map();
+    std::set<int> filled;
+    auto take = [&](const FieldColumn& f, Unit from, Scale scale, const std::string& text,
+                    const auto& where) {
         if (text.empty()) {
-            continue;
+            return;
+        }
+        const int position = data::nutrientPosition(f.field);
+        if (filled.count(position) != 0) {
+            return;
         }
         auto to = fieldUnit(f.field);
-        auto value = convertValue(text, f.unit, to.value_or(Unit::None), kValueWidth);
+        auto value =
+            convertValue(text, from, to.value_or(Unit::None), kValueWidth, scale, map.values);
         if (!value.accepted) {
-            summary_.rejected.push_back(cellReport(
-                table_.where(column, *table_.rowOf(food, column)), shownCell(text), value.wording));
-            continue;
+            summary_.rejected.push_back(cellReport(where(), shownCell(text), value.wording));
+            return;
         }
         if (!value.text.empty()) {
-            row.values.emplace_back(data::nutrientPosition(f.field), value.text);
+            filled.insert(position);
+            row.values.emplace_back(position, value.text);
         }
+    };
+    for (const auto& [f, column] : table_.columns().fields) {
+        take(f, f.unit, f.scale, table_.cell(food, column),
+             [&] { return table_.where(column, *table_.rowOf(food, column)); });
+    }
+    for (const auto& value : food.longValues) {
+        take(*value.field, value.unit, value.scale, table_.longText(value),
+             [&] { return table_.whereLong(value); });
     }
 }
 
 // The food's description, comments and notes on its nutrients.
 data::Status TableReader::readNotes(const MappedTable::Food& food, const FoodRow& row) {
     const MappedTable::Columns& columns = table_.columns();
-    auto note = [&](const std::optional<MappedTable::Column>& column,
+    auto note = [&](const std::vector<MappedTable::Column>& joined,
                     const std::string& acronym) -> data::Status {
-        if (!column) {
-            return {};
-        }
-        auto t = table_.textCell(food, *column);
+        auto t = table_.joinedText(food, joined);
         if (!t) {
             return t.error();
         }
@@ -110,7 +124,7 @@ data::Status TableReader::readNotes(const MappedTable::Food& food, const FoodRow
     ALMANOR_TRY(note(columns.description, "DESC"));
     ALMANOR_TRY(note(columns.comments, "COMM"));
     for (const auto& [n, column] : columns.notes) {
-        ALMANOR_TRY(note(column, n.field));
+        ALMANOR_TRY(note({column}, n.field));
     }
     return {};
 }

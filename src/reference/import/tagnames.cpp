@@ -31,6 +31,7 @@ constexpr Tagname kTagnames[] = {
     {"FASAT", "satfod", Unit::Gram},
     {"FATRN", "transfat", Unit::Gram},
     {"CHOLE", "chol", Unit::Milligram},
+    {"CHOLC", "chol", Unit::Milligram},
     {"ENERC", "kj", Unit::KiloJoule},
     {"ENERC_KJ", "kj", Unit::KiloJoule},
     {"ENERC_KCAL", "kcals", Unit::KiloCalorie},
@@ -44,7 +45,11 @@ constexpr Tagname kTagnames[] = {
     {"THIA", "thia", Unit::Milligram},
     {"NIA", "niac", Unit::Milligram},
     {"VITB6", "vitb6", Unit::Milligram},
+    {"VITB6A", "vitb6", Unit::Milligram},
+    {"VITB6C", "vitb6", Unit::Milligram},
     {"FOL", "folt", Unit::Microgram},
+    {"FOLSUM", "folt", Unit::Microgram},
+    {"FOLDFE", "folt", Unit::Microgram},
     {"PANTAC", "panto", Unit::Milligram},
     {"VITK1", "vitk1", Unit::Microgram},
     {"VITC", "vitc", Unit::Milligram},
@@ -71,6 +76,7 @@ constexpr Tagname kTagnames[] = {
     {"CARTA", "acar", Unit::Microgram},
     {"CARTB", "bcar", Unit::Microgram},
     {"CRYPXB", "crypt", Unit::Microgram},
+    {"CRYPX", "crypt", Unit::Microgram},
     {"TOCPHA", "atoph", Unit::Milligram},
     {"TOCPHB", "btoph", Unit::Milligram},
     {"TOCPHG", "gtoph", Unit::Milligram},
@@ -80,6 +86,10 @@ constexpr Tagname kTagnames[] = {
 }  // namespace
 
 std::optional<TagnameField> fieldForHeading(std::string_view heading) {
+    auto semicolon = heading.rfind(';');
+    if (semicolon != std::string_view::npos) {
+        heading = heading.substr(semicolon + 1);
+    }
     const std::string trimmed = trim(heading);
     std::string_view h = trimmed;
     std::size_t end = 0;
@@ -107,9 +117,12 @@ std::optional<TagnameField> fieldForHeading(std::string_view heading) {
     std::optional<TagnameField> found;
     for (const auto& t : kTagnames) {
         if (t.tag == tag) {
-            found = TagnameField{std::string(t.field), t.unit};
+            found = TagnameField{std::string(t.field), t.unit, Scale{}};
             break;
         }
+    }
+    if (!found && tag == "TRP") {
+        found = TagnameField{"tryp60", Unit::Milligram, Scale{1, 60}};
     }
     if (!found) {
         // A field name of the catalogue, in its own unit.
@@ -118,13 +131,14 @@ std::optional<TagnameField> fieldForHeading(std::string_view heading) {
         if (!unit) {
             return std::nullopt;
         }
-        found = TagnameField{field, *unit};
+        found = TagnameField{field, *unit, Scale{}};
     }
     if (stated) {
         if (!convertible(*stated, found->unit)) {
             return std::nullopt;
         }
         found->unit = *stated;
+        found->stated = true;
     }
     return found;
 }

@@ -74,3 +74,82 @@ TEST(Map, RefusesMalformedMapsNamingTheKey) {
             << c.json << " -> " << map.error().message;
     }
 }
+
+TEST(Map, ReadsTheLayoutsAndValueOptions) {
+    auto map = parseMap(R"({
+        "files": ["a.csv", "b.csv"], "unitRow": 2, "code": "Code", "name": "Name",
+        "description": ["Desc", "Source"], "only": {"kind": ["food", "dish"]},
+        "fields": {"tryp60": {"column": "Trp", "unit": "g", "scale": "1/60"},
+                   "ret": {"column": "Vit A", "unit": "IU"}, "vitd": {"column": "D", "scale": 0.5}},
+        "values": {"decimalComma": true, "lessThan": true, "words": {" Traces ": "Tr", "-": ""}},
+        "long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v", "unit": "u",
+                 "units": {"file": "n.csv", "code": "id", "unit": "unit"},
+                 "nutrients": {"1003": "prot", "1114": {"field": "VITD", "unit": "ug"}}}})",
+                        "m.json");
+    ASSERT_TRUE(map) << map.error().message;
+    EXPECT_EQ(map->files, (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(map->unitRow, 2u);
+    EXPECT_EQ(map->description, (std::vector<std::string>{"Desc", "Source"}));
+    ASSERT_EQ(map->only.size(), 1u);
+    EXPECT_EQ(map->only[0].second, (std::vector<std::string>{"food", "dish"}));
+    ASSERT_EQ(map->fields.size(), 3u);
+    EXPECT_EQ(map->fields[0].field, "ret");
+    EXPECT_EQ(map->fields[0].unit, Unit::Microgram);
+    EXPECT_EQ(map->fields[0].scale.numerator, 3u);
+    EXPECT_EQ(map->fields[0].scale.denominator, 10u);
+    EXPECT_EQ(map->fields[1].field, "tryp60");
+    EXPECT_EQ(map->fields[1].scale.denominator, 60u);
+    EXPECT_TRUE(map->fields[1].unitGiven);
+    EXPECT_EQ(map->fields[2].scale.numerator, 1u);
+    EXPECT_EQ(map->fields[2].scale.denominator, 2u);
+    EXPECT_FALSE(map->fields[2].unitGiven);
+    EXPECT_TRUE(map->values.decimalComma);
+    EXPECT_TRUE(map->values.lessThan);
+    EXPECT_EQ(map->values.words.at("traces"), "Tr");
+    ASSERT_TRUE(map->longLayout);
+    EXPECT_EQ(map->longLayout->unitsFile, "n.csv");
+    ASSERT_EQ(map->longLayout->nutrients.size(), 2u);
+    EXPECT_EQ(map->longLayout->nutrients[1].column, "1114");
+    EXPECT_EQ(map->longLayout->nutrients[1].field, "vitd");
+    EXPECT_TRUE(map->longLayout->nutrients[1].unitGiven);
+    EXPECT_FALSE(map->longLayout->nutrients[0].unitGiven);
+}
+
+TEST(Map, RefusesMalformedLayoutsAndValueOptions) {
+    struct Bad {
+        const char* json;
+        const char* expected;
+    };
+    const std::vector<Bad> cases = {
+        {R"("values": {"words": {"traces": "T"}})", "\"values.words.traces\" must be Tr, N, 0"},
+        {R"("values": {"decimalComma": "yes"})", "\"values.decimalComma\" must be true or false"},
+        {R"("values": {"comma": true})", "unknown key \"values.comma\""},
+        {R"("fields": {"prot": {"column": "P", "scale": "1/0"}})", "\"fields.prot.scale\""},
+        {R"("fields": {"prot": {"column": "P", "scale": -2}})", "\"fields.prot.scale\""},
+        {R"("fields": {"na": {"column": "P", "unit": "IU"}})", "\"IU\" is not a unit"},
+        {R"("firstDataRow": 3, "unitRow": 3)", "\"unitRow\" must come before"},
+        {R"("only": ["kind"])", "\"only\" must map columns"},
+        {R"("long": {"file": "v.csv", "food": "f", "value": "v", "nutrients": {}})",
+         "\"long.nutrient\" is missing"},
+        {R"("long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v"})",
+         "\"long.nutrients\" must map"},
+        {R"("long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v",
+            "nutrients": {"1": "protein"}})",
+         "\"long.nutrients.1\": protein is not a nutrient field"},
+        {R"("long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v",
+            "nutrients": {"1": {"field": "prot", "unit": "kcal"}}})",
+         "\"long.nutrients.1.unit\": kcal does not convert to g"},
+        {R"("long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v",
+            "units": {"file": "n.csv", "code": "id"}, "nutrients": {}})",
+         "\"long.units.unit\" is missing"},
+        {R"("long": {"file": "v.csv", "food": "f", "nutrient": "n", "value": "v", "x": 1,
+            "nutrients": {}})",
+         "unknown key \"long.x\""},
+    };
+    for (const auto& c : cases) {
+        auto map = parseMap(std::string(R"({"code": "C", "name": "N", )") + c.json + "}", "m.json");
+        ASSERT_FALSE(map) << c.json;
+        EXPECT_NE(map.error().message.find(c.expected), std::string::npos)
+            << c.json << " -> " << map.error().message;
+    }
+}

@@ -44,9 +44,9 @@ TEST(Values, KeepsPublishedTextsAndConvertsTheirNumbers) {
 }
 
 TEST(Values, RefusesWhatIsNotAValueText) {
-    for (const std::string& cell :
-         std::vector<std::string>{"abc", "1,5", "-3", "1.2.3", "(2.5", "2.5)", "<0.1", "tr", "n/a",
-                                  "1e3", ".", "()", "12345678901", std::string(10000, '1')}) {
+    for (const std::string& cell : std::vector<std::string>{
+             "abc", "1,5", "-3", "1.2.3", "(2.5", "2.5)", "<0.1", "tr", "n/a", "1e", "e3", "1e3.5",
+             "-1e3", "1e-999", ".", "()", "12345678901", std::string(10000, '1')}) {
         auto r = convertValue(cell, Unit::Gram, Unit::Gram, 10);
         EXPECT_FALSE(r.accepted) << cell;
         EXPECT_TRUE(r.text.empty()) << cell;
@@ -110,4 +110,130 @@ TEST(Tagnames, HeadingsThatNameAField) {
         EXPECT_EQ(f->field, c.field) << c.heading;
         EXPECT_EQ(f->unit, c.unit) << c.heading;
     }
+}
+
+TEST(Values, NumbersInExponentFormBecomePlainWithinTheWidth) {
+    struct Case {
+        std::string cell;
+        Unit from, to;
+        std::string stored;  // "" refused
+    };
+    const std::vector<Case> cases = {
+        {"6.4e-7", Unit::Gram, Unit::Gram, "0.00000064"},
+        {"6.4E-7", Unit::Gram, Unit::Microgram, "0.64"},
+        {"1e3", Unit::Milligram, Unit::Milligram, "1000"},
+        {"1.5E+2", Unit::Gram, Unit::Gram, "150"},
+        {"2.50e-1", Unit::Gram, Unit::Gram, "0.250"},
+        {"(3e-2)", Unit::Gram, Unit::Milligram, "(30)"},
+        {"1.234567e-7", Unit::Gram, Unit::Gram, "0.00000012"},  // rounded to fit
+        {"9.99999e-1", Unit::Gram, Unit::Gram, "0.999999"},
+        {"9.999999999e-1", Unit::Gram, Unit::Gram, "1.00000000"},
+        {"0e0", Unit::Gram, Unit::Gram, "0"},
+        {"4e-12", Unit::Gram, Unit::Gram, ""},  // nothing of it would be left
+        {"1e12", Unit::Gram, Unit::Gram, ""},   // longer than the field even without decimals
+    };
+    for (const auto& c : cases) {
+        auto r = convertValue(c.cell, c.from, c.to, 10);
+        EXPECT_EQ(r.accepted, !c.stored.empty()) << c.cell << ": " << r.text << r.reason;
+        EXPECT_EQ(r.accepted ? r.text : "", c.stored) << c.cell;
+    }
+}
+
+TEST(Values, TheTablesOwnWordsDecimalCommaAndLessThan) {
+    ValueOptions french;
+    french.decimalComma = true;
+    french.lessThan = true;
+    french.words = {{"traces", "Tr"}, {"-", ""}, {"nd", "N"}, {"zero", "0"}};
+    struct Case {
+        std::string cell;
+        const ValueOptions* options;
+        bool accepted;
+        std::string stored;
+    };
+    const ValueOptions plain;
+    const std::vector<Case> cases = {
+        {"12,3", &french, true, "12.3"},   {"12,3", &plain, false, ""},
+        {"< 0,5", &french, true, "<0.5>"}, {"<0,5", &french, true, "<0.5>"},
+        {"< 0,5", &plain, false, ""},      {"traces", &french, true, "Tr"},
+        {" Traces ", &french, true, "Tr"}, {"traces", &plain, false, ""},
+        {"-", &french, true, ""},          {"ND", &french, true, "N"},
+        {"zero", &french, true, "0"},      {"6,4e-7", &french, true, "0.00000064"},
+        {"1.234,5", &french, false, ""},   {"1,2,3", &french, false, ""},
+        {"(1,5)", &french, true, "(1.5)"}, {"<", &french, false, ""},
+        {"< abc", &french, false, ""},     {"N", &french, true, "N"},
+    };
+    for (const auto& c : cases) {
+        auto r = convertValue(c.cell, Unit::Gram, Unit::Gram, 10, Scale{}, *c.options);
+        EXPECT_EQ(r.accepted, c.accepted) << c.cell << ": " << r.reason;
+        EXPECT_EQ(r.text, c.stored) << c.cell;
+    }
+}
+
+TEST(Values, ScaleFactorsAndInternationalUnits) {
+    auto retinol = parseFieldUnit("ret", "IU");
+    ASSERT_TRUE(retinol);
+    EXPECT_EQ(retinol->unit, Unit::Microgram);
+    auto vitaminD = parseFieldUnit("VITD", "iu");
+    ASSERT_TRUE(vitaminD);
+    EXPECT_FALSE(parseFieldUnit("na", "IU"));
+    EXPECT_EQ(parseFieldUnit("na", "mg")->unit, Unit::Milligram);
+    auto sixtieth = parseScale("1/60");
+    ASSERT_TRUE(sixtieth);
+    for (const char* bad : {"", "0", "-1", "1/0", "a", "1/60/2", "1234567890"}) {
+        EXPECT_FALSE(parseScale(bad)) << bad;
+    }
+    struct Case {
+        std::string cell;
+        Scale scale;
+        Unit from, to;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"100", retinol->scale, Unit::Microgram, Unit::Microgram, "30.0"},
+        {"333", retinol->scale, Unit::Microgram, Unit::Microgram, "99.9"},
+        {"400", vitaminD->scale, Unit::Microgram, Unit::Microgram, "10.00"},
+        {"5", vitaminD->scale, Unit::Microgram, Unit::Microgram, "0.13"},
+        {"(40)", vitaminD->scale, Unit::Microgram, Unit::Microgram, "(1.00)"},
+        {"250", *sixtieth, Unit::Milligram, Unit::Milligram, "4.17"},
+        {"0.25", *sixtieth, Unit::Gram, Unit::Milligram, "4.17"},
+        {"Tr", *sixtieth, Unit::Gram, Unit::Milligram, "Tr"},
+        {"2.5", *parseScale("2"), Unit::Gram, Unit::Gram, "5.0"},
+        {"123456.7", *parseScale("0.3"), Unit::Gram, Unit::Gram, "37037.01"},
+    };
+    for (const auto& c : cases) {
+        auto r = convertValue(c.cell, c.from, c.to, 10, c.scale, ValueOptions{});
+        EXPECT_TRUE(r.accepted) << c.cell << ": " << r.reason;
+        EXPECT_EQ(r.text, c.stored) << c.cell;
+    }
+}
+
+TEST(Tagnames, CaptionAndTagHeadingsAndTheFurtherTagnames) {
+    struct Case {
+        const char* heading;
+        const char* field;
+        Unit unit;
+    };
+    const std::vector<Case> cases = {
+        {"Vitamin B6, determined; VITB6A", "vitb6", Unit::Milligram},
+        {"VITB6C", "vitb6", Unit::Milligram},
+        {"Cryptoxanthin; CRYPX", "crypt", Unit::Microgram},
+        {"FOLSUM", "folt", Unit::Microgram},
+        {"Folate DFE; FOLDFE (ug)", "folt", Unit::Microgram},
+        {"CHOLC", "chol", Unit::Milligram},
+        {"Protein; PROCNT", "prot", Unit::Gram},
+        {"Sodium; NA (g)", "na", Unit::Gram},
+    };
+    for (const auto& c : cases) {
+        auto f = fieldForHeading(c.heading);
+        ASSERT_TRUE(f) << c.heading;
+        EXPECT_EQ(f->field, c.field) << c.heading;
+        EXPECT_EQ(f->unit, c.unit) << c.heading;
+    }
+    EXPECT_FALSE(fieldForHeading("Protein; total"));
+    auto tryptophan = fieldForHeading("TRP (g)");
+    ASSERT_TRUE(tryptophan);
+    EXPECT_EQ(tryptophan->field, "tryp60");
+    EXPECT_TRUE(tryptophan->stated);
+    auto r = convertValue("0.3", tryptophan->unit, Unit::Milligram, 10, tryptophan->scale, {});
+    EXPECT_EQ(r.text, "5.00");
 }
