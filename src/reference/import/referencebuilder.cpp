@@ -185,6 +185,8 @@ data::Status ReferenceBuilder::chooseTarget(const fs::path& directory) {
     }
     ALMANOR_TRY(checkTarget(target));
     target_ = target;
+    // Work folders that runs stopped by force left beside it go, whatever this run does.
+    removeStaleWorkFolders(target_.parent_path());
     return {};
 }
 
@@ -225,6 +227,9 @@ data::Status ReferenceBuilder::build(const ImportRows& rows) {
     if (!work) {
         return work.error();
     }
+    if (options_.onWorkFolder) {
+        options_.onWorkFolder(*work);
+    }
     auto owner = data::FileLock::open(*work / kOwnerLockName);
     if (owner) {
         (void)owner->tryLock(0, 1, data::LockKind::Exclusive);
@@ -234,6 +239,9 @@ data::Status ReferenceBuilder::build(const ImportRows& rows) {
         owner->close();
     }
     fs::remove_all(*work, ec);
+    if (options_.onWorkFolder) {
+        options_.onWorkFolder({});
+    }
     return status;
 }
 

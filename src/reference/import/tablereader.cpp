@@ -32,6 +32,8 @@ data::Result<ImportRows> TableReader::read(const std::filesystem::path& file) {
     }
     rows_.groups = groups_.takeGroups();
     summary_.unnamedGroupCodes.assign(groups_.unnamedCodes().begin(), groups_.unnamedCodes().end());
+    summary_.topLevelGroupCodes.assign(groups_.topLevelCodes().begin(),
+                                       groups_.topLevelCodes().end());
     return std::move(rows_);
 }
 
@@ -57,7 +59,7 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     }
     FoodRow row;
     row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
-    row.name = names_.shorten(*name, kNameWidth, nameWhere);
+    row.name = names_.foodName(*name, food.code, kNameWidth, nameWhere);
     auto group = groups_.place(food);
     if (!group) {
         return group.error();
