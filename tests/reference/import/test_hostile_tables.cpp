@@ -215,7 +215,9 @@ TEST_F(HostileTables, ACsvOfNothingButCommasTakesNoMoreThanItsCells) {
             out << line;
         }
     }
+    // Read to the end (not refused as too large for memory): no food in it, nothing written.
     auto outcome = importLimited(table);
     EXPECT_EQ(outcome.kind, ChildOutcome::Refused) << outcome.message;
+    EXPECT_EQ(outcome.message, "0 foods");
     EXPECT_TRUE(leftovers().empty());
 }
