@@ -21,6 +21,7 @@ struct FoodRow {
     std::int64_t id;
     std::int64_t groupId;
     std::string name;
+    std::string code;  // the food's code in its table
     std::vector<std::pair<int, std::string>> values;  // nutrient field position -> text
 };
 

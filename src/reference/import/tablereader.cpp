@@ -60,6 +60,7 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     FoodRow row;
     row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
     row.name = names_.foodName(*name, food.code, kNameWidth, nameWhere);
+    row.code = food.code;
     auto group = groups_.place(food);
     if (!group) {
         return group.error();

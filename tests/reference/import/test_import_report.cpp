@@ -66,17 +66,17 @@ TEST_F(ImportReport, EveryRejectedCellSkippedColumnAndShortNameIsInTheReportFile
     EXPECT_NE(shown.find("Full report: " + report.string()), std::string::npos);
 }
 
-TEST_F(ImportReport, NamesCutToTheSameTextAreToldApartByTheFoodCode) {
+TEST_F(ImportReport, FoodsKeepTheirCodeWhichTellsApartNamesCutToTheSameText) {
     const std::string stem(72, 'x');
     auto summary = import(
         write("t.csv", "Code,Name\nA1," + stem + "1\nA2," + stem + "2\nA3,Plain\nA4,Plain\n"),
         map(R"({"code": "Code", "name": "Name"})"));
     ASSERT_TRUE(summary) << summary.error().message;
-    EXPECT_EQ(query("SELECT name FROM nutridat ORDER BY id"),
-              (Rows{{std::string(70, 'x')},
-                    {std::string(65, 'x') + " (A2)"},
-                    {"Plain"},
-                    {"Plain"}}));  // the same in the table: kept as it is
+    EXPECT_EQ(query("SELECT name, foodcode FROM nutridat ORDER BY id"),
+              (Rows{{std::string(70, 'x'), "A1"},
+                    {std::string(65, 'x') + " (A2)", "A2"},
+                    {"Plain", "A3"},
+                    {"Plain", "A4"}}));  // the same in the table: kept as it is
 }
 
 TEST_F(ImportReport, ControlCharactersInNamesBecomeBlanksAndAreReported) {
