@@ -244,7 +244,9 @@ void BM_ImportXlsx(benchmark::State& state) {
 
 // The sqlite3 shell's `.import`: one prepared insert of every CSV row in one transaction.
 bool shellImport(const fs::path& csv, const fs::path& database) {
-    auto c = data::Connection::open(database, bench::userOpenOptions());
+    data::OpenOptions open = bench::userOpenOptions();
+    open.create = true;
+    auto c = data::Connection::open(database, open);
     if (!c) {
         return false;
     }

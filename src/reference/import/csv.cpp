@@ -43,6 +43,7 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
 
     auto endRow = [&]() {
         if (rowHasContent || row.cells.size() > 1) {
+            row.cells.shrink();
             table.rows.push_back(std::move(row));
         }
         row = TableRow{};

@@ -32,6 +32,12 @@ void RowCells::add(std::size_t column, std::string_view text) {
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
+void RowCells::shrink() {
+    text_.shrink_to_fit();
+    columns_.shrink_to_fit();
+    ends_.shrink_to_fit();
+}
+
 std::vector<std::string> RowCells::texts() const {
     std::vector<std::string> all(width_);
     for (std::size_t i = 0; i < columns_.size(); ++i) {

@@ -30,6 +30,8 @@ class RowCells {
     void add(std::size_t column, std::string_view text);
     // Appends a cell after the last column.
     void push(std::string_view text) { add(width_, text); }
+    // Gives back the room that growing left over (once the row is read).
+    void shrink();
     // Every column's text, from the first.
     std::vector<std::string> texts() const;
 

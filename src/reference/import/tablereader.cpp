@@ -67,6 +67,7 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     }
     row.groupId = *group;
     readValues(food, row);
+    row.values.shrink();
     ALMANOR_TRY(readNotes(food, row));
     rows_.foods.push_back(std::move(row));
     return {};

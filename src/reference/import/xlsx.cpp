@@ -677,6 +677,7 @@ class SheetHandler : public PartHandler {
 
     void endRow() {
         if (!row_.cells.empty()) {
+            row_.cells.shrink();
             table_.rows.push_back(std::move(row_));
         }
         row_ = TableRow{};
