@@ -38,7 +38,7 @@ if(ALMANOR_DPKG_SHLIBDEPS)
 else()
   message(STATUS "dpkg-shlibdeps not found: the Debian package lists its dependencies by name")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6printsupport6, libqt6svg6, libsqlcipher0, libssl3, libnettle8, libzip4, libpq5, libgmp10, libpugixml1v5, zlib1g")
+      "libqt6widgets6, libqt6printsupport6, libqt6svg6, libsqlcipher0, libssl3, libnettle8, libzip4, libexpat1, libpq5, libgmp10, libpugixml1v5, zlib1g")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql")

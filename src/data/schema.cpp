@@ -268,6 +268,9 @@ SchemaDef makeReferenceSchema() {
     for (const char* name : {"nutridat", "foodgroups", "keys", "nlookup"}) {
         s.tables.push_back(*data.table(name));
     }
+    // A reference food keeps the code its table gives it.
+    s.tables.front().fields.push_back(
+        textField("foodcode", kReferenceFoodCodeWidth, "Food Code", "the code in its table"));
     // Notes on foods: `ndid` the food's id, `ndacro` "DESC" (description),
     // "COMM" (comments) or the code of the nutrient the note is about.
     s.tables.push_back({"ndnotes",

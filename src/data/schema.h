@@ -63,6 +63,8 @@ const SchemaDef& currentSchema();
 // program): `foodgroups`, `nutridat`, `nlookup` and `keys` of the layouts above, and `ndnotes`,
 // the notes on foods. Its catalog marks it with this kind.
 inline constexpr std::string_view kReferenceKind = "reference";
+// The width of a reference food's code (nutridat.foodcode, in reference folders only).
+inline constexpr int kReferenceFoodCodeWidth = 30;
 const SchemaDef& referenceSchema();
 
 // Case-insensitive comparison of ASCII names (table and field names).

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -86,4 +90,49 @@ TEST(CliReferenceImport, ExitsNonZeroWhenNothingCanBeImported) {
     CliRun noMap = runCli({"reference", "import", table.string(), target});
     EXPECT_EQ(noMap.code, cli::kExitUsage);
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(CliReferenceImport, AStopBySigtermOrSigintRemovesTheWorkFolder) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        auto table = dir.path() / "t.csv";
+        {
+            std::ofstream out(table, std::ios::binary);
+            out << "Code,Name,PROCNT,FAT,CHOCDF,WATER,FIBTG,NA,K,CA\n";
+            for (int f = 1; f <= 60000; ++f) {
+                out << f << ",Food " << f << ",1.5,2.5,3.5,4.5,5.5,6,7,8\n";
+            }
+        }
+        auto map = dir.path() / "m.json";
+        std::ofstream(map) << R"({"code": "Code", "name": "Name"})";
+        const auto target = dir.path() / "ref";
+        // A work folder beside the target (with its owner's lock: being built).
+        auto working = [&](bool building) {
+            for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+                if (e.path().filename().string().rfind(".almanor-reference-", 0) == 0 &&
+                    (!building || std::filesystem::exists(e.path() / "owner.lck"))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const pid_t pid = fork();
+        if (pid == 0) {
+            runCli({"reference", "import", table.string(), target.string(), "--map", map.string()});
+            _exit(0);
+        }
+        int status = 0;
+        bool stopped = false;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!stopped && working(true)) {
+                kill(pid, signal);
+                stopped = true;
+            }
+            usleep(2000);
+        }
+        ASSERT_TRUE(stopped) << "the import ended before its work folder was seen";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_FALSE(working(false));
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }

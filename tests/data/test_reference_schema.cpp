@@ -24,8 +24,10 @@ TEST(ReferenceSchema, AReferenceFolderHasItsOwnTablesAndOpensAsOne) {
     EXPECT_EQ((*db)->tableNames(),
               (std::vector<std::string>{"foodgroups", "keys", "ndnotes", "nlookup", "nutridat"}));
     // The layouts of the data directory's tables of the same names.
+    // The user's fields and the food's code in its table.
     EXPECT_EQ((*db)->table("nutridat")->fields.size(),
-              currentSchema().table("nutridat")->fields.size());
+              currentSchema().table("nutridat")->fields.size() + 1);
+    EXPECT_NE((*db)->table("nutridat")->field("foodcode"), nullptr);
     EXPECT_EQ((*db)->fieldComment("nutridat.na").value(), "UNIT=mg");
     {
         auto ws = Workspace::open(ref.path(), std::nullopt);

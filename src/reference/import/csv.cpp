@@ -43,6 +43,7 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
 
     auto endRow = [&]() {
         if (rowHasContent || row.cells.size() > 1) {
+            row.cells.shrink();
             table.rows.push_back(std::move(row));
         }
         row = TableRow{};
@@ -66,26 +67,35 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
         }
         return false;
     };
-    // Ends the cell being read and takes what follows it.
-    auto endCell = [&]() -> data::Status {
-        if (cell.size() > options.maxCellBytes) {
-            return badCell(ALMANOR_TEXT("almanor::reference",
-                                        "%1, row %2, column %3: the cell holds %4 bytes, more "
-                                        "than the %5 a cell may hold"),
-                           name, row.number, row.cells.size(),
-                           {std::to_string(cell.size()), std::to_string(options.maxCellBytes)});
+    // Refuses a cell longer than the limit, saying how long it is in words.
+    auto tooLong = [&](std::size_t column) {
+        return badCell(ALMANOR_TEXT("almanor::reference",
+                                    "%1, row %2, column %3: the cell holds more than %4 of text; "
+                                    "a cell may hold at most %4"),
+                       name, row.number, column, {sizeInWords(options.maxCellBytes)});
+    };
+    // Ends the cell being read (`cellText`) and takes what follows it.
+    auto endCell = [&](std::string_view cellText) -> data::Status {
+        if (cellText.size() > options.maxCellBytes) {
+            return tooLong(row.cells.size());
         }
-        if (!cell.empty()) {
+        if (row.cells.size() >= options.maxColumns) {
+            return badCell(ALMANOR_TEXT("almanor::reference",
+                                        "%1, row %2, column %3: the row has more than %4 "
+                                        "columns"),
+                           name, row.number, row.cells.size(),
+                           {std::to_string(options.maxColumns)});
+        }
+        if (!cellText.empty()) {
             rowHasContent = true;
         }
-        row.cells.push_back(std::move(cell));
-        cell.clear();
+        row.cells.push(cellText);
         // What follows the cell: a delimiter (at the very end, one more empty
         // cell), or a line break or the end of the text, which end the row.
         if (i < n && text[i] == delimiter) {
             ++i;
             if (i == n) {
-                row.cells.emplace_back();
+                row.cells.push({});
             }
             return {};
         }
@@ -123,10 +133,10 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
                 cell.push_back(c);
                 ++i;
                 if (cell.size() > options.maxCellBytes) {
-                    break;
+                    return tooLong(row.cells.size());
                 }
             }
-            if (!closed && cell.size() <= options.maxCellBytes) {
+            if (!closed) {
                 return badCell(ALMANOR_TEXT("almanor::reference",
                                             "%1, row %2, column %3: the quoted cell that begins "
                                             "on line %4 is never closed"),
@@ -134,14 +144,13 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
             }
             rowHasContent = true;  // a quoted cell counts even when empty
             if (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
-                if (cell.size() <= options.maxCellBytes) {
-                    return badCell(ALMANOR_TEXT("almanor::reference",
-                                                "%1, row %2, column %3: text after the closing "
-                                                "quote of a quoted cell"),
-                                   name, row.number, row.cells.size());
-                }
+                return badCell(ALMANOR_TEXT("almanor::reference",
+                                            "%1, row %2, column %3: text after the closing "
+                                            "quote of a quoted cell"),
+                               name, row.number, row.cells.size());
             }
-            ALMANOR_TRY(endCell());
+            ALMANOR_TRY(endCell(cell));
+            cell.clear();
             continue;
         }
         // An unquoted cell runs to the delimiter or the end of the line.
@@ -149,8 +158,7 @@ data::Result<Table> parseCsv(std::string_view text, const std::string& name,
         while (i < n && text[i] != delimiter && text[i] != '\r' && text[i] != '\n') {
             ++i;
         }
-        cell.assign(text.substr(start, i - start));
-        ALMANOR_TRY(endCell());
+        ALMANOR_TRY(endCell(text.substr(start, i - start)));
     }
     if (!row.cells.empty()) {
         endRow();

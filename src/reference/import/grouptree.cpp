@@ -109,6 +109,7 @@ std::int64_t GroupTree::byCode(const std::string& code, const std::string& where
     }
     if (!named) {
         parent = byName(0, names_.shorten(code, kGroupNameWidth, where));
+        topLevel_.insert(code);
     }
     if (map_.groupNames.count(code) == 0) {
         unnamed_.insert(code);

@@ -32,6 +32,8 @@ class GroupTree {
     std::vector<GroupRow> takeGroups() { return std::move(groups_); }
     // Group codes met that the map does not name, in order.
     const std::set<std::string>& unnamedCodes() const { return unnamed_; }
+    // Of those, the codes without a named prefix, each a top-level group named by the code.
+    const std::set<std::string>& topLevelCodes() const { return topLevel_; }
 
   private:
     std::int64_t byName(std::int64_t parent, const std::string& name);
@@ -47,6 +49,7 @@ class GroupTree {
     std::map<std::pair<std::int64_t, std::string>, std::int64_t> named_;  // (parent, name) -> id
     std::map<std::string, std::int64_t> coded_;                           // group code -> id
     std::set<std::string> unnamed_;
+    std::set<std::string> topLevel_;
 };
 
 }  // namespace almanor::reference

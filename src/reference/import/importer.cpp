@@ -28,6 +28,9 @@ data::Result<ImportSummary> importReference(const std::filesystem::path& table,
     }
     ALMANOR_TRY(builder.build(*rows));
     summary.written = true;
+    const std::filesystem::path report = builder.target().parent_path() / kImportReportName;
+    summary.reportFile = report.string();
+    ALMANOR_TRY(writeReport(report, summary));
     return summary;
 }
 

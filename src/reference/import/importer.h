@@ -28,13 +28,18 @@ struct ImportOptions {
     std::optional<data::CipherSettings> cipher;  // none: a plain database
     // Called at each step ("checked", "built", "placed") with its name (tests stop there).
     std::function<void(std::string_view step)> onStep;
+    // Called with the work folder when it is made and with "" when it is gone, so that a
+    // program can remove it when it is stopped by a signal.
+    std::function<void(const std::filesystem::path& work)> onWorkFolder;
 };
 
 // Reads the table and writes the reference folder `directory` (which must not
 // exist or be an empty folder). Refusals: NotFound for a missing table or
 // sheet; InvalidArgument for a malformed table (naming the file, row and
 // column); AlreadyExists for a target that holds something. A table without a
-// single food gives a summary with `written` false and writes nothing.
+// single food gives a summary with `written` false and writes nothing. Once the
+// folder is in place, the full report is written beside it (kImportReportName)
+// and named in the summary; Io when it cannot be written (the folder stays).
 data::Result<ImportSummary> importReference(const std::filesystem::path& table,
                                             const std::filesystem::path& directory,
                                             const ImportMap& map, const ImportOptions& options);

@@ -260,6 +260,9 @@ data::Status MappedTable::loadWorkbook(const fs::path& file) {
 }
 
 data::Status MappedTable::addSheet(Table table) {
+    summary_.formulasWithoutResult.insert(summary_.formulasWithoutResult.end(),
+                                          table.formulasWithoutResult.begin(),
+                                          table.formulasWithoutResult.end());
     Sheet sheet;
     sheet.table = std::move(table);
     bool first = true;

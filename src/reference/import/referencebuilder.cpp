@@ -72,6 +72,7 @@ data::NewRows foodRows(const data::TableDef& foodTable, const std::vector<FoodRo
     for (const auto& field : data::kNutrientFields) {
         fields.emplace_back(field.name);
     }
+    fields.emplace_back("foodcode");
     return {"nutridat", std::move(fields), foods.size(),
             [&table = foodTable, &list = foods](std::size_t row,
                                                 std::vector<data::Value>& values) -> data::Status {
@@ -84,9 +85,11 @@ data::NewRows foodRows(const data::TableDef& foodTable, const std::vector<FoodRo
                 values[1] = static_cast<double>(f.groupId);
                 values[2] = std::move(*name);
                 values[3] = kFoodImage;
-                for (std::size_t i = kFirstValue; i < values.size(); ++i) {
+                for (std::size_t i = kFirstValue; i + 1 < values.size(); ++i) {
                     setText(values[i], {});
                 }
+                setText(values.back(), data::utf8Left(f.code, static_cast<std::size_t>(
+                                                                  data::kReferenceFoodCodeWidth)));
                 for (const auto& [position, text] : f.values) {
                     setText(values[kFirstValue + static_cast<std::size_t>(position)], text);
                 }
@@ -185,6 +188,8 @@ data::Status ReferenceBuilder::chooseTarget(const fs::path& directory) {
     }
     ALMANOR_TRY(checkTarget(target));
     target_ = target;
+    // Work folders that runs stopped by force left beside it go, whatever this run does.
+    removeStaleWorkFolders(target_.parent_path());
     return {};
 }
 
@@ -225,6 +230,9 @@ data::Status ReferenceBuilder::build(const ImportRows& rows) {
     if (!work) {
         return work.error();
     }
+    if (options_.onWorkFolder) {
+        options_.onWorkFolder(*work);
+    }
     auto owner = data::FileLock::open(*work / kOwnerLockName);
     if (owner) {
         (void)owner->tryLock(0, 1, data::LockKind::Exclusive);
@@ -234,6 +242,9 @@ data::Status ReferenceBuilder::build(const ImportRows& rows) {
         owner->close();
     }
     fs::remove_all(*work, ec);
+    if (options_.onWorkFolder) {
+        options_.onWorkFolder({});
+    }
     return status;
 }
 

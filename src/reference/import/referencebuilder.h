@@ -29,6 +29,9 @@ class ReferenceBuilder {
     // replaced); Io when a folder cannot be made or moved.
     data::Status build(const ImportRows& rows);
 
+    // The folder chosen, as an absolute path.
+    const std::filesystem::path& target() const { return target_; }
+
   private:
     data::Result<std::filesystem::path> makeWorkFolder(const std::filesystem::path& parent) const;
     data::Status buildIn(const std::filesystem::path& work, const ImportRows& rows) const;

@@ -1,6 +1,63 @@
 #include "reference/import/table.h"
 
+#include <algorithm>
+
 namespace almanor::reference {
+
+std::string_view RowCells::view(std::size_t column) const {
+    std::size_t at = 0;
+    if (columns_.size() == width_) {
+        if (column >= width_) {
+            return {};
+        }
+        at = column;
+    } else {
+        auto it = std::lower_bound(columns_.begin(), columns_.end(), column);
+        if (it == columns_.end() || *it != column) {
+            return {};
+        }
+        at = static_cast<std::size_t>(it - columns_.begin());
+    }
+    const std::size_t begin = at == 0 ? 0 : ends_[at - 1];
+    return std::string_view(text_).substr(begin, ends_[at] - begin);
+}
+
+void RowCells::add(std::size_t column, std::string_view text) {
+    width_ = std::max(width_, column + 1);
+    if (text.empty()) {
+        return;
+    }
+    text_.append(text);
+    columns_.push_back(static_cast<std::uint32_t>(column));
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+void RowCells::shrink() {
+    text_.shrink_to_fit();
+    columns_.shrink_to_fit();
+    ends_.shrink_to_fit();
+}
+
+std::vector<std::string> RowCells::texts() const {
+    std::vector<std::string> all(width_);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        all[columns_[i]] = text_.substr(begin, ends_[i] - begin);
+    }
+    return all;
+}
+
+std::string sizeInWords(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    constexpr std::size_t kKiB = std::size_t{1} << 10;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    if (bytes >= kKiB && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
 
 std::string columnLetters(std::size_t index) {
     std::string letters;
@@ -17,7 +74,7 @@ std::string columnLabel(const Table& table, std::size_t index) {
     return table.lettered ? columnLetters(index) : std::to_string(index + 1);
 }
 
-bool isUtf8(const std::string& text) {
+bool isUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {

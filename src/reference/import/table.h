@@ -4,20 +4,59 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace almanor::reference {
 
+// The cells of a row, kept as the file has them: only cells that hold text
+// take room (a cell at column XFD costs one cell, an empty cell none), their
+// texts side by side in one buffer.
+class RowCells {
+  public:
+    // Columns one past the last cell the row has (empty ones included).
+    std::size_t size() const { return width_; }
+    bool empty() const { return width_ == 0; }
+    // The text of a column; "" for an empty or missing cell.
+    std::string operator[](std::size_t column) const { return std::string(view(column)); }
+    std::string_view view(std::size_t column) const;
+    // Cells that hold text.
+    std::size_t stored() const { return columns_.size(); }
+    // Adds the cell at `column` (after every column added so far); an empty
+    // text only widens the row.
+    void add(std::size_t column, std::string_view text);
+    // Appends a cell after the last column.
+    void push(std::string_view text) { add(width_, text); }
+    // Gives back the room that growing left over (once the row is read).
+    void shrink();
+    // Every column's text, from the first.
+    std::vector<std::string> texts() const;
+
+    friend bool operator==(const RowCells& cells, const std::vector<std::string>& texts) {
+        return cells.texts() == texts;
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::uint32_t> columns_;  // of the cells that hold text, ascending
+    std::vector<std::uint32_t> ends_;     // where each one's text ends in text_
+    std::size_t width_ = 0;
+};
+
 struct TableRow {
-    std::size_t number = 0;          // 1-based, as the file shows it (line or sheet row)
-    std::vector<std::string> cells;  // by column, from the first; missing trailing cells absent
+    std::size_t number = 0;  // 1-based, as the file shows it (line or sheet row)
+    RowCells cells;          // by column, from the first; missing trailing cells absent
 };
 
 struct Table {
     std::string name;       // as messages name it: the file, or the file and the sheet
     bool lettered = false;  // columns named by letters (A, B, ..., AA) rather than numbers
     std::vector<TableRow> rows;
+    // Cells of a formula whose result the file does not hold ("<table>, row <n>, column <c>").
+    std::vector<std::string> formulasWithoutResult;
 };
 
 // "A" for 0, "Z" for 25, "AA" for 26.
@@ -26,6 +65,9 @@ std::string columnLetters(std::size_t index);
 std::string columnLabel(const Table& table, std::size_t index);
 
 // Whether a text is well-formed UTF-8.
-bool isUtf8(const std::string& text);
+bool isUtf8(std::string_view text);
+
+// A count of bytes in words: "1 MiB", "100 MiB", "512 bytes".
+std::string sizeInWords(std::size_t bytes);
 
 }  // namespace almanor::reference

@@ -34,6 +34,8 @@ data::Result<ImportRows> TableReader::read(const std::filesystem::path& file) {
     }
     rows_.groups = groups_.takeGroups();
     summary_.unnamedGroupCodes.assign(groups_.unnamedCodes().begin(), groups_.unnamedCodes().end());
+    summary_.topLevelGroupCodes.assign(groups_.topLevelCodes().begin(),
+                                       groups_.topLevelCodes().end());
     return std::move(rows_);
 }
 
@@ -59,13 +61,15 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     }
     FoodRow row;
     row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
-    row.name = names_.shorten(*name, kNameWidth, nameWhere);
+    row.name = names_.foodName(*name, food.code, kNameWidth, nameWhere);
+    row.code = food.code;
     auto group = groups_.place(food);
     if (!group) {
         return group.error();
     }
     row.groupId = *group;
     readValues(food, row);
+    row.values.shrink();
     ALMANOR_TRY(readNotes(food, row));
     rows_.foods.push_back(std::move(row));
     return {};

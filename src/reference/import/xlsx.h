@@ -1,8 +1,9 @@
 // Reading the sheets of an XLSX workbook (Office Open XML) without a
-// spreadsheet program: the zip archive through libzip, its parts through
-// pugixml. Cells give their text as shown: shared and inline strings, numbers
-// in plain decimal form (at most 15 significant digits, never an exponent),
-// formula results as stored; empty cells are empty.
+// spreadsheet program: the zip archive through libzip; the sheets and the
+// shared strings parsed through expat as they unpack (never held whole), the
+// small parts (the list of sheets, its relations, the styles) through pugixml. Cells give their
+// text as shown: shared and inline strings, numbers in plain decimal form (at most 15 significant
+// digits, never an exponent), formula results as stored; empty cells are empty.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,13 @@
 namespace almanor::reference {
 
 struct XlsxLimits {
-    // One part unpacked (a sheet, the strings): the published tables' largest sheets are a few
-    // tens of megabytes; the parsed document takes several times its size in memory.
-    std::size_t maxPartBytes = std::size_t{64} << 20;
-    std::size_t maxTotalBytes = std::size_t{256} << 20;  // every part read, unpacked
+    // One part unpacked (a sheet, the strings). Sheets stream, so this bounds the time a zip
+    // bomb takes, not memory: a sheet of 30,000 foods and 250 columns unpacks to about 270 MiB.
+    std::size_t maxPartBytes = std::size_t{1} << 30;
+    std::size_t maxTotalBytes = std::size_t{3} << 29;       // every part read, unpacked
+    std::size_t maxWholePartBytes = std::size_t{16} << 20;  // a small part, read whole
+    std::size_t maxCells = 40'000'000;                      // cells holding text, per sheet
+    std::size_t maxCellBytes = std::size_t{1} << 20;        // text of one cell
 };
 
 class Workbook {
@@ -29,7 +33,9 @@ class Workbook {
     // Opens a workbook and reads its list of sheets and its shared strings.
     // Refusals (InvalidArgument unless the file is missing or unreadable) name
     // the file: not a zip archive, a zip archive that is not a workbook, a part
-    // that unpacks beyond the limits, a part that is not well-formed XML.
+    // that unpacks beyond the limits, a part that is not well-formed XML, that
+    // declares a document type or nests too deep, a cell beyond the limits
+    // (naming its sheet, row and column).
     static data::Result<std::unique_ptr<Workbook>> open(const std::filesystem::path& file,
                                                         const XlsxLimits& limits = {});
     ~Workbook();
@@ -40,8 +46,9 @@ class Workbook {
     // The sheet of that name (exact), rows numbered as the sheet numbers them.
     data::Result<Table> sheet(std::string_view name);
 
-  private:
     struct Impl;
+
+  private:
     explicit Workbook(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     std::vector<std::string> sheetNames_;

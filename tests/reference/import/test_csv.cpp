@@ -12,7 +12,7 @@ namespace {
 std::vector<std::vector<std::string>> cellsOf(const Table& t) {
     std::vector<std::vector<std::string>> out;
     for (const auto& r : t.rows) {
-        out.push_back(r.cells);
+        out.push_back(r.cells.texts());
     }
     return out;
 }
@@ -82,7 +82,8 @@ TEST(Csv, RefusesMalformedTextNamingRowAndColumn) {
          "t.csv, row 2, column 2: the quoted cell that begins on line 2 is "
          "never closed"},
         {"a,\"b\"x\n", "t.csv, row 1, column 2: text after the closing quote"},
-        {"a\n" + std::string(101, 'x') + "\n", "t.csv, row 2, column 1: the cell holds 101 bytes"},
+        {"a\n" + std::string(101, 'x') + "\n",
+         "t.csv, row 2, column 1: the cell holds more than 100 bytes"},
         {"a\n\"" + std::string(500, 'x') + "\n", "t.csv, row 2, column 1: the cell holds"},
     };
     for (const auto& c : cases) {
