@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "reports/core/value_notes.h"
 #include "reports/label/ingredient_list.h"
 
 namespace almanor::reports::label {
@@ -198,12 +199,14 @@ LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids) {
                       {joinNames(std::vector<std::string_view>(texts.begin(), texts.end()))}));
 }
 
-LabelWarning unquantifiedWarning(const std::string& list) {
-    // The list is long: copied once into the wording.
-    data::Message wording{
-        ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"), {}};
-    wording.arguments.push_back(list);
-    return warningOf(WarningKind::Unquantified, std::move(wording));
+std::vector<LabelWarning> unquantifiedWarnings(std::string_view list) {
+    std::vector<ValueNote> notes = valueNotes(list);
+    std::vector<LabelWarning> out;
+    out.reserve(notes.size());
+    for (const ValueNote& note : notes) {
+        out.push_back(warningOf(WarningKind::Unquantified, valueNoteWording(note)));
+    }
+    return out;
 }
 
 }  // namespace almanor::reports::label

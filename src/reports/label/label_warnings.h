@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/label/ingredientbook.h"
@@ -22,7 +23,8 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
 // Lines of sub-recipes name ingredients (`ids`) that no longer exist.
 LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids);
 
-// The calculation's list of values not determined or estimated.
-LabelWarning unquantifiedWarning(const std::string& list);
+// The calculation's list of values not determined or estimated, in words: a
+// warning a nutrient naming its ingredients (reports::valueNotes).
+std::vector<LabelWarning> unquantifiedWarnings(std::string_view list);
 
 }  // namespace almanor::reports::label

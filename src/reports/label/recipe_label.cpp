@@ -184,7 +184,9 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         label.warnings.push_back(missingIngredientsWarning(book.missing()));
     }
     if (!recipe.unquantifiedList().empty()) {
-        label.warnings.push_back(unquantifiedWarning(recipe.unquantifiedList()));
+        for (LabelWarning& w : unquantifiedWarnings(recipe.unquantifiedList())) {
+            label.warnings.push_back(std::move(w));
+        }
     }
     LabelOutcome outcome;
     outcome.label = std::move(label);
