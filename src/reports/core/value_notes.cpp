@@ -1,6 +1,7 @@
 #include "reports/core/value_notes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -83,12 +84,23 @@ std::string_view withoutLineEnd(std::string_view line) {
     return line;
 }
 
-std::string lowerFirst(const std::string& caption) {
+// A caption inside a sentence: each word written as a name ("Total Fat",
+// "Vitamin") in lower case, abbreviations and codes as they are ("K1", "NSP",
+// "D").
+std::string inSentence(const std::string& caption) {
     std::string out = caption;
-    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!out.empty() && upper(out[0]) && (out.size() == 1 || !(upper(out[1]) || digit(out[1])))) {
-        out[0] = static_cast<char>(out[0] - 'A' + 'a');
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find(' ', start);
+        end = end == std::string::npos ? out.size() : end;
+        const bool name = end - start >= 2 && out[start] >= 'A' && out[start] <= 'Z' &&
+                          std::all_of(out.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                                      out.begin() + static_cast<std::ptrdiff_t>(end),
+                                      [](char c) { return c >= 'a' && c <= 'z'; });
+        if (name) {
+            out[start] = static_cast<char>(out[start] - 'A' + 'a');
+        }
+        start = end + 1;
     }
     return out;
 }
@@ -215,7 +227,7 @@ data::Message valueNoteWording(const ValueNote& note) {
     data::Message wording{
         note.kind == ValueNoteKind::NotQuantified ? kNotQuantifiedText : kEstimatedText, {}};
     wording.arguments.reserve(2);
-    wording.arguments.push_back(lowerFirst(note.nutrient));
+    wording.arguments.push_back(inSentence(note.nutrient));
     wording.arguments.push_back(std::move(joined));
     return wording;
 }

@@ -26,8 +26,9 @@ struct ValueNote {
 // ones, each kind in the order its nutrients are first met.
 std::vector<ValueNote> valueNotes(std::string_view unquantifiedList);
 
-// A note as a translatable sentence; the nutrient begins in lower case
-// unless it is an abbreviation ("vitamin K1", "NSP"); the names are set
+// A note as a translatable sentence; the nutrient's words in lower case
+// but for abbreviations and codes ("vitamin K1", "total fat", "NSP"); the
+// names are set
 // apart by ", ", or by "; " when one of them holds a comma.
 data::Message valueNoteWording(const ValueNote& note);
 

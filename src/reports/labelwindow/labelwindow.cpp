@@ -111,7 +111,7 @@ bool LabelWindow::init() {
     options->addWidget(typedPortion_, 1, 1);
     options->addWidget(portionGrams_, 1, 2);
     options->addWidget(new QLabel(tr("g"), this), 1, 3);
-    options->addWidget(riPer100_, 2, 0, 1, 1);
+    options->addWidget(riPer100_, 2, 0, 1, 4);
     auto* languageRow = new QHBoxLayout;
     auto* languageCaption = new QLabel(tr("Language of the label:"), this);
     language_ = new QComboBox(this);
@@ -124,7 +124,8 @@ bool LabelWindow::init() {
     languageCaption->setBuddy(language_);
     languageRow->addWidget(languageCaption);
     languageRow->addWidget(language_);
-    options->addLayout(languageRow, 2, 1, 1, 3);
+    languageRow->addStretch(1);
+    options->addLayout(languageRow, 3, 0, 1, 5);
     options->setColumnStretch(4, 1);
     layout->addLayout(options);
 

@@ -5,6 +5,7 @@
 // file, the window's picture is saved there.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
