@@ -10,6 +10,7 @@
 #include "cli/report_program.h"
 #include "data/workspace.h"
 #include "reports/label/label_html.h"
+#include "reports/label/label_warnings.h"
 #include "reports/label/stored_label.h"
 
 namespace almanor::cli {
@@ -109,7 +110,7 @@ std::string labelJson(const label::Label& l, const label::LabelTerms* terms) {
     doc["ingredients"] = label::inLanguage(l.ingredients, words);
     doc["allergens"] = label::inLanguage(l.allergens, words);
     ordered_json warnings = ordered_json::array();
-    for (const label::LabelWarning& w : l.warnings) {
+    for (const label::LabelWarning& w : label::shownWarnings(l)) {
         ordered_json item;
         item["kind"] = std::string(warningKey(w.kind));
         if (w.nutrient) {

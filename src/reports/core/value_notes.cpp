@@ -54,10 +54,15 @@ class ViewTable {
         const std::size_t n = text.size() < 8 ? text.size() : 8;
         std::memcpy(&head, text.data(), n);
         std::memcpy(&tail, text.data() + text.size() - n, n);
-        std::uint64_t h = (head * 0x9E3779B97F4A7C15ULL) ^ (tail + 0x632BE59BD9B4E019ULL);
-        h ^= (text.size() << 1U) | tag;
-        h *= 0xC2B2AE3D27D4EB4FULL;
-        return static_cast<std::size_t>(h ^ (h >> 29U));
+        // Every bit of the key reaches the low bits the table uses.
+        std::uint64_t h = head ^ ((tail << 32U) | (tail >> 32U)) ^
+                          (static_cast<std::uint64_t>(text.size()) << 1U) ^ tag;
+        h ^= h >> 33U;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33U;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 33U;
+        return static_cast<std::size_t>(h);
     }
 
     void grow() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "reports/core/layout_render.h"
+#include "reports/label/label_warnings.h"
 
 namespace almanor::reports::label {
 
@@ -98,10 +99,9 @@ long noteHeight(const LabelWarning& w) {
 
 }  // namespace
 
-LabelPageFit fitNotes(const Label& label, const LabelLayoutOptions& options) {
-    static_cast<void>(options);
+LabelPageFit fitNotes(const Label& label, const std::vector<LabelWarning>& notes) {
     LabelPageFit fit;
-    fit.total = label.warnings.size();
+    fit.total = notes.size();
     std::size_t rows = 0;
     for (const DeclarationLine& l : label.lines) {
         rows += l.nutrient == Nutrient::EnergyKcal ? 0 : 1;
@@ -118,7 +118,7 @@ LabelPageFit fitNotes(const Label& label, const LabelLayoutOptions& options) {
     }
     used += kSectionHead;
     long all = used;
-    for (const LabelWarning& w : label.warnings) {
+    for (const LabelWarning& w : notes) {
         all += noteHeight(w);
     }
     if (all <= kPageHeight) {
@@ -127,7 +127,7 @@ LabelPageFit fitNotes(const Label& label, const LabelLayoutOptions& options) {
     }
     used += kAppendixMark;
     while (fit.onLabel < fit.total) {
-        const long next = used + noteHeight(label.warnings[fit.onLabel]);
+        const long next = used + noteHeight(notes[fit.onLabel]);
         if (next > kPageHeight) {
             break;
         }
@@ -231,12 +231,12 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
 
     // The notes below the label as far as they fit on its page, the rest on
     // a page of their own that is no part of the label.
-    const LabelPageFit fit = fitNotes(label, options);
+    const std::vector<LabelWarning> shown = shownWarnings(label);
+    const LabelPageFit fit = fitNotes(label, shown);
     Values notes = layout::list();
     Values appendix = layout::list();
-    for (std::size_t i = 0; i < label.warnings.size(); ++i) {
-        (i < fit.onLabel ? notes : appendix)
-            .push_back(item({{"text", text(label.warnings[i].text)}}));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        (i < fit.onLabel ? notes : appendix).push_back(item({{"text", text(shown[i].text)}}));
     }
     d.set("warnings", notes);
     d.set("has_warnings", flag(fit.onLabel > 0 || fit.total > 0));

@@ -34,7 +34,8 @@ struct LabelPageFit {
     std::size_t onLabel = 0;  // the first notes, on the label's page
     std::size_t total = 0;
 };
-LabelPageFit fitNotes(const Label& label, const LabelLayoutOptions& options = {});
+// `notes` are the label's warnings as shown (label_warnings.h shownWarnings).
+LabelPageFit fitNotes(const Label& label, const std::vector<LabelWarning>& notes);
 
 // The label layout's text from the first of `folders` that holds it.
 std::variant<std::string, TemplateError> loadLabelTemplate(

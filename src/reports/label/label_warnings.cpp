@@ -199,12 +199,25 @@ LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids) {
                       {joinNames(std::vector<std::string_view>(texts.begin(), texts.end()))}));
 }
 
-std::vector<LabelWarning> unquantifiedWarnings(std::string_view list) {
-    std::vector<ValueNote> notes = valueNotes(list);
+LabelWarning unquantifiedWarning(const std::string& list) {
+    // The list is long: copied once into the wording.
+    data::Message wording{
+        ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"), {}};
+    wording.arguments.push_back(list);
+    return warningOf(WarningKind::Unquantified, std::move(wording));
+}
+
+std::vector<LabelWarning> shownWarnings(const Label& label) {
     std::vector<LabelWarning> out;
-    out.reserve(notes.size());
-    for (const ValueNote& note : notes) {
-        out.push_back(warningOf(WarningKind::Unquantified, valueNoteWording(note)));
+    out.reserve(label.warnings.size());
+    for (const LabelWarning& w : label.warnings) {
+        if (w.kind != WarningKind::Unquantified || w.wording.arguments.size() != 1) {
+            out.push_back(w);
+            continue;
+        }
+        for (const ValueNote& note : valueNotes(w.wording.arguments.front())) {
+            out.push_back(warningOf(WarningKind::Unquantified, valueNoteWording(note)));
+        }
     }
     return out;
 }

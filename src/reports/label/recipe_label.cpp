@@ -184,9 +184,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         label.warnings.push_back(missingIngredientsWarning(book.missing()));
     }
     if (!recipe.unquantifiedList().empty()) {
-        for (LabelWarning& w : unquantifiedWarnings(recipe.unquantifiedList())) {
-            label.warnings.push_back(std::move(w));
-        }
+        label.warnings.push_back(unquantifiedWarning(recipe.unquantifiedList()));
     }
     LabelOutcome outcome;
     outcome.label = std::move(label);

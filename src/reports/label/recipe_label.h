@@ -72,7 +72,7 @@ enum class WarningKind {
     Trace,            // "Tr"
     CompositionUsed,  // no labelling value: the composition value was used
     MissingIngredient,
-    Unquantified,  // a nutrient of the calculation's list of values not determined or estimated
+    Unquantified,  // the calculation's list of values not determined or estimated
 };
 
 struct LabelWarning {

@@ -20,6 +20,7 @@
 #include "data/nutrients.h"
 #include "reports/label/label_html.h"
 #include "reports/label/label_terms.h"
+#include "reports/label/label_warnings.h"
 #include "reports/label/recipe_label.h"
 
 namespace {
@@ -327,7 +328,8 @@ TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
     const label::Label& l = *outcome.label;
     auto layout = label::loadLabelTemplate({programFolder() / "reports"});
     ASSERT_TRUE(std::holds_alternative<std::string>(layout));
-    const label::LabelPageFit fit = label::fitNotes(l);
+    const std::vector<label::LabelWarning> notes = label::shownWarnings(l);
+    const label::LabelPageFit fit = label::fitNotes(l, notes);
     ASSERT_GT(fit.total, fit.onLabel);
     ASSERT_GT(fit.onLabel, 0U);
 
@@ -375,8 +377,8 @@ TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
             << rest;
         EXPECT_EQ(rest.find(std::string(terms.declaration)), std::string::npos);
         // Every note is printed once, on one page or the other.
-        for (std::size_t i = 0; i < l.warnings.size(); ++i) {
-            const std::string head = l.warnings[i].text.substr(0, 40);
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const std::string head = notes[i].text.substr(0, 40);
             EXPECT_NE((i < fit.onLabel ? first : rest).find(head), std::string::npos) << head;
         }
         if (std::string(code) == "de") {

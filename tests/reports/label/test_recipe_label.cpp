@@ -304,9 +304,9 @@ TEST_F(LabelFixture, WarningsSayWhatTheFiguresRestOn) {
     EXPECT_TRUE(
         has("Protein: no labelling value, so the composition value was used, for Cheese "
             "and Onion."));
-    // The calculation's unquantified list comes last, in words, a note a nutrient.
+    // The calculation's unquantified list comes last.
     EXPECT_EQ(o.label->warnings.back().kind, WarningKind::Unquantified);
-    EXPECT_NE(o.label->warnings.back().text.find(" — in Cheese"), std::string::npos);
+    EXPECT_NE(o.label->warnings.back().text.find("Cheese:"), std::string::npos);
     EXPECT_EQ(shown(*o.label, Nutrient::Fibre), "<0.5 g");
 }
 
