@@ -239,7 +239,7 @@ std::variant<std::string, TemplateError> renderLabel(std::string_view templateTe
         (i < fit.onLabel ? notes : appendix).push_back(item({{"text", text(shown[i].text)}}));
     }
     d.set("warnings", notes);
-    d.set("has_warnings", flag(fit.onLabel > 0 || fit.total > 0));
+    d.set("has_warnings", flag(fit.total > 0));
     d.set("appendix", appendix);
     d.set("has_appendix", flag(fit.onLabel < fit.total));
     d.set("appendix_count", text(std::to_string(fit.total - fit.onLabel)));

@@ -246,6 +246,12 @@ TEST(LabelPages, EveryLanguageInItsOwnWordsOrderAndNumbers) {
         EXPECT_NE(out.find("\"shown\": \"0.13 g\""), std::string::npos);
         EXPECT_NE(out.find("\"reference_intake_statement\": \"" + std::string(c.statement)),
                   std::string::npos);
+        // Its notes in words, a note a nutrient; the calculation's codes stay in its own output.
+        EXPECT_NE(
+            out.find("\"text\": \"not quantified: vitamin K1 — in Wheat flour, white, plain;"),
+            std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("UnQuan"), std::string::npos);
     }
 }
 
