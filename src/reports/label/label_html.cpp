@@ -70,12 +70,13 @@ std::size_t characters(std::string_view text) {
     return n;
 }
 
-// The heights of the label's parts on an A4 page (180 mm wide, 263 mm for
-// the text between the margins and the foot), in tenths of a millimetre, as
-// the report pages lay the layout out (DejaVu Sans 9.5 pt, notes 8.5 pt),
-// measured on the pages and rounded up; 10 mm of the page are kept free, so
-// that what is placed on it does fit.
-constexpr long kPageHeight = 2530;
+// The heights of the label's parts on a page 180 mm wide (A4; Letter is a
+// little wider), in tenths of a millimetre, as the report pages lay the
+// layout out (DejaVu Sans 9.5 pt, notes 8.5 pt), measured on the pages and
+// rounded up. The text between the margins and the foot is 263 mm high on A4
+// and 247 mm on Letter; the label keeps to the shorter, less 3 mm, so that
+// what is placed on its page fits on either paper.
+constexpr long kPageHeight = 2440;
 constexpr long kHead = 210;                  // the name, the line below it
 constexpr long kFrontOfPackPart = 380;       // heading, the boxes and the note under them
 constexpr long kSectionHead = 80;            // an h2 heading with its margins

@@ -324,6 +324,7 @@ struct ThirtyComponents {
     almanor::calc::MemoryDataSource source;
 };
 
+// On A4 and on Letter, in English and in other languages (longer words).
 TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
     ThirtyComponents book;
     almanor::calc::Recipe recipe(book.source);
@@ -340,16 +341,22 @@ TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
     ASSERT_GT(fit.onLabel, 0U);
 
     TempDir tmp;
-    for (const char* code : {"en", "de"}) {
-        SCOPED_TRACE(code);
+    struct Paper {
+        const char* code;
+        const char* size;
+    };
+    for (const auto& [code, size] :
+         std::vector<Paper>{{"en", "A4"}, {"de", "A4"}, {"fr", "Letter"}}) {
+        SCOPED_TRACE(std::string(code) + " " + size);
         auto html = label::renderLabel(std::get<std::string>(layout), l,
                                        label::LabelLayoutOptions{false, label::labelTerms(code)});
         ASSERT_TRUE(std::holds_alternative<std::string>(html));
-        const std::filesystem::path pdf = tmp.path() / (std::string(code) + ".pdf");
+        const std::filesystem::path pdf = tmp.path() / (std::string(code) + size + ".pdf");
         std::ostringstream err;
-        ASSERT_EQ(almanor::cli::runCompanion(programFolder() / "almanor-report",
-                                             {"--pdf", pdf.string(), "--title", "Thirty - Label"},
-                                             std::get<std::string>(html), err),
+        ASSERT_EQ(almanor::cli::runCompanion(
+                      programFolder() / "almanor-report",
+                      {"--pdf", pdf.string(), "--page-size", size, "--title", "Thirty - Label"},
+                      std::get<std::string>(html), err),
                   0)
             << err.str();
         // The label on page 1, whole; the appendix after it, marked.
@@ -387,8 +394,9 @@ TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
             const std::string head = notes[i].text.substr(0, 40);
             EXPECT_NE((i < fit.onLabel ? first : rest).find(head), std::string::npos) << head;
         }
-        if (std::string(code) == "de") {
+        if (std::string(code) != "en") {
             EXPECT_NE(first.find("<0,5 g"), std::string::npos) << first;
+            EXPECT_EQ(first.find("<0.5 g"), std::string::npos);
         }
     }
 }
