@@ -180,6 +180,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         ->add_flag("--per-100g", labelRequest.per100Only, "Per 100 g only, without a portion")
         ->excludes(portionOption);
     labelCommand->add_option("--pdf", labelPdf, "Also write the label as a PDF");
+    labelCommand->add_option("--language", labelRequest.language,
+                             "The label's language: en (default), de, fr, it, es, pt, nl, pl, "
+                             "da, sv");
 
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);

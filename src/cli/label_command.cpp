@@ -10,6 +10,7 @@
 #include "cli/report_program.h"
 #include "data/workspace.h"
 #include "reports/label/label_html.h"
+#include "reports/label/label_warnings.h"
 #include "reports/label/stored_label.h"
 
 namespace almanor::cli {
@@ -55,7 +56,8 @@ std::string_view warningKey(label::WarningKind kind) {
 
 }  // namespace
 
-std::string labelJson(const label::Label& l) {
+std::string labelJson(const label::Label& l, const label::LabelTerms* terms) {
+    const label::LabelTerms& words = terms != nullptr ? *terms : label::englishTerms();
     ordered_json doc;
     doc["recipe"] = l.recipeId;
     doc["name"] = l.name;
@@ -75,7 +77,7 @@ std::string labelJson(const label::Label& l) {
     for (const label::DeclarationLine& d : l.lines) {
         ordered_json line;
         line["key"] = std::string(label::nutrientKey(d.nutrient));
-        line["name"] = std::string(label::nutrientName(d.nutrient));
+        line["name"] = std::string(label::termName(words, d.nutrient));
         line["unit"] = std::string(label::nutrientUnit(d.nutrient));
         line["per_100g"] = figureJson(d.per100);
         if (d.perPortion) {
@@ -90,7 +92,7 @@ std::string labelJson(const label::Label& l) {
         lines.push_back(std::move(line));
     }
     doc["declaration"] = std::move(lines);
-    doc["reference_intake_statement"] = std::string(label::kReferenceIntakeStatement);
+    doc["reference_intake_statement"] = std::string(words.referenceIntake);
     ordered_json fop = ordered_json::array();
     for (const label::FrontOfPackEntry& e : l.frontOfPack) {
         ordered_json item;
@@ -105,10 +107,10 @@ std::string labelJson(const label::Label& l) {
         fop.push_back(std::move(item));
     }
     doc["front_of_pack"] = std::move(fop);
-    doc["ingredients"] = l.ingredients;
-    doc["allergens"] = l.allergens;
+    doc["ingredients"] = label::inLanguage(l.ingredients, words);
+    doc["allergens"] = label::inLanguage(l.allergens, words);
     ordered_json warnings = ordered_json::array();
-    for (const label::LabelWarning& w : l.warnings) {
+    for (const label::LabelWarning& w : label::shownWarnings(l)) {
         ordered_json item;
         item["kind"] = std::string(warningKey(w.kind));
         if (w.nutrient) {
@@ -126,6 +128,12 @@ std::string labelJson(const label::Label& l) {
 
 int runLabel(const LabelCommandRequest& request, const std::optional<data::CipherSettings>& cipher,
              std::ostream& out, std::ostream& err) {
+    const label::LabelTerms* terms = label::labelTerms(request.language);
+    if (terms == nullptr) {
+        err << "almanor-cli: there is no label language \"" << request.language
+            << "\"; the languages are " << label::labelLanguageCodes() << "\n";
+        return kExitUsage;
+    }
     label::LabelRequest ask;
     ask.exactValues = true;
     if (request.per100Only) {
@@ -162,7 +170,8 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         if (auto* fault = std::get_if<reports::TemplateError>(&layout)) {
             return layoutRefused(err, *fault);
         }
-        auto html = label::renderLabel(std::get<std::string>(layout), *outcome.label);
+        auto html = label::renderLabel(std::get<std::string>(layout), *outcome.label,
+                                       label::LabelLayoutOptions{false, terms});
         if (auto* fault = std::get_if<reports::TemplateError>(&html)) {
             return layoutRefused(err, *fault);
         }
@@ -174,7 +183,7 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
             return code;
         }
     }
-    out << labelJson(*outcome.label);
+    out << labelJson(*outcome.label, terms);
     return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/ciphersettings.h"
+#include "reports/label/label_terms.h"
 #include "reports/label/recipe_label.h"
 
 namespace almanor::cli {
@@ -20,11 +21,15 @@ struct LabelCommandRequest {
     std::int64_t recipeId = 0;
     std::optional<std::string> portion;  // grams as typed; none: weight / servings
     bool per100Only = false;
-    std::filesystem::path pdf;  // "" for none
+    std::filesystem::path pdf;    // "" for none
+    std::string language = "en";  // a code of label_terms.h
 };
 
-// The JSON document of a label.
-std::string labelJson(const reports::label::Label& label);
+// The JSON document of a label; its texts (the lines' names, the statement,
+// the heads of the lists) in the language of `terms` (none: English), its
+// figures as the machine writes numbers ("0.5 g").
+std::string labelJson(const reports::label::Label& label,
+                      const reports::label::LabelTerms* terms = nullptr);
 
 // Returns an exit code of commands.h; the JSON goes to `out`, messages to `err`.
 int runLabel(const LabelCommandRequest& request, const std::optional<data::CipherSettings>& cipher,

@@ -9,6 +9,7 @@
 #include "calc/value_text.h"
 #include "data/nutrients.h"
 #include "data/text.h"
+#include "reports/core/value_notes.h"
 
 namespace almanor::reports {
 
@@ -218,7 +219,7 @@ RecipeReportData buildRecipeReport(calc::Recipe& recipe, calc::CalcDataSource& s
                        "g";
     data.allergens = recipe.allergenText();
     data.allergensLine = "Allergens: " + data.allergens;
-    data.unquantified = recipe.unquantifiedList();
+    data.unquantified = valueNotesText(recipe.unquantifiedList());
 
     std::vector<calc::RecipeLine> lines;
     source.editorLines(lines);

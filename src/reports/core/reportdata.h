@@ -87,7 +87,7 @@ struct RecipeReportData {
     std::vector<LineRow> lines;
     std::vector<NutrientGroup> groups;
     std::vector<ShareRow> ingredients;  // the full report's ingredient list, largest first
-    std::string unquantified;
+    std::string unquantified;           // the values not determined or estimated, a note a line
     FooterTexts footer;
 };
 

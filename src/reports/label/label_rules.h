@@ -86,8 +86,9 @@ const std::optional<Exact>& referenceIntake(Nutrient n);
 // for a nutrient without one. Energy's per cent is worked out from kcal.
 std::optional<Figure> referenceIntakePercent(Nutrient n, const Exact& amount);
 
+// In English; label_terms.h has it in every language of the label.
 inline constexpr std::string_view kReferenceIntakeStatement =
-    "Reference intake of an average adult (8 400 kJ / 2 000 kcal)";
+    "Reference intake of an average adult (8 400 kJ/2 000 kcal)";
 
 enum class ProductKind { Food, Drink };
 // `prodtype` of a recipe: 2 is a drink, anything else food.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "reports/core/value_notes.h"
 #include "reports/label/ingredient_list.h"
 
 namespace almanor::reports::label {
@@ -204,6 +205,21 @@ LabelWarning unquantifiedWarning(const std::string& list) {
         ALMANOR_TEXT("almanor::reports", "Values not determined or estimated:\r\n%1"), {}};
     wording.arguments.push_back(list);
     return warningOf(WarningKind::Unquantified, std::move(wording));
+}
+
+std::vector<LabelWarning> shownWarnings(const Label& label) {
+    std::vector<LabelWarning> out;
+    out.reserve(label.warnings.size());
+    for (const LabelWarning& w : label.warnings) {
+        if (w.kind != WarningKind::Unquantified || w.wording.arguments.size() != 1) {
+            out.push_back(w);
+            continue;
+        }
+        for (const ValueNote& note : valueNotes(w.wording.arguments.front())) {
+            out.push_back(warningOf(WarningKind::Unquantified, valueNoteWording(note)));
+        }
+    }
+    return out;
 }
 
 }  // namespace almanor::reports::label

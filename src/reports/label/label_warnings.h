@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/label/ingredientbook.h"
@@ -22,7 +23,14 @@ std::vector<LabelWarning> valueWarnings(const IngredientBook& book, bool fibreSh
 // Lines of sub-recipes name ingredients (`ids`) that no longer exist.
 LabelWarning missingIngredientsWarning(const std::vector<std::int64_t>& ids);
 
-// The calculation's list of values not determined or estimated.
+// The calculation's list of values not determined or estimated, as it wrote
+// it (the wording's one argument).
 LabelWarning unquantifiedWarning(const std::string& list);
+
+// The warnings as a reader meets them (the label's page, its JSON): each as
+// it is, but the calculation's list in words, a warning a nutrient naming its
+// ingredients (reports::valueNotes). Worked out when the label is shown, so
+// that the figures do not wait for it.
+std::vector<LabelWarning> shownWarnings(const Label& label);
 
 }  // namespace almanor::reports::label

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,6 +112,20 @@ bool LabelWindow::init() {
     options->addWidget(portionGrams_, 1, 2);
     options->addWidget(new QLabel(tr("g"), this), 1, 3);
     options->addWidget(riPer100_, 2, 0, 1, 4);
+    auto* languageRow = new QHBoxLayout;
+    auto* languageCaption = new QLabel(tr("Language of the label:"), this);
+    language_ = new QComboBox(this);
+    language_->setObjectName(QStringLiteral("cbolanguage"));
+    for (const label::LabelTerms& terms : label::labelLanguages()) {
+        language_->addItem(QStringLiteral("%1 (%2)").arg(fromStd(std::string(terms.language)),
+                                                         fromStd(std::string(terms.code))),
+                           fromStd(std::string(terms.code)));
+    }
+    languageCaption->setBuddy(language_);
+    languageRow->addWidget(languageCaption);
+    languageRow->addWidget(language_);
+    languageRow->addStretch(1);
+    options->addLayout(languageRow, 3, 0, 1, 5);
     options->setColumnStretch(4, 1);
     layout->addLayout(options);
 
@@ -161,6 +176,7 @@ bool LabelWindow::init() {
         }
     });
     connect(riPer100_, &QCheckBox::toggled, this, [this] { choicesChanged(); });
+    connect(language_, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
     connect(pdf_, &QPushButton::clicked, this, [this] { savePdfClicked(); });
     connect(print_, &QPushButton::clicked, this, [this] { printClicked(); });
     connect(close_, &QPushButton::clicked, this, [this] {
@@ -181,6 +197,7 @@ void LabelWindow::choicesChanged() {
     c.typedPortion = typedPortion_->isChecked();
     c.portionGrams = portionGrams_->text().trimmed().toStdString();
     c.riPer100 = riPer100_->isChecked();
+    c.language = language_->currentData().toString().toStdString();
     rules_->choose(c);
     showLabel();
 }

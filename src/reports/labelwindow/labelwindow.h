@@ -16,6 +16,7 @@
 #include "ui/baseform.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,8 @@ class LabelWindow : public app::BaseForm {
     QRadioButton* typedPortion() const { return typedPortion_; }
     QLineEdit* portionGrams() const { return portionGrams_; }
     QCheckBox* riPer100() const { return riPer100_; }
+    // The label's language: every language of label_terms.h, its code as the item's data.
+    QComboBox* language() const { return language_; }
     QTextBrowser* view() const { return view_; }
     // What the label rests on, when its source says (hidden otherwise).
     QLabel* note() const { return note_; }
@@ -80,6 +83,7 @@ class LabelWindow : public app::BaseForm {
     QRadioButton* typedPortion_ = nullptr;
     QLineEdit* portionGrams_ = nullptr;
     QCheckBox* riPer100_ = nullptr;
+    QComboBox* language_ = nullptr;
     QTextBrowser* view_ = nullptr;
     QLabel* note_ = nullptr;
     QPushButton* pdf_ = nullptr;

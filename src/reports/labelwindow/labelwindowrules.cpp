@@ -47,8 +47,9 @@ void LabelWindowRules::choose(const LabelChoices& choices) {
         layoutFault_ = *fault;
         return;
     }
+    const LabelTerms* terms = labelTerms(choices.language);
     auto html = renderLabel(std::get<std::string>(layout), *outcome.label,
-                            LabelLayoutOptions{choices.riPer100});
+                            LabelLayoutOptions{choices.riPer100, terms});
     if (auto* fault = std::get_if<TemplateError>(&html)) {
         message_ = fault->describe();
         layoutFault_ = *fault;

@@ -1,6 +1,7 @@
 // The rules of the label window, without widgets: the choices (per 100 g
 // only, or with a portion from the portions per recipe or typed in grams; a
-// column of reference intakes per 100 g), the label they give and its HTML,
+// column of reference intakes per 100 g; the label's language), the label
+// they give and its HTML,
 // or the message why there is none. The window shows what this holds.
 #pragma once
 
@@ -21,6 +22,7 @@ struct LabelChoices {
     bool typedPortion = false;  // else recipe weight / portions per recipe
     std::string portionGrams;   // as typed
     bool riPer100 = false;
+    std::string language = "en";  // a code of label_terms.h; an unknown one is English
 };
 
 class LabelWindowRules {

@@ -51,7 +51,7 @@ TEST(LabelPdf, WrittenThroughTheCompanionAndReadBack) {
          {"Strawberry tart", "Nutrition declaration", "Per portion (142.3 g)", "of which saturates",
           "836 kJ / 200 kcal", "Ingredients: Strawberries (35%)",
           "Contains: Cereals containing gluten, Eggs, Milk",
-          "Reference intake of an average adult (8 400 kJ / 2 000 kcal)", "High", "Medium", "Low",
+          "Reference intake of an average adult (8 400 kJ/2 000 kcal)", "High", "Medium", "Low",
           "Strawberry tart - Label"}) {
         EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
     }

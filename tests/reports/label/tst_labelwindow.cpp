@@ -5,6 +5,7 @@
 // file, the window's picture is saved there.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,7 @@ class LabelWindowTest : public QObject {
     void opensOnARecipeWithItsPortions();
     void choicesAndARefusedPortion();
     void savesThePdf();
+    void aLabelInAnotherLanguage();
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
@@ -187,6 +189,39 @@ void LabelWindowTest::savesThePdf() {
     shell.script.setNextSaveFile(QString());
     click(window->pdfButton());
     ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::aLabelInAnotherLanguage() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QComboBox* language = window->language();
+    QCOMPARE(language->count(), 10);
+    QCOMPARE(language->currentData().toString(), QStringLiteral("en"));
+    // Typed as a user picks an item from the list: "De" finds "Deutsch (de)".
+    language->setFocus();
+    QTest::keyClicks(language, QStringLiteral("De"));
+    QCOMPARE(language->currentData().toString(), QStringLiteral("de"));
+    const QString text = window->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Nährwertdeklaration")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Je Portion (142,3 g)")));
+    QVERIFY(text.contains(QStringLiteral("davon gesättigte Fettsäuren")));
+    QVERIFY(text.contains(QStringLiteral("0,13 g")));
+    QVERIFY(text.contains(QStringLiteral("Zutaten: Strawberries (35%)")));
+    QVERIFY(text.contains(QStringLiteral("Enthält: Cereals containing gluten, Eggs, Milk")));
+    QVERIFY(!text.contains(QStringLiteral("Nutrition declaration")));
+    // The other choices keep the language; the PDF is the label shown.
+    click(window->riPer100());
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("% RM* je 100 g")));
+    const QString pdf = shell.place.dir.filePath(QStringLiteral("Etikett.pdf"));
+    shell.script.setNextSaveFile(pdf);
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    const QString saved = pdfText(pdf);
+    QVERIFY2(
+        saved.contains(QStringLiteral("Referenzmenge für einen durchschnittlichen Erwachsenen")),
+        qPrintable(saved));
+    QVERIFY(saved.contains(QStringLiteral("Eiweiß")));
 }
 
 void LabelWindowTest::aDrinkAndAMissingRecipe() {
