@@ -106,9 +106,8 @@ data::Result<std::string> MappedTable::joinedText(const Food& food,
     return out;
 }
 
-const std::string& MappedTable::longText(const LongValue& value) const {
-    static const std::string kNone;
-    return longValue_ < value.row->cells.size() ? value.row->cells[longValue_] : kNone;
+std::string MappedTable::longText(const LongValue& value) const {
+    return value.row->cells[longValue_];
 }
 
 std::string MappedTable::whereLong(const LongValue& value) const {
@@ -304,7 +303,7 @@ data::Status MappedTable::addSheet(Table table) {
     if (map_.unitRow != 0) {
         for (const auto& row : sheet.table.rows) {
             if (row.number == map_.unitRow) {
-                sheet.units.assign(row.cells.begin(), row.cells.end());
+                sheet.units = row.cells.texts();
                 for (auto& u : sheet.units) {
                     u = trim(u);
                 }

@@ -92,7 +92,7 @@ class MappedTable {
                                          const std::vector<Column>& columns) const;
 
     // The value's text and place in the long layout.
-    const std::string& longText(const LongValue& value) const;
+    std::string longText(const LongValue& value) const;
     std::string whereLong(const LongValue& value) const;
 
   private:
