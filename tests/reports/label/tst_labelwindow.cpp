@@ -107,6 +107,7 @@ class LabelWindowTest : public QObject {
     void opensOnARecipeWithItsPortions();
     void choicesAndARefusedPortion();
     void savesThePdf();
+    void neverSavesOverTheDataFolder();
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
@@ -187,6 +188,23 @@ void LabelWindowTest::savesThePdf() {
     shell.script.setNextSaveFile(QString());
     click(window->pdfButton());
     ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::neverSavesOverTheDataFolder() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    const QString database = shell.folder + QStringLiteral("nutri.dbc");
+    QFile db(database);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    shell.script.setNextSaveFile(database);
+    shell.script.expectMessage(QStringLiteral("nutri.dbc"));
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
 }
 
 void LabelWindowTest::aDrinkAndAMissingRecipe() {
