@@ -1,5 +1,6 @@
 #include "data/output_target.h"
 
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,21 @@ constexpr std::string_view kTemporarySuffix = ".almanor-tmp";
 
 Error refusal(TextSource text, std::initializer_list<std::string> arguments) {
     return makeError(ErrorCode::InvalidArgument, message(text, arguments));
+}
+
+// Whether `file` is an earlier output (a zip archive or a PDF, by its first
+// bytes), which a new output may replace even in a kept folder; the folder's
+// own files (its database, tables, notes, logs) are none.
+bool isEarlierOutput(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char start[5] = {};
+    in.read(start, sizeof start);
+    if (in.gcount() < 4) {
+        return false;
+    }
+    const std::string_view head(start, static_cast<std::size_t>(in.gcount()));
+    return head.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+           head.substr(0, 4) == std::string_view("PK\x05\x06", 4) || head == "%PDF-";
 }
 
 // Whether `file` (which exists) is, by a hard link, one of the files of `folder`.
@@ -72,8 +88,8 @@ Result<fs::path> checkOutputTarget(const fs::path& target,
             continue;
         }
         std::error_code same;
-        if (fs::equivalent(resolved.parent_path(), kept, same) ||
-            (exists && linkedInto(resolved, kept))) {
+        const bool inside = fs::equivalent(resolved.parent_path(), kept, same);
+        if (exists && !isEarlierOutput(resolved) && (inside || linkedInto(resolved, kept))) {
             return refusal(ALMANOR_TEXT("almanor::data",
                                         "%1 is a file of the data folder %2, which is never "
                                         "written over; nothing was written."),

@@ -2,7 +2,8 @@
 // backup archive, a report's or a label's PDF, an exported file): the target
 // must be a regular file or a new name, never a folder, a device, a pipe or a
 // file of a folder the program keeps its data in (the data directory, the
-// reference folder; symlinks and hard links resolved). The output is written
+// reference folder; symlinks and hard links resolved) other than an earlier
+// output there (an archive or a PDF by its first bytes). The output is written
 // to a temporary file beside the target, flushed to disk, and only a complete
 // output is renamed over the old file; otherwise the old file stays.
 #pragma once
@@ -17,8 +18,9 @@ namespace almanor::data {
 
 // The file an output is written to, resolved through symlinks, or the refusal
 // naming it (InvalidArgument): the name is empty or a folder, what exists
-// under it is not a regular file, or it lies in one of `keptFolders` (or is,
-// by a hard link, one of their files).
+// under it is not a regular file, or it is an existing file of one of
+// `keptFolders` (also through a hard link) that is not an earlier output: a
+// zip archive or a PDF. A new name in a kept folder is taken.
 Result<std::filesystem::path> checkOutputTarget(
     const std::filesystem::path& target, const std::vector<std::filesystem::path>& keptFolders);
 

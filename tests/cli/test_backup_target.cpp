@@ -49,7 +49,8 @@ TEST_F(BackupTarget, TheFoldersOwnFilesAndSpecialFilesAreRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink(data / "nutri.dbc", dir.path() / "link.zip");
     fs::create_directory(dir.path() / "folder.zip");
-    for (const fs::path& target : {data / "nutri.dbc", data / "backup.zip", fifo,
+    std::ofstream(data / "notes.txt") << "notes";
+    for (const fs::path& target : {data / "nutri.dbc", data / "notes.txt", fifo,
                                    dir.path() / "link.zip", dir.path() / "folder.zip"}) {
         const CliRun run = runCli({"backup", data.string(), target.string()});
         EXPECT_NE(run.code, cli::kExitOk) << target;
@@ -58,7 +59,7 @@ TEST_F(BackupTarget, TheFoldersOwnFilesAndSpecialFilesAreRefused) {
                                                                                << run.err;
     }
     EXPECT_EQ(slurp(data / "nutri.dbc"), database);
-    EXPECT_FALSE(fs::exists(data / "backup.zip"));
+    EXPECT_EQ(slurp(data / "notes.txt"), "notes");
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 

@@ -70,7 +70,6 @@ TEST_F(OutputTarget, RefusesEveryTargetThatIsNoPlainFileOutsideTheKeptFolders) {
     };
     const std::vector<Case> refused{
         {data / "nutri.dbc", "nutri.dbc"},
-        {data / "new.pdf", "new.pdf"},
         {data / "sub" / ".." / "notes.txt", "notes.txt"},
         {out / "data-link" / "nutri.dbc", "nutri.dbc"},
         {out / "db-link.pdf", "db-link.pdf"},
@@ -101,6 +100,14 @@ TEST_F(OutputTarget, TakesNewNamesPlainFilesAndWhatALinkLeadsTo) {
     EXPECT_EQ(*checkOutputTarget(out / "new.pdf", {data}), fs::canonical(out) / "new.pdf");
     EXPECT_EQ(*checkOutputTarget(out / "old.pdf", {data}), fs::canonical(out) / "old.pdf");
     EXPECT_EQ(*checkOutputTarget(out / "link.pdf", {data}), fs::canonical(out) / "old.pdf");
+    // In the data folder: a new name, and an earlier output (by its first bytes).
+    writeFile(data / "earlier.pdf", "%PDF-1.4 an earlier report");
+    writeFile(data / "earlier.zip", std::string("PK\x03\x04 an earlier archive", 22));
+    writeFile(data / "renamed.pdf", "a table that was renamed");
+    for (const char* name : {"new.pdf", "earlier.pdf", "earlier.zip"}) {
+        EXPECT_TRUE(checkOutputTarget(data / name, {data})) << name;
+    }
+    EXPECT_FALSE(checkOutputTarget(data / "renamed.pdf", {data}));
     // Without kept folders the data folder is a folder like any other.
     EXPECT_TRUE(checkOutputTarget(data / "new.pdf", {}));
 }
@@ -169,7 +176,7 @@ TEST_F(BackupOutput, AnArchiveIsNeverWrittenOverTheFoldersOwnFiles) {
     const std::string database = readFile(data / "nutri.dbc");
     fs::create_symlink(data / "nutri.dbc", tmp.path() / "link.zip");
     for (const fs::path& target :
-         {data / "nutri.dbc", data / "notes.txt", data / "backup.zip", tmp.path() / "link.zip"}) {
+         {data / "nutri.dbc", data / "notes.txt", tmp.path() / "link.zip"}) {
         SCOPED_TRACE(target.string());
         const ArchiveReport report = backup(data, target, options);
         EXPECT_EQ(report.outcome, ArchiveOutcome::WriteFailed);
@@ -178,7 +185,6 @@ TEST_F(BackupOutput, AnArchiveIsNeverWrittenOverTheFoldersOwnFiles) {
     }
     EXPECT_EQ(readFile(data / "nutri.dbc"), database);
     EXPECT_EQ(readFile(data / "notes.txt"), "notes");
-    EXPECT_FALSE(fs::exists(data / "backup.zip"));
 }
 
 TEST_F(BackupOutput, AnIncompleteArchiveIsKeptBesideTheGoodOne) {

@@ -180,7 +180,8 @@ TEST_F(ReportCli, APdfIsNeverWrittenOntoTheDataFolderOrASpecialFile) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink(data / "nutri.dbc", tmp.path() / "link.pdf");
     fs::create_directory(tmp.path() / "folder.pdf");
-    const std::vector<fs::path> targets{data / "nutri.dbc", data / "report.pdf", fifo,
+    std::ofstream(data / "notes.txt") << "notes";
+    const std::vector<fs::path> targets{data / "nutri.dbc", data / "notes.txt", fifo,
                                         tmp.path() / "link.pdf", tmp.path() / "folder.pdf"};
     const std::vector<std::string> commands{"report '" + data.string() + "' 213 --full",
                                             "label '" + data.string() + "' 213"};
@@ -196,7 +197,7 @@ TEST_F(ReportCli, APdfIsNeverWrittenOntoTheDataFolderOrASpecialFile) {
         }
     }
     EXPECT_EQ(slurp(data / "nutri.dbc"), database);
-    EXPECT_FALSE(fs::exists(data / "report.pdf"));
+    EXPECT_EQ(slurp(data / "notes.txt"), "notes");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(tmp.path() / "folder.pdf"));
 }
@@ -237,29 +238,32 @@ TEST_F(ReportCli, TheCompanionRefusesAReportThatEndsEarlyOrArrivesDamaged) {
 TEST_F(ReportCli, AKilledReportLeavesTheOldPdfAndNoCompanion) {
     namespace fs = std::filesystem;
     const fs::path pdf = tmp.path() / "out.pdf";
-    const Outcome complete = report("211 --full --pdf '" + pdf.string() + "'");
-    ASSERT_EQ(complete.code, 0) << complete.err;
-    const std::string whole = slurp(pdf);
     const std::string old = "the old report";
-    for (const int delay : {10, 30, 60, 120, 250}) {
+    for (int round = 0; round < 2; ++round) {
         std::ofstream(pdf, std::ios::trunc) << old;
         const Outcome started = shell(
             tmp.path(), std::string("'") + ALMANOR_CLI_PROGRAM + "' report '" + data.string() +
                             "' 211 --full --pdf '" + pdf.string() + "' >/dev/null 2>&1 & echo $!");
         const std::string pid = started.out.substr(0, started.out.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        // Killed as soon as its companion runs, long before the pages are laid out.
+        bool companion = false;
+        for (int i = 0; i < 2000 && !companion; ++i) {
+            companion = shell(tmp.path(), "pgrep -P " + pid + " > /dev/null").code == 0;
+            if (!companion) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
         shell(tmp.path(), "kill -9 " + pid);
-        // The companion ends with its parent: nothing writes the PDF any more.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const Outcome companions =
-            shell(tmp.path(), "pgrep -f '" + kCompanion.string() + "' ; true");
-        const std::string now = slurp(pdf);
-        EXPECT_TRUE(now == old || now.size() == whole.size()) << "after " << delay << " ms";
-        EXPECT_EQ(companions.out.find_first_of("0123456789"), std::string::npos)
-            << "after " << delay << " ms: " << companions.out;
+        ASSERT_TRUE(companion) << "the companion never started";
+        // Time enough for an orphaned companion to finish its PDF.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        EXPECT_EQ(slurp(pdf), old) << "round " << round;
+        const Outcome left = shell(tmp.path(), "pgrep -f '" + kCompanion.string() + "' ; true");
+        EXPECT_EQ(left.out.find_first_of("0123456789"), std::string::npos) << left.out;
     }
     // What the killed runs left beside the PDF goes with the next run.
     ASSERT_EQ(report("211 --full --pdf '" + pdf.string() + "'").code, 0);
+    EXPECT_NE(slurp(pdf), old);
     for (const auto& entry : fs::directory_iterator(tmp.path())) {
         EXPECT_EQ(entry.path().filename().string().find(".almanor-tmp"), std::string::npos)
             << entry.path();
