@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/report_program.h"
 #include "data/workspace.h"
+#include "reports/core/template_files.h"
 #include "reports/label/label_html.h"
 #include "reports/label/label_warnings.h"
 #include "reports/label/stored_label.h"
@@ -148,7 +149,7 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         ask.portion = label::PortionChoice::Grams;
         ask.portionGrams = *grams;
     }
-    PrintingStart start = startPrinting(request.directory, cipher, !request.pdf.empty(), err);
+    PrintingStart start = startPrinting(request.directory, cipher, request.pdf, err);
     if (start.exitCode != kExitOk) {
         return start.exitCode;
     }
@@ -175,10 +176,13 @@ int runLabel(const LabelCommandRequest& request, const std::optional<data::Ciphe
         if (auto* fault = std::get_if<reports::TemplateError>(&html)) {
             return layoutRefused(err, *fault);
         }
-        const int code = runCompanion(
-            start.program,
-            {"--pdf", request.pdf.string(), "--title", label::labelTitle(*outcome.label)},
-            std::get<std::string>(html), err);
+        CompanionJob job;
+        job.program = start.program;
+        job.pdf = request.pdf;
+        job.keptFolders = {request.directory};
+        job.layoutFolder = reports::folderHolding(std::string(label::kLabelTemplateFile), folders);
+        job.arguments = {"--title", label::labelTitle(*outcome.label)};
+        const int code = runCompanion(job, std::get<std::string>(html), err);
         if (code != kExitOk) {
             return code;
         }

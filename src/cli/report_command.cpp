@@ -10,6 +10,7 @@
 #include "data/workspace.h"
 #include "reports/core/reportinputs.h"
 #include "reports/core/reporttemplate.h"
+#include "reports/core/template_files.h"
 
 namespace almanor::cli {
 
@@ -33,7 +34,7 @@ std::string withoutMarks(std::string text) {
 
 int runReport(const ReportRequest& request, const std::optional<data::CipherSettings>& cipher,
               std::ostream& out, std::ostream& err) {
-    PrintingStart start = startPrinting(request.directory, cipher, true, err);
+    PrintingStart start = startPrinting(request.directory, cipher, request.pdf, err);
     if (start.exitCode != kExitOk) {
         return start.exitCode;
     }
@@ -67,10 +68,13 @@ int runReport(const ReportRequest& request, const std::optional<data::CipherSett
         return layoutRefused(err, *fault);
     }
     title += " - " + std::string(reports::reportTitle(request.kind));
-    const int code = runCompanion(
-        start.program,
-        {"--pdf", request.pdf.string(), "--page-size", request.pageSize, "--title", title},
-        std::get<std::string>(html), err);
+    CompanionJob job;
+    job.program = start.program;
+    job.pdf = request.pdf;
+    job.keptFolders = {request.directory};
+    job.layoutFolder = reports::folderHolding(reports::templateFileName(request.kind), folders);
+    job.arguments = {"--page-size", request.pageSize, "--title", title};
+    const int code = runCompanion(job, std::get<std::string>(html), err);
     if (code == kExitOk) {
         out << "Wrote " << request.pdf.string() << "\n";
     }

@@ -9,6 +9,7 @@
 #include "data/backuplocator.h"
 #include "data/database.h"
 #include "data/encryption.h"
+#include "data/output_target.h"
 #include "data/registrationpause.h"
 #include "data/server_config.h"
 #include "data/store_copy.h"
@@ -51,15 +52,14 @@ StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive, Ba
                        message(ALMANOR_TEXT("almanor::data", "The folder %1 does not exist."),
                                {sourceFolder.string()}));
     }
-    paths.target = fs::absolute(archive, ec).lexically_normal();
-    // What exists under the name must be a file: a folder, a device or a pipe
-    // is never replaced by the archive.
-    if (paths.target.filename().empty() ||
-        (fs::exists(paths.target, ec) && !fs::is_regular_file(paths.target, ec))) {
-        return failure(ArchiveOutcome::WriteFailed,
-                       message(ALMANOR_TEXT("almanor::data", "%1 is no archive file name."),
-                               {archive.string()}));
+    // What exists under the name must be a file, and none of the folder's own:
+    // a folder, a device, a pipe or the database is never replaced by the
+    // archive.
+    auto target = checkOutputTarget(archive, {paths.source});
+    if (!target) {
+        return failure(ArchiveOutcome::WriteFailed, target.error().wording);
     }
+    paths.target = *target;
     paths.folder = paths.target.parent_path();
     fs::create_directories(paths.folder, ec);
     if (!fs::is_directory(paths.folder, ec)) {
@@ -367,30 +367,41 @@ Status readBack(const fs::path& file, const std::vector<AddedEntry>& expected) {
     return {};
 }
 
-// Checks the written archive and puts it in the place of the old one.
-StepFailure verifyAndReplace(const fs::path& temp, const BackupPaths& paths,
-                             const std::vector<AddedEntry>& added, const BackupOptions& options) {
-    auto checked = readBack(temp, added);
-    if (checked) {
-        checked = syncPath(temp, false);
-    }
+// The name an archive that lacks files is kept under, beside the target:
+// "good.zip" becomes "good-incomplete.zip".
+fs::path incompleteName(const fs::path& target) {
+    return target.parent_path() /
+           (target.stem().string() + "-incomplete" + target.extension().string());
+}
+
+// Checks the written archive and puts it in the place of the old one; one
+// that lacks files goes under its incomplete name instead, the old archive
+// left as it was.
+StepFailure verifyAndReplace(OutputFile& output, const BackupPaths& paths,
+                             const std::vector<AddedEntry>& added, bool complete,
+                             const BackupOptions& options) {
+    auto checked = readBack(output.temporary(), added);
     if (!checked) {
-        removeQuietly(temp);
+        output.discard();
         return failure(ArchiveOutcome::WriteFailed,
                        message(ALMANOR_TEXT("almanor::data", "The archive %1 is not sound: %2"),
                                {paths.target.string(), checked.error().message}));
     }
     hookAt(options.testHook, "backup:verified");
-    std::error_code ec;
-    fs::rename(temp, paths.target, ec);
-    if (ec) {
-        removeQuietly(temp);
+    Status placed;
+    if (complete) {
+        placed = output.commit();
+    } else {
+        auto kept = checkOutputTarget(incompleteName(paths.target), {paths.source});
+        placed = kept ? output.commitAs(*kept) : Status(kept.error());
+    }
+    if (!placed) {
+        output.discard();
         return failure(
             ArchiveOutcome::WriteFailed,
             message(ALMANOR_TEXT("almanor::data", "The archive %1 cannot be replaced: %2"),
-                    {paths.target.string(), ec.message()}));
+                    {paths.target.string(), placed.error().message}));
     }
-    (void)syncPath(paths.folder, true);
     hookAt(options.testHook, "backup:renamed");
     return std::nullopt;
 }
@@ -442,14 +453,14 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
                                     {paths.source.string(), std::to_string(files.size()),
                                      std::to_string(kMaxArchiveEntries - 1)})));
     }
-    const std::string archiveName = paths.target.filename().string();
     removeStaleTemporaries(paths.folder);
-    const std::string tempName = "." + archiveName + "." +
-                                 std::to_string(platform::currentProcessId()) +
-                                 std::string(kTempSuffix);
-    const fs::path temp = paths.folder / tempName;
-    removeQuietly(temp);
-    const fs::path snapshot = paths.folder / (tempName + "-data");
+    hookAt(options.testHook, "backup:listed");
+    auto output = OutputFile::begin(paths.target, {paths.source});
+    if (!output) {
+        return fail(failure(ArchiveOutcome::WriteFailed, output.error().wording));
+    }
+    const fs::path temp = output->temporary();
+    const fs::path snapshot = temp.parent_path() / (temp.filename().string() + "-data");
     struct SnapshotRemoval {
         const fs::path& folder;
         ~SnapshotRemoval() {
@@ -472,7 +483,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
         return fail(*failed);
     }
     hookAt(options.testHook, "backup:written");
-    if (auto failed = verifyAndReplace(temp, paths, added, options)) {
+    if (auto failed = verifyAndReplace(*output, paths, added, report.skipped.empty(), options)) {
         return fail(*failed);
     }
     for (const auto& entry : added) {
@@ -485,8 +496,10 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
         return fail(failure(
             ArchiveOutcome::Incomplete,
             message(ALMANOR_TEXT("almanor::data",
-                                 "%1 file(s) could not be read and are missing from the archive."),
-                    {std::to_string(report.skipped.size())})));
+                                 "%1 file(s) could not be read and are missing from the archive. "
+                                 "The incomplete archive was kept as %2; %3 was left as it was."),
+                    {std::to_string(report.skipped.size()), incompleteName(paths.target).string(),
+                     paths.target.string()})));
     }
     auto recorded = writeBackupLocation(paths.target, paths.source, options.passPhrase);
     if (!recorded) {

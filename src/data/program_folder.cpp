@@ -7,11 +7,17 @@
 namespace almanor::data {
 
 std::filesystem::path runningProgramFolder() {
-    return platform::runningProgram().parent_path();
+    const std::filesystem::path program = platform::runningProgram();
+    return program.is_absolute() ? program.parent_path() : std::filesystem::path();
 }
 
 std::vector<std::filesystem::path> shippedPlaces(const std::filesystem::path& programFolder,
                                                  const std::filesystem::path& relative) {
+    // A folder that is not known (or not absolute) is never taken to be the
+    // current one: the files shipped with the program are then not found.
+    if (!programFolder.is_absolute()) {
+        return {};
+    }
     return {programFolder / relative, programFolder / ".." / "share" / "almanor" / relative};
 }
 
@@ -24,7 +30,7 @@ std::filesystem::path shippedPath(const std::filesystem::path& relative,
             return place;
         }
     }
-    return places.front();
+    return places.empty() ? std::filesystem::path() : places.front();
 }
 
 }  // namespace almanor::data

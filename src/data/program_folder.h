@@ -9,18 +9,19 @@
 
 namespace almanor::data {
 
-// The folder of the running program (platform::runningProgram), or "" if
-// unknown.
+// The folder of the running program (platform::runningProgram, its real
+// path), or "" when it is not known.
 std::filesystem::path runningProgramFolder();
 
 // The places of the shipped file or folder `relative`, in the order they are
 // looked in: `programFolder` / relative, then
-// `programFolder` / ../share/almanor / relative.
+// `programFolder` / ../share/almanor / relative. None when `programFolder` is
+// empty or relative (never the current folder).
 std::vector<std::filesystem::path> shippedPlaces(const std::filesystem::path& programFolder,
                                                  const std::filesystem::path& relative);
 
 // The first of shippedPlaces that exists; the first place when none does (so
-// that a message names where the file belongs).
+// that a message names where the file belongs); "" when there is no place.
 std::filesystem::path shippedPath(
     const std::filesystem::path& relative,
     const std::filesystem::path& programFolder = runningProgramFolder());

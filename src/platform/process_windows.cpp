@@ -6,6 +6,9 @@
 #include "platform/windows_api.h"
 
 #include <algorithm>
+#include <array>
+#include <cwctype>
+#include <mutex>
 
 #include "platform/process.h"
 
@@ -100,13 +103,114 @@ std::optional<std::int64_t> currentUserNumber() {
     return std::nullopt;  // a user is a SID, not a number
 }
 
+namespace {
+
+std::mutex programArgumentMutex;
+std::filesystem::path& rememberedProgram() {
+    static std::filesystem::path program;
+    return program;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
+                        nullptr, nullptr);
+    return out;
+}
+
+// The variables a started program keeps (letter case ignored): by name, or by
+// the start of it.
+constexpr std::array<std::string_view, 14> kKeptNames{
+    "PATH",        "PATHEXT", "SYSTEMROOT",   "WINDIR", "SYSTEMDRIVE", "TEMP",      "TMP",
+    "USERPROFILE", "APPDATA", "LOCALAPPDATA", "LANG",   "TZ",          "HOMEDRIVE", "HOMEPATH"};
+constexpr std::array<std::string_view, 2> kKeptPrefixes{"LC_", "QT_"};
+
+bool keptVariable(std::string name) {
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    for (const auto kept : kKeptNames) {
+        if (name == kept) {
+            return true;
+        }
+    }
+    for (const auto prefix : kKeptPrefixes) {
+        if (std::string_view(name).substr(0, prefix.size()) == prefix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::filesystem::path resolveProgramArgument(std::string_view argument,
+                                             std::string_view searchPath) {
+    if (argument.empty()) {
+        return {};
+    }
+    std::error_code ec;
+    const std::filesystem::path named(wide(argument));
+    if (named.has_parent_path()) {
+        auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(named, ec), ec);
+        return !ec && std::filesystem::is_regular_file(path, ec) ? path : std::filesystem::path();
+    }
+    while (!searchPath.empty()) {
+        const std::size_t end = searchPath.find(';');
+        const std::filesystem::path folder(wide(searchPath.substr(0, end)));
+        searchPath =
+            end == std::string_view::npos ? std::string_view() : searchPath.substr(end + 1);
+        if (!folder.is_absolute()) {
+            continue;
+        }
+        for (const auto& candidate : {folder / named, folder / (named.wstring() + L".exe")}) {
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                return std::filesystem::weakly_canonical(candidate, ec);
+            }
+        }
+    }
+    return {};
+}
+
+void rememberProgramArgument(std::string_view argument) {
+    std::wstring path(32767, L'\0');
+    const DWORD length = GetEnvironmentVariableW(L"PATH", path.data(), 32767);
+    path.resize(length < 32767 ? length : 0);
+    auto program = resolveProgramArgument(argument, narrow(path));
+    const std::lock_guard<std::mutex> hold(programArgumentMutex);
+    rememberedProgram() = std::move(program);
+}
+
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> kept;
+    wchar_t* block = GetEnvironmentStringsW();
+    if (block == nullptr) {
+        return kept;
+    }
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        const std::string text = narrow(entry);
+        const std::size_t equals = text.find('=', 1);  // "=C:" entries start with one
+        if (equals != std::string::npos && keptVariable(text.substr(0, equals))) {
+            kept.push_back(text);
+        }
+    }
+    FreeEnvironmentStringsW(block);
+    return kept;
+}
+
 std::filesystem::path runningProgram() {
     std::wstring name(MAX_PATH, L'\0');
     while (true) {
         const DWORD length =
             GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) {
-            return {};
+            const std::lock_guard<std::mutex> hold(programArgumentMutex);
+            return rememberedProgram();
         }
         if (length < name.size()) {
             name.resize(length);
@@ -138,6 +242,24 @@ ChildRun runWithInput(const std::filesystem::path& program,
         appendQuoted(line, wide(argument));
     }
 
+    // The child's environment block: kept variables only, each ended by a
+    // zero, the block by another.
+    std::wstring environment;
+    for (const auto& variable : childEnvironment()) {
+        environment += wide(variable);
+        environment += L'\0';
+    }
+    environment += L'\0';
+    // The child ends with this process: the job kills what it holds when its
+    // last handle, this process's, is closed.
+    HandleCloser job{CreateJobObjectW(nullptr, nullptr)};
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job.handle != nullptr) {
+        SetInformationJobObject(job.handle, JobObjectExtendedLimitInformation, &limits,
+                                sizeof limits);
+    }
+
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -145,13 +267,18 @@ ChildRun runWithInput(const std::filesystem::path& program,
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
                         &startup, &started)) {
         run.failure = ChildRun::Failure::NotStarted;
         run.error = lastError();
         return run;
     }
     HandleCloser process{started.hProcess};
+    if (job.handle != nullptr) {
+        AssignProcessToJobObject(job.handle, started.hProcess);
+    }
+    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
     readEnd.reset();  // the child holds its own copy
 

@@ -4,8 +4,16 @@
 // with an argument list, never through a shell, so that the command-line tool
 // itself links no Qt library.
 //
-//   almanor-report --pdf OUT.pdf [--page-size A4|Letter] [--title TEXT] < report.html
+//   almanor-report --pdf OUT --length BYTES --sha256 HEX [--layouts DIR]
+//                  [--page-size A4|Letter] [--title TEXT] < report.html
+//
+// The HTML must arrive whole: exactly BYTES bytes with that SHA-256, else
+// nothing is written (a parent that ended halfway leaves no PDF). OUT is the
+// caller's temporary file, which the caller puts in place once this program
+// ended with 0. Pictures and style sheets are taken only from DIR, the
+// layout's folder; a layout that asks for any other is refused.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QString>
@@ -31,8 +39,8 @@ constexpr int kExitFailed = 6;
 
 int usage(const char* why) {
     std::cerr << "almanor-report: " << why << "\n"
-              << "usage: almanor-report --pdf OUT.pdf [--page-size A4|Letter] [--title TEXT] "
-                 "< report.html\n";
+              << "usage: almanor-report --pdf OUT --length BYTES --sha256 HEX [--layouts DIR] "
+                 "[--page-size A4|Letter] [--title TEXT] < report.html\n";
     return kExitUsage;
 }
 
@@ -46,6 +54,9 @@ int main(int argc, char** argv) {
     const QStringList args = QGuiApplication::arguments();
     QString pdf;
     QString title;
+    QString layouts;
+    QString checksum;
+    qint64 length = -1;
     QPageSize pageSize = almanor::reports::defaultPageSize();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -55,6 +66,16 @@ int main(int argc, char** argv) {
         const QString value = args[++i];
         if (arg == QLatin1String("--pdf")) {
             pdf = value;
+        } else if (arg == QLatin1String("--length")) {
+            bool ok = false;
+            length = value.toLongLong(&ok);
+            if (!ok || length < 0) {
+                return usage("--length must be a number of bytes");
+            }
+        } else if (arg == QLatin1String("--sha256")) {
+            checksum = value.toLower();
+        } else if (arg == QLatin1String("--layouts")) {
+            layouts = value;
         } else if (arg == QLatin1String("--title")) {
             title = value;
         } else if (arg == QLatin1String("--page-size")) {
@@ -69,13 +90,27 @@ int main(int argc, char** argv) {
     if (pdf.isEmpty()) {
         return usage("--pdf is required");
     }
+    if (length < 0 || checksum.isEmpty()) {
+        return usage("--length and --sha256 are required");
+    }
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
         std::cerr << "almanor-report: the report could not be read from standard input\n";
         return kExitFailed;
     }
     const QByteArray html = in.readAll();
-    const almanor::reports::ReportDocument document(QString::fromUtf8(html), title);
+    if (html.size() != length) {
+        std::cerr << "almanor-report: the report ended early (" << html.size() << " of " << length
+                  << " bytes arrived); nothing was written\n";
+        return kExitFailed;
+    }
+    if (QString::fromLatin1(QCryptographicHash::hash(html, QCryptographicHash::Sha256).toHex()) !=
+        checksum) {
+        std::cerr << "almanor-report: the report arrived damaged (its checksum differs); nothing "
+                     "was written\n";
+        return kExitFailed;
+    }
+    const almanor::reports::ReportDocument document(QString::fromUtf8(html), title, layouts);
     const QString fault = document.writePdf(pdf, pageSize);
     if (!fault.isEmpty()) {
         std::cerr << "almanor-report: " << fault.toStdString() << "\n";

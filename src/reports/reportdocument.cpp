@@ -1,5 +1,7 @@
 #include "reports/reportdocument.h"
 
+#include "reports/layouttextdocument.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,11 +151,15 @@ int keepHeadingsWithNext(QTextDocument& doc, qreal pageHeight) {
 
 }  // namespace
 
-ReportDocument::ReportDocument(QString html, QString title)
-    : html_(std::move(html)), title_(std::move(title)) {}
+ReportDocument::ReportDocument(QString html, QString title, QString layoutFolder)
+    : html_(std::move(html)), title_(std::move(title)), layoutFolder_(std::move(layoutFolder)) {}
+
+QString ReportDocument::refusedResourcesFault() const {
+    return refusedResourcesText(refused_, layoutFolder_);
+}
 
 int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
-    QTextDocument doc;
+    LayoutTextDocument doc(layoutFolder_);
     doc.documentLayout()->setPaintDevice(&device);
     doc.setDefaultFont(reportFont());
     doc.setDocumentMargin(0);
@@ -167,7 +173,7 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
     const qreal bodyHeight = height - footHeight;
     // The page first, so that the text is laid out once, for it.
     doc.setPageSize(QSizeF(width, bodyHeight));
-    doc.setHtml(html_);
+    doc.setLayoutHtml(html_);
     const int pages = keepHeadingsWithNext(doc, bodyHeight);
 
     for (int page = 0; page < pages; ++page) {
@@ -196,6 +202,7 @@ int ReportDocument::paint(QPagedPaintDevice& device, QPainter& painter) const {
                              .arg(pages));
         painter.restore();
     }
+    refused_ = doc.refused();  // pictures are also loaded while painting
     return pages;
 }
 
@@ -225,6 +232,10 @@ QString ReportDocument::writePdf(const QString& path, const QPageSize& pageSize)
         }
         paint(writer, painter);
         painter.end();
+    }
+    if (!refused_.isEmpty()) {
+        file.cancelWriting();
+        return refusedResourcesFault();
     }
     if (file.error() != QFileDevice::NoError || !file.commit()) {
         const QString why = file.errorString();

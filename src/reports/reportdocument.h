@@ -8,6 +8,7 @@
 
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -16,13 +17,22 @@ namespace almanor::reports {
 
 class ReportDocument {
   public:
-    ReportDocument(QString html, QString title);
+    // `layoutFolder`: the folder of the layout the HTML was made from, the
+    // only one its pictures and style sheets may come from ("" none).
+    ReportDocument(QString html, QString title, QString layoutFolder = {});
 
     // Lays the report out for the device's page and paints every page with
     // `painter`, already begun on `device`. Returns the number of pages.
     int paint(QPagedPaintDevice& device, QPainter& painter) const;
 
-    // Writes the report as a PDF; "" on success, otherwise why not.
+    // The resources the HTML asked for that are not files of its layout's
+    // folder, as found by the last paint (and refused: left out).
+    const QStringList& refusedResources() const { return refused_; }
+    // Why the last paint left something out ("" when it did not).
+    QString refusedResourcesFault() const;
+
+    // Writes the report as a PDF; "" on success, otherwise why not (a refused
+    // resource too: then nothing is written).
     QString writePdf(const QString& path, const QPageSize& pageSize) const;
 
     const QString& html() const { return html_; }
@@ -31,6 +41,8 @@ class ReportDocument {
   private:
     QString html_;
     QString title_;
+    QString layoutFolder_;
+    mutable QStringList refused_;
 };
 
 // A4, or Letter where the system's locale measures in inches (the US).

@@ -12,8 +12,10 @@
 #include <utility>
 #include <variant>
 
+#include "data/output_target.h"
 #include "platform/qt_path.h"
 #include "reports/core/reportinputs.h"
+#include "reports/core/template_files.h"
 #include "reports/printerchoicedialog.h"
 #include "reports/reportfooterdialog.h"
 #include "reports/reportpreviewdialog.h"
@@ -114,6 +116,11 @@ QString printDocument(const ReportDocument& document, const QString& printerName
         return notSent(what, printerName);
     }
     document.paint(printer, painter);
+    if (!document.refusedResources().isEmpty()) {
+        printer.abort();
+        painter.end();
+        return document.refusedResourcesFault();
+    }
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted) {
@@ -143,8 +150,25 @@ ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> te
                      QWidget* parent)
     : ui_(ui), folders_(std::move(templateFolders)), parent_(parent) {}
 
+std::vector<std::filesystem::path> keptFolders(app::Workplace* place) {
+    if (place == nullptr || place->dataDirectory().isEmpty()) {
+        return {};
+    }
+    return {platform::toPath(place->dataDirectory())};
+}
+
+QString writePdfFile(const ReportDocument& document, const QString& path, const QPageSize& size,
+                     const std::vector<std::filesystem::path>& keptFolders) {
+    auto target = data::checkOutputTarget(platform::toPath(path), keptFolders);
+    if (!target) {
+        return app::wording(target.error().wording);
+    }
+    return document.writePdf(platform::fromPath(*target), size);
+}
+
 ReportRun::ReportRun(const app::ScreenContext& context, QWidget* parent)
     : ReportRun(context.ui(), programTemplateFolders(context.workplace), parent) {
+    keptFolders_ = keptFolders(context.workplace);
     if (context.workplace != nullptr) {
         setProgramPrinter(&context.workplace->printer());
     }
@@ -232,7 +256,8 @@ std::optional<ReportDocument> ReportRun::makeDocument(
         return std::nullopt;
     }
     lastHtml_ = QString::fromStdString(std::get<std::string>(html));
-    return ReportDocument(lastHtml_, title);
+    return ReportDocument(lastHtml_, title,
+                          platform::fromPath(folderHolding(templateFileName(kind), folders_)));
 }
 
 QString ReportRun::sendToPrinter(const ReportDocument& document, const QString& printerName) {
@@ -242,7 +267,7 @@ QString ReportRun::sendToPrinter(const ReportDocument& document, const QString& 
 
 bool ReportRun::writePdf(const ReportDocument& document, const QString& path,
                          const QPageSize& size) {
-    const QString fault = document.writePdf(path, size);
+    const QString fault = writePdfFile(document, path, size, keptFolders_);
     if (!fault.isEmpty()) {
         ui_.beep();
         ui_.warning(app::texts::almanorProblem(), fault);

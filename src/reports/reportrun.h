@@ -64,6 +64,15 @@ QString choosePdfPath(app::Interaction& ui, const QString& suggestedName);
 // setting "ReportDirectory" when set, else "reports" beside the program.
 std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place);
 
+// The folders no report or label is written into: the data directory in use.
+std::vector<std::filesystem::path> keptFolders(app::Workplace* place);
+
+// Writes `document` as the PDF `path` when the output rule allows it (a
+// regular file or a new name, not in `keptFolders`; data::checkOutputTarget);
+// "" on success, else why not, and the old file is left as it was.
+QString writePdfFile(const ReportDocument& document, const QString& path, const QPageSize& size,
+                     const std::vector<std::filesystem::path>& keptFolders);
+
 class ReportRun {
   public:
     // Sends a document to the named printer; "" on success, else the fault.
@@ -127,6 +136,7 @@ class ReportRun {
 
     app::Interaction& ui_;
     std::vector<std::filesystem::path> folders_;
+    std::vector<std::filesystem::path> keptFolders_;  // never written into
     QWidget* parent_ = nullptr;
     QPrinter* programPrinter_ = nullptr;
     PrinterSink sink_;

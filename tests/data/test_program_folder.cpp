@@ -51,5 +51,19 @@ INSTANTIATE_TEST_SUITE_P(Places, ShippedPathTest,
                              return std::string(param.param.name);
                          });
 
+// A program whose folder is not known finds nothing: never the current
+// folder, where anyone may have put a "reports" folder.
+TEST(ShippedPlaces, AnUnknownProgramFolderIsNeverTheCurrentOne) {
+    testing::TempDir root;
+    std::filesystem::create_directories(root.path() / "reports");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    EXPECT_TRUE(shippedPlaces({}, "reports").empty());
+    EXPECT_TRUE(shippedPlaces("bin", "reports").empty());
+    EXPECT_EQ(shippedPath("reports", {}), std::filesystem::path());
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(runningProgramFolder().is_absolute()) << runningProgramFolder();
+}
+
 }  // namespace
 }  // namespace almanor::data

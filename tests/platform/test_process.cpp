@@ -1,10 +1,16 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "../data/testdir.h"
 
@@ -48,6 +54,77 @@ TEST(RunWithInput, AMissingProgramIsNotStarted) {
     EXPECT_EQ(run.failure, ChildRun::Failure::NotStarted);
     EXPECT_TRUE(run.error);
     EXPECT_FALSE(run.exitCode.has_value());
+}
+
+TEST(RunWithInput, TheChildGetsNoSecretOfThisProcesssEnvironment) {
+    ::setenv("ALMANOR_PASS_PHRASE", "secret words", 1);
+    ::setenv("PGPASSWORD", "server secret", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    const std::vector<std::pair<std::string, int>> cases{
+        {"ALMANOR_PASS_PHRASE", 0}, {"PGPASSWORD", 0}, {"LANG", 1}, {"PATH", 1}};
+    for (const auto& [name, set] : cases) {
+        const ChildRun run = runWithInput(kChild, {"env", name}, "");
+        ASSERT_TRUE(run.exitCode.has_value()) << name;
+        EXPECT_EQ(*run.exitCode, set) << name;
+    }
+    ::unsetenv("ALMANOR_PASS_PHRASE");
+    ::unsetenv("PGPASSWORD");
+}
+
+// Whether the process `id` is gone (or only waits to be reaped).
+bool goneOrZombie(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string pid, name, state;
+    if (!(stat >> pid >> name >> state)) {
+        return true;
+    }
+    return state == "Z";
+}
+
+TEST(RunWithInput, TheChildEndsWithItsParent) {
+    testing::TempDir dir;
+    const fs::path pidFile = dir.path() / "child.pid";
+    const pid_t parent = ::fork();
+    if (parent == 0) {
+        (void)runWithInput(kChild, {"wait", pidFile.string()}, "");
+        ::_exit(0);
+    }
+    pid_t child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i) {
+        std::ifstream in(pidFile);
+        in >> child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(child, 0) << "the child did not start";
+    ::kill(parent, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+        gone = goneOrZombie(child);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the child outlived its parent";
+    if (!gone) {
+        ::kill(child, SIGKILL);
+    }
+}
+
+TEST(Process, AProgramArgumentIsResolvedNeverInTheCurrentFolder) {
+    testing::TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(kChild, bin / "tool");
+    fs::copy_file(kChild, dir.path() / "planted");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const std::string path = ".::" + bin.string();
+    EXPECT_EQ(resolveProgramArgument("tool", path), fs::canonical(bin / "tool"));
+    EXPECT_EQ(resolveProgramArgument("planted", path), fs::path()) << "found in the current folder";
+    EXPECT_EQ(resolveProgramArgument("./planted", path), fs::canonical(dir.path() / "planted"));
+    EXPECT_EQ(resolveProgramArgument("bin/missing", path), fs::path());
+    EXPECT_EQ(resolveProgramArgument("", path), fs::path());
+    fs::current_path(before);
 }
 
 TEST(Process, ThisProcessRunsAndIsTheRunningProgram) {

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <string>
 #include <variant>
@@ -15,6 +17,9 @@
 #include "reports/core/reportdata.h"
 #include "reports/core/reporttemplate.h"
 #include "reports/reportdocument.h"
+#include "reports/reportrun.h"
+
+#include <sys/stat.h>
 
 using namespace almanor::reports;
 using almanor::reports::testing::CrumbleBook;
@@ -71,6 +76,8 @@ class ReportPdfTest : public QObject {
     void noPageEndsOnAHeading_data();
     void noPageEndsOnAHeading();
     void failedWriteLeavesNoFile();
+    void neverOverTheDataFolderOrASpecialFile();
+    void resourcesOnlyFromTheLayoutsFolder();
     void pageSizes();
 
   private:
@@ -324,6 +331,63 @@ void ReportPdfTest::failedWriteLeavesNoFile() {
     const QString kept = dir_.filePath(QStringLiteral("kept.pdf"));
     QCOMPARE(document.writePdf(kept, QPageSize(QPageSize::A4)), QString());
     QVERIFY(pdfText(kept).contains(QLatin1Char('x')));
+}
+
+void ReportPdfTest::neverOverTheDataFolderOrASpecialFile() {
+    const ReportDocument document(QStringLiteral("<p>x</p>"), QStringLiteral("x"));
+    const QString data = dir_.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    const QString database = data + QStringLiteral("/nutri.dbc");
+    QFile db(database);
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write("the database");
+    db.close();
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir_.filePath(QStringLiteral("link.pdf"));
+    QVERIFY(QFile::link(database, link));
+    const std::vector<std::filesystem::path> kept{data.toStdString()};
+    for (const QString& target : {database, fifo, link}) {
+        const QString fault = writePdfFile(document, target, QPageSize(QPageSize::A4), kept);
+        QVERIFY2(fault.contains(QFileInfo(target).fileName()), qPrintable(target + ": " + fault));
+    }
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), QByteArray("the database"));
+    QCOMPARE(QFileInfo(fifo).isFile(), false);
+    const QString fine = dir_.filePath(QStringLiteral("fine.pdf"));
+    QCOMPARE(writePdfFile(document, fine, QPageSize(QPageSize::A4), kept), QString());
+    QVERIFY(pdfText(fine).contains(QLatin1Char('x')));
+}
+
+void ReportPdfTest::resourcesOnlyFromTheLayoutsFolder() {
+    const QString layouts = dir_.filePath(QStringLiteral("layouts"));
+    QVERIFY(QDir().mkpath(layouts));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(layouts + QStringLiteral("/logo.png")));
+    QVERIFY(picture.save(dir_.filePath(QStringLiteral("elsewhere.png"))));
+    const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere.png"));
+    const QString pdf = dir_.filePath(QStringLiteral("pictures.pdf"));
+    const ReportDocument own(QStringLiteral("<img src=\"logo.png\"><p>Shown</p>"),
+                             QStringLiteral("x"), layouts);
+    QCOMPARE(own.writePdf(pdf, QPageSize(QPageSize::A4)), QString());
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("Shown")));
+    QVERIFY(QFile::remove(pdf));
+    for (const QString& markup :
+         {QStringLiteral("<img src=\"%1\">").arg(elsewhere),
+          QStringLiteral("<img src=\"../elsewhere.png\">"),
+          QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">")
+              .arg(QUrl::fromLocalFile(elsewhere).toString())}) {
+        const ReportDocument document(markup + QStringLiteral("<p>Text</p>"), QStringLiteral("x"),
+                                      layouts);
+        const QString fault = document.writePdf(pdf, QPageSize(QPageSize::A4));
+        QVERIFY2(fault.contains(QStringLiteral("elsewhere.png")), qPrintable(markup + fault));
+        QVERIFY(!QFile::exists(pdf));
+    }
+    // Without a layout folder nothing is taken.
+    const ReportDocument none(QStringLiteral("<img src=\"%1/logo.png\">").arg(layouts),
+                              QStringLiteral("x"));
+    QVERIFY(!none.writePdf(pdf, QPageSize(QPageSize::A4)).isEmpty());
 }
 
 void ReportPdfTest::pageSizes() {

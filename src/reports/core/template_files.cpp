@@ -35,6 +35,17 @@ std::variant<std::string, TemplateFileFault> readTemplateFile(
     return TemplateFileFault{};
 }
 
+std::filesystem::path folderHolding(const std::string& fileName,
+                                    const std::vector<std::filesystem::path>& folders) {
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / fileName, ec)) {
+            return std::filesystem::absolute(folder, ec).lexically_normal();
+        }
+    }
+    return {};
+}
+
 std::string folderList(const std::vector<std::filesystem::path>& folders) {
     std::string where;
     for (const auto& folder : folders) {

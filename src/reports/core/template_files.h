@@ -29,6 +29,12 @@ struct TemplateFileFault {
 std::variant<std::string, TemplateFileFault> readTemplateFile(
     const std::string& fileName, const std::vector<std::filesystem::path>& folders);
 
+// The first of `folders` that holds `fileName` (the folder its layout is read
+// from, and the only one it may take pictures or style sheets from); "" when
+// none does.
+std::filesystem::path folderHolding(const std::string& fileName,
+                                    const std::vector<std::filesystem::path>& folders);
+
 // The text of a layout from the first of `folders` that holds it, or its
 // error: `unreadable` (with the file's path for %1) when a folder holds it but
 // it cannot be read, `missing` (with the folder list for %1) when none does.

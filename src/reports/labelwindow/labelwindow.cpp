@@ -13,6 +13,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/qt_path.h"
+#include "reports/core/template_files.h"
+#include "reports/label/label_html.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
 #include "reports/template_wording.h"
@@ -36,6 +39,13 @@ QString fromStd(const std::string& text) {
 QString portionsCaption(const label::Exact& servings) {
     return QCoreApplication::translate("almanor::reports", "Recipe weight / %1 portions")
         .arg(fromStd(label::decimalText(servings, 2)));
+}
+
+// The folder the label's layout is read from: the only one it may take
+// pictures or style sheets from.
+QString labelLayoutFolder(const app::ScreenContext& context) {
+    return platform::fromPath(folderHolding(std::string(label::kLabelTemplateFile),
+                                            programTemplateFolders(context.workplace)));
 }
 
 }  // namespace
@@ -244,8 +254,9 @@ void LabelWindow::savePdfClicked() {
     if (path.isEmpty()) {
         return;
     }
-    const ReportDocument document(fromStd(rules_->html()), title);
-    const QString fault = document.writePdf(path, defaultPageSize());
+    const ReportDocument document(fromStd(rules_->html()), title, labelLayoutFolder(context()));
+    const QString fault =
+        writePdfFile(document, path, defaultPageSize(), keptFolders(context().workplace));
     if (!fault.isEmpty()) {
         context().ui().beep();
         context().ui().warning(caption(), fault);
@@ -262,9 +273,11 @@ void LabelWindow::printClicked() {
     if (!target) {
         return;
     }
-    const ReportDocument document(fromStd(rules_->html()), fromStd(rules_->title()));
+    const ReportDocument document(fromStd(rules_->html()), fromStd(rules_->title()),
+                                  labelLayoutFolder(context()));
     const QString fault =
-        target->isPdf() ? document.writePdf(target->pdfPath, target->pageSize)
+        target->isPdf() ? writePdfFile(document, target->pdfPath, target->pageSize,
+                                       keptFolders(context().workplace))
                         : printDocument(document, target->printerName, nullptr, Printout::Label);
     if (!fault.isEmpty()) {
         context().ui().beep();

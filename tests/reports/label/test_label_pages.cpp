@@ -353,11 +353,12 @@ TEST(LabelPages, ThirtyComponentsOnOnePageAndTheRestOnAMarkedAppendix) {
         ASSERT_TRUE(std::holds_alternative<std::string>(html));
         const std::filesystem::path pdf = tmp.path() / (std::string(code) + size + ".pdf");
         std::ostringstream err;
-        ASSERT_EQ(almanor::cli::runCompanion(
-                      programFolder() / "almanor-report",
-                      {"--pdf", pdf.string(), "--page-size", size, "--title", "Thirty - Label"},
-                      std::get<std::string>(html), err),
-                  0)
+        const almanor::cli::CompanionJob job{programFolder() / "almanor-report",
+                                             pdf,
+                                             {},
+                                             programFolder() / "reports",
+                                             {"--page-size", size, "--title", "Thirty - Label"}};
+        ASSERT_EQ(almanor::cli::runCompanion(job, std::get<std::string>(html), err), 0)
             << err.str();
         // The label on page 1, whole; the appendix after it, marked.
         const int pages = pageCount(pdf);

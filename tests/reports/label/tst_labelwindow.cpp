@@ -109,6 +109,7 @@ class LabelWindowTest : public QObject {
     void choicesAndARefusedPortion();
     void savesThePdf();
     void aLabelInAnotherLanguage();
+    void neverSavesOverTheDataFolder();
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
@@ -222,6 +223,23 @@ void LabelWindowTest::aLabelInAnotherLanguage() {
         saved.contains(QStringLiteral("Referenzmenge für einen durchschnittlichen Erwachsenen")),
         qPrintable(saved));
     QVERIFY(saved.contains(QStringLiteral("Eiweiß")));
+}
+
+void LabelWindowTest::neverSavesOverTheDataFolder() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    const QString database = shell.folder + QStringLiteral("nutri.dbc");
+    QFile db(database);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+    shell.script.setNextSaveFile(database);
+    shell.script.expectMessage(QStringLiteral("nutri.dbc"));
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
 }
 
 void LabelWindowTest::aDrinkAndAMissingRecipe() {
