@@ -21,6 +21,7 @@ struct LabelChoices {
     bool typedPortion = false;  // else recipe weight / portions per recipe
     std::string portionGrams;   // as typed
     bool riPer100 = false;
+    Exact shortDeclarationBelow = Exact(kLabelShortDecPercentDefault);  // the label setting
 };
 
 class LabelWindowRules {
