@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "calc/recipe.h"
@@ -43,18 +45,73 @@ Words wordsOf(std::string_view text) {
     return out;
 }
 
-// Whether `needle` stands, word for word, in one of `runs`.
-bool holds(const std::vector<Words>& runs, const Words& needle) {
-    if (needle.empty()) {
-        return true;
+// Whether a word as written is `normal` (a word as wordsOf gives it).
+bool sameWord(std::string_view normal, std::string_view raw) {
+    std::size_t n = raw.size();
+    if (n > 3 && (raw.back() == 's' || raw.back() == 'S')) {
+        --n;
     }
-    for (const Words& run : runs) {
-        if (std::search(run.begin(), run.end(), needle.begin(), needle.end()) != run.end()) {
-            return true;
+    if (n != normal.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c =
+            raw[i] >= 'A' && raw[i] <= 'Z' ? static_cast<char>(raw[i] - 'A' + 'a') : raw[i];
+        if (c != normal[i]) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
+
+bool inWord(char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') ||
+           (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Bold runs as their words as written, one list, with where each run ends.
+struct Runs {
+    std::vector<std::string_view> words;
+    std::vector<std::size_t> ends;
+
+    void add(std::string_view run) {
+        std::size_t i = 0;
+        while (i < run.size()) {
+            while (i < run.size() && !inWord(run[i])) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < run.size() && inWord(run[i])) {
+                ++i;
+            }
+            if (i > start) {
+                words.push_back(run.substr(start, i - start));
+            }
+        }
+        ends.push_back(words.size());
+    }
+
+    // Whether `needle` stands, word for word, in one of the runs.
+    bool holds(const Words& needle) const {
+        if (needle.empty()) {
+            return true;
+        }
+        std::size_t begin = 0;
+        for (const std::size_t end : ends) {
+            for (std::size_t at = begin; at + needle.size() <= end; ++at) {
+                std::size_t k = 0;
+                while (k < needle.size() && sameWord(needle[k], words[at + k])) {
+                    ++k;
+                }
+                if (k == needle.size()) {
+                    return true;
+                }
+            }
+            begin = end;
+        }
+        return false;
+    }
+};
 
 // Words that name one of the allergens the law lists, beside its own name.
 struct AllergenFamily {
@@ -80,29 +137,41 @@ constexpr std::array<AllergenFamily, 14> kFamilies{{
     {"tree nut", "nut almond hazelnut walnut cashew pecan brazil pistachio macadamia chestnut"},
 }};
 
-// The ways of naming an allergen: its own words, and the words for it.
-std::vector<Words> namingsOf(std::string_view name) {
-    std::vector<Words> out;
+// The families' words as compared, each a naming of one word, read once.
+const std::vector<std::pair<std::string_view, std::vector<Words>>>& familyNamings() {
+    static const auto namings = [] {
+        std::vector<std::pair<std::string_view, std::vector<Words>>> out;
+        for (const AllergenFamily& family : kFamilies) {
+            std::vector<Words> words;
+            for (std::string& w : wordsOf(family.words)) {
+                words.push_back(Words{std::move(w)});
+            }
+            out.emplace_back(family.name, std::move(words));
+        }
+        return out;
+    }();
+    return namings;
+}
+
+// The ways of naming an allergen: its own words, and the words for it; kept
+// per name, as the same few names come back for every component.
+const std::vector<Words>& namingsOf(std::string_view name) {
+    thread_local std::unordered_map<std::string, std::vector<Words>> known;
+    const auto [at, added] = known.try_emplace(std::string(name));
+    if (!added) {
+        return at->second;
+    }
+    std::vector<Words>& out = at->second;
     Words own = wordsOf(name);
     std::string joined;
     for (const std::string& w : own) {
         joined.append(joined.empty() ? "" : " ").append(w);
     }
     out.push_back(std::move(own));
-    for (const AllergenFamily& family : kFamilies) {
-        if (family.name == joined) {
-            for (std::string& w : wordsOf(family.words)) {
-                out.push_back(Words{std::move(w)});
-            }
+    for (const auto& [family, words] : familyNamings()) {
+        if (family == joined) {
+            out.insert(out.end(), words.begin(), words.end());
         }
-    }
-    return out;
-}
-
-std::vector<Words> runWords(std::string_view text) {
-    std::vector<Words> out;
-    for (const std::string_view run : boldRuns(text)) {
-        out.push_back(wordsOf(run));
     }
     return out;
 }
@@ -131,12 +200,17 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
                                               std::string_view fullDeclaration,
                                               std::span<const std::string> allergenNames) {
     std::vector<std::string> missing;
-    std::vector<Words> carried = runWords(text);
+    if (allergenNames.empty() && fullDeclaration.find('^') == std::string_view::npos) {
+        return missing;
+    }
+    Runs carried;
+    for (const std::string_view run : boldRuns(text)) {
+        carried.add(run);
+    }
     for (const std::string_view run : boldRuns(fullDeclaration)) {
-        Words words = wordsOf(run);
-        if (!holds(carried, words)) {
+        if (!carried.holds(wordsOf(run))) {
             missing.emplace_back(run);
-            carried.push_back(std::move(words));
+            carried.add(run);
         }
     }
     for (const std::string& name : allergenNames) {
@@ -144,11 +218,11 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
         if (trimmed.empty()) {
             continue;
         }
-        const std::vector<Words> namings = namingsOf(trimmed);
+        const std::vector<Words>& namings = namingsOf(trimmed);
         if (std::none_of(namings.begin(), namings.end(),
-                         [&](const Words& w) { return holds(carried, w); })) {
+                         [&](const Words& w) { return carried.holds(w); })) {
             missing.emplace_back(trimmed);
-            carried.push_back(namings.front());
+            carried.add(trimmed);
         }
     }
     return missing;
@@ -156,8 +230,13 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
 
 std::string withAllergenWords(std::string_view text, std::span<const std::string> words) {
     std::string out(text);
+    appendAllergenWords(out, words);
+    return out;
+}
+
+void appendAllergenWords(std::string& out, std::span<const std::string> words) {
     if (words.empty()) {
-        return out;
+        return;
     }
     // A bold run left open in the text ends before the addition.
     if (std::count(out.begin(), out.end(), '^') % 2 != 0) {
@@ -168,7 +247,6 @@ std::string withAllergenWords(std::string_view text, std::span<const std::string
         out.append(i == 0 ? "^" : ", ^").append(words[i]).append("^");
     }
     out.push_back(')');
-    return out;
 }
 
 const std::vector<std::int64_t>& Recipe::subRecipeAllergens(std::int64_t recipeId) {
@@ -214,27 +292,39 @@ std::vector<std::string> Recipe::allergenNamesOf(const TempWeightRow& row) {
 
 ComponentDeclaration Recipe::declarationOf(const TempWeightRow& row, bool shortOne) {
     ComponentDeclaration out;
-    std::string fulldec;
+    if (row.declared && row.shortDeclaration == shortOne &&
+        row.declaredLength <= row.declare.size()) {
+        // As the percentages chose it.
+        out.found = true;
+        out.name = row.name;
+        out.text = row.declare.substr(0, row.declaredLength);
+        out.addedAllergens = row.addedAllergens;
+        return out;
+    }
+    // The views hold until the source is read again, after the last use here.
+    std::string_view name;
+    std::string_view text;
+    std::string_view fulldec;
     if (row.itemIsRecipe) {
         if (const RecipeRecord* r = source_.recipeRow(row.id)) {
             out.found = true;
-            out.name = std::string(r->name);
-            out.text = std::string(shortOne ? r->shortdec : r->fulldec);
-            fulldec = std::string(r->fulldec);
+            name = r->name;
+            text = shortOne ? r->shortdec : r->fulldec;
+            fulldec = r->fulldec;
         }
     } else if (const IngredientRecord* i = source_.ingredient(row.id)) {
         out.found = true;
-        out.name = std::string(i->name);
-        out.text = std::string(shortOne ? i->shortdec : i->fulldec);
-        fulldec = std::string(i->fulldec);
+        name = i->name;
+        text = shortOne ? i->shortdec : i->fulldec;
+        fulldec = i->fulldec;
     }
     if (!out.found) {
         return out;
     }
-    const std::string_view used = data::trimWhiteSpace(out.text).empty()
-                                      ? std::string_view(out.name)
-                                      : std::string_view(out.text);
+    const std::string_view used = data::trimWhiteSpace(text).empty() ? name : text;
     out.addedAllergens = missingAllergenWords(used, fulldec, row.allergenNames);
+    out.name = std::string(name);
+    out.text = std::string(text);
     return out;
 }
 

@@ -28,5 +28,7 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
 // `text` with `words` added in bold: "text (contains ^a^, ^b^)"; `text`
 // alone when there are none.
 std::string withAllergenWords(std::string_view text, std::span<const std::string> words);
+// The same, added to `text` in place.
+void appendAllergenWords(std::string& text, std::span<const std::string> words);
 
 }  // namespace almanor::calc

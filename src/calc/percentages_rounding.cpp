@@ -83,6 +83,9 @@ void Recipe::finishPercents() {
                 row.name = std::move(d.name);
                 row.declare = withAllergenWords(d.text, d.addedAllergens);
                 row.addedAllergens = std::move(d.addedAllergens);
+                row.declared = true;
+                row.shortDeclaration = false;
+                row.declaredLength = d.text.size();
             }
         }
         return;
@@ -155,12 +158,16 @@ void Recipe::finishPercents() {
 
     for (TempWeightRow& row : tempWeights_) {
         row.allergenNames = allergenNamesOf(row);
-        ComponentDeclaration d = declarationOf(row, row.percent < shortDeclarationPercent_);
+        const bool shortOne = row.percent < shortDeclarationPercent_;
+        ComponentDeclaration d = declarationOf(row, shortOne);
         if (d.found) {
             row.name = std::move(d.name);
         }
         row.declare = withAllergenWords(d.text, d.addedAllergens);
         row.addedAllergens = std::move(d.addedAllergens);
+        row.declared = d.found;
+        row.shortDeclaration = shortOne;
+        row.declaredLength = d.text.size();
     }
 }
 
@@ -226,7 +233,8 @@ namespace {
 
 // A text on the window's one line: line breaks and tabs become blanks.
 std::string_view oneLine(std::string_view text, std::string& scratch) {
-    if (text.find_first_of("\r\n\t") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\r' || c == '\n' || c == '\t'; })) {
         return text;
     }
     scratch.assign(text);

@@ -67,6 +67,9 @@ struct TempWeightRow {
     // added (`addedAllergens`).
     std::string declare;
     std::vector<std::string> addedAllergens;
+    bool declared = false;           // the component was found and `declare` chosen
+    bool shortDeclaration = false;   // `declare` begins with the short declaration
+    std::size_t declaredLength = 0;  // the length of that declaration within `declare`
     // The names of the allergens assigned to the component, directly or through
     // its sub-recipes, in name order.
     std::vector<std::string> allergenNames;

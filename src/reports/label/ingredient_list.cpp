@@ -12,7 +12,8 @@ namespace {
 // The text on one line: each run of line breaks and tabs one blank, trimmed;
 // built in `scratch`, which the answer points into.
 std::string_view oneLine(std::string_view text, std::string& scratch) {
-    if (text.find_first_of("\r\n\t") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\r' || c == '\n' || c == '\t'; })) {
         return data::trimBlanks(text);
     }
     scratch.clear();
@@ -136,9 +137,7 @@ ComponentEntry componentEntry(const ListedComponent& component) {
         appendClosed(out, declaration);
         out += percent;
     }
-    if (!component.addedAllergens.empty()) {
-        out = calc::withAllergenWords(out, component.addedAllergens);
-    }
+    calc::appendAllergenWords(out, component.addedAllergens);
     return entry;
 }
 

@@ -11,13 +11,13 @@
 
 namespace almanor::reports::label {
 
-// A component as the ingredient list writes it.
+// A component as the ingredient list writes it (views of texts held elsewhere).
 struct ListedComponent {
-    std::string name;
-    std::string declaration;  // as stored, without the added allergen words; empty: the name
-    std::vector<std::string> addedAllergens;  // written after it: "(contains ^egg^)"
-    calc::Decimal percent;                    // whole per cent
-    bool overflow = false;                    // no per cent is known
+    std::string_view name;
+    std::string_view declaration;  // as stored, without the added allergen words; empty: the name
+    std::span<const std::string> addedAllergens;  // written after it: "(contains ^egg^)"
+    calc::Decimal percent;                        // whole per cent
+    bool overflow = false;                        // no per cent is known
 };
 
 // How a component's entry reads.

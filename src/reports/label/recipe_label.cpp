@@ -1,5 +1,7 @@
 #include "reports/label/recipe_label.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -98,6 +100,11 @@ void levelFrontOfPack(Label& label) {
 
 // A name as a sentence shows it: on one line, without bold marks.
 std::string plainName(std::string_view name) {
+    if (std::none_of(name.begin(), name.end(),
+                     [](char c) { return c == '^' || c == '\r' || c == '\n' || c == '\t'; }) &&
+        name.find("  ") == std::string_view::npos) {
+        return std::string(data::trimBlanks(name));
+    }
     std::string out;
     out.reserve(name.size());
     for (const char c : name) {
@@ -147,20 +154,51 @@ LabelOutcome refusedCycle(calc::CalcDataSource& source, const LabelRecipe& row,
 std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
                             std::vector<LabelWarning>& warnings) {
     const std::vector<calc::TempWeightRow>& rows = recipe.tempWeights();
-    Exact total;
+    calc::Int128 sum = 0;
+    bool summed = true;
     for (const calc::TempWeightRow& r : rows) {
-        total += exactOf(r.exactWeight.raw());
+        summed = summed && !__builtin_add_overflow(sum, r.exactWeight.raw(), &sum);
     }
-    std::vector<ListedComponent> components;
-    components.reserve(rows.size());
+    Exact total = summed ? exactOf(sum) : Exact();
+    for (std::size_t i = 0; !summed && i < rows.size(); ++i) {
+        total += exactOf(rows[i].exactWeight.raw());
+    }
+    // The weight under which a share is small, in units of the last place;
+    // rows near it are compared exactly.
+    const Exact cut = shortBelow * total / 100;
+    const double cutRaw = Exact(cut * Exact(static_cast<long>(calc::Decimal::kScale))).get_d();
+    const auto under = [&](const calc::TempWeightRow& r) {
+        const auto raw = static_cast<double>(r.exactWeight.raw());
+        if (raw < cutRaw - std::fabs(cutRaw) * 1e-9 - 1) {
+            return true;
+        }
+        if (raw > cutRaw + std::fabs(cutRaw) * 1e-9 + 1) {
+            return false;
+        }
+        return exactOf(r.exactWeight.raw()) < cut;
+    };
+    std::string text = "Ingredients: ";
+    std::size_t size = text.size();
     for (const calc::TempWeightRow& r : rows) {
-        const bool small = !r.overflow && sgn(total) > 0 &&
-                           Exact(exactOf(r.exactWeight.raw()) * 100) < Exact(shortBelow * total);
-        calc::ComponentDeclaration d = recipe.declarationOf(r, small);
+        size += r.declare.size() + r.name.size() + 20;
+    }
+    text.reserve(size);
+    bool first = true;
+    for (const calc::TempWeightRow& r : rows) {
+        const bool small = !r.overflow && sgn(total) > 0 && under(r);
         ListedComponent c;
-        c.name = d.found ? std::move(d.name) : r.name;
-        c.declaration = std::move(d.text);
-        c.addedAllergens = std::move(d.addedAllergens);
+        calc::ComponentDeclaration d;
+        if (r.declared && r.shortDeclaration == small) {
+            // As the percentages chose it.
+            c.name = r.name;
+            c.declaration = std::string_view(r.declare).substr(0, r.declaredLength);
+            c.addedAllergens = r.addedAllergens;
+        } else {
+            d = recipe.declarationOf(r, small);
+            c.name = d.found ? std::string_view(d.name) : std::string_view(r.name);
+            c.declaration = d.text;
+            c.addedAllergens = d.addedAllergens;
+        }
         c.percent = r.percent;
         c.overflow = r.overflow;
         if (!c.addedAllergens.empty()) {
@@ -172,13 +210,16 @@ std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
             warnings.push_back(componentWarning(WarningKind::AllergensAdded, kAllergensAdded,
                                                 plainName(c.name), joinNames(views)));
         }
-        if (componentEntry(c).namedByComponent) {
+        const ComponentEntry entry = componentEntry(c);
+        if (entry.namedByComponent) {
             warnings.push_back(componentWarning(WarningKind::UnnamedCompound, kUnnamedCompound,
                                                 plainName(c.name)));
         }
-        components.push_back(std::move(c));
+        text += first ? "" : ", ";
+        text += entry.text;
+        first = false;
     }
-    return ingredientList(components);
+    return text;
 }
 
 }  // namespace
