@@ -5,6 +5,14 @@
 
 namespace almanor::allergens {
 
+namespace {
+
+std::string fieldOf(DeclarationKind kind) {
+    return kind == DeclarationKind::Short ? "shortdec" : "fulldec";
+}
+
+}  // namespace
+
 DeclarationsRules::DeclarationsRules(data::Workspace& workspace, const QString& table,
                                      std::int64_t itemId, app::WorkspaceNotifier* notifier)
     : workspace_(workspace),
@@ -88,8 +96,10 @@ void DeclarationsRules::showItem(std::int64_t itemId) {
     itemId_ = itemId;
     itemRecord_ = 0;
     shownDeclaration_.reset();
+    shownShortDeclaration_.reset();
     if (auto row = itemRow()) {
         shownDeclaration_ = row->text("fulldec");
+        shownShortDeclaration_ = row->text("shortdec");
     }
 }
 
@@ -109,9 +119,9 @@ QString DeclarationsRules::itemName() {
     return text;
 }
 
-QString DeclarationsRules::declaration() {
+QString DeclarationsRules::declaration(DeclarationKind kind) {
     auto row = itemRow();
-    return row ? forEditing(row->text("fulldec")) : QString();
+    return row ? forEditing(row->text(fieldOf(kind))) : QString();
 }
 
 QString DeclarationsRules::forEditing(const std::string& stored) {
@@ -129,34 +139,45 @@ std::string DeclarationsRules::forStoring(const QString& editText) {
     return text.toStdString();
 }
 
-data::Status DeclarationsRules::setDeclaration(const QString& editText) {
+data::Status DeclarationsRules::setDeclaration(const QString& editText, DeclarationKind kind) {
     auto row = itemRow();
     if (!row) {
         return {};
     }
+    const std::string field = fieldOf(kind);
     // An unchanged text (line breaks aside) is not written, so that merely
     // showing a declaration never makes a pending change.
-    if (forEditing(row->text("fulldec")) == forEditing(forStoring(editText))) {
+    if (forEditing(row->text(field)) == forEditing(forStoring(editText))) {
         return {};
     }
-    return writeField("fulldec", forStoring(editText));
+    return writeField(field, forStoring(editText));
 }
 
 data::Status DeclarationsRules::revertDeclaration() {
+    if (auto status = revertField(DeclarationKind::Full); !status) {
+        return status;
+    }
+    return revertField(DeclarationKind::Short);
+}
+
+data::Status DeclarationsRules::revertField(DeclarationKind kind) {
     auto row = itemRow();
     if (!row) {
         return {};
     }
-    const std::string current = row->text("fulldec");
+    const std::string field = fieldOf(kind);
+    const std::string current = row->text(field);
     std::string wanted;
     if (row->state() == data::RowState::New) {
-        wanted = shownDeclaration_.value_or(std::string());
+        const std::optional<std::string>& shown =
+            kind == DeclarationKind::Short ? shownShortDeclaration_ : shownDeclaration_;
+        wanted = shown.value_or(std::string());
     } else {
         // The stored text: the value the row was read with.
         const std::int64_t before = items_->recno();
         const bool wasEof = items_->eof();
         items_->goRecord(itemRecord_);
-        wanted = data::valueText(items_->oldValue("fulldec"));
+        wanted = data::valueText(items_->oldValue(field));
         if (wasEof) {
             items_->goBottom();
             items_->skip();
@@ -167,7 +188,7 @@ data::Status DeclarationsRules::revertDeclaration() {
     if (current == wanted) {
         return {};
     }
-    return writeField("fulldec", wanted);
+    return writeField(field, wanted);
 }
 
 const WordTable& DeclarationsRules::words() {

@@ -1,8 +1,8 @@
-// The rules of the declarations screen (`declarations`): the full
-// declaration of one ingredient or recipe, edited as a pending change of the
-// opening window's table, and its preview with or without the automatic
-// marking. The screen holds its own handle to the formatting table, so
-// several declaration screens in one workspace never disturb each other.
+// The rules of the declarations screen (`declarations`): the full and the
+// short declaration of one ingredient or recipe, edited as pending changes of
+// the opening window's table (saved together with its row), and their
+// previews with or without the automatic marking. The screen holds its own handle to the formatting
+// table, so several declaration screens in one workspace never disturb each other.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,12 @@
 #include "ui/datagateway.h"
 
 namespace almanor::allergens {
+
+// Which of an item's two declarations.
+enum class DeclarationKind {
+    Full,   // `fulldec`
+    Short,  // `shortdec`
+};
 
 class DeclarationsRules {
   public:
@@ -42,11 +48,12 @@ class DeclarationsRules {
     // The item's name without trailing blanks.
     QString itemName();
     // The declaration for the edit box (line breaks as "\n").
-    QString declaration();
+    QString declaration(DeclarationKind kind = DeclarationKind::Full);
     // Stores the edit box's text (line breaks as CR LF) when it differs.
-    data::Status setDeclaration(const QString& editText);
-    // Puts the declaration back to what it was: the stored text, or for a
-    // row not stored yet, the text when the item was shown. Nothing else of
+    data::Status setDeclaration(const QString& editText,
+                                DeclarationKind kind = DeclarationKind::Full);
+    // Puts both declarations back to what they were: the stored texts, or for
+    // a row not stored yet, the texts when the item was shown. Nothing else of
     // the row changes.
     data::Status revertDeclaration();
 
@@ -74,7 +81,10 @@ class DeclarationsRules {
     std::string lookupAlias_;
     data::Cursor* wordCursor_ = nullptr;
     WordTable words_;
+    data::Status revertField(DeclarationKind kind);
+
     std::optional<std::string> shownDeclaration_;
+    std::optional<std::string> shownShortDeclaration_;
 };
 
 }  // namespace almanor::allergens

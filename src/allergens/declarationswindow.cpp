@@ -1,5 +1,6 @@
 #include "allergens/declarationswindow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -43,6 +44,16 @@ bool DeclarationsWindow::init() {
     setHelpId(declarationEdit_, kEditHelpTopic);
     previewBox_ = new app::AutoText(this);
     previewBox_->setObjectName(QStringLiteral("AutoText"));
+    shortEdit_ = new QPlainTextEdit(this);
+    shortEdit_->setObjectName(QStringLiteral("EditShort"));
+    setHelpId(shortEdit_, kEditHelpTopic);
+    shortPreviewBox_ = new app::AutoText(this);
+    shortPreviewBox_->setObjectName(QStringLiteral("AutoTextShort"));
+    target_ = declarationEdit_;
+    for (QPlainTextEdit* edit : {declarationEdit_, shortEdit_}) {
+        edit->installEventFilter(this);
+        edit->viewport()->installEventFilter(this);
+    }
     autoAllergens_ = new QCheckBox(tr("Auto Allergens"), this);
     autoAllergens_->setObjectName(QStringLiteral("chkAutoAllergens"));
     savePreview_ = makeButton(this, tr("Save Preview"), QStringLiteral("btnSaveBold"));
@@ -65,16 +76,22 @@ bool DeclarationsWindow::init() {
     }
 
     auto* layout = new QVBoxLayout(this);
-    auto* editLabel = new QLabel(tr("Full Declaration"), this);
-    layout->addWidget(editLabel);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(declarationEdit_);
-    auto* previewPane = new QWidget(splitter);
-    auto* previewLayout = new QVBoxLayout(previewPane);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new QLabel(tr("Preview"), previewPane));
-    previewLayout->addWidget(previewBox_, 1);
-    splitter->addWidget(previewPane);
+    const auto addPane = [&](const QString& caption, QWidget* box) {
+        auto* pane = new QWidget(splitter);
+        auto* paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(caption, pane);
+        label->setBuddy(box);
+        paneLayout->addWidget(label);
+        paneLayout->addWidget(box, 1);
+        splitter->addWidget(pane);
+    };
+    addPane(tr("Full Declaration"), declarationEdit_);
+    addPane(tr("Preview"), previewBox_);
+    addPane(tr("Short Declaration (used for small shares)"), shortEdit_);
+    addPane(tr("Preview of the short declaration"), shortPreviewBox_);
+    splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     auto* tools = new QHBoxLayout;
     tools->addWidget(bold_);
@@ -90,9 +107,18 @@ bool DeclarationsWindow::init() {
     buttons->addWidget(close_);
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);
-    setMinimumSize(460, 420);
+    setMinimumSize(460, 480);
 
     connect(declarationEdit_, &QPlainTextEdit::textChanged, this, &DeclarationsWindow::editChanged);
+    connect(shortEdit_, &QPlainTextEdit::textChanged, this, &DeclarationsWindow::shortEditChanged);
+    // A click or a key in a box makes it the target of "B" and "u".
+    for (QPlainTextEdit* edit : {declarationEdit_, shortEdit_}) {
+        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, [this, edit] {
+            if (!loading_ && !writing_) {
+                target_ = edit;
+            }
+        });
+    }
     connect(autoAllergens_, &QCheckBox::toggled, this, &DeclarationsWindow::autoAllergensChanged);
     connect(savePreview_, &QPushButton::clicked, this, &DeclarationsWindow::savePreviewClicked);
     connect(bold_, &QPushButton::clicked, this, &DeclarationsWindow::boldClicked);
@@ -120,11 +146,28 @@ void DeclarationsWindow::showItem(std::int64_t itemId) {
     }
     rules_->showItem(itemId != 0 ? itemId : rules_->itemId());
     showCaption();
+    loadTexts();
+    refreshPreview();
+}
+
+void DeclarationsWindow::loadTexts() {
     loading_ = true;
-    declarationEdit_->setPlainText(rules_->declaration());
+    declarationEdit_->setPlainText(rules_->declaration(DeclarationKind::Full));
+    shortEdit_->setPlainText(rules_->declaration(DeclarationKind::Short));
     loading_ = false;
     declarationEdit_->setEnabled(rules_->itemFound());
-    refreshPreview();
+    shortEdit_->setEnabled(rules_->itemFound());
+}
+
+bool DeclarationsWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Focus in a box, or a click into it, makes it the target of "B" and "u".
+    for (QPlainTextEdit* edit : {declarationEdit_, shortEdit_}) {
+        if ((watched == edit && event->type() == QEvent::FocusIn) ||
+            (watched == edit->viewport() && event->type() == QEvent::MouseButtonPress)) {
+            target_ = edit;
+        }
+    }
+    return BaseForm::eventFilter(watched, event);
 }
 
 void DeclarationsWindow::showCaption() {
@@ -142,11 +185,10 @@ void DeclarationsWindow::tableChanged(const QString& alias) {
     }
     showCaption();
     declarationEdit_->setEnabled(rules_->itemFound());
-    const QString text = rules_->declaration();
-    if (text != declarationEdit_->toPlainText()) {
-        loading_ = true;
-        declarationEdit_->setPlainText(text);
-        loading_ = false;
+    shortEdit_->setEnabled(rules_->itemFound());
+    if (rules_->declaration(DeclarationKind::Full) != declarationEdit_->toPlainText() ||
+        rules_->declaration(DeclarationKind::Short) != shortEdit_->toPlainText()) {
+        loadTexts();
         refreshPreview();
     }
 }
@@ -154,23 +196,34 @@ void DeclarationsWindow::tableChanged(const QString& alias) {
 void DeclarationsWindow::refreshPreview() {
     previewText_ = rules_->preview(declarationEdit_->toPlainText(), autoAllergens_->isChecked());
     previewBox_->setText(previewText_);
+    shortPreviewText_ = rules_->preview(shortEdit_->toPlainText(), autoAllergens_->isChecked());
+    shortPreviewBox_->setText(shortPreviewText_);
 }
 
-void DeclarationsWindow::editChanged() {
+void DeclarationsWindow::changed(QPlainTextEdit* edit, DeclarationKind kind, const QString& where) {
     if (rules_ == nullptr) {
         return;
     }
     if (!loading_) {
         writing_ = true;
-        auto status = rules_->setDeclaration(declarationEdit_->toPlainText());
+        auto status = rules_->setDeclaration(edit->toPlainText(), kind);
         writing_ = false;
         if (!status) {
-            reportUnexpected(status.error(),
-                             QStringLiteral("declarations.Edit1.InteractiveChange"));
+            reportUnexpected(status.error(), where);
             return;
         }
     }
     refreshPreview();
+}
+
+void DeclarationsWindow::editChanged() {
+    changed(declarationEdit_, DeclarationKind::Full,
+            QStringLiteral("declarations.Edit1.InteractiveChange"));
+}
+
+void DeclarationsWindow::shortEditChanged() {
+    changed(shortEdit_, DeclarationKind::Short,
+            QStringLiteral("declarations.EditShort.InteractiveChange"));
 }
 
 void DeclarationsWindow::autoAllergensChanged() {
@@ -181,18 +234,28 @@ void DeclarationsWindow::autoAllergensChanged() {
 void DeclarationsWindow::savePreviewClicked() {
     // The previewed text, marks and line breaks included, becomes the
     // declaration: the only way the automatic marking reaches it.
-    declarationEdit_->setPlainText(DeclarationsRules::forEditing(previewText_.toStdString()));
-    declarationEdit_->setFocus();
+    // Both previews become their declarations.
+    QPlainTextEdit* target = target_;
+    const QString full = DeclarationsRules::forEditing(previewText_.toStdString());
+    const QString shortText = DeclarationsRules::forEditing(shortPreviewText_.toStdString());
+    if (full != declarationEdit_->toPlainText()) {
+        declarationEdit_->setPlainText(full);
+    }
+    if (shortText != shortEdit_->toPlainText()) {
+        shortEdit_->setPlainText(shortText);
+    }
+    target_ = target;
+    target_->setFocus();
 }
 
 void DeclarationsWindow::boldClicked() {
-    const BoxSelection s = selectionOf(declarationEdit_);
-    setBoxText(declarationEdit_, boldAndTidy(s.text, {s.start, s.length}));
+    const BoxSelection s = selectionOf(target_);
+    setBoxText(target_, boldAndTidy(s.text, {s.start, s.length}));
 }
 
 void DeclarationsWindow::unboldClicked() {
-    const BoxSelection s = selectionOf(declarationEdit_);
-    setBoxText(declarationEdit_, unboldAndTidy(s.text, {s.start, s.length}));
+    const BoxSelection s = selectionOf(target_);
+    setBoxText(target_, unboldAndTidy(s.text, {s.start, s.length}));
 }
 
 void DeclarationsWindow::closeClicked() {

@@ -1,9 +1,9 @@
-// The declarations window (`declarations`, "NDecs" or "RDecs"): the full
-// declaration of the ingredient or recipe selected in the window that opened
-// it, with a live preview in which the marked runs show in bold, the
-// automatic marking ("Auto Allergens", "Save Preview") and the bold and
-// unbold commands. The text is a pending change of the opening window's
-// table, saved or discarded with it.
+// The declarations window (`declarations`, "NDecs" or "RDecs"): the full and
+// the short declaration of the ingredient or recipe selected in the window
+// that opened it, each with a live preview in which the marked runs show in
+// bold, the automatic marking ("Auto Allergens", "Save Preview") and the bold
+// and unbold commands, which act on the box last used. The texts are pending
+// changes of the opening window's row, saved or discarded with it together.
 #pragma once
 
 #include <QCheckBox>
@@ -37,6 +37,10 @@ class DeclarationsWindow : public app::BaseForm {
     DeclarationsRules* rules() const { return rules_.get(); }
     QPlainTextEdit* declarationEdit() const { return declarationEdit_; }
     app::AutoText* previewBox() const { return previewBox_; }
+    QPlainTextEdit* shortDeclarationEdit() const { return shortEdit_; }
+    app::AutoText* shortPreviewBox() const { return shortPreviewBox_; }
+    // The box that "B", "u" and "Save Preview" act on: the one last focused.
+    QPlainTextEdit* boldTarget() const { return target_; }
     QCheckBox* autoAllergensBox() const { return autoAllergens_; }
     QPushButton* savePreviewButton() const { return savePreview_; }
     QPushButton* boldButton() const { return bold_; }
@@ -46,6 +50,7 @@ class DeclarationsWindow : public app::BaseForm {
     QPushButton* optionsButton() const { return options_; }
     // The text last previewed (marks and CR LF pairs).
     const QString& previewText() const { return previewText_; }
+    const QString& shortPreviewText() const { return shortPreviewText_; }
 
     // What the hidden "..." button (the sibling label program's print
     // options) opens; the opener gives it.
@@ -58,6 +63,7 @@ class DeclarationsWindow : public app::BaseForm {
 
     // Events.
     void editChanged();
+    void shortEditChanged();
     void autoAllergensChanged();
     void savePreviewClicked();
     void boldClicked();
@@ -65,8 +71,13 @@ class DeclarationsWindow : public app::BaseForm {
     void closeClicked();
     void cancelClicked();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void refreshPreview();
+    void changed(QPlainTextEdit* edit, DeclarationKind kind, const QString& where);
+    void loadTexts();
     // Another screen of the workspace changed the table (a rename, a
     // deletion, a discard): caption and text follow.
     void tableChanged(const QString& alias);
@@ -80,6 +91,9 @@ class DeclarationsWindow : public app::BaseForm {
     std::unique_ptr<DeclarationsRules> rules_;
     QPlainTextEdit* declarationEdit_ = nullptr;
     app::AutoText* previewBox_ = nullptr;
+    QPlainTextEdit* shortEdit_ = nullptr;
+    app::AutoText* shortPreviewBox_ = nullptr;
+    QPlainTextEdit* target_ = nullptr;
     QCheckBox* autoAllergens_ = nullptr;
     QPushButton* savePreview_ = nullptr;
     QPushButton* bold_ = nullptr;
@@ -88,6 +102,7 @@ class DeclarationsWindow : public app::BaseForm {
     QPushButton* cancel_ = nullptr;
     QPushButton* options_ = nullptr;
     QString previewText_;
+    QString shortPreviewText_;
     std::function<void(std::int64_t)> optionsOpener_;
     bool loading_ = false;
     bool writing_ = false;

@@ -94,6 +94,7 @@ const std::vector<CalcWarning>& Recipe::calcPercents(std::int64_t recipeId, bool
     percentWarnings_.clear();
     shares_.clear();
     exactShares_.clear();
+    subRecipeAllergens_.clear();
     roundedTotalWeight_ = Decimal();
     percentOverflow_ = false;
     forceExpansion_ = forceExpansion;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "calc/messages.h"
+#include "calc/percentages_allergens.h"
 #include "calc/recipe.h"
 #include "calc/value_text.h"
 #include "data/text.h"
@@ -18,26 +19,6 @@ constexpr Int128 kMaxWhole = Decimal::kMaxRaw / Decimal::kScale;
 
 Decimal wholeNumber(Int128 n) {
     return Decimal::fromRaw(n * Decimal::kScale);
-}
-
-// A component's name and declarations as stored; none when it is gone. The
-// views are valid until the source is read again.
-struct ComponentTexts {
-    bool found = false;
-    std::string_view name;
-    std::string_view shortdec;
-    std::string_view fulldec;
-};
-
-ComponentTexts componentTexts(CalcDataSource& source, const TempWeightRow& row) {
-    if (row.itemIsRecipe) {
-        if (const RecipeRecord* r = source.recipeRow(row.id)) {
-            return {true, r->name, r->shortdec, r->fulldec};
-        }
-    } else if (const IngredientRecord* i = source.ingredient(row.id)) {
-        return {true, i->name, i->shortdec, i->fulldec};
-    }
-    return {};
 }
 
 // Table order: descending weight, equal weights in the order added.
@@ -96,9 +77,15 @@ void Recipe::finishPercents() {
             row.overflow = true;
             row.weight = Decimal();
             row.percent = Decimal();
-            if (const ComponentTexts texts = componentTexts(source_, row); texts.found) {
-                row.name = std::string(texts.name);
-                row.declare = std::string(texts.fulldec);
+            row.allergenNames = allergenNamesOf(row);
+            ComponentDeclaration d = declarationOf(row, false);
+            if (d.found) {
+                row.name = std::move(d.name);
+                row.declare = withAllergenWords(d.text, d.addedAllergens);
+                row.addedAllergens = std::move(d.addedAllergens);
+                row.declared = true;
+                row.shortDeclaration = false;
+                row.declaredLength = d.text.size();
             }
         }
         return;
@@ -170,12 +157,17 @@ void Recipe::finishPercents() {
     }
 
     for (TempWeightRow& row : tempWeights_) {
-        const ComponentTexts texts = componentTexts(source_, row);
-        if (texts.found) {
-            row.name = std::string(texts.name);
+        row.allergenNames = allergenNamesOf(row);
+        const bool shortOne = row.percent < shortDeclarationPercent_;
+        ComponentDeclaration d = declarationOf(row, shortOne);
+        if (d.found) {
+            row.name = std::move(d.name);
         }
-        row.declare =
-            std::string(row.percent < shortDeclarationPercent_ ? texts.shortdec : texts.fulldec);
+        row.declare = withAllergenWords(d.text, d.addedAllergens);
+        row.addedAllergens = std::move(d.addedAllergens);
+        row.declared = d.found;
+        row.shortDeclaration = shortOne;
+        row.declaredLength = d.text.size();
     }
 }
 
@@ -237,21 +229,39 @@ void Recipe::givenWeights(std::vector<GivenWeight>& out) const {
     }
 }
 
+namespace {
+
+// A text on the window's one line: line breaks and tabs become blanks.
+std::string_view oneLine(std::string_view text, std::string& scratch) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\r' || c == '\n' || c == '\t'; })) {
+        return text;
+    }
+    scratch.assign(text);
+    std::replace_if(
+        scratch.begin(), scratch.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; },
+        ' ');
+    return scratch;
+}
+
+}  // namespace
+
 std::string percentDisplayText(std::span<const TempWeightRow> rows) {
     if (rows.empty()) {
         return std::string(texts::noIngredientsSpecified().text);
     }
     std::string text;
+    std::string scratch;
     for (const TempWeightRow& row : rows) {
-        text.append(data::trimBlanksRight(row.name)).append(" (");
+        text.append(data::trimBlanksRight(oneLine(row.name, scratch))).append(" (");
         if (row.overflow) {
             text.append(kOverflowText).append("%) (").append(kOverflowText).append("g)");
-            text.append(data::trimBlanks(row.declare)).append("\r\n");
-            continue;
+        } else {
+            text.append(row.percent.isZero() ? std::string("<1") : row.percent.toFixed(0));
+            text.append("%) (").append(row.weight.toFixed(0)).append("g)");
         }
-        text.append(row.percent.isZero() ? std::string("<1") : row.percent.toFixed(0));
-        text.append("%) (").append(row.weight.toFixed(0)).append("g)");
-        text.append(data::trimBlanks(row.declare)).append("\r\n");
+        text.append(data::trimBlanks(oneLine(data::trimWhiteSpace(row.declare), scratch)))
+            .append("\r\n");
     }
     return text;
 }

@@ -59,15 +59,33 @@ struct TempWeightRow {
     std::int64_t id = 0;
     bool itemIsRecipe = false;
     std::string name;
-    Decimal exactWeight;    // grams as summed
-    double error = 0;       // how far exactWeight may be from exact, in units of the last place
-    Decimal weight;         // whole grams, adjusted to add up to the rounded total
-    Decimal percent;        // whole percent, adjusted to add up to 100
-    std::string declare;    // the declaration chosen for the percent
+    Decimal exactWeight;  // grams as summed
+    double error = 0;     // how far exactWeight may be from exact, in units of the last place
+    Decimal weight;       // whole grams, adjusted to add up to the rounded total
+    Decimal percent;      // whole percent, adjusted to add up to 100
+    // The declaration chosen for the percent, with the allergen words it lacks
+    // added (`addedAllergens`).
+    std::string declare;
+    std::vector<std::string> addedAllergens;
+    bool declared = false;           // the component was found and `declare` chosen
+    bool shortDeclaration = false;   // `declare` begins with the short declaration
+    std::size_t declaredLength = 0;  // the length of that declaration within `declare`
+    // The names of the allergens assigned to the component, directly or through
+    // its sub-recipes, in name order.
+    std::vector<std::string> allergenNames;
     std::size_t order = 0;  // position in which the component was added
     // The weights could not be held: weight and percent are not known and are
     // shown as kOverflowText (the declaration is then the full one).
     bool overflow = false;
+};
+
+// A component's declaration as chosen: its short or full declaration as
+// stored, and the allergen words it lacks (missingAllergenWords).
+struct ComponentDeclaration {
+    bool found = false;  // the ingredient or sub-recipe exists
+    std::string name;
+    std::string text;
+    std::vector<std::string> addedAllergens;
 };
 
 // A row handed out by givenWeights.
@@ -187,6 +205,10 @@ class Recipe {
     // tempWeights as (name, weight, percent, declaration) rows in table order;
     // empty when there are none.
     void givenWeights(std::vector<GivenWeight>& out) const;
+
+    // A component's short (`shortOne`) or full declaration, and the allergen
+    // words it lacks; an empty declaration is checked as the component's name.
+    ComponentDeclaration declarationOf(const TempWeightRow& row, bool shortOne);
 
     Decimal shortDeclarationPercent() const { return shortDeclarationPercent_; }
     void setShortDeclarationPercent(Decimal percent) { shortDeclarationPercent_ = percent; }
@@ -313,6 +335,10 @@ class Recipe {
     void percentOverflowed(std::int64_t id);
     void addWeight(Decimal weight, std::int64_t id, bool isRecipe, double error);
     void finishPercents();
+    // The allergen ids assigned to a sub-recipe and everything in it, as the
+    // last calculation visited it (each sub-recipe worked out once).
+    const std::vector<std::int64_t>& subRecipeAllergens(std::int64_t recipeId);
+    std::vector<std::string> allergenNamesOf(const TempWeightRow& row);
     bool percentRoundingIsCertain(Decimal exactTotal, double totalError) const;
     Decimal exactPercents();
     void addExact(std::vector<Rational>& weights, const Rational& weight, std::int64_t id,
@@ -396,6 +422,7 @@ class Recipe {
     std::unordered_map<std::int64_t, std::vector<ExactShare>> exactShares_;
     CycleReach expansionReach_;
     std::vector<CalcWarning> percentWarnings_;
+    std::unordered_map<std::int64_t, std::vector<std::int64_t>> subRecipeAllergens_;
 
     bool showUnits_ = false;
     bool checkUnquantified_ = false;

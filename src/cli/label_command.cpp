@@ -51,6 +51,10 @@ std::string_view warningKey(label::WarningKind kind) {
             return "missing_ingredient";
         case label::WarningKind::Unquantified:
             return "unquantified";
+        case label::WarningKind::AllergensAdded:
+            return "allergens_added";
+        case label::WarningKind::UnnamedCompound:
+            return "unnamed_compound";
     }
     return "";
 }
@@ -119,6 +123,9 @@ std::string labelJson(const label::Label& l, const label::LabelTerms* terms) {
         }
         if (!w.ingredients.empty()) {
             item["ingredients"] = l.namesOf(w);
+        }
+        if (!w.component.empty()) {
+            item["component"] = w.component;
         }
         item["text"] = w.text;
         warnings.push_back(std::move(item));

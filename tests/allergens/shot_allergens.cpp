@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                 program.stopEventLoop();
                 return;
             }
-            place(decs, QRect(430, 0, 560, 520));
+            place(decs, QRect(430, 0, 580, 640));
             // A line whose allergens the formatting table marks.
             decs->declarationEdit()->appendPlainText(
                 QStringLiteral("May contain milk, eggs, hazelnuts and E220."));

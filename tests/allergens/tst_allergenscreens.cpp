@@ -348,6 +348,58 @@ class AllergenScreensTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void theShortDeclarationIsEditedAndSavedWithTheFullOne() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.clickIngredient(11);
+        shell.press(shell.tree(), "cmddecs");
+        auto* decs = shell.tree()->declarationsWindow();
+        QPlainTextEdit* shortEdit = decs->shortDeclarationEdit();
+        QVERIFY(shortEdit != nullptr && shortEdit->isVisible());
+        QTest::mouseClick(shortEdit->viewport(), Qt::LeftButton);
+        QCOMPARE(decs->boldTarget(), shortEdit);
+        QTest::keyClicks(shortEdit, QStringLiteral("Cheese (milk)"));
+        // "B" bolds the selection of the box last used: "milk" of the short one.
+        QTextCursor cursor = shortEdit->textCursor();
+        cursor.setPosition(8);
+        cursor.setPosition(12, QTextCursor::KeepAnchor);
+        shortEdit->setTextCursor(cursor);
+        shell.press(decs, "cmdBold");
+        QCOMPARE(shortEdit->toPlainText(), QStringLiteral("Cheese (^milk^)"));
+        QCOMPARE(decs->shortPreviewText(), QStringLiteral("Cheese (^milk^)"));
+        QVERIFY(decs->declarationEdit()->toPlainText().isEmpty());
+
+        QTest::mouseClick(decs->declarationEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral("Cheddar cheese (milk)"));
+        QCOMPARE(decs->boldTarget(), decs->declarationEdit());
+        // Auto Allergens previews both; Save Preview takes both.
+        QTest::mouseClick(decs->autoAllergensBox(), Qt::LeftButton);
+        QCOMPARE(decs->previewText(), QStringLiteral("Cheddar cheese (^milk^)"));
+        QTest::keyClick(shortEdit, Qt::Key_End);
+        QTest::keyClicks(shortEdit, QStringLiteral(", casein"));
+        QCOMPARE(decs->shortPreviewText(), QStringLiteral("Cheese (^milk^), casein (^milk^)"));
+        shell.press(decs, "btnSaveBold");
+        QCOMPARE(shortEdit->toPlainText(), QStringLiteral("Cheese (^milk^), casein (^milk^)"));
+
+        // One save stores both; a discard drops both.
+        shell.press(shell.tree(), "cmdupdate");
+        QCOMPARE(shell.stored("nutridat", 11, "fulldec"), std::string("Cheddar cheese (^milk^)"));
+        QCOMPARE(shell.stored("nutridat", 11, "shortdec"),
+                 std::string("Cheese (^milk^), casein (^milk^)"));
+        QTest::keyClick(shortEdit, Qt::Key_End);
+        QTest::keyClicks(shortEdit, QStringLiteral(" <&>\t\"x\""));
+        QTest::keyClick(decs->declarationEdit(), Qt::Key_End);
+        QTest::keyClicks(decs->declarationEdit(), QStringLiteral(", salt"));
+        QCOMPARE(decs->shortPreviewBox()->shownText(),
+                 QStringLiteral("Cheese (milk), casein (milk) <&>\t\"x\""));
+        shell.closeTreeDiscarding(script);
+        QCOMPARE(shell.stored("nutridat", 11, "fulldec"), std::string("Cheddar cheese (^milk^)"));
+        QCOMPARE(shell.stored("nutridat", 11, "shortdec"),
+                 std::string("Cheese (^milk^), casein (^milk^)"));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void boldAndUnboldActOnTheSelection() {
         ScriptedInteraction script;
         Shell shell;

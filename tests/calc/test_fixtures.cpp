@@ -230,14 +230,16 @@ TEST_F(CakeFixture, PercentagesAsTheWindowShowsThem) {
     ASSERT_TRUE(recipe.calcValues(kCake, true).empty());
     ASSERT_TRUE(recipe.calcPercents(kCake, false).empty());
     EXPECT_EQ(recipe.roundedTotalWeight(), decimal("1000"));
-    // Egg (ingredient 4) and Glaze (recipe 4) are two components.
+    // Egg (ingredient 4) and Glaze (recipe 4) are two components. The short
+    // declarations carry the allergens their full ones mark or that are
+    // assigned to the component (through its sub-recipes too).
     EXPECT_EQ(percentDisplayText(recipe.tempWeights()),
-              "Filling (35%) (350g)filling (custard, butter)\r\n"
-              "Wheat flour (20%) (200g)flour\r\n"
+              "Filling (35%) (350g)filling (custard, butter) (contains ^Egg^, ^Milk^)\r\n"
+              "Wheat flour (20%) (200g)flour (contains ^wheat^)\r\n"
               "Sugar (15%) (150g)sugar\r\n"
-              "Egg (15%) (150g)egg\r\n"
-              "Butter (10%) (100g)butter\r\n"
-              "Glaze (5%) (50g)glaze\r\n");
+              "Egg (15%) (150g)egg (contains ^egg^)\r\n"
+              "Butter (10%) (100g)butter (contains ^milk^)\r\n"
+              "Glaze (5%) (50g)glaze (contains ^Milk^, ^Mustard^)\r\n");
 }
 
 TEST_F(CakeFixture, PercentagesWithForcedExpansion) {
@@ -249,10 +251,10 @@ TEST_F(CakeFixture, PercentagesWithForcedExpansion) {
     recipe.givenWeights(given);
     const std::vector<GivenWeight> expected = {
         {"Sugar", decimal("237"), decimal("24"), "sugar"},
-        {"Milk", decimal("210"), decimal("21"), "milk"},
-        {"Wheat flour", decimal("200"), decimal("20"), "flour"},
-        {"Egg", decimal("200"), decimal("20"), "egg"},
-        {"Butter", decimal("153"), decimal("15"), "butter"},
+        {"Milk", decimal("210"), decimal("21"), "milk (contains ^milk^)"},
+        {"Wheat flour", decimal("200"), decimal("20"), "flour (contains ^wheat^)"},
+        {"Egg", decimal("200"), decimal("20"), "egg (contains ^egg^)"},
+        {"Butter", decimal("153"), decimal("15"), "butter (contains ^milk^)"},
     };
     EXPECT_EQ(given, expected);
     EXPECT_EQ(recipe.roundedTotalWeight(), decimal("1000"));

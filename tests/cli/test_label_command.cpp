@@ -150,14 +150,39 @@ TEST_F(LabelCommand, BadInputGivesAClearMessageAndNoLabel) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
-    setServings(kStrawberryTart, 0);
+    setServings(kStrawberryTart, -2);
     const CliRun noServings = label({tart});
     EXPECT_EQ(noServings.code, cli::kExitFailed);
-    EXPECT_NE(noServings.err.find(reports::label::kNoServings.text), std::string::npos)
+    EXPECT_NE(noServings.err.find("The recipe has -2 portions per recipe, fewer than 1, so it "
+                                  "has no portion to label."),
+              std::string::npos)
         << noServings.err;
     // A typed portion or per 100 g only still labels it.
     EXPECT_EQ(label({tart, "--per-100g"}).code, cli::kExitOk);
     EXPECT_EQ(label({tart, "--portion", "120"}).code, cli::kExitOk);
+}
+
+TEST_F(LabelCommand, ARecipeThatIncludesItselfIsRefusedByName) {
+    constexpr std::int64_t kWhiteSauce = 214;
+    {
+        auto ws = data::Workspace::open(dir, std::nullopt);
+        ASSERT_TRUE(ws);
+        auto lines = (*ws)->use("recipelist", "l", {false, data::Buffering::None, ""});
+        ASSERT_TRUE(lines);
+        ASSERT_TRUE((*lines)->append());
+        ASSERT_TRUE((*lines)->replace("recipeid", data::Value(kWhiteSauce)));
+        ASSERT_TRUE((*lines)->replace("itemid", data::Value(kWhiteSauce)));
+        ASSERT_TRUE((*lines)->replace("itemisrecipe", data::Value(true)));
+        ASSERT_TRUE((*lines)->replace("quan", data::Value(1.0)));
+        ASSERT_TRUE((*lines)->replace("portion", data::Value(true)));
+    }
+    const CliRun r = label({std::to_string(kWhiteSauce), "--per-100g"});
+    EXPECT_EQ(r.code, cli::kExitFailed);
+    EXPECT_NE(r.err.find("No label is made because the recipe \"White sauce\" includes itself"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("left out of the calculation"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 }  // namespace

@@ -794,6 +794,28 @@ class RecipeWindowsTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
     }
 
+    void percentagesCarryTheAllergensAShortDeclarationLacks() {
+        ScriptedInteraction script;
+        Shell shell;
+        {
+            auto ws = data::Workspace::open(std::filesystem::path(shell.folder.toStdString()),
+                                            std::nullopt);
+            auto* n = *(*ws)->use("nutridat", "", kDirect);
+            QVERIFY(n->locate([](const data::Cursor& row) { return row.integer("id") == 102; }));
+            QVERIFY(n->replace("shortdec", data::Value(std::string("Egg white"))));
+            QVERIFY(n->replace("fulldec", data::Value(std::string("Free range ^egg^ white"))));
+        }
+        shell.open();
+        shell.doubleClickNode(QStringLiteral("R14"));  // Pie: Egg 50 g of 350 g
+        RecipeEditorWindow* editor = shell.editor();
+        QTest::mouseClick(shell.editorButton("cmdshowpercent"), Qt::LeftButton);
+        QVERIFY2(editor->percents()->view()->display()->text().contains(
+                     QStringLiteral("Egg (14%) (50g)Egg white (contains ^egg^)\r\n")),
+                 qPrintable(editor->percents()->view()->display()->text()));
+        comparePercents(editor);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
     void gridClicksFollowedByTheResults() {
         ScriptedInteraction script;
         Shell shell;

@@ -112,7 +112,8 @@ TEST(RecipeReport, FullReportExpandsEveryRecipeAndPutsThePercentagesBack) {
     EXPECT_EQ(data.ingredients[1].name, "Sugar");
     EXPECT_EQ(data.ingredients[2].name, "Butter");
     EXPECT_EQ(data.ingredients[2].percent, "11");
-    EXPECT_EQ(data.ingredients[2].declaration, "Butter");  // below 25 %: the short one
+    // Below 25 %: the short one, which carries the milk its full one marks.
+    EXPECT_EQ(data.ingredients[2].declaration, "Butter (contains ^milk^)");
     EXPECT_TRUE(data.lines[2].expanded);
 
     // The adjusted energy, by the energy rule from the totals as printed:

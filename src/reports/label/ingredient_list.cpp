@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/percentages_allergens.h"
 #include "data/text.h"
 
 namespace almanor::reports::label {
@@ -11,7 +12,8 @@ namespace {
 // The text on one line: each run of line breaks and tabs one blank, trimmed;
 // built in `scratch`, which the answer points into.
 std::string_view oneLine(std::string_view text, std::string& scratch) {
-    if (text.find_first_of("\r\n\t") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == '\r' || c == '\n' || c == '\t'; })) {
         return data::trimBlanks(text);
     }
     scratch.clear();
@@ -48,37 +50,106 @@ std::string joinNames(const std::vector<std::string_view>& names) {
     return out;
 }
 
-std::string ingredientList(const std::vector<calc::TempWeightRow>& rows) {
-    std::string out = "Ingredients: ";
-    std::size_t size = out.size();
-    for (const calc::TempWeightRow& row : rows) {
-        size += std::max(row.declare.size(), row.name.size()) + 16;
-    }
-    out.reserve(size);
-    std::string scratch;
-    bool first = true;
-    for (const calc::TempWeightRow& row : rows) {
-        std::string_view text = oneLine(row.declare, scratch);
-        if (text.empty()) {
-            text = oneLine(row.name, scratch);
+namespace {
+
+bool opens(char c) {
+    return c == '(' || c == '[';
+}
+bool closes(char c) {
+    return c == ')' || c == ']';
+}
+
+// Whether `text` has a comma outside brackets.
+bool listsAtTopLevel(std::string_view text) {
+    int depth = 0;
+    for (const char c : text) {
+        if (opens(c)) {
+            ++depth;
+        } else if (closes(c)) {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == ',' && depth == 0) {
+            return true;
         }
+    }
+    return false;
+}
+
+// Where the bracket group that ends `text` opens; npos when the text does
+// not end in one.
+std::size_t finalGroup(std::string_view text) {
+    if (text.empty() || !closes(text.back())) {
+        return std::string_view::npos;
+    }
+    int depth = 0;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (closes(text[i])) {
+            ++depth;
+        } else if (opens(text[i]) && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// `text` with a bold run left open closed at its end.
+void appendClosed(std::string& out, std::string_view text) {
+    out += text;
+    if (std::count(text.begin(), text.end(), '^') % 2 != 0) {
+        out.push_back('^');
+    }
+}
+
+}  // namespace
+
+ComponentEntry componentEntry(const ListedComponent& component) {
+    ComponentEntry entry;
+    std::string scratch;
+    std::string nameScratch;
+    const std::string_view declaration = oneLine(component.declaration, scratch);
+    const std::string_view name = oneLine(component.name, nameScratch);
+    std::string percent;
+    if (!component.overflow) {
+        percent =
+            component.percent.isZero() ? " (<1%)" : " (" + component.percent.toFixed(0) + "%)";
+    }
+    std::string& out = entry.text;
+    out.reserve(declaration.size() + name.size() + percent.size() + 8);
+    if (declaration.empty()) {
+        appendClosed(out, name);
+        out += percent;
+    } else if (listsAtTopLevel(declaration)) {
+        entry.namedByComponent = true;
+        appendClosed(out, name);
+        out += percent;
+        out += " (";
+        appendClosed(out, declaration);
+        out += ')';
+    } else if (const std::size_t open = finalGroup(declaration);
+               open != std::string_view::npos &&
+               !data::trimBlanks(declaration.substr(0, open)).empty() &&
+               listsAtTopLevel(declaration.substr(open + 1, declaration.size() - open - 2))) {
+        // "Syrup (sugar, water)": the per cent belongs to the name of the whole.
+        out += data::trimBlanksRight(declaration.substr(0, open));
+        out += percent;
+        out += ' ';
+        appendClosed(out, declaration.substr(open));
+    } else {
+        appendClosed(out, declaration);
+        out += percent;
+    }
+    calc::appendAllergenWords(out, component.addedAllergens);
+    return entry;
+}
+
+std::string ingredientList(std::span<const ListedComponent> components) {
+    std::string out = "Ingredients: ";
+    bool first = true;
+    for (const ListedComponent& component : components) {
         if (!first) {
             out += ", ";
         }
         first = false;
-        out += text;
-        if (std::count(text.begin(), text.end(), '^') % 2 != 0) {
-            out.push_back('^');
-        }
-        if (!row.overflow) {
-            if (row.percent.isZero()) {
-                out += " (<1%)";
-            } else {
-                out += " (";
-                out += row.percent.toFixed(0);
-                out += "%)";
-            }
-        }
+        out += componentEntry(component).text;
     }
     return out;
 }

@@ -1,8 +1,13 @@
 #include "reports/label/recipe_label.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "calc/messages.h"
+#include "data/text.h"
+#include "reports/label/approx.h"
 #include "reports/label/ingredientbook.h"
 #include "reports/label/label_amounts.h"
 #include "reports/label/label_warnings.h"
@@ -93,6 +98,130 @@ void levelFrontOfPack(Label& label) {
     }
 }
 
+// A name as a sentence shows it: on one line, without bold marks.
+std::string plainName(std::string_view name) {
+    if (std::none_of(name.begin(), name.end(),
+                     [](char c) { return c == '^' || c == '\r' || c == '\n' || c == '\t'; }) &&
+        name.find("  ") == std::string_view::npos) {
+        return std::string(data::trimBlanks(name));
+    }
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        if (c == '^') {
+            continue;
+        }
+        const char shown = c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+        if (shown != ' ' || (!out.empty() && out.back() != ' ')) {
+            out.push_back(shown);
+        }
+    }
+    return std::string(data::trimBlanks(out));
+}
+
+LabelWarning componentWarning(WarningKind kind, data::TextSource text, std::string component,
+                              std::string detail = {}) {
+    LabelWarning w;
+    w.kind = kind;
+    w.component = std::move(component);
+    w.wording = detail.empty() ? data::message(text, {w.component})
+                               : data::message(text, {w.component, std::move(detail)});
+    w.text = w.wording.english();
+    return w;
+}
+
+// The refusal of a recipe that includes itself, naming the recipe.
+LabelOutcome refusedCycle(calc::CalcDataSource& source, const LabelRecipe& row,
+                          std::int64_t repeated) {
+    LabelOutcome outcome;
+    std::string repeatedName;
+    if (repeated != row.id) {
+        if (const calc::RecipeRecord* r = source.recipeRow(repeated)) {
+            repeatedName = plainName(r->name);
+        }
+    }
+    outcome.wording = repeatedName.empty()
+                          ? data::message(kRecipeIncludesItself, {plainName(row.name)})
+                          : data::message(kSubRecipeIncludesItself,
+                                          {std::move(repeatedName), plainName(row.name)});
+    outcome.refusal = outcome.wording.english();
+    return outcome;
+}
+
+// The ingredient list, and its warnings: a component under the label's share
+// takes its short declaration, every other its full one; allergen words the
+// declaration lacks are added.
+std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
+                            std::vector<LabelWarning>& warnings) {
+    const std::vector<calc::TempWeightRow>& rows = recipe.tempWeights();
+    calc::Int128 sum = 0;
+    bool summed = true;
+    for (const calc::TempWeightRow& r : rows) {
+        summed = summed && !__builtin_add_overflow(sum, r.exactWeight.raw(), &sum);
+    }
+    Exact total = summed ? exactOf(sum) : Exact();
+    for (std::size_t i = 0; !summed && i < rows.size(); ++i) {
+        total += exactOf(rows[i].exactWeight.raw());
+    }
+    // The weight under which a share is small, in units of the last place;
+    // rows near it are compared exactly.
+    const Exact cut = shortBelow * total / 100;
+    const double cutRaw = Exact(cut * Exact(static_cast<long>(calc::Decimal::kScale))).get_d();
+    const auto under = [&](const calc::TempWeightRow& r) {
+        const auto raw = static_cast<double>(r.exactWeight.raw());
+        if (raw < cutRaw - std::fabs(cutRaw) * 1e-9 - 1) {
+            return true;
+        }
+        if (raw > cutRaw + std::fabs(cutRaw) * 1e-9 + 1) {
+            return false;
+        }
+        return exactOf(r.exactWeight.raw()) < cut;
+    };
+    std::string text = "Ingredients: ";
+    std::size_t size = text.size();
+    for (const calc::TempWeightRow& r : rows) {
+        size += r.declare.size() + r.name.size() + 20;
+    }
+    text.reserve(size);
+    bool first = true;
+    for (const calc::TempWeightRow& r : rows) {
+        const bool small = !r.overflow && sgn(total) > 0 && under(r);
+        ListedComponent c;
+        calc::ComponentDeclaration d;
+        if (r.declared && r.shortDeclaration == small) {
+            // As the percentages chose it.
+            c.name = r.name;
+            c.declaration = std::string_view(r.declare).substr(0, r.declaredLength);
+            c.addedAllergens = r.addedAllergens;
+        } else {
+            d = recipe.declarationOf(r, small);
+            c.name = d.found ? std::string_view(d.name) : std::string_view(r.name);
+            c.declaration = d.text;
+            c.addedAllergens = d.addedAllergens;
+        }
+        c.percent = r.percent;
+        c.overflow = r.overflow;
+        if (!c.addedAllergens.empty()) {
+            std::vector<std::string> plain;
+            for (const std::string& word : c.addedAllergens) {
+                plain.push_back(plainName(word));
+            }
+            std::vector<std::string_view> views(plain.begin(), plain.end());
+            warnings.push_back(componentWarning(WarningKind::AllergensAdded, kAllergensAdded,
+                                                plainName(c.name), joinNames(views)));
+        }
+        const ComponentEntry entry = componentEntry(c);
+        if (entry.namedByComponent) {
+            warnings.push_back(componentWarning(WarningKind::UnnamedCompound, kUnnamedCompound,
+                                                plainName(c.name)));
+        }
+        text += first ? "" : ", ";
+        text += entry.text;
+        first = false;
+    }
+    return text;
+}
+
 }  // namespace
 
 const DeclarationLine* Label::line(Nutrient n) const {
@@ -126,6 +255,9 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     if (!calcWarnings.empty()) {
         // A cut cycle, a number too large or a weight below zero leaves figures
         // that are not the recipe's: no label rests on them.
+        if (calcWarnings.front().code == calc::CalcWarningCode::RecipeContainsItself) {
+            return refusedCycle(source, row, calcWarnings.front().recipeId);
+        }
         return refused(calcWarnings.front().message);
     }
     if (recipe.weightOverflow()) {
@@ -134,7 +266,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
 
     IngredientBook book(source);
     LineBook lineBook(recipe);
-    const bool badServings = request.portion == PortionChoice::Servings && sgn(row.servings) <= 0;
+    const bool badServings = request.portion == PortionChoice::Servings && row.servings < 1;
     const bool badGrams = request.portion == PortionChoice::Grams && sgn(request.portionGrams) <= 0;
     const Amounts amounts =
         labelAmounts(book, lineBook, lines, row, request, badServings || badGrams);
@@ -148,7 +280,10 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         return refused(kNegativeWeight);
     }
     if (badServings) {
-        return refused(kNoServings);
+        LabelOutcome outcome;
+        outcome.wording = data::message(kNoServings, {decimalText(row.servings)});
+        outcome.refusal = outcome.wording.english();
+        return outcome;
     }
     if (badGrams) {
         return refused(kBadPortion);
@@ -174,12 +309,15 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     if (!percentWarnings.empty()) {
         return refused(percentWarnings.front().message);
     }
-    label.ingredients = ingredientList(recipe.tempWeights());
+    std::vector<LabelWarning> listWarnings;
+    label.ingredients = listIngredients(recipe, request.shortDeclarationBelow, listWarnings);
     if (!recipe.allergenText().empty()) {
         label.allergens = "Contains: " + recipe.allergenText();
     }
 
     label.warnings = valueWarnings(book, fibreShown, label.ingredientNames);
+    label.warnings.insert(label.warnings.end(), std::make_move_iterator(listWarnings.begin()),
+                          std::make_move_iterator(listWarnings.end()));
     if (!book.missing().empty()) {
         label.warnings.push_back(missingIngredientsWarning(book.missing()));
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/data_source.h"
@@ -23,6 +24,11 @@
 #include "reports/label/label_rules.h"
 
 namespace almanor::reports::label {
+
+// The per-user setting (below the application key) of the share under which
+// the label takes a component's short declaration, in per cent.
+inline constexpr std::string_view kLabelShortDecPercentKey = "LabelShortDecPercent";
+inline constexpr int kLabelShortDecPercentDefault = 2;
 
 // The recipe's row as the label needs it.
 struct LabelRecipe {
@@ -47,6 +53,9 @@ struct LabelRequest {
     // bound leaves a shown figure, a per cent or a level open; the values
     // before rounding are then within 10^-9 of the exact ones.
     bool exactValues = false;
+    // A component takes its full declaration unless its share of the recipe is
+    // under this many per cent: then its short one.
+    Exact shortDeclarationBelow = Exact(kLabelShortDecPercentDefault);
 };
 
 struct DeclarationLine {
@@ -72,7 +81,9 @@ enum class WarningKind {
     Trace,            // "Tr"
     CompositionUsed,  // no labelling value: the composition value was used
     MissingIngredient,
-    Unquantified,  // the calculation's list of values not determined or estimated
+    Unquantified,     // the calculation's list of values not determined or estimated
+    AllergensAdded,   // the declaration used lacks allergens: the list adds them
+    UnnamedCompound,  // the declaration lists ingredients without a name for the whole
 };
 
 struct LabelWarning {
@@ -81,7 +92,8 @@ struct LabelWarning {
     // The ingredients concerned, as positions in Label::ingredientNames, in the
     // order first met.
     std::vector<std::size_t> ingredients;
-    std::string text;  // the sentence shown: the English wording of `wording`
+    std::string component;  // the component of the ingredient list concerned
+    std::string text;       // the sentence shown: the English wording of `wording`
     data::Message wording;
 };
 
@@ -126,10 +138,29 @@ inline constexpr data::TextSource kNegativeWeight =
     ALMANOR_TEXT("almanor::reports",
                  "The recipe weighs less than nothing (quantities below zero), so its values "
                  "cannot be labelled. Please check the quantities.");
-inline constexpr data::TextSource kNoServings =
+inline constexpr data::TextSource kNoServings = ALMANOR_TEXT(
+    "almanor::reports",
+    "The recipe has %1 portions per recipe, fewer than 1, so it has no portion to label. Enter "
+    "the portions per recipe (1 or more), type a portion weight, or choose per 100 g only.");
+inline constexpr data::TextSource kRecipeIncludesItself =
     ALMANOR_TEXT("almanor::reports",
-                 "The recipe has 0 portions per recipe, so it has no portion. Enter the portions "
-                 "per recipe, type a portion weight, or choose per 100 g only.");
+                 "No label is made because the recipe \"%1\" includes itself (through its "
+                 "sub-recipes), so its figures cannot be worked out. Please remove the line that "
+                 "leads back to it.");
+inline constexpr data::TextSource kSubRecipeIncludesItself = ALMANOR_TEXT(
+    "almanor::reports",
+    "No label is made because the sub-recipe \"%1\" of \"%2\" includes itself "
+    "(through its sub-recipes), so the figures cannot be worked out. Please remove the "
+    "line that leads back to it.");
+inline constexpr data::TextSource kAllergensAdded =
+    ALMANOR_TEXT("almanor::reports",
+                 "The declaration used for %1 does not name the allergens %2, so the ingredient "
+                 "list adds them (\"contains ...\"). Please mend the declaration.");
+inline constexpr data::TextSource kUnnamedCompound =
+    ALMANOR_TEXT("almanor::reports",
+                 "The declaration of %1 lists several ingredients without a name for the whole, "
+                 "so the ingredient list puts the component's name before it. The declaration "
+                 "should name the compound, as in \"Name (ingredient, ingredient)\".");
 inline constexpr data::TextSource kBadPortion =
     ALMANOR_TEXT("almanor::reports", "A portion must weigh more than 0 g.");
 inline constexpr data::TextSource kNegativeFigure =

@@ -19,6 +19,7 @@
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
 #include "reports/template_wording.h"
+#include "settings/settings.h"
 #include "ui/interaction.h"
 #include "ui/screenregister.h"
 #include "ui/wording.h"
@@ -208,6 +209,15 @@ void LabelWindow::choicesChanged() {
     c.portionGrams = portionGrams_->text().trimmed().toStdString();
     c.riPer100 = riPer100_->isChecked();
     c.language = language_->currentData().toString().toStdString();
+    QString share;
+    if (context().workplace->settings().readKeyValue(
+            fromStd(std::string(label::kLabelShortDecPercentKey)), share)) {
+        if (const std::optional<label::Exact> below =
+                label::parseExact(share.trimmed().toStdString());
+            below && sgn(*below) >= 0) {
+            c.shortDeclarationBelow = *below;
+        }
+    }
     rules_->choose(c);
     showLabel();
 }

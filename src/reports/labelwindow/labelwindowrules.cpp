@@ -21,6 +21,7 @@ void LabelWindowRules::choose(const LabelChoices& choices) {
     messageWording_ = {};
     layoutFault_.reset();
     LabelRequest request;
+    request.shortDeclarationBelow = choices.shortDeclarationBelow;
     if (!choices.withPortion) {
         request.portion = PortionChoice::None;
     } else if (choices.typedPortion) {

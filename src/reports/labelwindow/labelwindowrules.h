@@ -23,6 +23,7 @@ struct LabelChoices {
     std::string portionGrams;   // as typed
     bool riPer100 = false;
     std::string language = "en";  // a code of label_terms.h; an unknown one is English
+    Exact shortDeclarationBelow = Exact(kLabelShortDecPercentDefault);  // the label setting
 };
 
 class LabelWindowRules {

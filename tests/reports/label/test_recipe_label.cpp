@@ -154,10 +154,11 @@ TEST_F(LabelFixture, FiguresPer100gAndPerPortion) {
     EXPECT_EQ(l.frontOfPack[1].level.level, Level::High);
     EXPECT_EQ(l.frontOfPack[2].level.level, Level::Low);
     EXPECT_EQ(l.frontOfPack[3].level.level, Level::Medium);
-    // Flour 75 % takes its full declaration, butter 25 % too (threshold 25).
+    // Flour 75 % takes its full declaration, butter 25 % too (under 2 % only
+    // the short one); the flour's is a list without a name for the whole.
     EXPECT_EQ(l.ingredients,
-              "Ingredients: Wheat flour (^Gluten^), Calcium carbonate (75%), ^Butter^ (^Milk^) "
-              "(25%)");
+              "Ingredients: Flour (75%) (Wheat flour (^Gluten^), Calcium carbonate), ^Butter^ "
+              "(^Milk^) (25%)");
     EXPECT_EQ(l.allergens, "Contains: Gluten, Milk");
     EXPECT_TRUE(l.warnings.size() >= 1U);  // no labelling values in either
 }
@@ -327,12 +328,12 @@ TEST_F(LabelFixture, SmallSharesTakeTheShortDeclarationAndZeroIsBelowOnePerCent)
 }
 
 TEST(IngredientList, UnpairedBoldMarksCloseWithTheirComponent) {
-    std::vector<almanor::calc::TempWeightRow> rows(2);
+    std::vector<ListedComponent> rows(2);
     rows[0].name = "A";
-    rows[0].declare = "Nuts (^almond";
+    rows[0].declaration = "Nuts (^almond";
     rows[0].percent = almanor::calc::Decimal::fromInteger(60);
     rows[1].name = "B";
-    rows[1].declare = " Sugar\r\nsyrup ";
+    rows[1].declaration = " Sugar\r\nsyrup ";
     rows[1].percent = almanor::calc::Decimal::fromInteger(40);
     EXPECT_EQ(ingredientList(rows), "Ingredients: Nuts (^almond^ (60%), Sugar syrup (40%)");
 }
@@ -373,7 +374,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"no lines", false, 0, PortionChoice::None, "0", "4", kNoLines.text},
         RefusalCase{"weight 0", true, 0, PortionChoice::None, "0", "4", kNoWeight.text},
-        RefusalCase{"servings 0", true, 100, PortionChoice::Servings, "0", "0", kNoServings.text},
+        RefusalCase{"servings 0", true, 100, PortionChoice::Servings, "0", "0",
+                    "The recipe has 0 portions per recipe, fewer than 1, so it has no portion to "
+                    "label. Enter the portions per recipe (1 or more), type a portion weight, or "
+                    "choose per 100 g only."},
         RefusalCase{"portion 0", true, 100, PortionChoice::Grams, "0", "4", kBadPortion.text},
         RefusalCase{"portion below 0", true, 100, PortionChoice::Grams, "-5", "4",
                     kBadPortion.text},
@@ -388,7 +392,7 @@ TEST_F(LabelFixture, ServingsZeroStillGivesA100gLabel) {
     EXPECT_EQ(shown(*o.label, Nutrient::Carbohydrate), "70 g");
 }
 
-TEST_F(LabelFixture, ACycleInTheDataGivesTheCalculationsWarning) {
+TEST_F(LabelFixture, ACycleInTheDataIsRefusedNamingTheRecipe) {
     source.addIngredient(10, "Flour", {{"cho", "70"}});
     source.addRecipe(20, "Dough");
     source.addRecipeLine(line(20, 10, false, 10000));
@@ -396,7 +400,10 @@ TEST_F(LabelFixture, ACycleInTheDataGivesTheCalculationsWarning) {
     add(20, 1, true);
     const LabelOutcome o = make();
     EXPECT_FALSE(o.label.has_value());
-    EXPECT_EQ(o.refusal, almanor::calc::kRecipeContainsItself);
+    EXPECT_EQ(o.refusal,
+              "No label is made because the recipe \"Test bake\" includes itself (through its "
+              "sub-recipes), so its figures cannot be worked out. Please remove the line that "
+              "leads back to it.");
 }
 
 TEST_F(LabelFixture, PortionsOfSubRecipesAndDeletedLines) {
@@ -416,7 +423,7 @@ TEST_F(LabelFixture, PortionsOfSubRecipesAndDeletedLines) {
     EXPECT_EQ(*o.label->portionGrams, Exact(400));
     EXPECT_EQ(shown(*o.label, Nutrient::Sugars), "20 g");
     EXPECT_EQ(portion(*o.label, Nutrient::Sugars), "80 g");
-    EXPECT_EQ(o.label->ingredients, "Ingredients: Syrup (sugar, water) (60%), Water (40%)");
+    EXPECT_EQ(o.label->ingredients, "Ingredients: Syrup (60%) (sugar, water), Water (40%)");
 }
 
 }  // namespace

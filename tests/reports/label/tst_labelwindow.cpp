@@ -106,6 +106,7 @@ class LabelWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void opensOnARecipeWithItsPortions();
+    void theShareForShortDeclarationsIsASetting();
     void choicesAndARefusedPortion();
     void savesThePdf();
     void aLabelInAnotherLanguage();
@@ -139,6 +140,30 @@ void LabelWindowTest::opensOnARecipeWithItsPortions() {
         QCoreApplication::processEvents();
         QVERIFY(window->frame()->grab().save(QString::fromLocal8Bit(shot)));
     }
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::theShareForShortDeclarationsIsASetting() {
+    Shell shell;
+    // By default only a share under 2 % takes the short declaration.
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QString text = window->view()->toPlainText();
+    QVERIFY2(
+        text.contains(QStringLiteral("Pastry (30%) (wheat flour, butter (milk), water, salt)")),
+        qPrintable(text));
+    window->frame()->close();
+    // Under 50 %: the pastry's short declaration, with the butter it lacks.
+    shell.app->settings.writeKeyValue(QStringLiteral("LabelShortDecPercent"), QStringLiteral("50"));
+    window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    text = window->view()->toPlainText();
+    QVERIFY2(
+        text.contains(QStringLiteral("Shortcrust pastry (30%) (wheat, milk) (contains butter)")),
+        qPrintable(text));
+    QVERIFY(
+        text.contains(QStringLiteral("The declaration used for Shortcrust pastry does not name "
+                                     "the allergens butter")));
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
