@@ -87,6 +87,9 @@ struct BackupOptions {
     // crashed writer before the files are read; none for a plain one.
     std::optional<CipherSettings> cipher;
     bool includeLogFiles = false;
+    // Other folders the archive is never written into (the reference folder);
+    // the source folder is always one.
+    std::vector<std::filesystem::path> keptFolders;
     // Exclusive use of the folder's database for the whole run (the backup
     // of the current data); the backup of another folder may do without.
     bool holdExclusiveUse = true;

@@ -25,10 +25,11 @@ using namespace detail;
 namespace {
 
 struct BackupPaths {
-    fs::path source;      // the folder backed up, absolute
-    fs::path target;      // the archive, absolute
-    fs::path folder;      // the folder of the archive
-    bool server = false;  // the source names a server: its database is a snapshot
+    fs::path source;             // the folder backed up, absolute
+    fs::path target;             // the archive, absolute
+    fs::path folder;             // the folder of the archive
+    bool server = false;         // the source names a server: its database is a snapshot
+    std::vector<fs::path> kept;  // never written into: the source and the options' folders
 };
 
 struct SourceFile {
@@ -44,9 +45,12 @@ struct AddedEntry {
     std::uint64_t size = 0;
 };
 
-StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive, BackupPaths& paths) {
+StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive,
+                       const std::vector<fs::path>& keptFolders, BackupPaths& paths) {
     std::error_code ec;
     paths.source = fs::absolute(sourceFolder, ec).lexically_normal();
+    paths.kept = keptFolders;
+    paths.kept.insert(paths.kept.begin(), paths.source);
     if (!fs::is_directory(paths.source, ec)) {
         return failure(ArchiveOutcome::SourceMissing,
                        message(ALMANOR_TEXT("almanor::data", "The folder %1 does not exist."),
@@ -55,7 +59,7 @@ StepFailure checkPaths(const fs::path& sourceFolder, const fs::path& archive, Ba
     // What exists under the name must be a file, and none of the folder's own:
     // a folder, a device, a pipe or the database is never replaced by the
     // archive.
-    auto target = checkOutputTarget(archive, {paths.source});
+    auto target = checkOutputTarget(archive, paths.kept);
     if (!target) {
         return failure(ArchiveOutcome::WriteFailed, target.error().wording);
     }
@@ -392,7 +396,7 @@ StepFailure verifyAndReplace(OutputFile& output, const BackupPaths& paths,
     if (complete) {
         placed = output.commit();
     } else {
-        auto kept = checkOutputTarget(incompleteName(paths.target), {paths.source});
+        auto kept = checkOutputTarget(incompleteName(paths.target), paths.kept);
         placed = kept ? output.commitAs(*kept) : Status(kept.error());
     }
     if (!placed) {
@@ -416,7 +420,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
         return report;
     };
     BackupPaths paths;
-    if (auto failed = checkPaths(sourceFolder, archive, paths)) {
+    if (auto failed = checkPaths(sourceFolder, archive, options.keptFolders, paths)) {
         return fail(*failed);
     }
     paths.server = namesServer(paths.source);
@@ -455,7 +459,7 @@ ArchiveReport backup(const fs::path& sourceFolder, const fs::path& archive,
     }
     removeStaleTemporaries(paths.folder);
     hookAt(options.testHook, "backup:listed");
-    auto output = OutputFile::begin(paths.target, {paths.source});
+    auto output = OutputFile::begin(paths.target, paths.kept);
     if (!output) {
         return fail(failure(ArchiveOutcome::WriteFailed, output.error().wording));
     }

@@ -10,6 +10,7 @@
 #include "platform/qt_path.h"
 #include "ui/folders.h"
 #include "ui/interaction.h"
+#include "ui/kept_folders.h"
 #include "ui/workplace.h"
 
 namespace almanor::maintenance {
@@ -96,6 +97,7 @@ data::BackupOptions BackupRules::optionsFor(RunLog& log, bool currentData) const
     options.passPhrase = passPhraseOf(context_);
     options.cipher = cipherOf(context_);
     options.includeLogFiles = includeLogFiles_;
+    options.keptFolders = app::keptFolders(context_.workplace);
     options.holdExclusiveUse = currentData;
     options.observer = logObserver(log, texts::copying());
     return options;

@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "ui/datagateway.h"
 #include "ui/folders.h"
+#include "ui/kept_folders.h"
 #include "ui/screencontext.h"
 #include "ui/texts.h"
 #include "ui/wording.h"
@@ -150,13 +151,6 @@ ReportRun::ReportRun(app::Interaction& ui, std::vector<std::filesystem::path> te
                      QWidget* parent)
     : ui_(ui), folders_(std::move(templateFolders)), parent_(parent) {}
 
-std::vector<std::filesystem::path> keptFolders(app::Workplace* place) {
-    if (place == nullptr || place->dataDirectory().isEmpty()) {
-        return {};
-    }
-    return {platform::toPath(place->dataDirectory())};
-}
-
 QString writePdfFile(const ReportDocument& document, const QString& path, const QPageSize& size,
                      const std::vector<std::filesystem::path>& keptFolders) {
     auto target = data::checkOutputTarget(platform::toPath(path), keptFolders);
@@ -168,7 +162,7 @@ QString writePdfFile(const ReportDocument& document, const QString& path, const 
 
 ReportRun::ReportRun(const app::ScreenContext& context, QWidget* parent)
     : ReportRun(context.ui(), programTemplateFolders(context.workplace), parent) {
-    keptFolders_ = keptFolders(context.workplace);
+    keptFolders_ = app::keptFolders(context.workplace);
     if (context.workplace != nullptr) {
         setProgramPrinter(&context.workplace->printer());
     }

@@ -64,9 +64,6 @@ QString choosePdfPath(app::Interaction& ui, const QString& suggestedName);
 // setting "ReportDirectory" when set, else "reports" beside the program.
 std::vector<std::filesystem::path> programTemplateFolders(app::Workplace* place);
 
-// The folders no report or label is written into: the data directory in use.
-std::vector<std::filesystem::path> keptFolders(app::Workplace* place);
-
 // Writes `document` as the PDF `path` when the output rule allows it (a
 // regular file or a new name, not in `keptFolders`; data::checkOutputTarget);
 // "" on success, else why not, and the old file is left as it was.

@@ -187,6 +187,17 @@ TEST_F(BackupOutput, AnArchiveIsNeverWrittenOverTheFoldersOwnFiles) {
     EXPECT_EQ(readFile(data / "notes.txt"), "notes");
 }
 
+TEST_F(BackupOutput, AnArchiveIsNeverWrittenOverTheReferenceFoldersFiles) {
+    const fs::path reference = tmp.path() / "reference";
+    fs::create_directories(reference);
+    writeFile(reference / "nutri.dbc", "reference data");
+    options.keptFolders = {reference};
+    const ArchiveReport report = backup(data, reference / "nutri.dbc", options);
+    EXPECT_EQ(report.outcome, ArchiveOutcome::WriteFailed);
+    EXPECT_NE(report.message.find("nutri.dbc"), std::string::npos) << report.message;
+    EXPECT_EQ(readFile(reference / "nutri.dbc"), "reference data");
+}
+
 TEST_F(BackupOutput, AnIncompleteArchiveIsKeptBesideTheGoodOne) {
     const fs::path good = tmp.path() / "good.zip";
     ASSERT_EQ(backup(data, good, options).outcome, ArchiveOutcome::Complete);

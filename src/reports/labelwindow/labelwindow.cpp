@@ -21,6 +21,7 @@
 #include "reports/template_wording.h"
 #include "settings/settings.h"
 #include "ui/interaction.h"
+#include "ui/kept_folders.h"
 #include "ui/screenregister.h"
 #include "ui/wording.h"
 #include "ui/workplace.h"
@@ -266,7 +267,7 @@ void LabelWindow::savePdfClicked() {
     }
     const ReportDocument document(fromStd(rules_->html()), title, labelLayoutFolder(context()));
     const QString fault =
-        writePdfFile(document, path, defaultPageSize(), keptFolders(context().workplace));
+        writePdfFile(document, path, defaultPageSize(), app::keptFolders(context().workplace));
     if (!fault.isEmpty()) {
         context().ui().beep();
         context().ui().warning(caption(), fault);
@@ -287,7 +288,7 @@ void LabelWindow::printClicked() {
                                   labelLayoutFolder(context()));
     const QString fault =
         target->isPdf() ? writePdfFile(document, target->pdfPath, target->pageSize,
-                                       keptFolders(context().workplace))
+                                       app::keptFolders(context().workplace))
                         : printDocument(document, target->printerName, nullptr, Printout::Label);
     if (!fault.isEmpty()) {
         context().ui().beep();

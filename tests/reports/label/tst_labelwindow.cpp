@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTranslator>
@@ -111,6 +112,7 @@ class LabelWindowTest : public QObject {
     void savesThePdf();
     void aLabelInAnotherLanguage();
     void neverSavesOverTheDataFolder();
+    void neverSavesIntoTheReferenceFolder();
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
@@ -265,6 +267,26 @@ void LabelWindowTest::neverSavesOverTheDataFolder() {
     ALMANOR_VERIFY_SCRIPT(shell.script);
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), before);
+}
+
+void LabelWindowTest::neverSavesIntoTheReferenceFolder() {
+    Shell shell;
+    QTemporaryDir reference;
+    QVERIFY(reference.isValid());
+    const QString database = reference.filePath(QStringLiteral("nutri.dbc"));
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("reference data");
+    file.close();
+    shell.app->settings.writeKeyValue(QStringLiteral("MWDirectory"), reference.path() + '/');
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    shell.script.setNextSaveFile(database);
+    shell.script.expectMessage(QStringLiteral("nutri.dbc"));
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("reference data"));
 }
 
 void LabelWindowTest::aDrinkAndAMissingRecipe() {
