@@ -151,7 +151,8 @@ bool LabelWindow::init() {
     market_->setObjectName(QStringLiteral("cbomarket"));
     market_->addItem(tr("EU"), QStringLiteral("eu"));
     market_->addItem(tr("US"), QStringLiteral("us"));
-    market_->setCurrentIndex(context().workplace->settings().country() == settings::kCountryUsa ? 1 : 0);
+    market_->setCurrentIndex(
+        context().workplace->settings().country() == settings::kCountryUsa ? 1 : 0);
     marketCaption->setBuddy(market_);
     languageRow->addSpacing(12);
     languageRow->addWidget(marketCaption);
