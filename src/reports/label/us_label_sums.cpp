@@ -55,36 +55,52 @@ bool hasText(char first) {
     return first != '\0' && first != 'N';
 }
 
-// Whole-number sums of a recipe's ingredient lines, carried into exact
-// values when a sum would no longer fit.
+// Adds `numerators / denominator` to `into`, over the least common multiple
+// of the two denominators.
+void addOver(UsRawSums& into, const mpz_class& weight,
+             const std::array<mpz_class, UsSumCount>& amounts, const mpz_class& denominator) {
+    if (into.denominator == denominator) {
+        into.weight += weight;
+        for (std::size_t s = 0; s < UsSumCount; ++s) {
+            into.amount[s] += amounts[s];
+        }
+        return;
+    }
+    mpz_class common;
+    mpz_lcm(common.get_mpz_t(), into.denominator.get_mpz_t(), denominator.get_mpz_t());
+    const mpz_class mine = common / into.denominator;
+    const mpz_class theirs = common / denominator;
+    into.weight = into.weight * mine + weight * theirs;
+    for (std::size_t s = 0; s < UsSumCount; ++s) {
+        into.amount[s] = into.amount[s] * mine + amounts[s] * theirs;
+    }
+    into.denominator = common;
+}
+
+// Whole-number sums of a recipe's ingredient lines, in 128 bits while they fit.
 struct WholeSums {
     calc::Int128 weight = 0;  // hundredths of a gram
     std::array<calc::Int128, UsSumCount> amount{};
-    UsSums carried;
+    mpz_class weightCarried;
+    std::array<mpz_class, UsSumCount> amountCarried;
 
-    void carry(calc::Int128& part, Exact& into, const mpz_class& per) {
-        Exact q(mpz_class(calc::toMpz(part)), per);
-        q.canonicalize();
-        into += q;
-        part = 0;
-    }
-    void add(calc::Int128& into, calc::Int128 value, Exact& carriedInto, const mpz_class& per) {
+    static void add(calc::Int128& into, calc::Int128 value, mpz_class& carried) {
         calc::Int128 sum = 0;
         if (__builtin_add_overflow(into, value, &sum)) {
-            carry(into, carriedInto, per);
+            carried += calc::toMpz(into);
             sum = value;
         }
         into = sum;
     }
-    UsSums finish() {
-        static const mpz_class kHundred(100);
-        carry(weight, carried.weight, kHundred);
+    // Into `raw`, whose denominator is 1 at first.
+    void addTo(UsRawSums& raw) {
+        weightCarried += calc::toMpz(weight);
         for (std::size_t s = 0; s < UsSumCount; ++s) {
             if (amount[s] != 0) {
-                carry(amount[s], carried.amount[s], unitsPerGram());
+                amountCarried[s] += calc::toMpz(amount[s]);
             }
         }
-        return std::move(carried);
+        addOver(raw, weightCarried, amountCarried, mpz_class(1));
     }
 };
 
@@ -124,14 +140,14 @@ const UsIngredient& UsSumWalker::read(std::int64_t id) {
     return f;
 }
 
-const UsSums* UsSumWalker::subRecipe(std::int64_t id) {
+const UsRawSums* UsSumWalker::subRecipe(std::int64_t id) {
     if (std::find(path_.begin(), path_.end(), id) != path_.end()) {
         return nullptr;  // a cycle: the calculation reports it and the label is refused
     }
     auto found = recipes_.find(id);
     if (found == recipes_.end()) {
         path_.push_back(id);
-        UsSums sums = sumLines(recipe_.subRecipeLines(id));
+        UsRawSums sums = rawSums(recipe_.subRecipeLines(id));
         path_.pop_back();
         found = recipes_.emplace(id, std::move(sums)).first;
     }
@@ -139,8 +155,23 @@ const UsSums* UsSumWalker::subRecipe(std::int64_t id) {
 }
 
 UsSums UsSumWalker::sumLines(const std::vector<calc::RecipeLine>& lines) {
+    const UsRawSums raw = rawSums(lines);
+    UsSums out;
+    out.weight = Exact(raw.weight, raw.denominator * 100);
+    out.weight.canonicalize();
+    for (std::size_t s = 0; s < UsSumCount; ++s) {
+        if (sgn(raw.amount[s]) != 0) {
+            out.amount[s] = Exact(raw.amount[s], raw.denominator * unitsPerGram());
+            out.amount[s].canonicalize();
+        }
+    }
+    return out;
+}
+
+UsRawSums UsSumWalker::rawSums(const std::vector<calc::RecipeLine>& lines) {
     WholeSums whole;
-    static const mpz_class kHundred(100);
+    UsRawSums raw;
+    std::array<mpz_class, UsSumCount> part;
     for (const calc::RecipeLine& line : lines) {
         if (line.deleted) {
             continue;
@@ -150,47 +181,47 @@ UsSums UsSumWalker::sumLines(const std::vector<calc::RecipeLine>& lines) {
             if (!f.exists) {
                 continue;
             }
-            whole.add(whole.weight, line.quan, whole.carried.weight, kHundred);
+            WholeSums::add(whole.weight, line.quan, whole.weightCarried);
             for (std::size_t s = 0; s < UsSumCount; ++s) {
                 if (f.nano[s] == 0) {
                     continue;
                 }
-                calc::Int128 part = 0;
+                calc::Int128 product = 0;
                 if (__builtin_mul_overflow(static_cast<calc::Int128>(f.nano[s]),
-                                           static_cast<calc::Int128>(line.quan), &part)) {
-                    Exact q(mpz_class(calc::toMpz(static_cast<calc::Int128>(f.nano[s]))) *
-                                mpz_class(calc::toMpz(static_cast<calc::Int128>(line.quan))),
-                            unitsPerGram());
-                    q.canonicalize();
-                    whole.carried.amount[s] += q;
+                                           static_cast<calc::Int128>(line.quan), &product)) {
+                    whole.amountCarried[s] +=
+                        mpz_class(calc::toMpz(static_cast<calc::Int128>(f.nano[s]))) *
+                        mpz_class(calc::toMpz(static_cast<calc::Int128>(line.quan)));
                 } else {
-                    whole.add(whole.amount[s], part, whole.carried.amount[s], unitsPerGram());
+                    WholeSums::add(whole.amount[s], product, whole.amountCarried[s]);
                 }
             }
             continue;
         }
-        const UsSums* sub = subRecipe(line.itemid);
+        const UsRawSums* sub = subRecipe(line.itemid);
         if (sub == nullptr) {
             continue;
         }
-        const Exact q = hundredths(line.quan);
-        Exact factor(1);
+        const mpz_class quan(calc::toMpz(static_cast<calc::Int128>(line.quan)));
         if (line.portion) {
-            factor = q;
-            whole.carried.weight += sub->weight * q;
+            // `quan` hundredths of the whole sub-recipe.
+            for (std::size_t s = 0; s < UsSumCount; ++s) {
+                part[s] = sub->amount[s] * quan;
+            }
+            addOver(raw, sub->weight * quan, part, sub->denominator * 100);
+        } else if (sgn(sub->weight) > 0) {
+            // `quan` hundredths of a gram of it: its amounts x quan / its weight.
+            for (std::size_t s = 0; s < UsSumCount; ++s) {
+                part[s] = sub->amount[s] * quan;
+            }
+            addOver(raw, quan * sub->weight, part, sub->weight);
         } else {
-            if (sgn(sub->weight) > 0) {
-                factor = q / sub->weight;
-            }
-            whole.carried.weight += q;
-        }
-        for (std::size_t s = 0; s < UsSumCount; ++s) {
-            if (sgn(sub->amount[s]) != 0) {
-                whole.carried.amount[s] += sub->amount[s] * factor;
-            }
+            // A sub-recipe that weighs nothing adds its amounts as they are.
+            addOver(raw, quan * sub->denominator, sub->amount, sub->denominator);
         }
     }
-    return whole.finish();
+    whole.addTo(raw);
+    return raw;
 }
 
 }  // namespace almanor::reports::label

@@ -4,6 +4,8 @@
 // in whole numbers; only sub-recipes take fractions.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -80,6 +82,15 @@ struct UsSums {
     std::array<Exact, UsSumCount> amount;
 };
 
+// A recipe's sums over one common denominator: the weight in hundredths of a
+// gram and each amount in 10^-13 g, each `numerator / denominator`, so that a
+// sub-recipe's line costs one least common multiple, not a fraction a sum.
+struct UsRawSums {
+    mpz_class denominator{1};
+    mpz_class weight;
+    std::array<mpz_class, UsSumCount> amount;
+};
+
 class UsSumWalker {
   public:
     UsSumWalker(calc::CalcDataSource& source, calc::Recipe& recipe)
@@ -95,14 +106,15 @@ class UsSumWalker {
 
   private:
     const UsIngredient& read(std::int64_t id);
-    const UsSums* subRecipe(std::int64_t id);
+    const UsRawSums* subRecipe(std::int64_t id);
+    UsRawSums rawSums(const std::vector<calc::RecipeLine>& lines);
 
     calc::CalcDataSource& source_;
     calc::Recipe& recipe_;
     std::unordered_map<std::int64_t, std::size_t> positions_;
     std::vector<UsIngredient> ingredients_;
     std::vector<std::int64_t> missing_;
-    std::unordered_map<std::int64_t, UsSums> recipes_;
+    std::unordered_map<std::int64_t, UsRawSums> recipes_;
     std::vector<std::int64_t> path_;
     bool tooLarge_ = false;
 };

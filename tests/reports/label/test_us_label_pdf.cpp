@@ -68,7 +68,7 @@ TEST(UsLabelPdf, TheStandardFormatReadBack) {
                                  "Iron",
                                  "Potassium",
                                  "2,000",
-                                 "general nutrition advice.",
+                                 "(DV)",
                                  "Ingredients:",
                                  "Contains:",
                                  "Strawberry tart - Nutrition Facts"}) {
