@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 #include "calc/messages.h"
@@ -108,6 +109,25 @@ constexpr std::array<std::pair<char, UsWarningKind>, 5> kTextKinds = {{
     {'T', UsWarningKind::Trace},
 }};
 
+// The position in kTextKinds of the kind a value text calls for, by its
+// first character; -1 for none.
+int kindOf(char first) {
+    switch (first) {
+        case '\0':
+            return 0;
+        case 'N':
+            return 1;
+        case '(':
+            return 2;
+        case '<':
+            return 3;
+        case 'T':
+            return 4;
+        default:
+            return -1;
+    }
+}
+
 UsWarning warningOf(UsWarningKind kind, std::optional<UsNutrient> n, data::Message wording,
                     std::vector<std::string> names = {}) {
     UsWarning w;
@@ -123,6 +143,24 @@ UsWarning warningOf(UsWarningKind kind, std::optional<UsNutrient> n, data::Messa
 void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                    std::vector<UsWarning>& out) {
     const std::vector<UsIngredient>& ingredients = walker.ingredients();
+    // Each ingredient's name as a position in `names` (equal names once).
+    std::vector<std::string_view> names;
+    std::vector<std::size_t> nameOf(ingredients.size());
+    std::unordered_map<std::string_view, std::size_t> positions;
+    for (std::size_t i = 0; i < ingredients.size(); ++i) {
+        const auto [at, added] = positions.try_emplace(ingredients[i].name, names.size());
+        if (added) {
+            names.push_back(ingredients[i].name);
+        }
+        nameOf[i] = at->second;
+    }
+    // The names of a line's warnings, by kind, each once (`stamps` marks the
+    // line a name was last listed for).
+    std::array<std::vector<std::size_t>, kTextKinds.size()> byKind;
+    std::array<std::vector<std::size_t>, kTextKinds.size()> stamps;
+    for (auto& stamp : stamps) {
+        stamp.assign(names.size(), 0);
+    }
     for (std::size_t l = 0; l < kLineSources.size(); ++l) {
         const LineSource& source = kLineSources[l];
         const std::string_view name = usRule(source.nutrient).name;
@@ -135,29 +173,47 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                               {std::string(name)})));
             continue;
         }
-        for (const auto& [mark, kind] : kTextKinds) {
-            std::vector<std::string> names;
-            for (const UsIngredient& f : ingredients) {
-                if (!f.exists) {
+        for (auto& k : byKind) {
+            k.clear();
+        }
+        for (std::size_t i = 0; i < ingredients.size(); ++i) {
+            const UsIngredient& f = ingredients[i];
+            if (!f.exists) {
+                continue;
+            }
+            for (const int sum : source.sums) {
+                if (sum < 0) {
                     continue;
                 }
-                bool hit = false;
-                for (const int s : source.sums) {
-                    if (s >= 0 && f.first[f.chosen[static_cast<std::size_t>(s)]] == mark) {
-                        hit = true;
-                    }
+                const int kind = kindOf(f.first[f.chosen[static_cast<std::size_t>(sum)]]);
+                if (kind < 0) {
+                    continue;
                 }
-                if (hit && std::find(names.begin(), names.end(), f.name) == names.end()) {
-                    names.push_back(f.name);
+                const auto k = static_cast<std::size_t>(kind);
+                std::size_t& stamp = stamps[k][nameOf[i]];
+                if (stamp != l + 1) {
+                    stamp = l + 1;
+                    byKind[k].push_back(nameOf[i]);
                 }
             }
-            if (!names.empty()) {
-                std::vector<std::string_view> views(names.begin(), names.end());
-                out.push_back(warningOf(
-                    kind, source.nutrient,
-                    data::message(warningSentence(kind), {std::string(name), joinNames(views)}),
-                    std::move(names)));
+        }
+        for (std::size_t k = 0; k < kTextKinds.size(); ++k) {
+            if (byKind[k].empty()) {
+                continue;
             }
+            std::vector<std::string> listed;
+            std::vector<std::string_view> views;
+            listed.reserve(byKind[k].size());
+            views.reserve(byKind[k].size());
+            for (const std::size_t n : byKind[k]) {
+                listed.emplace_back(names[n]);
+                views.push_back(names[n]);
+            }
+            const UsWarningKind kind = kTextKinds[k].second;
+            out.push_back(warningOf(
+                kind, source.nutrient,
+                data::message(warningSentence(kind), {std::string(name), joinNames(views)}),
+                std::move(listed)));
         }
     }
 }

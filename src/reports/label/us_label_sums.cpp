@@ -55,26 +55,37 @@ bool hasText(char first) {
     return first != '\0' && first != 'N';
 }
 
-// Adds `numerators / denominator` to `into`, over the least common multiple
-// of the two denominators.
+// Adds `weight / denominator` and `amounts x factor / denominator` to
+// `into`, over the least common multiple of the two denominators, in place.
 void addOver(UsRawSums& into, const mpz_class& weight,
-             const std::array<mpz_class, UsSumCount>& amounts, const mpz_class& denominator) {
+             const std::array<mpz_class, UsSumCount>& amounts, const mpz_class& factor,
+             const mpz_class& denominator) {
+    static thread_local mpz_class mine;
+    static thread_local mpz_class theirs;
+    static thread_local mpz_class k;
     if (into.denominator == denominator) {
-        into.weight += weight;
-        for (std::size_t s = 0; s < UsSumCount; ++s) {
-            into.amount[s] += amounts[s];
+        theirs = 1;
+    } else {
+        mpz_gcd(k.get_mpz_t(), into.denominator.get_mpz_t(), denominator.get_mpz_t());
+        mpz_divexact(mine.get_mpz_t(), denominator.get_mpz_t(), k.get_mpz_t());
+        mpz_divexact(theirs.get_mpz_t(), into.denominator.get_mpz_t(), k.get_mpz_t());
+        if (mine != 1) {
+            into.denominator *= mine;
+            into.weight *= mine;
+            for (mpz_class& a : into.amount) {
+                if (sgn(a) != 0) {
+                    a *= mine;
+                }
+            }
         }
-        return;
     }
-    mpz_class common;
-    mpz_lcm(common.get_mpz_t(), into.denominator.get_mpz_t(), denominator.get_mpz_t());
-    const mpz_class mine = common / into.denominator;
-    const mpz_class theirs = common / denominator;
-    into.weight = into.weight * mine + weight * theirs;
+    mpz_addmul(into.weight.get_mpz_t(), weight.get_mpz_t(), theirs.get_mpz_t());
+    mpz_mul(k.get_mpz_t(), theirs.get_mpz_t(), factor.get_mpz_t());
     for (std::size_t s = 0; s < UsSumCount; ++s) {
-        into.amount[s] = into.amount[s] * mine + amounts[s] * theirs;
+        if (sgn(amounts[s]) != 0) {
+            mpz_addmul(into.amount[s].get_mpz_t(), amounts[s].get_mpz_t(), k.get_mpz_t());
+        }
     }
-    into.denominator = common;
 }
 
 // Whole-number sums of a recipe's ingredient lines, in 128 bits while they fit.
@@ -100,7 +111,8 @@ struct WholeSums {
                 amountCarried[s] += calc::toMpz(amount[s]);
             }
         }
-        addOver(raw, weightCarried, amountCarried, mpz_class(1));
+        static const mpz_class kOne(1);
+        addOver(raw, weightCarried, amountCarried, kOne, kOne);
     }
 };
 
@@ -171,7 +183,6 @@ UsSums UsSumWalker::sumLines(const std::vector<calc::RecipeLine>& lines) {
 UsRawSums UsSumWalker::rawSums(const std::vector<calc::RecipeLine>& lines) {
     WholeSums whole;
     UsRawSums raw;
-    std::array<mpz_class, UsSumCount> part;
     for (const calc::RecipeLine& line : lines) {
         if (line.deleted) {
             continue;
@@ -205,19 +216,14 @@ UsRawSums UsSumWalker::rawSums(const std::vector<calc::RecipeLine>& lines) {
         const mpz_class quan(calc::toMpz(static_cast<calc::Int128>(line.quan)));
         if (line.portion) {
             // `quan` hundredths of the whole sub-recipe.
-            for (std::size_t s = 0; s < UsSumCount; ++s) {
-                part[s] = sub->amount[s] * quan;
-            }
-            addOver(raw, sub->weight * quan, part, sub->denominator * 100);
+            addOver(raw, sub->weight * quan, sub->amount, quan, sub->denominator * 100);
         } else if (sgn(sub->weight) > 0) {
             // `quan` hundredths of a gram of it: its amounts x quan / its weight.
-            for (std::size_t s = 0; s < UsSumCount; ++s) {
-                part[s] = sub->amount[s] * quan;
-            }
-            addOver(raw, quan * sub->weight, part, sub->weight);
+            addOver(raw, quan * sub->weight, sub->amount, quan, sub->weight);
         } else {
             // A sub-recipe that weighs nothing adds its amounts as they are.
-            addOver(raw, quan * sub->denominator, sub->amount, sub->denominator);
+            static const mpz_class kOne(1);
+            addOver(raw, quan * sub->denominator, sub->amount, kOne, sub->denominator);
         }
     }
     whole.addTo(raw);
