@@ -314,7 +314,10 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
         return refused(calc::kRecipeNumberTooLarge);
     }
     UsSumWalker walker(source, recipe);
-    const UsSums sums = walker.sumLines(lines);
+    const UsRawSums raw = walker.rawSums(lines);
+    UsSums sums;
+    sums.weight = Exact(raw.weight, raw.denominator * 100);
+    sums.weight.canonicalize();
     if (walker.tooLarge()) {
         return refused(calc::kRecipeNumberTooLarge);
     }
@@ -340,9 +343,11 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
             valued[s] = valued[s] || (f.exists && hasValue(f.first[f.chosen[s]]));
         }
     }
-    const auto perServing = [&](std::size_t s) -> Exact {
-        return sums.amount[s] * serving / sums.weight;
-    };
+    std::array<Exact, UsSumCount> served;
+    for (std::size_t s = 0; s < UsSumCount; ++s) {
+        served[s] = raw.amountIn(s, serving);
+    }
+    const auto perServing = [&](std::size_t s) -> const Exact& { return served[s]; };
 
     UsLabel label;
     label.recipeId = row.id;

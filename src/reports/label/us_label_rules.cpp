@@ -89,10 +89,11 @@ const std::array<UsTier, 3>& usServingsTiers() {
 }
 
 Exact nearestStep(const Exact& x, const Exact& step) {
-    Exact q = x / step + Exact(1, 2);
-    mpz_class whole;
-    mpz_fdiv_q(whole.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
-    Exact out = Exact(whole) * step;
+    // floor(x / step + 1/2) with x = p/q and step = a/b: floor((2pb + qa) / 2qa).
+    const mpz_class qa = x.get_den() * step.get_num();
+    mpz_class whole = 2 * x.get_num() * step.get_den() + qa;
+    mpz_fdiv_q(whole.get_mpz_t(), whole.get_mpz_t(), mpz_class(2 * qa).get_mpz_t());
+    Exact out(whole * step.get_num(), step.get_den());
     out.canonicalize();
     return out;
 }

@@ -166,6 +166,16 @@ const UsRawSums* UsSumWalker::subRecipe(std::int64_t id) {
     return &found->second;
 }
 
+Exact UsRawSums::amountIn(std::size_t s, const Exact& grams) const {
+    // amount / (10^13 d) g in weight / (100 d) g: amount x grams x 100 / (10^13 x weight)
+    if (sgn(amount[s]) == 0) {
+        return Exact(0);
+    }
+    Exact out(amount[s] * grams.get_num(), unitsPerGram() * weight * grams.get_den() / 100);
+    out.canonicalize();
+    return out;
+}
+
 UsSums UsSumWalker::sumLines(const std::vector<calc::RecipeLine>& lines) {
     const UsRawSums raw = rawSums(lines);
     UsSums out;

@@ -86,6 +86,9 @@ struct UsSums {
 // gram and each amount in 10^-13 g, each `numerator / denominator`, so that a
 // sub-recipe's line costs one least common multiple, not a fraction a sum.
 struct UsRawSums {
+    // The amount of sum `s` in `grams` of the recipe whose weight this is, in grams.
+    Exact amountIn(std::size_t s, const Exact& grams) const;
+
     mpz_class denominator{1};
     mpz_class weight;
     std::array<mpz_class, UsSumCount> amount;
@@ -98,6 +101,8 @@ class UsSumWalker {
 
     // The sums of `lines` (a recipe's lines).
     UsSums sumLines(const std::vector<calc::RecipeLine>& lines);
+    // The same over their common denominator.
+    UsRawSums rawSums(const std::vector<calc::RecipeLine>& lines);
 
     // The ingredients in the order first met.
     const std::vector<UsIngredient>& ingredients() const { return ingredients_; }
@@ -107,7 +112,6 @@ class UsSumWalker {
   private:
     const UsIngredient& read(std::int64_t id);
     const UsRawSums* subRecipe(std::int64_t id);
-    UsRawSums rawSums(const std::vector<calc::RecipeLine>& lines);
 
     calc::CalcDataSource& source_;
     calc::Recipe& recipe_;
