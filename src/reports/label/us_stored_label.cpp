@@ -23,21 +23,25 @@ UsLabelOutcome failed(const data::Error& error) {
     return outcome;
 }
 
+constexpr std::string_view kServingAlias = "usservtext";
+
 // The recipe's household measure (`servtext`); "" where the structure has none.
-data::Result<std::string> servingTextOf(data::Database& database, std::int64_t recipeId) {
-    const data::TableDef* recipes = database.table("recipegroup");
+data::Result<std::string> servingTextOf(data::Workspace& workspace, std::int64_t recipeId) {
+    const data::TableDef* recipes = workspace.database().table("recipegroup");
     if (recipes == nullptr || recipes->field("servtext") == nullptr) {
         return std::string();
     }
-    auto statement = database.connection().prepare(
-        "SELECT servtext FROM recipegroup WHERE +_deleted = 0 AND id = ?1 ORDER BY _recno LIMIT 1");
-    if (!statement) {
-        return statement.error();
+    auto cursor =
+        workspace.use("recipegroup", kServingAlias,
+                      data::CursorOptions(false, data::Buffering::None, "id", {"id", "servtext"}));
+    if (!cursor) {
+        return cursor.error();
     }
-    ALMANOR_TRY(statement->bind(1, recipeId));
     std::string text;
-    ALMANOR_TRY(statement->forEachRow(
-        [&](data::Statement& row) { text = std::string(data::trimBlanks(row.columnText(0))); }));
+    if ((*cursor)->seek(data::Value(recipeId))) {
+        text = std::string(data::trimBlanks((*cursor)->text("servtext")));
+    }
+    workspace.close(kServingAlias);
     return text;
 }
 
@@ -66,7 +70,7 @@ data::Result<std::unique_ptr<UsStoredLabel>> UsStoredLabel::open(data::Workspace
         row.productType = static_cast<int>(
             std::lround(data::valueNumber(values[data::RecipeClosureReads::Prodtype])));
     }
-    auto servingText = servingTextOf(workspace.database(), recipeId);
+    auto servingText = servingTextOf(workspace, recipeId);
     if (!servingText) {
         return servingText.error();
     }
