@@ -123,9 +123,11 @@ const std::array<UsSumSource, UsSumCount>& usSumSources() {
 }
 
 const UsIngredient& UsSumWalker::read(std::int64_t id) {
-    const auto [found, added] = positions_.try_emplace(id, ingredients_.size());
+    bool added = false;
+    const std::uint32_t position =
+        positions_.insert(id, static_cast<std::uint32_t>(ingredients_.size()), added);
     if (!added) {
-        return ingredients_[found->second];
+        return ingredients_[position];
     }
     UsIngredient& f = ingredients_.emplace_back();
     const calc::IngredientRecord* record = source_.ingredient(id);
@@ -145,7 +147,8 @@ const UsIngredient& UsSumWalker::read(std::int64_t id) {
         f.chosen[s.sum] = s.labelling != s.composition && hasText(f.first[s.labelling])
                               ? s.labelling
                               : s.composition;
-        if (!calc::detail::valueAmountNano(text[f.chosen[s.sum]], f.nano[s.sum])) {
+        if (hasText(f.first[f.chosen[s.sum]]) &&
+            !calc::detail::valueAmountNano(text[f.chosen[s.sum]], f.nano[s.sum])) {
             tooLarge_ = true;
         }
     }

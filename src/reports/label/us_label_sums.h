@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/data_source.h"
+#include "calc/idindex.h"
 #include "calc/recipe.h"
 #include "reports/label/label_rules.h"
 
@@ -97,7 +98,9 @@ struct UsRawSums {
 class UsSumWalker {
   public:
     UsSumWalker(calc::CalcDataSource& source, calc::Recipe& recipe)
-        : source_(source), recipe_(recipe) {}
+        : source_(source), recipe_(recipe) {
+        ingredients_.reserve(128);
+    }
 
     // The sums of `lines` (a recipe's lines).
     UsSums sumLines(const std::vector<calc::RecipeLine>& lines);
@@ -115,7 +118,7 @@ class UsSumWalker {
 
     calc::CalcDataSource& source_;
     calc::Recipe& recipe_;
-    std::unordered_map<std::int64_t, std::size_t> positions_;
+    calc::IdIndex positions_;
     std::vector<UsIngredient> ingredients_;
     std::vector<std::int64_t> missing_;
     std::unordered_map<std::int64_t, UsRawSums> recipes_;
