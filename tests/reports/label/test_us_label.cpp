@@ -226,6 +226,47 @@ TEST_F(UsLabelFixture, ServingsPerContainerAbout) {
     EXPECT_TRUE(o.label->servingTyped);
 }
 
+TEST_F(UsLabelFixture, SubRecipesByWeightAndAsPortionsAddUpExactly) {
+    roll();
+    // Dough: 200 g flour and 100 g water (fat 3 g in 300 g), used as 150 g and
+    // as half of the whole; with 50 g butter (fat 41 g): 350 g, fat 44 g.
+    constexpr std::int64_t kDough = 2;
+    source.addRecipe(kDough, "Dough");
+    RecipeLine flour;
+    flour.id = 900;
+    flour.recipeid = kDough;
+    flour.itemid = 10;
+    flour.quan = 20000;
+    RecipeLine water = flour;
+    water.id = 901;
+    water.itemid = 11;
+    water.quan = 10000;
+    source.addRecipeLine(flour);
+    source.addRecipeLine(water);
+    lines.clear();
+    RecipeLine byWeight;
+    byWeight.id = 1;
+    byWeight.recipeid = kTop;
+    byWeight.itemid = kDough;
+    byWeight.itemisrecipe = true;
+    byWeight.quan = 15000;
+    RecipeLine asPortion = byWeight;
+    asPortion.id = 2;
+    asPortion.quan = 50;  // half of the whole dough
+    asPortion.portion = true;
+    lines.push_back(byWeight);
+    lines.push_back(asPortion);
+    add(12, 50);
+    const UsLabelOutcome o = make(Exact(35));
+    ASSERT_TRUE(o.label) << o.refusal;
+    EXPECT_EQ(o.label->weight, Exact(350));
+    EXPECT_EQ(o.label->line(UsNutrient::TotalFat).amount->exact, Exact(22, 5));
+    EXPECT_EQ(o.label->line(UsNutrient::TotalFat).amount->shown, "4.5g");
+    // sodium: dough 4 mg in 300 g, butter 300 mg: 304 mg in 350 g, 30.4 mg a serving
+    EXPECT_EQ(o.label->line(UsNutrient::Sodium).amount->exact, Exact(152, 5));
+    EXPECT_EQ(o.label->servingsText, "10 servings per container");
+}
+
 TEST_F(UsLabelFixture, BadServingsAreRefused) {
     roll();
     struct Case {
