@@ -18,6 +18,7 @@
 #include "calc/recipe.h"
 #include "reports/label/label_warnings.h"
 #include "reports/label/recipe_label.h"
+#include "reports/label/us_label.h"
 
 #ifdef ALMANOR_BENCH_LABEL_PDF
 #include <QDir>
@@ -88,6 +89,22 @@ void BM_LabelNotes(benchmark::State& state) {
     state.counters["notes"] = static_cast<double>(notes);
 }
 BENCHMARK(BM_LabelNotes)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
+// The US Nutrition Facts label of the same recipe (a 40 g serving).
+void BM_UsLabel(benchmark::State& state) {
+    Recipe recipe(fixture().source);
+    label::UsLabelRequest request;
+    request.servingGrams = label::Exact(40);
+    for (auto _ : state) {
+        const label::UsLabelOutcome o = label::makeUsLabel(fixture().source, recipe, kRow, request);
+        if (!o.label) {
+            state.SkipWithError(o.refusal.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(o.label->lines.data());
+    }
+}
+BENCHMARK(BM_UsLabel)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 // What the label asks of the calculation: the totals, then the percentages.
 void BM_CalculationAlone(benchmark::State& state) {
@@ -185,6 +202,11 @@ int main(int argc, char** argv) {
     }
     if (const double pdfTime = time("BM_LabelPdf"); pdfTime > 0) {
         std::printf("label pdf: %.0f ms (goal < 500 ms)\n", pdfTime * 1e3);
+    }
+    if (const double usTime = time("BM_UsLabel"); usTime > 0 && calcTime > 0) {
+        std::printf(
+            "us label: %.3f ms; calculation alone: %.3f ms; ratio %.2f (goal: at most 1.5)\n",
+            usTime * 1e3, calcTime * 1e3, usTime / calcTime);
     }
     return 0;
 }

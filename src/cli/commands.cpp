@@ -183,6 +183,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     labelCommand->add_option("--language", labelRequest.language,
                              "The label's language: en (default), de, fr, it, es, pt, nl, pl, "
                              "da, sv");
+    std::string labelServing;
+    labelCommand->add_option("--market", labelRequest.market,
+                             "eu (the pack label) or us (Nutrition Facts); default by --country");
+    labelCommand->add_option("--country", labelRequest.country,
+                             "UK (default: the EU label) or USA (the US label)");
+    auto* servingOption = labelCommand->add_option(
+        "--serving", labelServing, "US serving size in grams (default: the recipe's)");
 
     ReferenceImportRequest referenceImport;
     auto* referenceImportCommand = addReferenceCommand(app, referenceImport);
@@ -309,6 +316,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         labelRequest.recipeId = *id;
         if (portionOption->count() > 0) {
             labelRequest.portion = labelPortion;
+        }
+        if (servingOption->count() > 0) {
+            labelRequest.serving = labelServing;
         }
         labelRequest.pdf = labelPdf;
         return runLabel(labelRequest, cipherSettings(), out, err);

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/report_program.h"
+#include "cli/us_label_command.h"
 #include "data/workspace.h"
 #include "reports/core/template_files.h"
 #include "reports/label/label_html.h"
@@ -136,6 +137,27 @@ std::string labelJson(const label::Label& l, const label::LabelTerms* terms) {
 
 int runLabel(const LabelCommandRequest& request, const std::optional<data::CipherSettings>& cipher,
              std::ostream& out, std::ostream& err) {
+    if (!request.country.empty() && request.country != "UK" && request.country != "USA") {
+        err << "almanor-cli: there is no country \"" << request.country
+            << "\"; the countries are UK and USA\n";
+        return kExitUsage;
+    }
+    std::string market = request.market;
+    if (market.empty()) {
+        market = request.country == "USA" ? "us" : "eu";
+    }
+    if (market != "eu" && market != "us") {
+        err << "almanor-cli: there is no market \"" << market << "\"; the markets are eu and us\n";
+        return kExitUsage;
+    }
+    if (market == "us") {
+        return runUsLabel(request, cipher, out, err);
+    }
+    if (request.serving) {
+        err << "almanor-cli: --serving is for the US label (--market us); the EU label takes "
+               "--portion\n";
+        return kExitUsage;
+    }
     const label::LabelTerms* terms = label::labelTerms(request.language);
     if (terms == nullptr) {
         err << "almanor-cli: there is no label language \"" << request.language

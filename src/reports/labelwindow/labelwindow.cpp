@@ -16,6 +16,7 @@
 #include "platform/qt_path.h"
 #include "reports/core/template_files.h"
 #include "reports/label/label_html.h"
+#include "reports/label/us_label_html.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
 #include "reports/template_wording.h"
@@ -45,9 +46,9 @@ QString portionsCaption(const label::Exact& servings) {
 
 // The folder the label's layout is read from: the only one it may take
 // pictures or style sheets from.
-QString labelLayoutFolder(const app::ScreenContext& context) {
-    return platform::fromPath(folderHolding(std::string(label::kLabelTemplateFile),
-                                            programTemplateFolders(context.workplace)));
+QString labelLayoutFolder(const app::ScreenContext& context, std::string_view file) {
+    return platform::fromPath(
+        folderHolding(std::string(file), programTemplateFolders(context.workplace)));
 }
 
 }  // namespace
@@ -66,10 +67,12 @@ LabelWindow::LabelWindow(const app::ScreenContext& context, std::int64_t recipeI
 }
 
 LabelWindow::~LabelWindow() {
+    usView_.reset();
     rules_.reset();
 }
 
 void LabelWindow::unload() {
+    usView_.reset();
     rules_.reset();
     BaseForm::unload();
 }
@@ -85,6 +88,14 @@ bool LabelWindow::init() {
         context().ui().warning(caption(), app::wording(stored.error()));
         return false;
     }
+    auto usStored = label::UsStoredLabel::open(*workspace, recipeId_);
+    if (!usStored) {
+        context().ui().beep();
+        context().ui().warning(caption(), app::wording(usStored.error()));
+        return false;
+    }
+    usView_ = std::make_unique<label::UsLabelView>(std::move(*usStored),
+                                                   programTemplateFolders(context().workplace));
     std::unique_ptr<label::LabelSource> source;
     if (sourceFactory_) {
         source = sourceFactory_(std::move(*stored), *this);
@@ -136,6 +147,17 @@ bool LabelWindow::init() {
     languageCaption->setBuddy(language_);
     languageRow->addWidget(languageCaption);
     languageRow->addWidget(language_);
+    auto* marketCaption = new QLabel(tr("Market:"), this);
+    market_ = new QComboBox(this);
+    market_->setObjectName(QStringLiteral("cbomarket"));
+    market_->addItem(tr("EU"), QStringLiteral("eu"));
+    market_->addItem(tr("US"), QStringLiteral("us"));
+    market_->setCurrentIndex(
+        context().workplace->settings().country() == settings::kCountryUsa ? 1 : 0);
+    marketCaption->setBuddy(market_);
+    languageRow->addSpacing(12);
+    languageRow->addWidget(marketCaption);
+    languageRow->addWidget(market_);
     languageRow->addStretch(1);
     options->addLayout(languageRow, 3, 0, 1, 5);
     options->setColumnStretch(4, 1);
@@ -189,6 +211,7 @@ bool LabelWindow::init() {
     });
     connect(riPer100_, &QCheckBox::toggled, this, [this] { choicesChanged(); });
     connect(language_, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
+    connect(market_, &QComboBox::currentIndexChanged, this, [this] { choicesChanged(); });
     connect(pdf_, &QPushButton::clicked, this, [this] { savePdfClicked(); });
     connect(print_, &QPushButton::clicked, this, [this] { printClicked(); });
     connect(close_, &QPushButton::clicked, this, [this] {
@@ -202,6 +225,15 @@ bool LabelWindow::init() {
 
 void LabelWindow::choicesChanged() {
     if (!rules_) {
+        return;
+    }
+    if (usMarket()) {
+        std::optional<std::string> typed;
+        if (typedPortion_->isChecked()) {
+            typed = portionGrams_->text().trimmed().toStdString();
+        }
+        usView_->choose(typed);
+        showLabel();
         return;
     }
     label::LabelChoices c;
@@ -228,46 +260,80 @@ void LabelWindow::refreshLabel() {
 }
 
 void LabelWindow::showLabel() {
-    const bool portion = withPortion_->isChecked();
-    fromServings_->setText(portionsCaption(rules_->recipe().servings));
-    const QString note = fromStd(rules_->note());
+    const bool us = usMarket();
+    const bool portion = us || withPortion_->isChecked();
+    fromServings_->setText(us ? tr("Serving size of the recipe (%1 g)")
+                                    .arg(fromStd(label::decimalText(usView_->recipe().servings, 2)))
+                              : portionsCaption(rules_->recipe().servings));
+    // The US label rests on the stored recipe (an editor's changes show on the EU label).
+    const QString note = us ? QString() : fromStd(rules_->note());
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{per100Only_, withPortion_, riPer100_, language_}) {
+        w->setEnabled(!us);
+    }
     fromServings_->setEnabled(portion);
     typedPortion_->setEnabled(portion);
     portionGrams_->setEnabled(portion);
-    if (rules_->canExport()) {
-        view_->setHtml(fromStd(rules_->html()));
+    if (canExport()) {
+        view_->setHtml(fromStd(shownHtml()));
     } else {
         view_->setHtml(QStringLiteral("<p style=\"color:#a00000\"><b>%1</b> %2</p>")
                            .arg(tr("No label."), refusalText().toHtmlEscaped()));
     }
-    pdf_->setEnabled(rules_->canExport());
-    print_->setEnabled(rules_->canExport());
+    pdf_->setEnabled(canExport());
+    print_->setEnabled(canExport());
 }
 
 QString LabelWindow::refusalText() const {
-    if (const std::optional<TemplateError>& fault = rules_->layoutFault()) {
+    const std::optional<TemplateError>& fault =
+        usMarket() ? usView_->layoutFault() : rules_->layoutFault();
+    if (fault) {
         return layoutFaultText(*fault);
     }
-    return rules_->messageWording().empty() ? fromStd(rules_->message())
-                                            : app::wording(rules_->messageWording());
+    const data::Message& wording =
+        usMarket() ? usView_->messageWording() : rules_->messageWording();
+    const std::string& message = usMarket() ? usView_->message() : rules_->message();
+    return wording.empty() ? fromStd(message) : app::wording(wording);
+}
+
+bool LabelWindow::usMarket() const {
+    return usView_ && market_ != nullptr && market_->currentData().toString() == u"us";
+}
+
+const std::string& LabelWindow::shownHtml() const {
+    return usMarket() ? usView_->html() : rules_->html();
+}
+
+bool LabelWindow::canExport() const {
+    return rules_ && (usMarket() ? usView_->canExport() : rules_->canExport());
+}
+
+std::string_view LabelWindow::layoutFile() const {
+    return usMarket() ? label::kUsLabelTemplateFile : label::kLabelTemplateFile;
+}
+
+QString LabelWindow::shownTitle() const {
+    return fromStd(usMarket() ? usView_->title() : rules_->title());
 }
 
 void LabelWindow::savePdfClicked() {
-    if (!rules_ || !rules_->canExport()) {
+    if (!canExport()) {
         context().ui().beep();
         return;
     }
-    const QString title = fromStd(rules_->title());
+    const QString title = shownTitle();
     const QString path = context().ui().chooseSaveFile(
         tr("Save the label as PDF"), title + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
     if (path.isEmpty()) {
         return;
     }
-    const ReportDocument document(fromStd(rules_->html()), title, labelLayoutFolder(context()));
+    const ReportDocument document(fromStd(shownHtml()), title,
+                                  labelLayoutFolder(context(), layoutFile()));
     const QString fault =
-        writePdfFile(document, path, defaultPageSize(), app::keptFolders(context().workplace));
+        writePdfFile(document, path, usMarket() ? QPageSize(QPageSize::Letter) : defaultPageSize(),
+                     app::keptFolders(context().workplace));
     if (!fault.isEmpty()) {
         context().ui().beep();
         context().ui().warning(caption(), fault);
@@ -275,7 +341,7 @@ void LabelWindow::savePdfClicked() {
 }
 
 void LabelWindow::printClicked() {
-    if (!rules_ || !rules_->canExport()) {
+    if (!canExport()) {
         context().ui().beep();
         return;
     }
@@ -284,8 +350,8 @@ void LabelWindow::printClicked() {
     if (!target) {
         return;
     }
-    const ReportDocument document(fromStd(rules_->html()), fromStd(rules_->title()),
-                                  labelLayoutFolder(context()));
+    const ReportDocument document(fromStd(shownHtml()), shownTitle(),
+                                  labelLayoutFolder(context(), layoutFile()));
     const QString fault =
         target->isPdf() ? writePdfFile(document, target->pdfPath, target->pageSize,
                                        app::keptFolders(context().workplace))

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "reports/label/us_label_view.h"
 #include "reports/labelwindow/labelwindowrules.h"
 #include "ui/baseform.h"
 
@@ -55,6 +56,11 @@ class LabelWindow : public app::BaseForm {
     QCheckBox* riPer100() const { return riPer100_; }
     // The label's language: every language of label_terms.h, its code as the item's data.
     QComboBox* language() const { return language_; }
+    // The market: "EU" (the pack label) or "US" (Nutrition Facts), its code
+    // ("eu", "us") as the item's data; the country setting chooses the first.
+    QComboBox* market() const { return market_; }
+    // The US label while the market is "US" (none before init).
+    label::UsLabelView* usView() const { return usView_.get(); }
     QTextBrowser* view() const { return view_; }
     // What the label rests on, when its source says (hidden otherwise).
     QLabel* note() const { return note_; }
@@ -73,6 +79,12 @@ class LabelWindow : public app::BaseForm {
     void showLabel();
     // Why there is no label, in the user's language.
     QString refusalText() const;
+    bool usMarket() const;
+    // The label of the market chosen: its HTML, whether it can go out, its title.
+    const std::string& shownHtml() const;
+    bool canExport() const;
+    QString shownTitle() const;
+    std::string_view layoutFile() const;
 
     std::int64_t recipeId_ = 0;
     LabelSourceFactory sourceFactory_;
@@ -84,6 +96,8 @@ class LabelWindow : public app::BaseForm {
     QLineEdit* portionGrams_ = nullptr;
     QCheckBox* riPer100_ = nullptr;
     QComboBox* language_ = nullptr;
+    QComboBox* market_ = nullptr;
+    std::unique_ptr<label::UsLabelView> usView_;
     QTextBrowser* view_ = nullptr;
     QLabel* note_ = nullptr;
     QPushButton* pdf_ = nullptr;

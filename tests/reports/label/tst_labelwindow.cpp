@@ -111,6 +111,8 @@ class LabelWindowTest : public QObject {
     void choicesAndARefusedPortion();
     void savesThePdf();
     void aLabelInAnotherLanguage();
+    void theUsNutritionFactsLabel();
+    void theCountrySettingChoosesTheMarket();
     void neverSavesOverTheDataFolder();
     void neverSavesIntoTheReferenceFolder();
     void aDrinkAndAMissingRecipe();
@@ -250,6 +252,60 @@ void LabelWindowTest::aLabelInAnotherLanguage() {
         saved.contains(QStringLiteral("Referenzmenge für einen durchschnittlichen Erwachsenen")),
         qPrintable(saved));
     QVERIFY(saved.contains(QStringLiteral("Eiweiß")));
+}
+
+void LabelWindowTest::theUsNutritionFactsLabel() {
+    Shell shell;
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QComboBox* market = window->market();
+    QCOMPARE(market->count(), 2);
+    QCOMPARE(market->currentData().toString(), QStringLiteral("eu"));
+    market->setFocus();
+    QTest::keyClicks(market, QStringLiteral("US"));
+    QCOMPARE(market->currentData().toString(), QStringLiteral("us"));
+    QVERIFY(!window->language()->isEnabled());
+    QVERIFY(!window->per100Only()->isEnabled());
+    // The sample's 8 as the serving size in grams.
+    QString text = window->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Nutrition Facts")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("(8g)")));
+    QVERIFY(text.contains(QStringLiteral("% Daily Value*")));
+    QVERIFY(!text.contains(QStringLiteral("Nutrition declaration")));
+    // A typed serving of 0 g is refused; 120 g makes the label again.
+    QTest::mouseClick(window->portionGrams(), Qt::LeftButton);
+    QTest::keyClicks(window->portionGrams(), QStringLiteral("0"));
+    QTest::keyClick(window->portionGrams(), Qt::Key_Return);
+    QVERIFY2(window->view()->toPlainText().contains(QStringLiteral("No label.")),
+             qPrintable(window->view()->toPlainText()));
+    QVERIFY(!window->pdfButton()->isEnabled());
+    window->portionGrams()->selectAll();
+    QTest::keyClicks(window->portionGrams(), QStringLiteral("120"));
+    QTest::keyClick(window->portionGrams(), Qt::Key_Return);
+    text = window->view()->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("(120g)")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("about 9 servings per container")));
+    const QString pdf = shell.place.dir.filePath(QStringLiteral("facts.pdf"));
+    shell.script.setNextSaveFile(pdf);
+    click(window->pdfButton());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+    const QString saved = pdfText(pdf);
+    QVERIFY2(saved.contains(QStringLiteral("Amount per serving")), qPrintable(saved));
+    QVERIFY(saved.contains(QStringLiteral("Strawberry tart - Nutrition Facts")));
+    // Back to the EU label.
+    market->setCurrentIndex(0);
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("Nutrition declaration")));
+    QVERIFY(window->language()->isEnabled());
+}
+
+void LabelWindowTest::theCountrySettingChoosesTheMarket() {
+    Shell shell;
+    shell.app->settings.writeCountry(settings::kCountryUsa);
+    LabelWindow* window = shell.open(kStrawberryTart);
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->market()->currentData().toString(), QStringLiteral("us"));
+    QVERIFY(window->view()->toPlainText().contains(QStringLiteral("Nutrition Facts")));
+    ALMANOR_VERIFY_SCRIPT(shell.script);
 }
 
 void LabelWindowTest::neverSavesOverTheDataFolder() {
