@@ -103,6 +103,9 @@ class TreeNodes {
     bool isWithin(const QString& key, const QString& ancestorKey) const;
 
     TreeNode* selected() const { return selected_; }
+    // True while the mirror is told of the neighbour that a removal selected
+    // in place of the removed node.
+    bool pickingNeighbour() const { return pickingNeighbour_; }
     void setSelected(const QString& key);  // "" or an unknown key: none
     TreeNode* dropHighlight() const { return dropHighlight_; }
     void setDropHighlight(const QString& key);
@@ -136,6 +139,7 @@ class TreeNodes {
     TreeNode* selected_ = nullptr;
     TreeNode* dropHighlight_ = nullptr;
     TreeObserver* observer_ = nullptr;
+    bool pickingNeighbour_ = false;
 };
 
 }  // namespace almanor::ingredients
