@@ -27,7 +27,7 @@ TreeFilter::TreeFilter(TreeNodes& nodes, TreeModel& model) : nodes_(nodes), mode
 TreeFilter::~TreeFilter() {
     // The store may be gone already; the model shows everything again.
     if (active_ && model_ != nullptr) {
-        model_->narrow(std::nullopt);
+        model_->widen();
     }
 }
 
@@ -46,7 +46,7 @@ void TreeFilter::setText(const QString& text) {
     touched_.clear();
     lastTouched_.clear();
     if (model_ != nullptr) {
-        model_->narrow(shownNow(), this);
+        model_->narrow(*this);
     }
     openWays();
     keepSelectionInSight();
@@ -67,7 +67,7 @@ void TreeFilter::begin() {
 
 void TreeFilter::end() {
     active_ = false;
-    matches_.clear();
+    matchCount_ = 0;
     ways_.clear();
     touched_.clear();
     // The nodes close first (a closing heading may close those below it),
@@ -97,58 +97,76 @@ void TreeFilter::end() {
         nodes_.setExpanded(key, true);
     }
     openBefore_.clear();
-    folded_.clear();
     if (model_ != nullptr) {
-        model_->narrow(std::nullopt);
+        model_->widen();
     }
 }
 
-const std::u16string& TreeFilter::folded(const TreeNode& node) {
-    Folded& entry = folded_[&node];
-    // A node made where a removed one was finds that one's entry: the text
-    // tells them apart.
-    if (entry.text.isNull() || entry.text != node.text) {
-        entry.text = node.text.isNull() ? QStringLiteral("") : node.text;
-        entry.folded = foldForSearch(textView(node.text));
+const std::u16string& TreeFilter::folded(TreeNode& node) {
+    // A text set anew is another string (shared until then).
+    if (node.foldedFrom.constData() != node.text.constData() ||
+        node.foldedFrom.size() != node.text.size()) {
+        node.foldedFrom = node.text;
+        node.folded = foldForSearch(textView(node.text));
     }
-    return entry.folded;
+    return node.folded;
 }
 
 ShownNodes TreeFilter::shownNow() {
-    matches_.clear();
+    // Marks of every filter of the program apart: none is taken twice.
+    static unsigned lastMark = 0;
+    mark_ = ++lastMark;
+    matchCount_ = 0;
     ways_.clear();
+    pending_.clear();
     ShownNodes shown;
-    ShownNode& top = shown[nodes_.root()];
+    shown.mark = mark_;
+    shown.children.reserve(static_cast<std::size_t>(nodes_.count()) + 1);
+    TreeNode* root = nodes_.root();
     bool leads = false;
-    for (TreeNode* child : nodes_.root()->children) {
-        if (collect(child, static_cast<int>(top.children.size()), false, shown, leads)) {
-            top.children.push_back(child);
+    for (TreeNode* child : root->children) {
+        if (collect(child, false, shown, leads)) {
+            child->shownRow = static_cast<int>(pending_.size());
+            pending_.push_back(child);
         }
     }
+    root->shownMark = mark_;
+    root->shownFirst = static_cast<int>(shown.children.size());
+    root->shownCount = static_cast<int>(pending_.size());
+    shown.children.insert(shown.children.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     return shown;
 }
 
-bool TreeFilter::collect(TreeNode* node, int row, bool whole, ShownNodes& shown, bool& leads) {
+bool TreeFilter::collect(TreeNode* node, bool whole, ShownNodes& shown, bool& leads) {
     const bool own = matcher_.matchesFolded(folded(*node));
     if (own) {
-        matches_.insert(node);
+        node->matchMark = mark_;
+        ++matchCount_;
     }
     const bool kept = !touched_.empty() && touched_.count(node->key) != 0;
     bool below = false;
-    std::vector<TreeNode*> children;
+    const std::size_t first = pending_.size();
     for (TreeNode* child : node->children) {
-        if (collect(child, static_cast<int>(children.size()), whole || own, shown, below)) {
-            children.push_back(child);
+        if (collect(child, whole || own, shown, below)) {
+            child->shownRow = static_cast<int>(pending_.size() - first);
+            pending_.push_back(child);
         }
     }
     if (below) {
         ways_.push_back(node);
     }
     leads = leads || own || kept || below;
-    const bool seen = whole || own || kept || !children.empty();
+    const bool seen = whole || own || kept || pending_.size() > first;
     if (seen) {
-        shown.emplace(node, ShownNode{row, std::move(children)});
+        node->shownMark = mark_;
+        node->shownFirst = static_cast<int>(shown.children.size());
+        node->shownCount = static_cast<int>(pending_.size() - first);
+        shown.children.insert(shown.children.end(),
+                              pending_.begin() + static_cast<std::ptrdiff_t>(first),
+                              pending_.end());
     }
+    pending_.resize(first);
     return seen;
 }
 
@@ -211,12 +229,11 @@ void TreeFilter::storeEmptied() {
     active_ = false;
     text_.clear();
     matcher_ = NameMatcher();
-    matches_.clear();
+    matchCount_ = 0;
     ways_.clear();
     touched_.clear();
     lastTouched_.clear();
     openBefore_.clear();
-    folded_.clear();
     if (ended_) {
         ended_();
     }
@@ -231,7 +248,7 @@ TreeNode* TreeFilter::firstMatch() const {
     while (!pending.empty()) {
         const TreeNode* at = pending.back();
         pending.pop_back();
-        const std::vector<TreeNode*>& children = model_->shownChildren(at);
+        const std::span<TreeNode* const> children = model_->shownChildren(at);
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             pending.push_back(*it);
         }

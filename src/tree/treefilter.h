@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,8 +46,10 @@ class TreeFilter : private TreeNarrowing {
     bool isActive() const { return active_; }
 
     // Whether the node's own name matches (not just a heading on the way).
-    bool isMatch(const TreeNode* node) const { return matches_.count(node) != 0; }
-    int matchCount() const { return static_cast<int>(matches_.size()); }
+    bool isMatch(const TreeNode* node) const {
+        return active_ && node != nullptr && node->matchMark == mark_;
+    }
+    int matchCount() const { return matchCount_; }
     // The first match in the order shown that is not a heading, else the
     // first match; null when none.
     TreeNode* firstMatch() const;
@@ -60,23 +61,18 @@ class TreeFilter : private TreeNarrowing {
     void selectedOutOfSight(bool afterRemoval) override;
     void storeEmptied() override;
 
-    // The node's folded name, from the cache while its text is the same.
-    const std::u16string& folded(const TreeNode& node);
-    // Adds the node to `shown` when it is to be seen; whether it is. `whole`:
-    // inside a heading that matched. `leads`: set when a match or a touched
-    // node lies below it (or is it).
-    bool collect(TreeNode* node, int row, bool whole, ShownNodes& shown, bool& leads);
+    // The node's folded name, made again when its text changed.
+    static const std::u16string& folded(TreeNode& node);
+    // Marks the node shown when it is to be seen, its shown children put in
+    // `shown`; whether it is. `whole`: inside a heading that matched.
+    // `leads`: set when a match or a touched node lies below it (or is it).
+    bool collect(TreeNode* node, bool whole, ShownNodes& shown, bool& leads);
     // Opens the headings on the way to the matches.
     void openWays();
     void begin();
     void end();
     // The selection leaves a node out of sight.
     void keepSelectionInSight();
-
-    struct Folded {
-        QString text;
-        std::u16string folded;
-    };
 
     TreeNodes& nodes_;
     QPointer<TreeModel> model_;  // it may go first
@@ -85,9 +81,10 @@ class TreeFilter : private TreeNarrowing {
     QString text_;
     bool active_ = false;
     NameMatcher matcher_;
-    std::unordered_map<const TreeNode*, Folded> folded_;
-    std::unordered_set<const TreeNode*> matches_;
-    std::vector<TreeNode*> ways_;  // the nodes with a match below them
+    unsigned mark_ = 0;  // of the nodes shown and matching now
+    int matchCount_ = 0;
+    std::vector<TreeNode*> pending_;  // shown children of the nodes being collected
+    std::vector<TreeNode*> ways_;     // the nodes with a match below them
     std::unordered_set<QString> touched_;
     std::vector<QString> lastTouched_;        // by the change going on
     std::unordered_set<QString> openBefore_;  // the open nodes before the filter

@@ -16,10 +16,17 @@ TreeModel::~TreeModel() {
 
 TreeNarrowing::~TreeNarrowing() = default;
 
-void TreeModel::narrow(std::optional<ShownNodes> shown, TreeNarrowing* narrowing) {
+void TreeModel::narrow(TreeNarrowing& narrowing) {
     beginResetModel();
-    shown_ = std::move(shown);
-    narrowing_ = shown_ ? narrowing : nullptr;
+    shown_ = narrowing.shownNow();
+    narrowing_ = &narrowing;
+    endResetModel();
+}
+
+void TreeModel::widen() {
+    beginResetModel();
+    shown_.reset();
+    narrowing_ = nullptr;
     endResetModel();
 }
 
@@ -27,16 +34,19 @@ bool TreeModel::isShown(const TreeNode* node) const {
     if (node == nullptr) {
         return false;
     }
-    return !shown_ || node == nodes_.root() || shown_->count(node) != 0;
+    return !shown_ || node == nodes_.root() || node->shownMark == shown_->mark;
 }
 
-const std::vector<TreeNode*>& TreeModel::shownChildren(const TreeNode* node) const {
-    static const std::vector<TreeNode*> kNone;
+std::span<TreeNode* const> TreeModel::shownChildren(const TreeNode* node) const {
     if (!shown_) {
         return node->children;
     }
-    const auto it = shown_->find(node);
-    return it != shown_->end() ? it->second.children : kNone;
+    if (node->shownMark != shown_->mark) {
+        return {};
+    }
+    return std::span<TreeNode* const>(shown_->children)
+        .subspan(static_cast<std::size_t>(node->shownFirst),
+                 static_cast<std::size_t>(node->shownCount));
 }
 
 void TreeModel::beginChange() {
@@ -83,15 +93,15 @@ QModelIndex TreeModel::indexOf(const TreeNode* node) const {
         return {};
     }
     if (shown_) {
-        const auto it = shown_->find(node);
-        return it != shown_->end() ? createIndex(it->second.row, 0, const_cast<TreeNode*>(node))
-                                   : QModelIndex();
+        return node->shownMark == shown_->mark
+                   ? createIndex(node->shownRow, 0, const_cast<TreeNode*>(node))
+                   : QModelIndex();
     }
     return createIndex(node->row, 0, const_cast<TreeNode*>(node));
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
-    const std::vector<TreeNode*>& children = shownChildren(nodeAt(parent));
+    const std::span<TreeNode* const> children = shownChildren(nodeAt(parent));
     if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= children.size()) {
         return {};
     }

@@ -10,21 +10,20 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "tree/treenodes.h"
 
 namespace almanor::ingredients {
 
-// A node the narrowed model shows: its row among its shown siblings and its
-// shown children in the store's order.
-struct ShownNode {
-    int row = 0;
+// What the narrowed model shows: the nodes whose `shownMark` is `mark` (the
+// root among them), each with its shown children side by side in
+// `children`, in the store's order (TreeNode::shownFirst, shownCount).
+struct ShownNodes {
+    unsigned mark = 0;
     std::vector<TreeNode*> children;
 };
-// Every shown node (the root among them).
-using ShownNodes = std::unordered_map<const TreeNode*, ShownNode>;
 
 // What a narrowing does when the store's rows change while it is on.
 class TreeNarrowing {
@@ -58,14 +57,15 @@ class TreeModel : public QAbstractItemModel, public TreeObserver {
     QModelIndex indexOf(const TreeNode* node) const;
     QModelIndex indexOf(const QString& key) const { return indexOf(nodes_.node(key)); }
 
-    // Shows only `shown` (the nodes `narrowing` gives after each change of
-    // the store), or, with nullopt, every node again. The views start anew.
-    void narrow(std::optional<ShownNodes> shown, TreeNarrowing* narrowing = nullptr);
+    // Shows only the nodes `narrowing` gives, now and after each change of
+    // the store; widen() shows every node again. The views start anew.
+    void narrow(TreeNarrowing& narrowing);
+    void widen();
     bool isNarrowed() const { return shown_.has_value(); }
     // Whether the node has a row in the model.
     bool isShown(const TreeNode* node) const;
     // The node's children as the model shows them.
-    const std::vector<TreeNode*>& shownChildren(const TreeNode* node) const;
+    std::span<TreeNode* const> shownChildren(const TreeNode* node) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
