@@ -147,13 +147,21 @@ bool TreeFilter::collect(TreeNode* node, bool whole, ShownNodes& shown, bool& le
     const bool kept = !touched_.empty() && touched_.count(node->key) != 0;
     bool below = false;
     const std::size_t first = pending_.size();
-    for (TreeNode* child : node->children) {
-        if (collect(child, whole || own, shown, below)) {
-            child->shownRow = static_cast<int>(pending_.size() - first);
-            pending_.push_back(child);
+    const auto collectChildren = [&](bool all) {
+        for (TreeNode* child : node->children) {
+            if (collect(child, all, shown, below)) {
+                child->shownRow = static_cast<int>(pending_.size() - first);
+                pending_.push_back(child);
+            }
         }
-    }
+    };
+    collectChildren(whole);
     if (below) {
+        ways_.push_back(node);
+    } else if (own && !whole && !node->children.empty()) {
+        // A heading that matches with no match under it shows, open, all
+        // that it holds (nothing under it was collected).
+        collectChildren(true);
         ways_.push_back(node);
     }
     leads = leads || own || kept || below;

@@ -1,9 +1,10 @@
 // The filter of a tree, without pixels: narrows the tree's model to the
 // nodes whose names match the typed text (namematcher.h), with the headings
 // on the way to each match, and opens those headings. A heading whose own
-// name matches keeps everything under it. An empty text shows the tree as it
-// was: the nodes open before the filter began are open again, the others
-// closed, and the selected node's headings open so it stays in sight.
+// name matches shows the matches under it; when there are none, it shows
+// (open) everything it holds. An empty text shows the tree as it was: the nodes open before the
+// filter began are open again, the others closed, and the selected node's headings open so it stays
+// in sight.
 //
 // While the filter is on the tree still changes: a node added, moved or
 // renamed stays in sight until the text changes (even when it does not
@@ -64,7 +65,8 @@ class TreeFilter : private TreeNarrowing {
     // The node's folded name, made again when its text changed.
     static const std::u16string& folded(TreeNode& node);
     // Marks the node shown when it is to be seen, its shown children put in
-    // `shown`; whether it is. `whole`: inside a heading that matched.
+    // `shown`; whether it is. `whole`: inside a heading that matched with
+    // no match under it.
     // `leads`: set when a match or a touched node lies below it (or is it).
     bool collect(TreeNode* node, bool whole, ShownNodes& shown, bool& leads);
     // Opens the headings on the way to the matches.

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
         argc, argv, "PICTURE",
         [](app::Application& program, IngredientTreeWindow& tree, const QString& picture,
            int& status) {
+            // The whole screen, as a user at 1280x1024 has it.
+            QWidget* main = program.mainWindow();
+            main->setGeometry(main->screen()->availableGeometry());
             TreeFilterBox* box = tree.filterBox();
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("milk"));

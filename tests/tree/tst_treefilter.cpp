@@ -168,18 +168,22 @@ class TreeFilterTest : public QObject {
         QCOMPARE(t.filter.firstMatch(), nullptr);
     }
 
-    void aMatchingHeadingKeepsWhatIsUnderIt() {
+    void aMatchingHeadingShowsItsMatchesOrAllItHolds() {
         Narrowed t;
-        t.filter.setText(QStringLiteral("milk"));
-        // "Milk products" matches: Butter stays under it, the heading closed
-        // (nothing under it matches); Skimmed milk comes first.
-        QCOMPARE(shownTexts(t.model),
-                 (QStringList{"Dairy", "  Skimmed milk", "Milk products", "  Butter"}));
-        QVERIFY(!t.nodes.node(QStringLiteral("A4"))->expanded);
-        QCOMPARE(t.filter.firstMatch()->key, QStringLiteral("I1"));
-        // Only a heading matches: it is the first match.
+        // Only the heading "Milk products" matches: it shows, open, with all
+        // it holds, and is the first match.
         t.filter.setText(QStringLiteral("products"));
+        QCOMPARE(shownTexts(t.model), (QStringList{"Milk products", "  Butter"}));
+        QVERIFY(t.nodes.node(QStringLiteral("A4"))->expanded);
         QCOMPARE(t.filter.firstMatch()->key, QStringLiteral("A4"));
+        // With a match under it, the heading shows that match only.
+        t.filter.setText({});
+        t.nodes.add(QStringLiteral("A4"), {QStringLiteral("I8"), QStringLiteral("Milk powder"), 3});
+        t.filter.setText(QStringLiteral("milk"));
+        QCOMPARE(shownTexts(t.model),
+                 (QStringList{"Dairy", "  Skimmed milk", "Milk products", "  Milk powder"}));
+        QCOMPARE(t.filter.matchCount(), 3);
+        QCOMPARE(t.filter.firstMatch()->key, QStringLiteral("I1"));
     }
 
     void anEmptyFilterGivesTheTreeBackAsItWas() {
