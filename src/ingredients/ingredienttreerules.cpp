@@ -88,6 +88,35 @@ void IngredientTreeRules::loadIngredients(TreeNode* group) {
     nodes().addChildren(key, std::move(children));
 }
 
+void IngredientTreeRules::loadAllIngredients() {
+    std::vector<QString> unloaded;
+    std::vector<const TreeNode*> pending{nodes().root()};
+    while (!pending.empty()) {
+        const TreeNode* at = pending.back();
+        pending.pop_back();
+        for (TreeNode* child : at->children) {
+            if (child->unloaded) {
+                unloaded.push_back(child->key);
+            }
+            pending.push_back(child);
+        }
+    }
+    if (unloaded.empty()) {
+        return;
+    }
+    // One pass over the rows for all groups.
+    std::unordered_map<std::int64_t, std::vector<NewNode>> byGroup;
+    for (const TreeRow& row : readIngredients(std::nullopt)) {
+        byGroup[row.parentId].push_back({ingredientKey(row.id), row.name, row.image, false, false});
+    }
+    for (const QString& key : unloaded) {
+        nodes().setUnloaded(key, false);
+        if (const auto it = byGroup.find(keyId(key)); it != byGroup.end()) {
+            nodes().addChildren(key, std::move(it->second));
+        }
+    }
+}
+
 void IngredientTreeRules::expand(const QString& key) {
     TreeNode* node = nodes().node(key);
     if (node == nullptr) {

@@ -96,6 +96,9 @@ class IngredientTreeRules : public TreeRules {
     // Whether `nutridat` or `foodgroups` has pending changes.
     bool hasTreeChanges() const;
 
+    // Loads the ingredients of every group not loaded yet (the tree's filter
+    // looks through all names).
+    void loadAllIngredients();
     // Selects the ingredient, loading its group; false when it is not shown.
     bool selectItem(std::int64_t ingredientId);
     // The selected ingredient's fields except `id` and `parentid`.

@@ -13,6 +13,7 @@
 #include "ingredients/usagewindow.h"
 #include "tree/finddialog.h"
 #include "tree/tied_windows.h"
+#include "tree/treefilterbox.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ui/screenports.h"
@@ -123,6 +124,7 @@ bool IngredientTreeWindow::init() {
     usage_ = addButton(QStringLiteral("cmdusage"), tr("Usage"), texts::usageTip(), true);
     layOutTree(tree_, {add_, delete_, edit_, find_, declarations_, clean_},
                {cancel_, close_, reference_, update_, allergens_, usage_});
+    filterBox_ = TreeFilterBox::placeAbove(*tree_, [this] { logic_->loadAllIngredients(); });
     // The reference data shows where its screen is part of the program.
     const app::ScreenRegister* screens = context().screens;
     reference_->setVisible(screens != nullptr &&

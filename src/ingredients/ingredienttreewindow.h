@@ -28,6 +28,7 @@ namespace almanor::ingredients {
 
 class UsageWindow;
 class IngredientEditorWindow;
+class TreeFilterBox;
 
 // The tree control of the ingredient tree ("AMNT") and, with drops off, of
 // the reference tree.
@@ -85,6 +86,7 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     bool isOkToEdit(const QString& key) override;
     void jumpToItem(std::int64_t id) override;
     IngredientTreeView* tree() const { return tree_; }
+    TreeFilterBox* filterBox() const { return filterBox_; }
     TreeNodes& nodes() { return nodes_; }
 
     // The buttons' actions, as a user would trigger them.
@@ -155,6 +157,7 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     QPointer<allergens::DeclarationsWindow> declarationsWindow_;
     QPointer<allergens::AllergenChoiceWindow> allergenWindow_;
     IngredientTreeView* tree_ = nullptr;
+    TreeFilterBox* filterBox_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* edit_ = nullptr;

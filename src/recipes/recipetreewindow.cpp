@@ -114,6 +114,7 @@ bool RecipeTreeWindow::init() {
     allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"), tr("Allergens"),
                                              QString(), 0);
     layOutTree(tree_, {add_, delete_, edit_, find_}, {cancel_, close_, update_, decs_, allergens_});
+    filterBox_ = ingredients::TreeFilterBox::placeAbove(*tree_);
     allergens_->hide();
     connect(decs_, &QPushButton::clicked, this, &RecipeTreeWindow::declarationsClicked);
     connect(allergens_, &QPushButton::clicked, this, &RecipeTreeWindow::allergensClicked);

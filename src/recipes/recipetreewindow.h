@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "recipes/recipetreerules.h"
+#include "tree/treefilterbox.h"
 #include "tree/treenodes.h"
 #include "tree/treeview.h"
 #include "tree/treewindow.h"
@@ -65,6 +66,7 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     bool isOkToEdit(const QString& key) override;
     void jumpToItem(std::int64_t id) override;
     RecipeTreeView* tree() const { return tree_; }
+    ingredients::TreeFilterBox* filterBox() const { return filterBox_; }
     TreeNodes& nodes() { return nodes_; }
     // The recipe editor opened from this window, or null.
     RecipeEditorWindow* ownEditor() const;
@@ -105,6 +107,7 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     TreeNodes nodes_;
     std::unique_ptr<RecipeTreeRules> logic_;
     RecipeTreeView* tree_ = nullptr;
+    ingredients::TreeFilterBox* filterBox_ = nullptr;
     QPointer<RecipeEditorWindow> ownEditor_;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;

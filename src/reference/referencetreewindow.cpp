@@ -108,6 +108,8 @@ bool ReferenceTreeWindow::init() {
     for (QPushButton* button : {findButton_, detailButton_, descriptionButton_, closeButton_}) {
         row->addWidget(button);
     }
+    filterBox_ = ingredients::TreeFilterBox::placeAbove(
+        *tree_, [this] { logic_->tree().loadAllIngredients(); });
     connect(findButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::findClicked);
     connect(detailButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::detailClicked);
     connect(descriptionButton_, &QPushButton::clicked, this, &ReferenceTreeWindow::descClicked);

@@ -18,6 +18,7 @@
 #include "reference/referencedescriptionwindow.h"
 #include "reference/referencetreerules.h"
 #include "reference/referencetreeview.h"
+#include "tree/treefilterbox.h"
 #include "tree/treenodes.h"
 #include "ui/baseform.h"
 
@@ -55,6 +56,7 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
 
     ReferenceTreeRules* logic() const { return logic_.get(); }
     ReferenceTreeView* tree() const { return tree_; }
+    ingredients::TreeFilterBox* filterBox() const { return filterBox_; }
     ingredients::TreeNodes& nodes() { return nodes_; }
     // The description screen and the detail screen, or null.
     ReferenceDescriptionWindow* descriptionWindow() const { return description_.data(); }
@@ -82,6 +84,7 @@ class ReferenceTreeWindow : public app::BaseForm, public ingredients::ReferenceS
     ingredients::TreeNodes nodes_;
     std::unique_ptr<ReferenceTreeRules> logic_;
     ReferenceTreeView* tree_ = nullptr;
+    ingredients::TreeFilterBox* filterBox_ = nullptr;
     QPointer<ReferenceDescriptionWindow> description_;
     QPointer<ingredients::IngredientEditorWindow> detail_;
     QPushButton* findButton_ = nullptr;

@@ -227,7 +227,9 @@ bool TreeNodes::remove(const QString& key) {
     if (selectionInside) {
         selected_ = nextSelection;
         if (observer_ != nullptr) {
+            pickingNeighbour_ = true;
             observer_->selectionChanged(selected_);
+            pickingNeighbour_ = false;
         }
     }
     return true;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,20 @@ struct TreeNode {
     bool expanded = false;
     bool sorted = false;    // children stay in the order of their texts
     bool unloaded = false;  // has children that are not loaded yet
+
+    // Kept by the tree's filter (treefilter.h), read by the narrowed model:
+    // while `shownMark` is the narrowing's mark the node is shown at
+    // `shownRow`, its shown children the `shownCount` entries from
+    // `shownFirst` of the narrowing's list; while `matchMark` is the filter's
+    // mark its own name matches. `folded` is the name as the filter compares
+    // it, made from `foldedFrom`.
+    unsigned shownMark = 0;
+    int shownRow = 0;
+    int shownFirst = 0;
+    int shownCount = 0;
+    unsigned matchMark = 0;
+    QString foldedFrom;
+    std::u16string folded;
 
     bool isHeading() const { return key.startsWith(QLatin1Char('A')); }
     bool isIngredient() const { return key.startsWith(QLatin1Char('I')); }
@@ -103,6 +118,9 @@ class TreeNodes {
     bool isWithin(const QString& key, const QString& ancestorKey) const;
 
     TreeNode* selected() const { return selected_; }
+    // True while the mirror is told of the neighbour that a removal selected
+    // in place of the removed node.
+    bool pickingNeighbour() const { return pickingNeighbour_; }
     void setSelected(const QString& key);  // "" or an unknown key: none
     TreeNode* dropHighlight() const { return dropHighlight_; }
     void setDropHighlight(const QString& key);
@@ -136,6 +154,7 @@ class TreeNodes {
     TreeNode* selected_ = nullptr;
     TreeNode* dropHighlight_ = nullptr;
     TreeObserver* observer_ = nullptr;
+    bool pickingNeighbour_ = false;
 };
 
 }  // namespace almanor::ingredients

@@ -33,6 +33,7 @@
 #include "shell/mainwindow.h"
 #include "tree/finddialog.h"
 #include "tree/renamedialog.h"
+#include "tree/treefilterbox.h"
 #include "ui/widgets/autotext.h"
 
 using namespace almanor;
@@ -343,6 +344,23 @@ class RecipeWindowsTest : public QObject {
         QTest::mouseClick(shell.editorButton("cmdusers"), Qt::LeftButton);
         QCOMPARE(editor->logic()->loadedId(), 15);
         QVERIFY(!shell.editorButton("cmdback")->isEnabled());
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void theFilterBoxNarrowsTheRecipesAndEnterOpensTheFirst() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        RecipeTreeWindow* tree = shell.tree();
+        ingredients::TreeFilterBox* box = tree->filterBox();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("CUST"));
+        QCOMPARE(tree->tree()->model()->rowCount(), 1);
+        QCOMPARE(tree->filterBox()->filter().firstMatch()->key, QStringLiteral("R12"));
+        QTest::keyClick(box, Qt::Key_Return);
+        RecipeEditorWindow* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Custard"));
         ALMANOR_VERIFY_SCRIPT(script);
     }
 

@@ -27,6 +27,7 @@
 #include "referencefixture.h"
 #include "shell/mainwindow.h"
 #include "tree/finddialog.h"
+#include "tree/treefilterbox.h"
 #include "ui/storegateway.h"
 #include "ui/texts.h"
 
@@ -164,6 +165,28 @@ class ReferenceTreeTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { app::ErrorReporting::resetForTesting(); }
+
+    void theFilterBoxFindsFoodsInGroupsNotLoadedAndEnterOpensTheDetail() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        ReferenceTreeWindow* mw = shell.openReference(script);
+        QVERIFY(mw->nodes().node(QStringLiteral("A3"))->unloaded);
+        ingredients::TreeFilterBox* box = mw->filterBox();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("flour white"));
+        QStringList shown;
+        for (QModelIndex at = mw->tree()->model()->index(0, 0); at.isValid();
+             at = mw->tree()->indexBelow(at)) {
+            shown << at.data().toString();
+        }
+        QCOMPARE(shown, (QStringList{"Cereals", "Flours", "Wheat flours", "White flour"}));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(mw->nodes().selected()->key, QStringLiteral("I102"));
+        QVERIFY(mw->detailWindow() != nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QString());
+    }
 
     void theMwButtonOpensTheReferenceTreeOnItsOwnDatabase() {
         ScriptedInteraction script;
