@@ -235,14 +235,19 @@ std::string withAllergenWords(std::string_view text, std::span<const std::string
 }
 
 void appendAllergenWords(std::string& out, std::span<const std::string> words) {
+    appendAllergenWords(out, 0, words);
+}
+
+void appendAllergenWords(std::string& out, std::size_t from, std::span<const std::string> words) {
     if (words.empty()) {
         return;
     }
     // A bold run left open in the text ends before the addition.
-    if (std::count(out.begin(), out.end(), '^') % 2 != 0) {
+    const auto begin = out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size()));
+    if (std::count(begin, out.end(), '^') % 2 != 0) {
         out.push_back('^');
     }
-    out.append(out.empty() ? "(contains " : " (contains ");
+    out.append(out.size() <= from ? "(contains " : " (contains ");
     for (std::size_t i = 0; i < words.size(); ++i) {
         out.append(i == 0 ? "^" : ", ^").append(words[i]).append("^");
     }
