@@ -291,7 +291,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         return refused(calc::kRecipeNumberTooLarge);
     }
 
-    IngredientBook book(source);
+    IngredientBook book(source, &recipe);
     LineBook lineBook(recipe);
     const bool badServings = request.portion == PortionChoice::Servings && row.servings < 1;
     const bool badGrams = request.portion == PortionChoice::Grams && sgn(request.portionGrams) <= 0;
