@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <span>
 #include <utility>
 
@@ -182,7 +181,7 @@ LabelOutcome refusedCycle(calc::CalcDataSource& source, const LabelRecipe& row,
 
 // The ingredient list, and its warnings: a component under the label's share
 // takes its short declaration, every other its full one; allergen words the
-// declaration lacks are added.
+// declaration lacks are added. Its warnings are appended to `warnings`.
 std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
                             std::vector<LabelWarning>& warnings) {
     const std::vector<calc::TempWeightRow>& rows = recipe.tempWeights();
@@ -215,7 +214,8 @@ std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
         size += r.declare.size() + r.name.size() + 20;
     }
     text.reserve(size);
-    warnings.reserve(warnings.size() + rows.size());
+    // Room for a warning a component, and the label's last two.
+    warnings.reserve(warnings.size() + rows.size() + 2);
     bool first = true;
     for (const calc::TempWeightRow& r : rows) {
         const bool small = !r.overflow && sgn(total) > 0 && under(r);
@@ -336,16 +336,12 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     if (!percentWarnings.empty()) {
         return refused(percentWarnings.front().message);
     }
-    std::vector<LabelWarning> listWarnings;
-    label.ingredients = listIngredients(recipe, request.shortDeclarationBelow, listWarnings);
+    // The values' warnings, then the ingredient list's, each put in place once.
+    label.warnings = valueWarnings(book, fibreShown, label.ingredientNames);
+    label.ingredients = listIngredients(recipe, request.shortDeclarationBelow, label.warnings);
     if (!recipe.allergenText().empty()) {
         label.allergens = "Contains: " + recipe.allergenText();
     }
-
-    label.warnings = valueWarnings(book, fibreShown, label.ingredientNames);
-    label.warnings.reserve(label.warnings.size() + listWarnings.size() + 2);
-    label.warnings.insert(label.warnings.end(), std::make_move_iterator(listWarnings.begin()),
-                          std::make_move_iterator(listWarnings.end()));
     if (!book.missing().empty()) {
         label.warnings.push_back(missingIngredientsWarning(book.missing()));
     }
