@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -153,15 +154,23 @@ const std::vector<std::pair<std::string_view, std::vector<Words>>>& familyNaming
     return namings;
 }
 
+// Hashes names as views, so that a lookup needs no copy of the name.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
 // The ways of naming an allergen: its own words, and the words for it; kept
 // per name, as the same few names come back for every component.
 const std::vector<Words>& namingsOf(std::string_view name) {
-    thread_local std::unordered_map<std::string, std::vector<Words>> known;
-    const auto [at, added] = known.try_emplace(std::string(name));
-    if (!added) {
-        return at->second;
+    thread_local std::unordered_map<std::string, std::vector<Words>, NameHash, std::equal_to<>>
+        known;
+    if (const auto found = known.find(name); found != known.end()) {
+        return found->second;
     }
-    std::vector<Words>& out = at->second;
+    std::vector<Words>& out = known[std::string(name)];
     Words own = wordsOf(name);
     std::string joined;
     for (const std::string& w : own) {
@@ -176,23 +185,160 @@ const std::vector<Words>& namingsOf(std::string_view name) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::string_view> boldRuns(std::string_view text) {
-    std::vector<std::string_view> out;
+// Calls f(run) for each bold run of `text`, as boldRuns lists them.
+template <class F>
+void forEachBoldRun(std::string_view text, const F& f) {
     std::size_t at = text.find('^');
     while (at != std::string_view::npos) {
         const std::size_t end = text.find('^', at + 1);
         const std::string_view run = data::trimWhiteSpace(text.substr(
             at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1));
         if (!run.empty()) {
-            out.push_back(run);
+            f(run);
         }
         if (end == std::string_view::npos) {
             break;
         }
         at = text.find('^', end + 1);
     }
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two words as written are one word as wordsOf compares them.
+bool sameRawWord(std::string_view a, std::string_view b) {
+    const auto stem = [](std::string_view w) {
+        return w.size() > 3 && (w.back() == 's' || w.back() == 'S') ? w.size() - 1 : w.size();
+    };
+    const std::size_t n = stem(a);
+    if (n != stem(b)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs as their words as written, as Runs holds them, but in place: up to a
+// fixed number of words and runs, beyond which `overflow` is set.
+template <std::size_t kWords, std::size_t kRuns>
+struct FixedRuns {
+    std::array<std::string_view, kWords> words;
+    std::array<std::size_t, kRuns> ends;
+    std::size_t wordCount = 0;
+    std::size_t runCount = 0;
+    bool overflow = false;
+
+    void add(std::string_view run) {
+        if (overflow || runCount == kRuns) {
+            overflow = true;
+            return;
+        }
+        std::size_t i = 0;
+        while (i < run.size()) {
+            while (i < run.size() && !inWord(run[i])) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < run.size() && inWord(run[i])) {
+                ++i;
+            }
+            if (i > start) {
+                if (wordCount == kWords) {
+                    overflow = true;
+                    return;
+                }
+                words[wordCount++] = run.substr(start, i - start);
+            }
+        }
+        ends[runCount++] = wordCount;
+    }
+
+    // Whether `count` words, the k-th matching a word as written when
+    // same(k, word), stand word for word in one of the runs.
+    template <class Same>
+    bool holds(std::size_t count, const Same& same) const {
+        if (count == 0) {
+            return true;
+        }
+        std::size_t begin = 0;
+        for (std::size_t r = 0; r < runCount; ++r) {
+            const std::size_t end = ends[r];
+            for (std::size_t at = begin; at + count <= end; ++at) {
+                std::size_t k = 0;
+                while (k < count && same(k, words[at + k])) {
+                    ++k;
+                }
+                if (k == count) {
+                    return true;
+                }
+            }
+            begin = end;
+        }
+        return false;
+    }
+};
+
+// missingAllergenWords worked out in place, the words compared as written:
+// nothing is copied but the missing words. False where the runs and words
+// are more than that holds (`missing` is then incomplete).
+bool missingInPlace(std::string_view text, std::string_view fullDeclaration,
+                    std::span<const std::string> allergenNames, std::vector<std::string>& missing) {
+    FixedRuns<64, 16> carried;
+    forEachBoldRun(text, [&](std::string_view run) { carried.add(run); });
+    bool ok = !carried.overflow;
+    forEachBoldRun(fullDeclaration, [&](std::string_view run) {
+        if (!ok) {
+            return;
+        }
+        FixedRuns<32, 1> needle;
+        needle.add(run);
+        if (needle.overflow) {
+            ok = false;
+            return;
+        }
+        if (!carried.holds(needle.wordCount, [&](std::size_t k, std::string_view word) {
+                return sameRawWord(needle.words[k], word);
+            })) {
+            missing.emplace_back(run);
+            carried.add(run);
+            ok = !carried.overflow;
+        }
+    });
+    if (!ok) {
+        return false;
+    }
+    for (const std::string& name : allergenNames) {
+        const std::string_view trimmed = data::trimWhiteSpace(name);
+        if (trimmed.empty()) {
+            continue;
+        }
+        const std::vector<Words>& namings = namingsOf(trimmed);
+        if (std::none_of(namings.begin(), namings.end(), [&](const Words& w) {
+                return carried.holds(w.size(), [&](std::size_t k, std::string_view word) {
+                    return sameWord(w[k], word);
+                });
+            })) {
+            missing.emplace_back(trimmed);
+            carried.add(trimmed);
+            if (carried.overflow) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string_view> boldRuns(std::string_view text) {
+    std::vector<std::string_view> out;
+    forEachBoldRun(text, [&](std::string_view run) { out.push_back(run); });
     return out;
 }
 
@@ -203,6 +349,11 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
     if (allergenNames.empty() && fullDeclaration.find('^') == std::string_view::npos) {
         return missing;
     }
+    if (missingInPlace(text, fullDeclaration, allergenNames, missing)) {
+        return missing;
+    }
+    // More runs or words than the text's usual few: with lists that grow.
+    missing.clear();
     Runs carried;
     for (const std::string_view run : boldRuns(text)) {
         carried.add(run);
@@ -235,14 +386,19 @@ std::string withAllergenWords(std::string_view text, std::span<const std::string
 }
 
 void appendAllergenWords(std::string& out, std::span<const std::string> words) {
+    appendAllergenWords(out, 0, words);
+}
+
+void appendAllergenWords(std::string& out, std::size_t from, std::span<const std::string> words) {
     if (words.empty()) {
         return;
     }
     // A bold run left open in the text ends before the addition.
-    if (std::count(out.begin(), out.end(), '^') % 2 != 0) {
+    const auto begin = out.begin() + static_cast<std::ptrdiff_t>(std::min(from, out.size()));
+    if (std::count(begin, out.end(), '^') % 2 != 0) {
         out.push_back('^');
     }
-    out.append(out.empty() ? "(contains " : " (contains ");
+    out.append(out.size() <= from ? "(contains " : " (contains ");
     for (std::size_t i = 0; i < words.size(); ++i) {
         out.append(i == 0 ? "^" : ", ^").append(words[i]).append("^");
     }

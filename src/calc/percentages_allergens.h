@@ -30,5 +30,7 @@ std::vector<std::string> missingAllergenWords(std::string_view text,
 std::string withAllergenWords(std::string_view text, std::span<const std::string> words);
 // The same, added to `text` in place.
 void appendAllergenWords(std::string& text, std::span<const std::string> words);
+// The same, where the text is the part of `text` from `from` on.
+void appendAllergenWords(std::string& text, std::size_t from, std::span<const std::string> words);
 
 }  // namespace almanor::calc

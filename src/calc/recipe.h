@@ -168,6 +168,22 @@ class Recipe {
     // The names of the allergens of the recipe and its lines, ", " between them.
     const std::string& allergenText() const { return allergenText_; }
     bool checksUnquantified() const { return checkUnquantified_; }
+    // What the last calculation read of ingredient `id`: each value field at 9
+    // places (detail::valueAmountNano of its text as stored, 0 where that does
+    // not read) and whether it read; nulls where the calculation read the
+    // ingredient from another source than `source`, did not read it, or it
+    // does not exist.
+    struct ReadValues {
+        const std::uint64_t* nano = nullptr;  // kFieldCount of them
+        const bool* readable = nullptr;
+    };
+    ReadValues readValues(const CalcDataSource& source, std::int64_t id) const {
+        const IngredientValues* v = &source == &source_ ? ingredients_.find(id) : nullptr;
+        if (v == nullptr || !v->exists) {
+            return {};
+        }
+        return {v->nano.data(), v->readable.data()};
+    }
     // Written when first asked for after a calculation (from what it read).
     const std::string& unquantifiedList() const {
         if (!pendingNotes_.empty()) {

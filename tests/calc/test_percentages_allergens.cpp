@@ -72,7 +72,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "^Spice mix^",
                     {"Coriander"},
                     {"Coriander"}},
-        MissingCase{"marks in the text are not words", "^^ ^", "^milk^", {}, {"milk"}}));
+        MissingCase{"marks in the text are not words", "^^ ^", "^milk^", {}, {"milk"}},
+        MissingCase{"a marked plural carried by the singular", "^OAT^ flakes", "^oats^", {}, {}},
+        MissingCase{"a short word keeps its final s", "^ga^", "^gas^", {}, {"gas"}}));
+
+// Texts of more bold runs, or runs of more words, than a declaration's usual
+// few are read alike.
+TEST(MissingWordsOfLongTexts, AreFoundAsInShortOnes) {
+    std::string manyRuns;
+    for (int i = 0; i < 20; ++i) {
+        manyRuns += "^spice " + std::to_string(i) + "^, ";
+    }
+    std::string manyWords;
+    for (int i = 0; i < 70; ++i) {
+        manyWords += (i == 0 ? "word" : " word") + std::to_string(i);
+    }
+    std::string fewWordsManyRuns;
+    for (int i = 0; i < 15; ++i) {
+        fewWordsManyRuns += "^herb^ ";
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string full;
+        std::vector<std::string> assigned;
+        std::vector<std::string> missing;
+    };
+    const std::vector<Case> cases{
+        {"many runs, the word in the last", manyRuns + "^eggs^", "^egg^", {"Eggs"}, {}},
+        {"many runs, the words missing",
+         manyRuns,
+         "^egg^, ^milk^",
+         {"Mustard"},
+         {"egg", "milk", "Mustard"}},
+        {"a run of many words carried", "^" + manyWords + "^", "^" + manyWords + "^", {}, {}},
+        {"a run of many words missing", "Sauce", "^ " + manyWords + " ^", {}, {manyWords}},
+        {"many words in the text, the last one marked", "^" + manyWords + "^", "^word69^", {}, {}},
+        {"the added words fill the runs",
+         fewWordsManyRuns,
+         "^egg^, ^milk^, ^soya^",
+         {"Celery"},
+         {"egg", "milk", "soya", "Celery"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(missingAllergenWords(c.text, c.full, c.assigned), c.missing) << c.what;
+    }
+}
 
 TEST(WithAllergenWords, AddsTheWordsInBoldAndClosesAnOpenRun) {
     const std::vector<std::string> egg{"egg"};

@@ -101,26 +101,34 @@ void appendClosed(std::string& out, std::string_view text) {
 
 }  // namespace
 
-ComponentEntry componentEntry(const ListedComponent& component) {
-    ComponentEntry entry;
+bool appendComponentEntry(std::string& out, const ListedComponent& component) {
+    const std::size_t start = out.size();
     std::string scratch;
     std::string nameScratch;
     const std::string_view declaration = oneLine(component.declaration, scratch);
     const std::string_view name = oneLine(component.name, nameScratch);
-    std::string percent;
-    if (!component.overflow) {
-        percent =
-            component.percent.isZero() ? " (<1%)" : " (" + component.percent.toFixed(0) + "%)";
-    }
-    std::string& out = entry.text;
-    out.reserve(declaration.size() + name.size() + percent.size() + 8);
+    // " (12%)", " (<1%)", or nothing without a known per cent.
+    const auto appendPercent = [&] {
+        if (component.overflow) {
+            return;
+        }
+        if (component.percent.isZero()) {
+            out += " (<1%)";
+            return;
+        }
+        out += " (";
+        out += component.percent.toFixed(0);
+        out += "%)";
+    };
+    out.reserve(out.size() + declaration.size() + name.size() + 16);
+    bool namedByComponent = false;
     if (declaration.empty()) {
         appendClosed(out, name);
-        out += percent;
+        appendPercent();
     } else if (listsAtTopLevel(declaration)) {
-        entry.namedByComponent = true;
+        namedByComponent = true;
         appendClosed(out, name);
-        out += percent;
+        appendPercent();
         out += " (";
         appendClosed(out, declaration);
         out += ')';
@@ -130,14 +138,20 @@ ComponentEntry componentEntry(const ListedComponent& component) {
                listsAtTopLevel(declaration.substr(open + 1, declaration.size() - open - 2))) {
         // "Syrup (sugar, water)": the per cent belongs to the name of the whole.
         out += data::trimBlanksRight(declaration.substr(0, open));
-        out += percent;
+        appendPercent();
         out += ' ';
         appendClosed(out, declaration.substr(open));
     } else {
         appendClosed(out, declaration);
-        out += percent;
+        appendPercent();
     }
-    calc::appendAllergenWords(out, component.addedAllergens);
+    calc::appendAllergenWords(out, start, component.addedAllergens);
+    return namedByComponent;
+}
+
+ComponentEntry componentEntry(const ListedComponent& component) {
+    ComponentEntry entry;
+    entry.namedByComponent = appendComponentEntry(entry.text, component);
     return entry;
 }
 
@@ -149,7 +163,7 @@ std::string ingredientList(std::span<const ListedComponent> components) {
             out += ", ";
         }
         first = false;
-        out += componentEntry(component).text;
+        appendComponentEntry(out, component);
     }
     return out;
 }

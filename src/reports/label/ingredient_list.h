@@ -35,6 +35,9 @@ struct ComponentEntry {
 // name, which leads a bare list ("Lasagne sheets (31%) (durum wheat semolina,
 // egg)"). Added allergen words follow in brackets of their own.
 ComponentEntry componentEntry(const ListedComponent& component);
+// The same entry appended to `out`; true when the component's name leads it
+// (ComponentEntry::namedByComponent).
+bool appendComponentEntry(std::string& out, const ListedComponent& component);
 
 // "Ingredients: " and the components' entries, largest first, joined by ", ".
 std::string ingredientList(std::span<const ListedComponent> components);

@@ -24,7 +24,8 @@ const std::array<std::size_t, InputCount>& inputPositions() {
 
 }  // namespace
 
-IngredientBook::IngredientBook(calc::CalcDataSource& source) : source_(source) {
+IngredientBook::IngredientBook(calc::CalcDataSource& source, const calc::Recipe* calculation)
+    : source_(source), calculation_(calculation) {
     facts_.reserve(128);
     order_.reserve(128);
     positions_.reserve(128);
@@ -56,8 +57,17 @@ const IngredientFacts& IngredientBook::read(std::int64_t id) {
             s.labelling && hasValue(text[*s.labelling]) ? *s.labelling : s.composition;
     }
     f.chosen[SumAlcohol] = InAlcohol;
+    const calc::Recipe::ReadValues read = calculation_ != nullptr
+                                              ? calculation_->readValues(source_, id)
+                                              : calc::Recipe::ReadValues{};
     for (std::size_t sum = 0; sum < SumCount; ++sum) {
-        if (!calc::detail::valueAmountNano(text[f.chosen[sum]], f.nano[sum])) {
+        const Input input = f.chosen[sum];
+        const std::size_t field = positions[input];
+        // A text without leading blanks reads alike trimmed or as stored.
+        if (read.nano != nullptr && text[input].data() == record->values[field].data()) {
+            f.nano[sum] = read.nano[field];
+            tooLarge_ = tooLarge_ || !read.readable[field];
+        } else if (!calc::detail::valueAmountNano(text[input], f.nano[sum])) {
             tooLarge_ = true;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "calc/data_source.h"
 #include "calc/idindex.h"
+#include "calc/recipe.h"
 #include "reports/label/label_fields.h"
 
 namespace almanor::reports::label {
@@ -27,7 +28,10 @@ struct IngredientFacts {
 // The ingredients in the order first met.
 class IngredientBook {
   public:
-    explicit IngredientBook(calc::CalcDataSource& source);
+    // With `calculation`, the values that its last calculation read from the
+    // same source are taken as it read them, not read again.
+    explicit IngredientBook(calc::CalcDataSource& source,
+                            const calc::Recipe* calculation = nullptr);
 
     // The facts of ingredient `id`, read on first use; `exists` is false for
     // an id the source does not have (it is listed in missing()). The
@@ -43,6 +47,7 @@ class IngredientBook {
 
   private:
     calc::CalcDataSource& source_;
+    const calc::Recipe* calculation_;
     // Positions in facts_ of the ids read (one not there too, not existing).
     calc::IdIndex index_;
     std::vector<IngredientFacts> facts_;

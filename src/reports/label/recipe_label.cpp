@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <span>
 #include <utility>
 
 #include "calc/messages.h"
@@ -98,36 +98,67 @@ void levelFrontOfPack(Label& label) {
     }
 }
 
-// A name as a sentence shows it: on one line, without bold marks.
-std::string plainName(std::string_view name) {
+// A name as a sentence shows it (on one line, without bold marks), added to `out`.
+void appendPlainName(std::string& out, std::string_view name) {
     if (std::none_of(name.begin(), name.end(),
                      [](char c) { return c == '^' || c == '\r' || c == '\n' || c == '\t'; }) &&
         name.find("  ") == std::string_view::npos) {
-        return std::string(data::trimBlanks(name));
+        out += data::trimBlanks(name);
+        return;
     }
-    std::string out;
-    out.reserve(name.size());
+    std::string plain;
+    plain.reserve(name.size());
     for (const char c : name) {
         if (c == '^') {
             continue;
         }
         const char shown = c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
-        if (shown != ' ' || (!out.empty() && out.back() != ' ')) {
-            out.push_back(shown);
+        if (shown != ' ' || (!plain.empty() && plain.back() != ' ')) {
+            plain.push_back(shown);
         }
     }
-    return std::string(data::trimBlanks(out));
+    out += data::trimBlanks(plain);
 }
 
-LabelWarning componentWarning(WarningKind kind, data::TextSource text, std::string component,
-                              std::string detail = {}) {
+std::string plainName(std::string_view name) {
+    std::string out;
+    appendPlainName(out, name);
+    return out;
+}
+
+// A warning about a component of the ingredient list, its wording built in
+// place: the component's name, then `detail` where there is one.
+LabelWarning componentWarning(WarningKind kind, data::TextSource text, std::string_view name,
+                              std::string* detail = nullptr) {
     LabelWarning w;
     w.kind = kind;
-    w.component = std::move(component);
-    w.wording = detail.empty() ? data::message(text, {w.component})
-                               : data::message(text, {w.component, std::move(detail)});
+    w.component = plainName(name);
+    w.wording.source = text;
+    w.wording.arguments.reserve(detail != nullptr ? 2 : 1);
+    w.wording.arguments.push_back(w.component);
+    if (detail != nullptr) {
+        w.wording.arguments.push_back(std::move(*detail));
+    }
     w.text = w.wording.english();
     return w;
+}
+
+// The warning that the ingredient list adds `words` to a component's
+// declaration, naming them as joinNames joins them.
+LabelWarning allergensAddedWarning(std::string_view name, std::span<const std::string> words) {
+    std::string detail;
+    std::size_t size = 0;
+    for (const std::string& word : words) {
+        size += word.size() + 5;  // and what comes before it, at most " and "
+    }
+    detail.reserve(size);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            detail += i + 1 == words.size() ? " and " : ", ";
+        }
+        appendPlainName(detail, words[i]);
+    }
+    return componentWarning(WarningKind::AllergensAdded, kAllergensAdded, name, &detail);
 }
 
 // The refusal of a recipe that includes itself, naming the recipe.
@@ -150,7 +181,7 @@ LabelOutcome refusedCycle(calc::CalcDataSource& source, const LabelRecipe& row,
 
 // The ingredient list, and its warnings: a component under the label's share
 // takes its short declaration, every other its full one; allergen words the
-// declaration lacks are added.
+// declaration lacks are added. Its warnings are appended to `warnings`.
 std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
                             std::vector<LabelWarning>& warnings) {
     const std::vector<calc::TempWeightRow>& rows = recipe.tempWeights();
@@ -183,6 +214,8 @@ std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
         size += r.declare.size() + r.name.size() + 20;
     }
     text.reserve(size);
+    // Room for a warning a component, and the label's last two.
+    warnings.reserve(warnings.size() + rows.size() + 2);
     bool first = true;
     for (const calc::TempWeightRow& r : rows) {
         const bool small = !r.overflow && sgn(total) > 0 && under(r);
@@ -202,22 +235,16 @@ std::string listIngredients(calc::Recipe& recipe, const Exact& shortBelow,
         c.percent = r.percent;
         c.overflow = r.overflow;
         if (!c.addedAllergens.empty()) {
-            std::vector<std::string> plain;
-            for (const std::string& word : c.addedAllergens) {
-                plain.push_back(plainName(word));
-            }
-            std::vector<std::string_view> views(plain.begin(), plain.end());
-            warnings.push_back(componentWarning(WarningKind::AllergensAdded, kAllergensAdded,
-                                                plainName(c.name), joinNames(views)));
+            warnings.push_back(allergensAddedWarning(c.name, c.addedAllergens));
         }
-        const ComponentEntry entry = componentEntry(c);
-        if (entry.namedByComponent) {
-            warnings.push_back(componentWarning(WarningKind::UnnamedCompound, kUnnamedCompound,
-                                                plainName(c.name)));
+        if (!first) {
+            text += ", ";
         }
-        text += first ? "" : ", ";
-        text += entry.text;
         first = false;
+        if (appendComponentEntry(text, c)) {
+            warnings.push_back(
+                componentWarning(WarningKind::UnnamedCompound, kUnnamedCompound, c.name));
+        }
     }
     return text;
 }
@@ -264,7 +291,7 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
         return refused(calc::kRecipeNumberTooLarge);
     }
 
-    IngredientBook book(source);
+    IngredientBook book(source, &recipe);
     LineBook lineBook(recipe);
     const bool badServings = request.portion == PortionChoice::Servings && row.servings < 1;
     const bool badGrams = request.portion == PortionChoice::Grams && sgn(request.portionGrams) <= 0;
@@ -309,15 +336,12 @@ LabelOutcome makeLabel(calc::CalcDataSource& source, calc::Recipe& recipe, const
     if (!percentWarnings.empty()) {
         return refused(percentWarnings.front().message);
     }
-    std::vector<LabelWarning> listWarnings;
-    label.ingredients = listIngredients(recipe, request.shortDeclarationBelow, listWarnings);
+    // The values' warnings, then the ingredient list's, each put in place once.
+    label.warnings = valueWarnings(book, fibreShown, label.ingredientNames);
+    label.ingredients = listIngredients(recipe, request.shortDeclarationBelow, label.warnings);
     if (!recipe.allergenText().empty()) {
         label.allergens = "Contains: " + recipe.allergenText();
     }
-
-    label.warnings = valueWarnings(book, fibreShown, label.ingredientNames);
-    label.warnings.insert(label.warnings.end(), std::make_move_iterator(listWarnings.begin()),
-                          std::make_move_iterator(listWarnings.end()));
     if (!book.missing().empty()) {
         label.warnings.push_back(missingIngredientsWarning(book.missing()));
     }

@@ -89,6 +89,20 @@ struct LabelFixture : ::testing::Test {
     }
 };
 
+// A value text read with blanks before it: as without them ("<5" counts 5 g,
+// "(20)" 20 g), although the calculation reads the text as stored.
+TEST_F(LabelFixture, ValueTextsWithBlanksBeforeThemReadAsWithout) {
+    source.addIngredient(10, "Spread",
+                         {{"prot", " 3"}, {"fat", " <5"}, {"cho", "  (20)"}, {"na", "100 "}});
+    add(10, 100);
+    const LabelOutcome o = make();
+    ASSERT_TRUE(o.label) << o.refusal;
+    EXPECT_EQ(shown(*o.label, Nutrient::Protein), "3.0 g");
+    EXPECT_EQ(shown(*o.label, Nutrient::Fat), "5.0 g");
+    EXPECT_EQ(shown(*o.label, Nutrient::Carbohydrate), "20 g");
+    EXPECT_EQ(shown(*o.label, Nutrient::Salt), "0.25 g");
+}
+
 TEST_F(LabelFixture, FiguresPer100gAndPerPortion) {
     source.addIngredient(10, "Flour",
                          {{"prot", "10"},
