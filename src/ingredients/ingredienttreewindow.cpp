@@ -13,6 +13,7 @@
 #include "ingredients/usagewindow.h"
 #include "tree/finddialog.h"
 #include "tree/tied_windows.h"
+#include "tree/treekeys.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ui/screenports.h"
@@ -118,6 +119,7 @@ bool IngredientTreeWindow::init() {
     close_ = addButton(QStringLiteral("cmdclose"), tr("Close"), texts::closeTip(), true);
     reference_ = addButton(QStringLiteral("cmdmw"), tr("M&&W"), texts::referenceTip(), true);
     update_ = addButton(QStringLiteral("cmdupdate"), tr("Update"), texts::updateTip(), true);
+    setSaveButton(update_);
     allergens_ =
         addButton(QStringLiteral("cmdallergens"), tr("Allergens"), texts::allergensTip(), true);
     usage_ = addButton(QStringLiteral("cmdusage"), tr("Usage"), texts::usageTip(), true);
@@ -144,6 +146,15 @@ bool IngredientTreeWindow::init() {
     connect(declarations_, &QPushButton::clicked, this, &IngredientTreeWindow::declarationsClicked);
     connect(allergens_, &QPushButton::clicked, this, &IngredientTreeWindow::allergensClicked);
     connect(tree_, &TreeView::selectedNodeChanged, this, &IngredientTreeWindow::selectionChanged);
+    new TreeKeys(this, tree_,
+                 {.open = edit_,
+                  .rename = true,
+                  .add = add_,
+                  .remove = delete_,
+                  .usage = usage_,
+                  .allergens = allergens_,
+                  .declarations = declarations_,
+                  .find = find_});
     refreshButtons();
     return true;
 }

@@ -578,6 +578,16 @@ bool RecipeEditorWindow::mayClose() {
     return true;
 }
 
+bool RecipeEditorWindow::saveByKey() {
+    if (!logic_ || logic_->loadedId() == 0) {
+        return false;
+    }
+    if (logic_->hasPendingChanges()) {
+        logic_->save();
+    }
+    return true;
+}
+
 void RecipeEditorWindow::unload() {
     closeResultWindows();
     // The grid reads the rules' cursors, the rules the workspace: both go

@@ -41,6 +41,8 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     bool init() override;
     bool mayClose() override;
     void unload() override;
+    // Ctrl+S: stores the loaded recipe's changes without asking.
+    bool saveByKey() override;
 
     RecipeEditorRules* logic() const { return logic_.get(); }
     RecipeGrid* grid() const { return grid_; }

@@ -88,7 +88,7 @@ struct Shell : app::testing::ShellFixture {
             QTest::mouseClick(rename.okButton(), Qt::LeftButton);
             return dialog.result();
         });
-        QTest::mouseClick(viewport(), Qt::RightButton, {}, centre(key));
+        QTest::mouseClick(viewport(), Qt::MiddleButton, {}, centre(key));
     }
     // Drags a node onto another with the mouse; the drag's moves and drop
     // go to the tree as the platform would send them.

@@ -279,7 +279,7 @@ class ReferenceTreeTest : public QObject {
         QVERIFY(shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
         QVERIFY(shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
         // No rename by any button or key (an unexpected dialog fails).
-        QTest::mouseClick(shell.mwViewport(), Qt::RightButton, {},
+        QTest::mouseClick(shell.mwViewport(), Qt::MiddleButton, {},
                           shell.mwCentre(QStringLiteral("I101")));
         QTest::keyClick(mw->tree(), Qt::Key_F2);
         QCOMPARE(mw->nodes().node(QStringLiteral("I101"))->text, QStringLiteral("Wholemeal flour"));

@@ -1,0 +1,110 @@
+#include "tree/treekeys.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
+
+#include "tree/treeview.h"
+
+namespace almanor::ingredients {
+
+namespace {
+
+// A button the window shows (or would show once it is shown itself).
+bool offered(const QPushButton* button) {
+    return button != nullptr && !button->isHidden();
+}
+
+}  // namespace
+
+TreeKeys::TreeKeys(QWidget* window, TreeView* tree, const TreeButtons& buttons)
+    : QObject(window), tree_(tree), buttons_(buttons) {
+    menu_ = new QMenu(window);
+    menu_->setObjectName(QStringLiteral("treemenu"));
+    if (buttons_.open != nullptr) {
+        open_ = menu_->addAction(tr("&Open"));
+        open_->setObjectName(QStringLiteral("menuopen"));
+        connect(open_, &QAction::triggered, this, [this] {
+            if (tree_ != nullptr) {
+                tree_->openSelected();
+            }
+        });
+    }
+    if (buttons_.rename) {
+        rename_ = menu_->addAction(tr("&Rename"));
+        rename_->setObjectName(QStringLiteral("menurename"));
+        connect(rename_, &QAction::triggered, this, [this] {
+            if (tree_ != nullptr) {
+                tree_->renameSelected();
+            }
+        });
+    }
+    addButtonEntry(tr("&Add"), buttons_.add);
+    addButtonEntry(tr("&Delete"), buttons_.remove);
+    addButtonEntry(tr("&Usage"), buttons_.usage);
+    addButtonEntry(tr("A&llergens"), buttons_.allergens);
+    addButtonEntry(tr("D&eclarations"), buttons_.declarations);
+    addButtonEntry(tr("De&scription"), buttons_.description);
+    connect(menu_, &QMenu::aboutToShow, this, &TreeKeys::refreshEntries);
+
+    connect(tree, &TreeView::contextMenuRequested, this, &TreeKeys::showMenu);
+    connect(tree, &TreeView::deleteRequested, this, &TreeKeys::deleteKey);
+    // Finding is one shortcut of the window, pointed at its Find button.
+    if (buttons_.find != nullptr) {
+        find_ = new QShortcut(QKeySequence::Find, window);
+        find_->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(find_, &QShortcut::activated, buttons_.find, [button = buttons_.find] {
+            if (button->isEnabled()) {
+                button->click();
+            }
+        });
+    }
+}
+
+void TreeKeys::addButtonEntry(const QString& text, QPushButton* button) {
+    if (button == nullptr) {
+        return;
+    }
+    QAction* entry = menu_->addAction(text);
+    entry->setObjectName(QStringLiteral("menu") + button->objectName().mid(3));
+    entry->setData(QVariant::fromValue(static_cast<QObject*>(button)));
+    connect(entry, &QAction::triggered, button, [button] {
+        if (button->isEnabled()) {
+            button->click();
+        }
+    });
+}
+
+void TreeKeys::refreshEntries() {
+    const bool selected = tree_ != nullptr && tree_->nodes().selected() != nullptr;
+    if (open_ != nullptr) {
+        open_->setEnabled(selected && buttons_.open->isEnabled());
+        open_->setVisible(offered(buttons_.open));
+    }
+    if (rename_ != nullptr) {
+        rename_->setEnabled(selected);
+    }
+    for (QAction* entry : menu_->actions()) {
+        if (auto* button = qobject_cast<QPushButton*>(entry->data().value<QObject*>())) {
+            entry->setVisible(offered(button));
+            entry->setEnabled(button->isEnabled());
+        }
+    }
+}
+
+void TreeKeys::showMenu(const QPoint& globalPoint) {
+    if (menu_->isVisible()) {
+        return;  // one request, one menu
+    }
+    refreshEntries();
+    menu_->popup(globalPoint);
+}
+
+void TreeKeys::deleteKey() {
+    // Exactly what the button does, its question included.
+    if (QPushButton* button = buttons_.remove; offered(button) && button->isEnabled()) {
+        button->click();
+    }
+}
+
+}  // namespace almanor::ingredients
