@@ -154,7 +154,8 @@ bool IngredientTreeWindow::init() {
                   .usage = usage_,
                   .allergens = allergens_,
                   .declarations = declarations_,
-                  .find = find_});
+                  .find = find_,
+                  .addToRecipe = true});
     refreshButtons();
     return true;
 }

@@ -540,6 +540,10 @@ void RecipeEditorWindow::nodeDropped(const ingredients::TreeDragPayload& payload
     refreshButtons();
 }
 
+void RecipeEditorWindow::addLine(const QString& treeId, const QString& key) {
+    nodeDropped({treeId, key});
+}
+
 void RecipeEditorWindow::showIngredient(std::int64_t id) {
     app::TreePort* ingredients = tree(RecipeEditorRules::kIngredientTreeId);
     app::ScreenRegister* screens = context().screens;

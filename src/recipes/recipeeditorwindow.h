@@ -56,6 +56,7 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     bool loadRecipe(std::int64_t id) override;
     void suggestUpdate() override;
     void suggestUpdate(std::int64_t ingredientId) override;
+    void addLine(const QString& treeId, const QString& key) override;
     void changeName(const QString& name);
     // Closes without the save question, abandoning unsaved changes.
     void closeDiscarding();

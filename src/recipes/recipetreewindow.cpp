@@ -145,7 +145,8 @@ bool RecipeTreeWindow::init() {
                                .remove = delete_,
                                .allergens = allergens_,
                                .declarations = decs_,
-                               .find = find_});
+                               .find = find_,
+                               .addToRecipe = true});
     refreshButtons();
     return true;
 }

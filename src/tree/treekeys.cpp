@@ -5,6 +5,9 @@
 #include <QShortcut>
 
 #include "tree/treeview.h"
+#include "ui/baseform.h"
+#include "ui/screenports.h"
+#include "ui/screenregister.h"
 
 namespace almanor::ingredients {
 
@@ -17,8 +20,8 @@ bool offered(const QPushButton* button) {
 
 }  // namespace
 
-TreeKeys::TreeKeys(QWidget* window, TreeView* tree, const TreeButtons& buttons)
-    : QObject(window), tree_(tree), buttons_(buttons) {
+TreeKeys::TreeKeys(app::BaseForm* window, TreeView* tree, const TreeButtons& buttons)
+    : QObject(window), window_(window), tree_(tree), buttons_(buttons) {
     menu_ = new QMenu(window);
     menu_->setObjectName(QStringLiteral("treemenu"));
     if (buttons_.open != nullptr) {
@@ -45,6 +48,18 @@ TreeKeys::TreeKeys(QWidget* window, TreeView* tree, const TreeButtons& buttons)
     addButtonEntry(tr("A&llergens"), buttons_.allergens);
     addButtonEntry(tr("D&eclarations"), buttons_.declarations);
     addButtonEntry(tr("De&scription"), buttons_.description);
+    if (buttons_.addToRecipe) {
+        menu_->addSeparator();
+        addToRecipe_ = menu_->addAction(tr("Add &to Recipe"));
+        addToRecipe_->setObjectName(QStringLiteral("menuaddtorecipe"));
+        connect(addToRecipe_, &QAction::triggered, this, [this] {
+            const QString key = selectedItem();
+            if (app::RecipeEditorPort* editor = recipeEditor();
+                editor != nullptr && !key.isEmpty()) {
+                editor->addLine(tree_->id(), key);
+            }
+        });
+    }
     connect(menu_, &QMenu::aboutToShow, this, &TreeKeys::refreshEntries);
 
     connect(tree, &TreeView::contextMenuRequested, this, &TreeKeys::showMenu);
@@ -84,6 +99,9 @@ void TreeKeys::refreshEntries() {
     if (rename_ != nullptr) {
         rename_->setEnabled(selected);
     }
+    if (addToRecipe_ != nullptr) {
+        addToRecipe_->setEnabled(recipeEditor() != nullptr && !selectedItem().isEmpty());
+    }
     for (QAction* entry : menu_->actions()) {
         if (auto* button = qobject_cast<QPushButton*>(entry->data().value<QObject*>())) {
             entry->setVisible(offered(button));
@@ -98,6 +116,16 @@ void TreeKeys::showMenu(const QPoint& globalPoint) {
     }
     refreshEntries();
     menu_->popup(globalPoint);
+}
+
+app::RecipeEditorPort* TreeKeys::recipeEditor() const {
+    const app::ScreenRegister* screens = window_->context().screens;
+    return screens != nullptr ? screens->find<app::RecipeEditorPort>() : nullptr;
+}
+
+QString TreeKeys::selectedItem() const {
+    const TreeNode* node = tree_ != nullptr ? tree_->nodes().selected() : nullptr;
+    return node != nullptr && (node->isIngredient() || node->isRecipe()) ? node->key : QString();
 }
 
 void TreeKeys::deleteKey() {

@@ -13,6 +13,11 @@
 class QMenu;
 class QShortcut;
 
+namespace almanor::app {
+class BaseForm;
+class RecipeEditorPort;
+}  // namespace almanor::app
+
 namespace almanor::ingredients {
 
 class TreeView;
@@ -29,13 +34,16 @@ struct TreeButtons {
     QPushButton* declarations = nullptr;
     QPushButton* description = nullptr;
     QPushButton* find = nullptr;  // Ctrl+F
+    // "Add to Recipe": the selected ingredient or recipe goes into the open
+    // recipe editor as a drop would put it there.
+    bool addToRecipe = false;
 };
 
 class TreeKeys : public QObject {
     Q_OBJECT
   public:
     // Works on `tree` inside `window`, which owns it.
-    TreeKeys(QWidget* window, TreeView* tree, const TreeButtons& buttons);
+    TreeKeys(app::BaseForm* window, TreeView* tree, const TreeButtons& buttons);
 
     // The menu, made once (hidden until asked for).
     QMenu* menu() const { return menu_; }
@@ -47,12 +55,17 @@ class TreeKeys : public QObject {
     void addButtonEntry(const QString& text, QPushButton* button);
     void refreshEntries();
     void deleteKey();
+    app::RecipeEditorPort* recipeEditor() const;
+    // The selected node, when it is an item a recipe can hold.
+    QString selectedItem() const;
 
+    app::BaseForm* window_;
     QPointer<TreeView> tree_;
     TreeButtons buttons_;
     QMenu* menu_ = nullptr;
     QAction* open_ = nullptr;
     QAction* rename_ = nullptr;
+    QAction* addToRecipe_ = nullptr;
     QShortcut* find_ = nullptr;
 };
 

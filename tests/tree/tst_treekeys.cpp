@@ -12,6 +12,7 @@
 #include "tree/treeview.h"
 #include "treetest.h"
 #include "ui/accessletters.h"
+#include "ui/baseform.h"
 
 using namespace almanor;
 using namespace almanor::ingredients;
@@ -86,7 +87,7 @@ struct Window {
         }
         return texts;
     }
-    QWidget window;
+    app::BaseForm window;
     TreeNodes nodes;
     TestTree* tree = nullptr;
     QStringList clicks;
