@@ -4,12 +4,16 @@
 // menu, their amounts typed into the grid, Ctrl+S), and Escape, which closes
 // every recipe window through its close path while the grid's cell editor
 // keeps its own Escape first.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "../shell/apptest.h"
 #include "bookshell.h"
@@ -174,6 +178,105 @@ class KeyboardTest : public QObject {
         QCOMPARE(shell.storedLines(trifleId),
                  (QStringList{QStringLiteral("100:250"), QStringLiteral("103:120.5")}));
         QCOMPARE(shell.editor(), editor);  // still open
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void escapeClosesEachRecipeWindowThroughItsClosePath() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        RecipeTreeWindow* tree = shell.tree();
+        shell.activate(tree);
+        tree->nodes().setSelected(RecipeTreeRules::recipeKey(10));
+        QTest::keyClick(tree->tree(), Qt::Key_Return);
+        RecipeEditorWindow* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        shell.activate(editor);
+
+        // The result windows close with Escape, the editor staying.
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cmdshowvalue")),
+                          Qt::LeftButton);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cmdshowpercent")),
+                          Qt::LeftButton);
+        QVERIFY(editor->totals() != nullptr && editor->percents() != nullptr);
+        for (app::BaseForm* result : {static_cast<app::BaseForm*>(editor->percents()),
+                                      static_cast<app::BaseForm*>(editor->totals())}) {
+            QPointer<app::BaseForm> guard = result;
+            shell.activate(result);
+            result->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(guard.isNull() || guard->isReleased());
+        }
+        QVERIFY(shell.editor() == editor);
+
+        // In the grid Escape first reverts the cell being edited.
+        shell.activate(editor);
+        RecipeGrid* grid = editor->grid();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Right);
+        const QString before = editor->model()->data(grid->currentIndex()).toString();
+        QTest::keyClick(grid, '9');
+        QLineEdit* box = shell.cellEditor();
+        QVERIFY(box != nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCOMPARE(editor->model()->data(grid->currentIndex()).toString(), before);
+        QVERIFY(!editor->logic()->hasPendingChanges());
+        QCOMPARE(shell.editor(), editor);
+
+        // A change pending: Escape asks the close box's question; Cancel
+        // keeps the editor open, No closes it without saving.
+        QTest::keyClick(grid, '9');
+        QTest::keyClick(shell.cellEditor(), Qt::Key_Return);
+        QApplication::processEvents();
+        QVERIFY(editor->logic()->hasPendingChanges());
+        script.setNextAnswer(Answer::Cancel, QStringLiteral("Save changes to Sponge?"));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(shell.editor(), editor);
+        script.setNextAnswer(Answer::No, QStringLiteral("Save changes to Sponge?"));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTRY_VERIFY(shell.editor() == nullptr);
+        QCOMPARE(shell.storedLines(10),
+                 (QStringList{QStringLiteral("100:300"), QStringLiteral("101:100")}));
+
+        // The tree too, its own question included (nothing pending here).
+        shell.activate(tree);
+        QTest::keyClick(tree->tree(), Qt::Key_Escape);
+        QTRY_VERIFY(shell.tree() == nullptr);
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void everyRecipeWindowHasALetterPerButton() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.tree()->nodes().setSelected(RecipeTreeRules::recipeKey(10));
+        QTest::keyClick(shell.tree()->tree(), Qt::Key_Return);
+        RecipeEditorWindow* editor = shell.editor();
+        QVERIFY(editor != nullptr);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cmdshowvalue")),
+                          Qt::LeftButton);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cmdshowpercent")),
+                          Qt::LeftButton);
+        for (QWidget* window :
+             {static_cast<QWidget*>(shell.tree()), static_cast<QWidget*>(shell.ingredientTree()),
+              static_cast<QWidget*>(editor), static_cast<QWidget*>(editor->totals()),
+              static_cast<QWidget*>(editor->percents())}) {
+            QStringList letters;
+            for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                const QString text = app::withoutAccessLetter(button->text());
+                if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) {
+                    continue;  // "..." has no letter to give
+                }
+                const QChar letter = app::accessLetter(button->text());
+                QVERIFY2(!letter.isNull(), qPrintable(window->objectName() + ": " + text));
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(window->objectName() + ": " + button->text()));
+                letters << letter;
+            }
+        }
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };
