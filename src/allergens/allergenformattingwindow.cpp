@@ -69,6 +69,7 @@ bool AllergenFormattingWindow::init() {
     add_ = makeButton(this, tr("Add"), QStringLiteral("cmdAdd"));
     delete_ = makeButton(this, tr("Delete"), QStringLiteral("cmdDelete"));
     save_ = makeButton(this, tr("Save"), QStringLiteral("cmdSave"));
+    setSaveButton(save_);
     cancel_ = makeButton(this, tr("Cancel"), QStringLiteral("cmdCancel"));
 
     auto* layout = new QVBoxLayout(this);

@@ -134,6 +134,7 @@ void IngredientEditorWindow::makeButtons(QVBoxLayout* layout) {
     unquantifiedButton_ = addButton(QStringLiteral("cmdunquantified"), tr("UnQuantified"));
     buttons->addStretch();
     update_ = addButton(QStringLiteral("cmdupdate"), tr("Update"));
+    setSaveButton(update_);
     close_ = addButton(QStringLiteral("cmdclose"), tr("Close"));
     // The declarations are never offered for a reference food or a recipe.
     declarations_->setVisible(mode_ == EditorMode::Ingredient);

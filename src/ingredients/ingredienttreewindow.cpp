@@ -14,6 +14,7 @@
 #include "tree/finddialog.h"
 #include "tree/tied_windows.h"
 #include "tree/treefilterbox.h"
+#include "tree/treekeys.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ui/screenports.h"
@@ -119,6 +120,7 @@ bool IngredientTreeWindow::init() {
     close_ = addButton(QStringLiteral("cmdclose"), tr("Close"), texts::closeTip(), true);
     reference_ = addButton(QStringLiteral("cmdmw"), tr("M&&W"), texts::referenceTip(), true);
     update_ = addButton(QStringLiteral("cmdupdate"), tr("Update"), texts::updateTip(), true);
+    setSaveButton(update_);
     allergens_ =
         addButton(QStringLiteral("cmdallergens"), tr("Allergens"), texts::allergensTip(), true);
     usage_ = addButton(QStringLiteral("cmdusage"), tr("Usage"), texts::usageTip(), true);
@@ -146,6 +148,16 @@ bool IngredientTreeWindow::init() {
     connect(declarations_, &QPushButton::clicked, this, &IngredientTreeWindow::declarationsClicked);
     connect(allergens_, &QPushButton::clicked, this, &IngredientTreeWindow::allergensClicked);
     connect(tree_, &TreeView::selectedNodeChanged, this, &IngredientTreeWindow::selectionChanged);
+    new TreeKeys(this, tree_,
+                 {.open = edit_,
+                  .rename = true,
+                  .add = add_,
+                  .remove = delete_,
+                  .usage = usage_,
+                  .allergens = allergens_,
+                  .declarations = declarations_,
+                  .find = find_,
+                  .addToRecipe = true});
     refreshButtons();
     return true;
 }

@@ -97,6 +97,9 @@ class RecipeEditorRules : public QObject {
     bool loadRecipe(std::int64_t id);
     // Saves or abandons the loaded recipe's changes; false to stay.
     bool unloadRecord();
+    // Stores the lines and serving data without asking (Ctrl+S, and the
+    // question's Yes); false: refused, everything stays pending.
+    bool save();
     void changeName(const QString& name);
     void calcValues();
     void calcPercents();
@@ -183,7 +186,6 @@ class RecipeEditorRules : public QObject {
     void fillUsers();
     void refreshOpenResults();
     void lineWasChanged();
-    bool save();
     // Whether the stored lines lead from `from` to `to`.
     bool storedPathExists(std::int64_t from, std::int64_t to);
     std::vector<std::int64_t> storedChildren(std::int64_t id, bool recipes) const;

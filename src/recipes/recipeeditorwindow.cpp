@@ -540,6 +540,10 @@ void RecipeEditorWindow::nodeDropped(const ingredients::TreeDragPayload& payload
     refreshButtons();
 }
 
+void RecipeEditorWindow::addLine(const QString& treeId, const QString& key) {
+    nodeDropped({treeId, key});
+}
+
 void RecipeEditorWindow::showIngredient(std::int64_t id) {
     app::TreePort* ingredients = tree(RecipeEditorRules::kIngredientTreeId);
     app::ScreenRegister* screens = context().screens;
@@ -575,6 +579,16 @@ bool RecipeEditorWindow::mayClose() {
         return false;
     }
     closeResultWindows();
+    return true;
+}
+
+bool RecipeEditorWindow::saveByKey() {
+    if (!logic_ || logic_->loadedId() == 0) {
+        return false;
+    }
+    if (logic_->hasPendingChanges()) {
+        logic_->save();
+    }
     return true;
 }
 

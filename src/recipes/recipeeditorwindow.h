@@ -41,6 +41,8 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     bool init() override;
     bool mayClose() override;
     void unload() override;
+    // Ctrl+S: stores the loaded recipe's changes without asking.
+    bool saveByKey() override;
 
     RecipeEditorRules* logic() const { return logic_.get(); }
     RecipeGrid* grid() const { return grid_; }
@@ -54,6 +56,7 @@ class RecipeEditorWindow : public app::BaseForm, public app::RecipeEditorPort {
     bool loadRecipe(std::int64_t id) override;
     void suggestUpdate() override;
     void suggestUpdate(std::int64_t ingredientId) override;
+    void addLine(const QString& treeId, const QString& key) override;
     void changeName(const QString& name);
     // Closes without the save question, abandoning unsaved changes.
     void closeDiscarding();

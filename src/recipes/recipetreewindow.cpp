@@ -7,6 +7,7 @@
 #include "recipes/recipeeditorwindow.h"
 #include "recipes/texts.h"
 #include "tree/finddialog.h"
+#include "tree/treekeys.h"
 #include "ui/interaction.h"
 #include "ui/pictures.h"
 #include "ui/screenports.h"
@@ -109,6 +110,7 @@ bool RecipeTreeWindow::init() {
                                          texts::closeTip(), 20150);
     update_ = ingredients::makeTreeButton(this, QStringLiteral("cmdupdate"), tr("Update"),
                                           texts::updateTip(), 20150);
+    setSaveButton(update_);
     decs_ = ingredients::makeTreeButton(this, QStringLiteral("cmddecs"), tr("Decs"),
                                         texts::decsTip(), 20160);
     allergens_ = ingredients::makeTreeButton(this, QStringLiteral("cmdallergens"), tr("Allergens"),
@@ -137,6 +139,15 @@ bool RecipeTreeWindow::init() {
             editor->changeName(nodes_.node(key)->text);
         }
     });
+    new ingredients::TreeKeys(this, tree_,
+                              {.open = edit_,
+                               .rename = true,
+                               .add = add_,
+                               .remove = delete_,
+                               .allergens = allergens_,
+                               .declarations = decs_,
+                               .find = find_,
+                               .addToRecipe = true});
     refreshButtons();
     return true;
 }

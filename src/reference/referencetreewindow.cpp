@@ -10,6 +10,7 @@
 #include "reference/referenceimportdialog.h"
 #include "reference/texts.h"
 #include "tree/finddialog.h"
+#include "tree/treekeys.h"
 #include "tree/treewindow.h"
 #include "ui/interaction.h"
 #include "ui/screenports.h"
@@ -118,6 +119,9 @@ bool ReferenceTreeWindow::init() {
     connect(tree_, &ingredients::TreeView::nodeDoubleClicked, this, [this] { detailClicked(); });
     connect(tree_, &ingredients::TreeView::selectedNodeChanged, this,
             &ReferenceTreeWindow::refreshButtons);
+    new ingredients::TreeKeys(
+        this, tree_,
+        {.open = detailButton_, .description = descriptionButton_, .find = findButton_});
     refreshButtons();
     return true;
 }

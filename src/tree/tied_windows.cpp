@@ -1,5 +1,6 @@
 #include "tree/tied_windows.h"
 
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -26,9 +27,34 @@ QWidget* outermost(QWidget* window) {
     return window;
 }
 
+// Escape that no control of the window took closes it, as its close box.
+class EscapeCloses : public QObject {
+  public:
+    explicit EscapeCloses(QWidget* window) : QObject(window), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                closeTied(window_);
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
 }  // namespace
 
 void showTied(QWidget* window, QWidget* owner) {
+    if (!window->property("escapeCloses").toBool()) {
+        window->setProperty("escapeCloses", true);
+        window->installEventFilter(new EscapeCloses(window));
+    }
     QMdiSubWindow* ownerFrame = frameOf(owner);
     auto* own = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (own == nullptr && ownerFrame != nullptr && ownerFrame->mdiArea() != nullptr) {

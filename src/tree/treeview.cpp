@@ -1,6 +1,7 @@
 #include "tree/treeview.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -147,6 +148,34 @@ void TreeView::cancelRename() {
     renameKey_.clear();
 }
 
+void TreeView::openSelected() {
+    TreeNode* node = nodes_.selected();
+    if (node == nullptr) {
+        return;
+    }
+    const QString key = node->key;
+    const QModelIndex index = model_->indexOf(key);
+    if (index.isValid() && expandsOnDoubleClick() && model_->hasChildren(index)) {
+        setExpanded(index, !QTreeView::isExpanded(index));
+    }
+    emit nodeDoubleClicked(key);
+}
+
+void TreeView::renameSelected() {
+    if (TreeNode* node = nodes_.selected()) {
+        askName(node);
+    }
+}
+
+QPoint TreeView::menuPointForKey() const {
+    const TreeNode* node = nodes_.selected();
+    const QRect rect = node != nullptr ? nodeRect(node->key) : QRect();
+    const QPoint local = rect.isValid() && viewport()->rect().intersects(rect)
+                             ? QPoint(rect.left() + 16, rect.bottom())
+                             : QPoint(0, 0);
+    return viewport()->mapToGlobal(local);
+}
+
 void TreeView::askName(TreeNode* node) {
     // One modal window at a time: a question open over the tree wins.
     if (QApplication::activeModalWidget() != nullptr) {
@@ -224,6 +253,19 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
         QTreeView::mousePressEvent(event);
         return;
     }
+    if (event->button() == Qt::RightButton) {
+        cancelRename();
+        // The right button selects the node under the pointer, as the left
+        // one does, and asks for the menu over what is then selected.
+        if (TreeNode* node = nodeAt(point)) {
+            const QString key = node->key;
+            setCurrentIndex(model_->indexOf(key));
+            emit nodeClicked(key);
+        }
+        event->accept();
+        emit contextMenuRequested(event->globalPosition().toPoint());
+        return;
+    }
     // Any other button renames the node under the pointer; the selection
     // stays where it was.
     if (TreeNode* node = nodeAt(point)) {
@@ -235,7 +277,39 @@ void TreeView::mousePressEvent(QMouseEvent* event) {
 void TreeView::keyPressEvent(QKeyEvent* event) {
     // A key typed in the window: it was active already.
     justActivated_ = false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (state() != QAbstractItemView::EditingState) {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            cancelRename();
+            openSelected();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+            cancelRename();
+            emit deleteRequested();
+            event->accept();
+            return;
+        }
+        if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+            (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            cancelRename();
+            emit contextMenuRequested(menuPointForKey());
+            event->accept();
+            return;
+        }
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void TreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // A press of the right button asked already; the platform's menu key
+    // comes here when it does not come as a key.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        emit contextMenuRequested(menuPointForKey());
+    }
+    event->accept();
 }
 
 void TreeView::mouseMoveEvent(QMouseEvent* event) {

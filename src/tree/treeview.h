@@ -3,10 +3,12 @@
 // from the press point, keeps its own drop highlight, scrolls by itself near
 // its top and bottom edges while a drag is over it, hands drops to the
 // derived tree, renames through a dialog (never in place) and collapses the
-// whole tree. A slow second click renames only in a window that was already
-// active, on the node selected before the press, and never while another
-// modal window is open. What touches data lives in the two hooks of the
-// derived tree.
+// whole tree. Keys: Return or Enter opens the selected node as a double click
+// does, Delete and the menu key (or Shift+F10) ask the window for its
+// deletion and its context menu; the right button selects the node under the
+// pointer and asks for the menu, any other button renames that node. A slow second click renames
+// only in a window that was already active, on the node selected before the press, and never while
+// another modal window is open. What touches data lives in the two hooks of the derived tree.
 #pragma once
 
 #include <QPointer>
@@ -74,6 +76,11 @@ class TreeView : public QTreeView {
     // Forgets the rename a slow second click has asked for (the click was
     // taken for something else).
     void cancelRename();
+    // What a double click on the selected node does: a node with children
+    // opens or closes, then nodeDoubleClicked. Nothing without a selection.
+    void openSelected();
+    // Renames the selected node (unless a modal window is open).
+    void renameSelected();
 
     // The hooks of the derived tree.
     virtual void changeName(TreeNode* node) = 0;
@@ -93,6 +100,10 @@ class TreeView : public QTreeView {
     void nodeClicked(const QString& key);
     void nodeDoubleClicked(const QString& key);
     void selectedNodeChanged(const QString& key);
+    // The Delete key.
+    void deleteRequested();
+    // The right button or the menu key: the context menu, at a global point.
+    void contextMenuRequested(const QPoint& globalPoint);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -100,6 +111,7 @@ class TreeView : public QTreeView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -114,6 +126,9 @@ class TreeView : public QTreeView {
 
   private:
     void startNodeDrag(TreeNode* node);
+    // Where the menu key opens the menu: by the selected node, else at the
+    // view's top left corner.
+    QPoint menuPointForKey() const;
     void renameLater(const QString& key);
     // Renames `node` unless a modal window is open.
     void askName(TreeNode* node);

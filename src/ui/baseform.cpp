@@ -1,5 +1,6 @@
 #include "ui/baseform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include "settings/settings.h"
+#include "ui/accessletters.h"
 #include "ui/errorreport.h"
 #include "ui/folders.h"
 #include "ui/interaction.h"
@@ -82,12 +84,82 @@ void BaseForm::openHelp(int topic) const {
 bool BaseForm::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
             openHelp(helpTopicAt(QApplication::focusWidget()));
             return true;
         }
+        // Only keys no control took reach the form.
+        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            if (QWidget* window = frame()) {
+                window->close();
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
+            saveKeyPressed();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Show) {
+        giveAccessLetters(this);
     }
     return QWidget::event(event);
+}
+
+void BaseForm::setSaveButton(QAbstractButton* button) {
+    saveButton_ = button;
+}
+
+QAbstractButton* BaseForm::saveButton() const {
+    return saveButton_;
+}
+
+bool BaseForm::saveByKey() {
+    if (saveButton_ == nullptr || saveButton_->isHidden() || !saveButton_->isEnabled()) {
+        return false;
+    }
+    saveButton_->click();
+    return true;
+}
+
+void BaseForm::saveKeyPressed() {
+    QPointer<QWidget> field = QApplication::focusWidget();
+    // A field that goes once left (a cell's editor) hands the focus back to
+    // the control it belongs to.
+    QPointer<QWidget> home;
+    for (QWidget* w = field != nullptr ? field->parentWidget() : nullptr; w != nullptr && w != this;
+         w = w->parentWidget()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0) {
+            home = w;
+            break;
+        }
+    }
+    if (field != nullptr && (field == this || isAncestorOf(field))) {
+        // Where a click would have put the focus: the save button, else the
+        // form, so that the field's entry (a value, a cell being edited)
+        // is taken first.
+        QWidget* target = saveButton_ != nullptr && saveButton_->isVisible()
+                              ? static_cast<QWidget*>(saveButton_)
+                              : this;
+        if (field != target) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            if (field != nullptr && QApplication::focusWidget() == field) {
+                return;  // the field refused its entry and kept the focus
+            }
+        }
+    } else {
+        field = nullptr;
+        home = nullptr;
+    }
+    if (!saveByKey()) {
+        context_.ui().beep();
+    }
+    if (field != nullptr && field->isVisible() && field->isEnabled()) {
+        field->setFocus(Qt::ShortcutFocusReason);
+    } else if (field == nullptr && home != nullptr && home->isVisible()) {
+        home->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 bool BaseForm::load() {

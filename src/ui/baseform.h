@@ -1,9 +1,14 @@
 // The base of every data screen: opens the database of the current data
 // directory in the screen's own workspace (or shares its owner's), refuses to
 // open when a table is missing, remembers the window's place and routes
-// unexpected errors to fatalError.
+// unexpected errors to fatalError. Its keys: F1 opens the help, Escape closes
+// the window through its close path (with its question) unless the focused
+// control took the key (a cell editor reverting), Ctrl+S saves as the
+// screen's save button does; every button gets an access letter when the
+// screen is shown.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +18,8 @@
 #include "ui/errorkind.h"
 #include "ui/folders.h"
 #include "ui/screencontext.h"
+
+class QAbstractButton;
 
 namespace almanor::data {
 class Workspace;
@@ -87,6 +94,14 @@ class BaseForm : public QWidget {
     // The n-th (1..4) number of a stored window position.
     static int positionWord(const QString& text, int n);
 
+    // The button whose click Ctrl+S stands for ("Update"); null: none.
+    void setSaveButton(QAbstractButton* button);
+    QAbstractButton* saveButton() const;
+    // Ctrl+S once the focused field was left: clicks the save button when it
+    // is shown and enabled; a screen that saves without a button overrides
+    // this. False: nothing was there to save with.
+    virtual bool saveByKey();
+
     // A control's own help topic (0: none, the screen's topic applies).
     static void setHelpId(QWidget* control, int topic);
     static int helpId(const QWidget* control);
@@ -129,10 +144,16 @@ class BaseForm : public QWidget {
     void released();
 
   protected:
-    // F1 opens the help of the focused control (helpTopicAt).
+    // F1 opens the help of the focused control (helpTopicAt); Escape and
+    // Ctrl+S that no control took.
     bool event(QEvent* event) override;
 
   private:
+    // Ctrl+S: leaves the focused field as a click on the save button would
+    // (its entry check may keep the focus, and then nothing is saved), saves
+    // and gives the field the focus back.
+    void saveKeyPressed();
+
     ScreenContext context_;
     BaseForm* owner_ = nullptr;
     std::unique_ptr<DatabaseHandle> database_;
@@ -140,6 +161,7 @@ class BaseForm : public QWidget {
     bool rememberPosition_ = true;
     bool released_ = false;
     bool registered_ = false;
+    QPointer<QAbstractButton> saveButton_;
 };
 
 }  // namespace almanor::app

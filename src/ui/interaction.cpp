@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "ui/accessletters.h"
 #include "ui/dialogfolders.h"
 
 namespace almanor::app {
@@ -162,6 +163,7 @@ bool DesktopInteraction::choosePrinter(QPrinter& printer) {
 }
 
 int DesktopInteraction::execDialog(QDialog& dialog) {
+    giveAccessLetters(&dialog);
     return dialog.exec();
 }
 

@@ -20,6 +20,9 @@ class RecipeEditorPort {
     // Loads a recipe by id (after the editor's save question); false when it
     // did not load.
     virtual bool loadRecipe(std::int64_t recipeId) = 0;
+    // Adds the node `key` of the tree `treeId` to the loaded recipe, as its
+    // drop onto the grid does (the keyboard's way to add a line).
+    virtual void addLine(const QString& treeId, const QString& key) = 0;
 
   protected:
     ~RecipeEditorPort() = default;

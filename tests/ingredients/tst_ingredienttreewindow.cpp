@@ -16,7 +16,10 @@
 
 #include "../shell/apptest.h"
 #include "../shell/testscreens.h"
+#include "ingredients/ingredienteditorwindow.h"
 #include "ingredients/ingredienttreewindow.h"
+#include "ingredients/usagewindow.h"
+#include "ingredients/valuebox.h"
 #include "shell/mainwindow.h"
 #include "tree/finddialog.h"
 #include "tree/renamedialog.h"
@@ -88,7 +91,7 @@ struct Shell : app::testing::ShellFixture {
             QTest::mouseClick(rename.okButton(), Qt::LeftButton);
             return dialog.result();
         });
-        QTest::mouseClick(viewport(), Qt::RightButton, {}, centre(key));
+        QTest::mouseClick(viewport(), Qt::MiddleButton, {}, centre(key));
     }
     // Drags a node onto another with the mouse; the drag's moves and drop
     // go to the tree as the platform would send them.
@@ -351,6 +354,93 @@ class IngredientTreeWindowTest : public QObject {
         QTest::mouseClick(shell.button(QStringLiteral("cmdclean")), Qt::LeftButton);
         QVERIFY(!window->tree()->isExpanded(
             window->tree()->treeModel()->indexOf(QStringLiteral("A1"))));
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // The Delete key asks exactly what the Delete button asks.
+    void theDeleteKeyIsTheDeleteButton_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("editorOpen");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("an ingredient in a recipe") << "I20" << false << "used in recipes" << true;
+        QTest::newRow("while the recipe editor is open")
+            << "A4" << true << "recipe editor is open" << false;
+    }
+    void theDeleteKeyIsTheDeleteButton() {
+        QFETCH(QString, key);
+        QFETCH(bool, editorOpen);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        app::testing::FakeRecipeEditor editor;
+        if (editorOpen) {
+            shell.app->registerForm(&editor, QStringLiteral("recipeedit"));
+        }
+        IngredientTreeWindow* window = shell.window();
+        window->logic()->expand(QStringLiteral("A3"));
+        window->nodes().setSelected(key);
+        script.setNextAnswer(Answer::Ok, message);
+        QTest::keyClick(window->tree(), Qt::Key_Delete);
+        QCOMPARE(!window->nodes().contains(key), deleted);
+        if (editorOpen) {
+            shell.app->unregisterForm(&editor);
+        }
+        window->logic()->revertAll();
+        ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    // Return opens the editor, Ctrl+S stores its value as Update does,
+    // Escape closes it and the usage window; Ctrl+F finds.
+    void theWindowsByKeyboard() {
+        ScriptedInteraction script;
+        Shell shell;
+        shell.open();
+        shell.app->mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.app->mainWindow()));
+        IngredientTreeWindow* window = shell.window();
+        window->logic()->expand(QStringLiteral("A4"));
+        window->nodes().setSelected(QStringLiteral("I30"));
+        QTest::keyClick(window->tree(), Qt::Key_Return);
+        IngredientEditorWindow* editor = window->ownEditor();
+        QVERIFY(editor != nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        shell.app->mainWindow()->mdiArea()->setActiveSubWindow(frame);
+        ValueBox* protein = editor->box("prot");
+        QVERIFY(protein != nullptr);
+        protein->setFocus();
+        protein->selectAll();
+        QTest::keyClicks(protein, QStringLiteral("7.5"));
+        QTest::keyClick(protein, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shell.stored("nutridat", 30, "prot"), std::string("7.5"));
+        QVERIFY(protein->hasFocus());  // back in the box it left
+        // A refused value keeps the focus and nothing is stored.
+        protein->selectAll();
+        QTest::keyClicks(protein, QStringLiteral("1..2"));
+        script.expectMessage(QStringLiteral("Invalid Value for"));
+        QTest::keyClick(protein, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shell.stored("nutridat", 30, "prot"), std::string("7.5"));
+        protein->selectAll();
+        QTest::keyClicks(protein, QStringLiteral("7.5"));
+        QTest::keyClick(protein, Qt::Key_Escape);
+        QTRY_VERIFY(window->ownEditor() == nullptr);
+
+        window->logic()->expand(QStringLiteral("A3"));
+        window->nodes().setSelected(QStringLiteral("I20"));
+        QTest::mouseClick(shell.button(QStringLiteral("cmdusage")), Qt::LeftButton);
+        QVERIFY(window->usageWindow() != nullptr && window->usageWindow()->isVisible());
+        QTest::keyClick(window->usageWindow(), Qt::Key_Escape);
+        QTRY_VERIFY(window->usageWindow() == nullptr || !window->usageWindow()->isVisible());
+
+        // Ctrl+F goes to the filter box; the Find button still opens Find.
+        QTest::keyClick(window->tree(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window->filterBox()->hasFocus());
+        QVERIFY(script.dialogsRun.isEmpty());
+        script.setNextDialog([](QDialog& dialog) { return dialog.result(); });
+        QTest::mouseClick(shell.button(QStringLiteral("cmdfind")), Qt::LeftButton);
+        QCOMPARE(script.dialogsRun, QStringList{QStringLiteral("nutrifind")});
         ALMANOR_VERIFY_SCRIPT(script);
     }
 };

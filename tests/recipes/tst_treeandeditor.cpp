@@ -57,7 +57,7 @@ struct Shell : BookShell {
             QTest::mouseClick(box.okButton(), Qt::LeftButton);
             return dialog.result();
         });
-        QTest::mouseClick(port(), Qt::RightButton, {}, centre(key));
+        QTest::mouseClick(port(), Qt::MiddleButton, {}, centre(key));
     }
     void drag(const QString& key, const QString& onto) {
         QWidget* view = port();

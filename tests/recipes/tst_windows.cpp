@@ -902,7 +902,7 @@ class RecipeWindowsTest : public QObject {
             return dialog.result();
         });
         RecipeTreeView* view = shell.tree()->tree();
-        QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+        QTest::mouseClick(view->viewport(), Qt::MiddleButton, {},
                           shell.centre(view, QStringLiteral("R14")));
         QCOMPARE(shell.tree()->nodes().node(QStringLiteral("R14"))->text, QStringLiteral("Pasty"));
         QCOMPARE(editor->windowTitle(), QStringLiteral("Recipe: Pasty"));

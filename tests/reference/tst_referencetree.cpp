@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -302,10 +303,23 @@ class ReferenceTreeTest : public QObject {
         QVERIFY(shell.mwButton(QStringLiteral("cmddetail"))->isEnabled());
         QVERIFY(shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
         // No rename by any button or key (an unexpected dialog fails).
-        QTest::mouseClick(shell.mwViewport(), Qt::RightButton, {},
+        QTest::mouseClick(shell.mwViewport(), Qt::MiddleButton, {},
                           shell.mwCentre(QStringLiteral("I101")));
         QTest::keyClick(mw->tree(), Qt::Key_F2);
         QCOMPARE(mw->nodes().node(QStringLiteral("I101"))->text, QStringLiteral("Wholemeal flour"));
+        // The right button's menu offers what the window's buttons do, no rename.
+        QTest::mouseClick(shell.mwViewport(), Qt::RightButton, {},
+                          shell.mwCentre(QStringLiteral("I101")));
+        auto* menu = mw->findChild<QMenu*>(QStringLiteral("treemenu"));
+        QVERIFY(menu != nullptr && menu->isVisible());
+        QStringList entries;
+        for (const QAction* entry : menu->actions()) {
+            if (entry->isVisible() && entry->isEnabled()) {
+                entries << entry->text();
+            }
+        }
+        QCOMPARE(entries, (QStringList{"&Open", "De&scription"}));
+        menu->hide();
         // A group is selected by the press but no drag starts.
         QVERIFY(!shell.dragOnto(QStringLiteral("A3"), QStringLiteral("A3")));
         QCOMPARE(mw->nodes().selected()->key, QStringLiteral("A3"));

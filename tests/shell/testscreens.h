@@ -45,6 +45,10 @@ class FakeRecipeEditor : public BaseForm, public RecipeEditorPort {
     void suggestUpdate() override { suggested << -1; }
     void suggestUpdate(std::int64_t id) override { suggested << id; }
     bool loadRecipe(std::int64_t) override { return true; }
+    QStringList added;
+    void addLine(const QString& treeId, const QString& key) override {
+        added << treeId + QLatin1Char(':') + key;
+    }
 };
 
 class Backup : public TestScreen {

@@ -16,6 +16,7 @@
 #include "shell/datadirectorywindow.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "ui/accessletters.h"
 #include "ui/storegateway.h"
 
 using namespace almanor::app;
@@ -410,7 +411,7 @@ class DataDirectoryTest : public QObject {
         ALMANOR_VERIFY_SCRIPT(script);
         QCOMPARE(script.dialogsRun, QStringList{QStringLiteral("datadirectory_dialog")});
         QVERIFY(!closeEnabledBefore);
-        QCOMPARE(changeCaption, QStringLiteral("Change..."));
+        QCOMPARE(withoutAccessLetter(changeCaption), QStringLiteral("Change..."));
         QVERIFY(!closedWithoutChoice);
         QCOMPARE(shownAfter, QDir::toNativeSeparators(b));
         QCOMPARE(app.dataDirectory, b);

@@ -135,7 +135,7 @@ class TreeViewTest : public QObject {
     void otherButtonsRenameTheNodeUnderThePointer() {
         Fixture f;
         f.nodes.setSelected(QStringLiteral("A1"));
-        QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.centre(QStringLiteral("I30")));
+        QTest::mouseClick(f.viewport(), Qt::MiddleButton, {}, f.centre(QStringLiteral("I30")));
         QCOMPARE(f.tree.renamed, QStringList{QStringLiteral("I30")});
         QCOMPARE(f.nodes.selected()->key, QStringLiteral("A1"));
         QCOMPARE(f.tree.currentIndex(), f.tree.treeModel()->indexOf(QStringLiteral("A1")));

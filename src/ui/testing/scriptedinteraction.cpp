@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QTest>
 
+#include "ui/accessletters.h"
+
 namespace almanor::app::testing {
 
 namespace {
@@ -134,6 +136,8 @@ bool ScriptedInteraction::choosePrinter(QPrinter&) {
 
 int ScriptedInteraction::execDialog(QDialog& dialog) {
     dialogsRun.append(dialog.objectName());
+    // As the desktop runs it.
+    giveAccessLetters(&dialog);
     Step step;
     if (!take(Step::Kind::Dialog, dialog.objectName(), step)) {
         return QDialog::Rejected;

@@ -28,6 +28,7 @@
 #include "reports/label/recipe_label.h"
 #include "reports/labelwindow/labelwindow.h"
 #include "shell/mainwindow.h"
+#include "ui/accessletters.h"
 #include "ui/screencontext.h"
 #include "ui/testing/fakegateway.h"
 #include "ui/testing/scriptedinteraction.h"
@@ -364,7 +365,7 @@ void LabelWindowTest::openedFromTheRecipeEditor() {
                                QStringLiteral("Strawberry tart")));
     auto* button = editor->findChild<QPushButton*>(QStringLiteral("cmdlabel"));
     QVERIFY(button != nullptr);
-    QCOMPARE(button->text(), QStringLiteral("Label..."));
+    QCOMPARE(app::withoutAccessLetter(button->text()), QStringLiteral("Label..."));
     click(button);
     const auto windows = shell.app->mainWindow()->findChildren<LabelWindow*>();
     QCOMPARE(windows.size(), 1);
