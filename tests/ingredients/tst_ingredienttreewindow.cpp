@@ -23,6 +23,7 @@
 #include "shell/mainwindow.h"
 #include "tree/finddialog.h"
 #include "tree/renamedialog.h"
+#include "tree/treefilterbox.h"
 #include "treefixture.h"
 
 using namespace almanor;
