@@ -32,6 +32,12 @@ void RowCells::add(std::size_t column, std::string_view text) {
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
+void RowCells::reserve(std::size_t cells, std::size_t bytes) {
+    text_.reserve(bytes);
+    columns_.reserve(cells);
+    ends_.reserve(cells);
+}
+
 void RowCells::shrink() {
     text_.shrink_to_fit();
     columns_.shrink_to_fit();

@@ -30,6 +30,10 @@ class RowCells {
     void add(std::size_t column, std::string_view text);
     // Appends a cell after the last column.
     void push(std::string_view text) { add(width_, text); }
+    // Bytes of text the cells hold.
+    std::size_t bytes() const { return text_.size(); }
+    // Makes room for `cells` cells of `bytes` bytes in all (as the row before had).
+    void reserve(std::size_t cells, std::size_t bytes);
     // Gives back the room that growing left over (once the row is read).
     void shrink();
     // Every column's text, from the first.

@@ -1,6 +1,7 @@
 #include "reference/import/tablereader.h"
 
-#include <set>
+#include <algorithm>
+#include <string_view>
 
 #include "data/nutrients.h"
 #include "data/value.h"
@@ -75,35 +76,51 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     return {};
 }
 
+const TableReader::FieldTarget& TableReader::target(const FieldColumn& field) {
+    auto it = targets_.find(&field);
+    if (it == targets_.end()) {
+        FieldTarget t;
+        t.position = data::nutrientPosition(field.field);
+        t.unit = fieldUnit(field.field).value_or(Unit::None);
+        it = targets_.emplace(&field, t).first;
+    }
+    return it->second;
+}
+
 // The food's values converted to their fields' units; a value that cannot be
 // taken is reported and its field left empty.
 void TableReader::readValues(const MappedTable::Food& food, FoodRow& row) {
     const ImportMap& map = table_.map();
-    std::set<int> filled;
-    auto take = [&](const FieldColumn& f, Unit from, Scale scale, const std::string& text,
+    // Positions filled for this food are marked with its number.
+    ++foodMark_;
+    auto take = [&](const FieldColumn& f, Unit from, Scale scale, std::string_view text,
                     const auto& where) {
         if (text.empty()) {
             return;
         }
-        const int position = data::nutrientPosition(f.field);
-        if (filled.count(position) != 0) {
+        const FieldTarget& to = target(f);
+        const auto position = static_cast<std::size_t>(std::max(to.position, 0));
+        if (position >= filled_.size()) {
+            filled_.resize(position + 1, 0);
+        }
+        if (filled_[position] == foodMark_) {
             return;
         }
-        auto to = fieldUnit(f.field);
-        auto value =
-            convertValue(text, from, to.value_or(Unit::None), kValueWidth, scale, map.values);
+        auto value = convertValue(text, from, to.unit, kValueWidth, scale, map.values);
         if (!value.accepted) {
-            summary_.rejected.push_back(cellReport(where(), shownCell(text), value.wording));
+            summary_.rejected.push_back(
+                cellReport(where(), shownCell(std::string(text)), value.wording));
             return;
         }
         if (!value.text.empty()) {
-            filled.insert(position);
-            row.values.emplace_back(position, value.text);
+            filled_[position] = foodMark_;
+            row.values.emplace_back(to.position, value.text);
         }
     };
     for (const auto& [f, column] : table_.columns().fields) {
-        take(f, f.unit, f.scale, table_.cell(food, column),
-             [&] { return table_.where(column, *table_.rowOf(food, column)); });
+        const TableRow* cells = table_.rowOf(food, column);
+        take(f, f.unit, f.scale, cells != nullptr ? cells->cells.view(column.index) : "",
+             [&] { return table_.where(column, *cells); });
     }
     for (const auto& value : food.longValues) {
         take(*value.field, value.unit, value.scale, table_.longText(value),
