@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/nutrients.h"
+#include "data/schema.h"
 #include "data/value.h"
 #include "reference/import/import_text.h"
 #include "reference/import/values.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kNameWidth = 70;
 constexpr std::size_t kValueWidth = data::kNutrientValueWidth;
+constexpr auto kCodeWidth = static_cast<std::size_t>(data::kReferenceFoodCodeWidth);
 constexpr std::size_t kShownCellWidth = 40;  // characters of a rejected cell the report shows
 
 // A rejected cell's text as the report shows it.
@@ -64,6 +66,17 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
     row.name = names_.foodName(*name, food.code, kNameWidth, nameWhere);
     row.code = food.code;
+    if (data::utf8Length(row.code) > kCodeWidth) {
+        // The code is kept as far as its field holds it; the name keeps it whole.
+        const MappedTable::Column codeColumn = table_.locate(food, columns.code);
+        const TableRow* codeRow = table_.rowOf(food, codeColumn);
+        summary_.shortenedCodes.push_back(
+            cellReport(codeRow != nullptr ? table_.where(codeColumn, *codeRow) : nameWhere,
+                       shownCell(row.code),
+                       data::message(ALMANOR_TEXT("almanor::reference", "cut to %1 characters"),
+                                     {std::to_string(kCodeWidth)})));
+        row.code = data::utf8Left(row.code, kCodeWidth);
+    }
     auto group = groups_.place(food);
     if (!group) {
         return group.error();
