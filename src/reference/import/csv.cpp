@@ -75,6 +75,11 @@ data::Status CsvReader::endCell(std::string_view text, bool quoted) {
     if (quoted || !text.empty()) {
         rowHasContent_ = true;  // a quoted cell counts even when empty
     }
+    const std::size_t column = row_.cells.size();
+    if (keeping_ && (column >= kept_.size() || !kept_[column])) {
+        row_.cells.push({});
+        return {};
+    }
     if (!text.empty() && row_.cells.stored() == 0 && lastStored_ > 0) {
         row_.cells.reserve(lastStored_, lastBytes_);
     }
@@ -89,6 +94,10 @@ void CsvReader::endRow() {
         lastStored_ = row_.cells.stored();
         lastBytes_ = row_.cells.bytes();
         table_.rows.push_back(std::move(row_));
+        if (table_.rows.size() == 1 && options_.keepColumns) {
+            kept_ = options_.keepColumns(table_.rows.front().cells);
+            keeping_ = true;
+        }
     }
     row_ = TableRow{};
     row_.number = line_;

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/result.h"
 #include "reference/import/table.h"
@@ -18,6 +20,10 @@ struct CsvOptions {
     char delimiter = ',';
     std::size_t maxCellBytes = std::size_t{1} << 20;  // a longer cell is refused
     std::size_t maxColumns = 16384;                   // a wider row is refused (as in XLSX)
+    // Given the first row, the columns whose text the rows after it keep (the
+    // others are read and checked, and count in a row's width, but are kept
+    // empty); unset, every column is kept.
+    std::function<std::vector<bool>(const RowCells& first)> keepColumns;
 };
 
 // Reads CSV text given piece by piece (a piece may end anywhere, inside a cell
@@ -66,6 +72,8 @@ class CsvReader {
     TableRow row_;
     std::string cell_;  // a cell that began in an earlier piece, or a quoted one
     bool rowHasContent_ = false;
+    std::vector<bool> kept_;      // by column: its text is kept (once the first row is read)
+    bool keeping_ = false;        // some columns' text is not kept
     std::size_t lastStored_ = 0;  // cells and bytes of the row read before, to make room
     std::size_t lastBytes_ = 0;
 };

@@ -208,7 +208,8 @@ data::Status MappedTable::load(const fs::path& file) {
     return loadLong(besides);
 }
 
-data::Result<Table> MappedTable::readCsv(const fs::path& file) const {
+data::Result<Table> MappedTable::readCsv(
+    const fs::path& file, std::function<std::vector<bool>(const RowCells& first)> keep) const {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         return makeError(
@@ -218,6 +219,7 @@ data::Result<Table> MappedTable::readCsv(const fs::path& file) const {
     }
     CsvOptions csv;
     csv.delimiter = map_.delimiter;
+    csv.keepColumns = std::move(keep);
     return readCsvFile(file, csv);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +25,7 @@ class RowCells {
     std::string operator[](std::size_t column) const { return std::string(view(column)); }
     std::string_view view(std::size_t column) const;
     // Cells that hold text.
-    std::size_t stored() const { return columns_.size(); }
+    std::size_t stored() const { return index_.size() / 2; }
     // Adds the cell at `column` (after every column added so far); an empty
     // text only widens the row.
     void add(std::size_t column, std::string_view text);
@@ -45,9 +46,9 @@ class RowCells {
 
   private:
     std::string text_;
-    std::vector<std::uint32_t> columns_;  // of the cells that hold text, ascending
-    std::vector<std::uint32_t> ends_;     // where each one's text ends in text_
-    std::size_t width_ = 0;
+    // Of each cell that holds text, ascending: its column and where its text ends in text_.
+    std::vector<std::uint32_t> index_;
+    std::uint32_t width_ = 0;
 };
 
 struct TableRow {
@@ -58,7 +59,8 @@ struct TableRow {
 struct Table {
     std::string name;       // as messages name it: the file, or the file and the sheet
     bool lettered = false;  // columns named by letters (A, B, ..., AA) rather than numbers
-    std::vector<TableRow> rows;
+    // A deque: growing never moves the rows (nor holds them twice while it grows).
+    std::deque<TableRow> rows;
     // Cells of a formula whose result the file does not hold ("<table>, row <n>, column <c>").
     std::vector<std::string> formulasWithoutResult;
 };
