@@ -192,3 +192,23 @@ TEST(Csv, AFileOfCommasIsNotHeldWhole) {
     // The test program itself takes a few MiB; the file would take 128.
     EXPECT_LT(usage.ru_maxrss, 48 * 1024) << usage.ru_maxrss << " KiB";
 }
+
+// Columns the first row does not choose keep no text, but the rows keep their
+// widths and the first row is kept whole.
+TEST(Csv, KeepsOnlyTheColumnsTheFirstRowChooses) {
+    CsvOptions options;
+    options.keepColumns = [](const RowCells& first) {
+        std::vector<bool> kept(first.size(), false);
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            kept[i] = first.view(i) == "food" || first.view(i) == "value";
+        }
+        return kept;
+    };
+    auto t = parseCsv("id,food,note,value\n1,A,x,2.5\n2,B,\"y\",3,extra\n,,z,\n", "t.csv", options);
+    ASSERT_TRUE(t) << t.error().message;
+    EXPECT_EQ(cellsOf(*t), (Rows{{"id", "food", "note", "value"},
+                                 {"", "A", "", "2.5"},
+                                 {"", "B", "", "3", ""},
+                                 {"", "", "", ""}}));
+    EXPECT_EQ(t->rows[1].cells.stored(), 2u);
+}
