@@ -89,7 +89,16 @@ data::Status CsvReader::endCell(std::string_view text, bool quoted) {
 
 void CsvReader::endRow() {
     // Rows of one empty cell (empty lines) are left out.
-    if (rowHasContent_ || row_.cells.size() > 1) {
+    if (!rowHasContent_ && row_.cells.size() > 1 && !table_.rows.empty() &&
+        row_.number > options_.countEmptyRowsAfter) {
+        auto& runs = table_.emptyRows;
+        if (!runs.empty() && runs.back().before == table_.rows.size() &&
+            runs.back().width == row_.cells.size()) {
+            ++runs.back().count;
+        } else {
+            runs.push_back({row_.number, 1, row_.cells.size(), table_.rows.size()});
+        }
+    } else if (rowHasContent_ || row_.cells.size() > 1) {
         row_.cells.shrink();
         lastStored_ = row_.cells.stored();
         lastBytes_ = row_.cells.bytes();

@@ -24,6 +24,9 @@ struct CsvOptions {
     // others are read and checked, and count in a row's width, but are kept
     // empty); unset, every column is kept.
     std::function<std::vector<bool>(const RowCells& first)> keepColumns;
+    // Rows of nothing but empty cells that begin after this line, once a row is
+    // kept, go into Table::emptyRows as counts instead of rows (never, by default).
+    std::size_t countEmptyRowsAfter = static_cast<std::size_t>(-1);
 };
 
 // Reads CSV text given piece by piece (a piece may end anywhere, inside a cell

@@ -140,7 +140,7 @@ data::Status MappedTable::loadLong(const fs::path& folder) {
         }
         return kept;
     };
-    auto t = readCsv(folder / layout.file, keep);
+    auto t = readCsv(folder / layout.file, keep, 0);
     if (!t) {
         return t.error();
     }
@@ -163,7 +163,7 @@ data::Status MappedTable::loadLong(const fs::path& folder) {
         longUnit_ = unit;
     }
     if (!layout.unitsFile.empty()) {
-        auto u = readCsv(folder / layout.unitsFile);
+        auto u = readCsv(folder / layout.unitsFile, {}, static_cast<std::size_t>(-1));
         if (!u) {
             return u.error();
         }

@@ -56,11 +56,22 @@ struct TableRow {
     RowCells cells;          // by column, from the first; missing trailing cells absent
 };
 
+// Rows that hold only empty cells, all of one width, read one after the other
+// and kept as a count (a table of commas costs no more than its count).
+struct EmptyRows {
+    std::size_t first = 0;  // the number of the first
+    std::size_t count = 0;
+    std::size_t width = 0;   // cells of each
+    std::size_t before = 0;  // the index in `rows` of the row read after them
+};
+
 struct Table {
     std::string name;       // as messages name it: the file, or the file and the sheet
     bool lettered = false;  // columns named by letters (A, B, ..., AA) rather than numbers
     // A deque: growing never moves the rows (nor holds them twice while it grows).
     std::deque<TableRow> rows;
+    // Rows of empty cells that a CSV reader was asked to count rather than keep.
+    std::vector<EmptyRows> emptyRows;
     // Cells of a formula whose result the file does not hold ("<table>, row <n>, column <c>").
     std::vector<std::string> formulasWithoutResult;
 };
