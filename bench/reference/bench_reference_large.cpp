@@ -4,6 +4,10 @@
 // folder, as CSV and as an XLSX workbook (written here through libzip), each
 // import in a child process whose peak resident memory is its own.
 //
+// The long layout (one row per food and nutrient, as the FoodData Central CSV
+// download has it: food.csv, nutrient.csv and a food_nutrient.csv of 650,000
+// rows of 11 columns) is imported the same way for its peak memory.
+//
 // The baseline does what the sqlite3 shell's `.import` does with the CSV: a
 // new database keyed as users' data is, a table of the CSV's columns, every
 // row inserted through one prepared statement in one transaction, the same
@@ -31,6 +35,7 @@
 #include "data/sql.h"
 #include "reference/import/importer.h"
 #include "reference/import/map.h"
+#include "reference/import/values.h"
 
 namespace fs = std::filesystem;
 using namespace almanor;
@@ -39,13 +44,95 @@ namespace {
 
 constexpr int kFoods = 30000;
 constexpr int kColumns = 250;
+constexpr int kLongFoods = 7800;    // SR Legacy has 7,793
+constexpr int kLongNutrients = 84;  // values per food: 650,000 rows in all
+constexpr int kLongMapped = 55;     // nutrients the map takes, as in the shipped map
 
 struct Fixture {
     fs::path dir;
     fs::path csv;
     fs::path xlsx;
     reference::ImportMap map;
+    fs::path longFolder;  // food.csv, nutrient.csv, food_nutrient.csv
+    reference::ImportMap longMap;
 };
+
+[[noreturn]] void stop(const char* what, const char* why) {
+    std::fprintf(stderr, "%s: %s\n", what, why);
+    std::exit(1);
+}
+
+// The long layout's files and its map: nutrient ids from 1001, the first
+// kLongMapped of them mapped to value fields with a unit (nutrient.csv gives
+// each its field's unit), the rest left out as unmapped.
+void writeLongLayout(Fixture& x) {
+    x.longFolder = x.dir / "long";
+    fs::create_directories(x.longFolder);
+    std::vector<std::pair<std::string, std::string>> mapped;  // field, unit
+    for (const auto& field : data::kNutrientFields) {
+        auto unit = reference::fieldUnit(field.name);
+        if (unit && *unit != reference::Unit::None &&
+            static_cast<int>(mapped.size()) < kLongMapped) {
+            mapped.emplace_back(field.name, std::string(reference::unitName(*unit)));
+        }
+    }
+    std::string nutrients;
+    {
+        std::ofstream out(x.longFolder / "nutrient.csv", std::ios::binary);
+        out << "\"id\",\"name\",\"unit_name\",\"nutrient_nbr\",\"rank\"\n";
+        for (int n = 0; n < kLongNutrients; ++n) {
+            const int id = 1001 + n;
+            const bool isMapped = n < static_cast<int>(mapped.size());
+            out << id << ",\"Nutrient " << id << "\",\""
+                << (isMapped ? mapped[static_cast<std::size_t>(n)].second : "G") << "\"," << 200 + n
+                << "," << 1000 + n * 10 << "\n";
+            if (isMapped) {
+                nutrients += (nutrients.empty() ? "" : ", ") + std::string("\"") +
+                             std::to_string(id) + "\": \"" +
+                             mapped[static_cast<std::size_t>(n)].first + "\"";
+            }
+        }
+    }
+    {
+        std::ofstream out(x.longFolder / "food.csv", std::ios::binary);
+        out << "\"fdc_id\",\"data_type\",\"description\",\"food_category_id\","
+               "\"publication_date\"\n";
+        for (int f = 1; f <= kLongFoods; ++f) {
+            out << 160000 + f << ",\"sr_legacy_food\",\"Generated food " << f << ", raw\","
+                << f % 28 + 1 << ",\"2019-04-01\"\n";
+        }
+    }
+    {
+        std::ofstream out(x.longFolder / "food_nutrient.csv", std::ios::binary);
+        out << "\"id\",\"fdc_id\",\"nutrient_id\",\"amount\",\"data_points\","
+               "\"derivation_id\",\"min\",\"max\",\"median\",\"footnote\","
+               "\"min_year_acquired\"\n";
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> amount(0, 99999);
+        int id = 1000000;
+        for (int f = 1; f <= kLongFoods; ++f) {
+            for (int n = 0; n < kLongNutrients; ++n) {
+                const int a = amount(random);
+                out << "\"" << ++id << "\",\"" << 160000 + f << "\",\"" << 1001 + n << "\",\""
+                    << a / 100 << "." << a % 100 << "\",\"" << a % 7 << "\",\"" << 1 + a % 3
+                    << "\",\"\",\"\",\"\",\"\",\"\"\n";
+            }
+        }
+    }
+    auto map = reference::parseMap(
+        R"({"files": ["food.csv"], "code": "fdc_id", "name": "description",
+            "only": {"data_type": ["sr_legacy_food"]}, "tagnames": false,
+            "long": {"file": "food_nutrient.csv", "food": "fdc_id", "nutrient": "nutrient_id",
+                     "value": "amount",
+                     "units": {"file": "nutrient.csv", "code": "id", "unit": "unit_name"},
+                     "nutrients": {)" +
+            nutrients + "}}}",
+        "bench-long");
+    if (!map) {
+        stop("the long layout's map", map.error().message.c_str());
+    }
+    x.longMap = *map;
+}
 
 std::vector<std::string> headings() {
     std::vector<std::string> heading = {"Code", "Name", "Group", "Description"};
@@ -86,11 +173,6 @@ void eachRow(const std::function<void(const std::vector<std::string>&)>& take) {
         }
         take(row);
     }
-}
-
-[[noreturn]] void stop(const char* what, const char* why) {
-    std::fprintf(stderr, "%s: %s\n", what, why);
-    std::exit(1);
 }
 
 std::string columnName(std::size_t index) {
@@ -177,6 +259,7 @@ const Fixture& fixture() {
                 "description": "Description"})",
             "bench");
         x.map = *map;
+        writeLongLayout(x);
         return x;
     }();
     return f;
@@ -209,7 +292,8 @@ ChildFigures inChild(const std::function<bool()>& work) {
 double gPeakCsv = 0;
 double gPeakXlsx = 0;
 
-void importTable(benchmark::State& state, const fs::path& table, double& peak) {
+void importTable(benchmark::State& state, const fs::path& table, double& peak,
+                 const reference::ImportMap& map, std::size_t foods = kFoods) {
     const Fixture& f = fixture();
     int run = 0;
     for (auto _ : state) {
@@ -218,11 +302,11 @@ void importTable(benchmark::State& state, const fs::path& table, double& peak) {
         auto figures = inChild([&] {
             reference::ImportOptions options;
             options.cipher = bench::userCipher();
-            auto summary = reference::importReference(table, target, f.map, options);
+            auto summary = reference::importReference(table, target, map, options);
             if (!summary) {
                 std::fprintf(stderr, "%s\n", summary.error().message.c_str());
             }
-            return summary && summary->foods == static_cast<std::size_t>(kFoods);
+            return summary && summary->foods == foods;
         });
         if (!figures.ok) {
             state.SkipWithError("the import failed");
@@ -235,11 +319,16 @@ void importTable(benchmark::State& state, const fs::path& table, double& peak) {
     }
 }
 
+double gPeakLong = 0;
+
 void BM_ImportCsv(benchmark::State& state) {
-    importTable(state, fixture().csv, gPeakCsv);
+    importTable(state, fixture().csv, gPeakCsv, fixture().map);
 }
 void BM_ImportXlsx(benchmark::State& state) {
-    importTable(state, fixture().xlsx, gPeakXlsx);
+    importTable(state, fixture().xlsx, gPeakXlsx, fixture().map);
+}
+void BM_ImportLongCsv(benchmark::State& state) {
+    importTable(state, fixture().longFolder, gPeakLong, fixture().longMap, kLongFoods);
 }
 
 // The sqlite3 shell's `.import`: one prepared insert of every CSV row in one transaction.
@@ -308,6 +397,11 @@ BENCHMARK(BM_SqliteShellImport)
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ImportLongCsv)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 
@@ -327,7 +421,10 @@ int main(int argc, char** argv) {
                 csv, shell, shell > 0 ? csv / shell : 0.0);
     std::printf("reference import xlsx 30000x250: %.2f s, %.0f MiB\n",
                 reporter.times["BM_ImportXlsx"], gPeakXlsx);
+    std::printf("reference import long csv %d rows: %.2f s\n", kLongFoods * kLongNutrients,
+                reporter.times["BM_ImportLongCsv"]);
     std::printf("peak memory csv 30000x250: %.0f MiB\n", gPeakCsv);
+    std::printf("peak memory long csv 650000 rows: %.0f MiB\n", gPeakLong);
     std::error_code ec;
     fs::remove_all(fixture().dir, ec);
     return 0;

@@ -1,11 +1,10 @@
 #include "cli/reference_command.h"
 
-#include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <system_error>
 
 #include "cli/commands.h"
+#include "platform/stopguard.h"
 #include "reference/import/importer.h"
 #include "reference/import/map.h"
 
@@ -14,46 +13,28 @@ namespace almanor::cli {
 namespace {
 
 // The import's work folder while there is one: a stop by SIGINT or SIGTERM
-// removes it before the program ends as the signal would end it.
-std::atomic<std::filesystem::path*> gWorkFolder{nullptr};
-
-extern "C" void removeWorkFolderAndStop(int signal) {
-    std::filesystem::path* work = gWorkFolder.load();
-    if (work != nullptr && !work->empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(*work, ignored);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Removes the work folder on SIGINT and SIGTERM while it lives.
+// removes it (on the stop guard's own thread) before the program ends as the
+// signal would end it.
 class WorkFolderGuard {
   public:
-    WorkFolderGuard() {
-        gWorkFolder = &work_;
-        previousInterrupt_ = std::signal(SIGINT, removeWorkFolderAndStop);
-        previousTerminate_ = std::signal(SIGTERM, removeWorkFolderAndStop);
-    }
-    ~WorkFolderGuard() {
-        std::signal(SIGINT, previousInterrupt_);
-        std::signal(SIGTERM, previousTerminate_);
-        gWorkFolder = nullptr;
-    }
-    WorkFolderGuard(const WorkFolderGuard&) = delete;
-    WorkFolderGuard& operator=(const WorkFolderGuard&) = delete;
+    WorkFolderGuard()
+        : stop_([this](int) {
+              // The import goes on meanwhile and may add a file while the folder is
+              // emptied; a few more goes take that too.
+              std::error_code ec;
+              for (int go = 0; go < 8 && !work_.empty() && std::filesystem::exists(work_, ec);
+                   ++go) {
+                  std::filesystem::remove_all(work_, ec);
+              }
+          }) {}
 
     void set(const std::filesystem::path& work) {
-        // A signal meanwhile finds no name rather than half of one.
-        gWorkFolder = nullptr;
-        work_ = work;
-        gWorkFolder = &work_;
+        stop_.change([&] { work_ = work; });
     }
 
   private:
-    std::filesystem::path work_;
-    void (*previousInterrupt_)(int) = SIG_DFL;
-    void (*previousTerminate_)(int) = SIG_DFL;
+    std::filesystem::path work_;  // changed and read under the guard
+    platform::StopGuard stop_;    // last: it ends before the folder's name
 };
 
 }  // namespace

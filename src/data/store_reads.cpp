@@ -202,6 +202,19 @@ Result<std::vector<FoodNote>> foodNotes(Database& database, std::int64_t foodId)
     });
 }
 
+Result<std::vector<IdName>> foodCodes(Database& database, std::optional<std::int64_t> foodId) {
+    const TableDef* foods = database.table("nutridat");
+    if (foods == nullptr || foods->field("foodcode") == nullptr) {
+        return std::vector<IdName>();
+    }
+    return readRows<IdName>(database,
+                            foodId ? "SELECT id, rtrim(foodcode) FROM nutridat WHERE +_deleted = 0 "
+                                     "AND id = ?1 AND rtrim(foodcode) <> '' ORDER BY _recno"
+                                   : "SELECT id, rtrim(foodcode) FROM nutridat WHERE +_deleted = 0 "
+                                     "AND rtrim(foodcode) <> '' ORDER BY _recno",
+                            foodId, idName);
+}
+
 Result<std::vector<TableCount>> tableCounts(Database& database) {
     std::vector<TableCount> counts;
     for (const std::string& name : database.tableNames()) {

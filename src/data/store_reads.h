@@ -102,6 +102,11 @@ struct FoodNote {
 // blanks aside. None when the database has no notes table; no names when it
 // has no nutrient table.
 Result<std::vector<FoodNote>> foodNotes(Database& database, std::int64_t foodId);
+// The codes of a reference folder's live foods (nutridat.foodcode) that have
+// one, trailing blanks aside; of the food `foodId` alone when given. None when
+// the folder's foods have no code field.
+Result<std::vector<IdName>> foodCodes(Database& database,
+                                      std::optional<std::int64_t> foodId = std::nullopt);
 
 // ------------------------------------------------------------ counts
 struct TableCount {

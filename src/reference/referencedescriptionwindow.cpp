@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/database.h"
+#include "data/store_reads.h"
 #include "data/workspace.h"
 #include "reference/texts.h"
 
@@ -28,6 +29,11 @@ bool ReferenceDescriptionWindow::init() {
         return false;
     }
     auto* layout = new QVBoxLayout(this);
+    code_ = new QLabel(this);
+    code_->setObjectName(QStringLiteral("lblcode"));
+    code_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    code_->hide();
+    layout->addWidget(code_);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pgfdesc"));
     layout->addWidget(pages_, 1);
@@ -99,6 +105,15 @@ void ReferenceDescriptionWindow::start(std::int64_t foodId, const QString& foodN
         return;
     }
     notes_ = *notes;
+    auto codes = data::foodCodes(dataWorkspace()->database(), foodId);
+    if (!codes) {
+        reportError(codes.error().engineCode != 0 ? codes.error().engineCode : 1,
+                    QStringLiteral("mwdesc.Start"), 0);
+        return;
+    }
+    foodCode_ = codes->empty() ? QString() : QString::fromStdString(codes->front().name);
+    code_->setText(texts::foodCodeLine(foodCode_));
+    code_->setVisible(!foodCode_.isEmpty());
     const struct {
         const QString& text;
         bool bold;

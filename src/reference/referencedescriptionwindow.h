@@ -1,6 +1,7 @@
 // The description screen of a reference food (form `mwdesc`): its
 // description, its comments and its notes on single nutrients, each on a page
-// whose caption is bold when there is something to read. It works in the
+// whose caption is bold when there is something to read, under the food's code
+// in its table (where the folder keeps one). It works in the
 // reference tree's workspace and reads the notes of the reference folder's
 // database.
 #pragma once
@@ -44,12 +45,17 @@ class ReferenceDescriptionWindow : public app::BaseForm {
     QLabel* pageCaption(Page page) const;
     QPlainTextEdit* pageText(Page page) const;
     QPushButton* closeButton() const { return closeButton_; }
+    // "Food code: <code>", hidden when the food has none.
+    QLabel* codeLabel() const { return code_; }
+    const QString& foodCode() const { return foodCode_; }
 
   private:
     void setCaption(const QString& caption);
 
     std::int64_t foodId_ = 0;
     FoodNotes notes_;
+    QString foodCode_;
+    QLabel* code_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QLabel* captions_[3] = {nullptr, nullptr, nullptr};
     QPlainTextEdit* texts_[3] = {nullptr, nullptr, nullptr};

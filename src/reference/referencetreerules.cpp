@@ -1,5 +1,7 @@
 #include "reference/referencetreerules.h"
 
+#include <unordered_map>
+
 #include "data/store_reads.h"
 #include "data/workspace.h"
 #include "tree/keepposition.h"
@@ -46,6 +48,28 @@ data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foo
         }
     }
     return notes;
+}
+
+std::vector<ingredients::FindRow> findRowsWithCodes(data::Database& database) {
+    std::vector<ingredients::FindRow> rows =
+        ingredients::loadFindRows(database, QStringLiteral("IM"));
+    auto codes = data::foodCodes(database);
+    if (!codes) {
+        app::fatalError(codes.error().engineCode != 0 ? codes.error().engineCode : 1,
+                        QString::fromStdString(codes.error().describe()), 0,
+                        QStringLiteral("nutrifind.Init"));
+        return {};
+    }
+    std::unordered_map<std::int64_t, QString> byId;
+    for (const data::IdName& code : *codes) {
+        byId.emplace(code.id, QString::fromStdString(code.name));
+    }
+    for (ingredients::FindRow& row : rows) {
+        if (auto it = byId.find(row.id); it != byId.end()) {
+            row.code = it->second;
+        }
+    }
+    return rows;
 }
 
 ReferenceTreeRules::ReferenceTreeRules(data::Workspace& workspace, ingredients::TreeNodes& nodes,

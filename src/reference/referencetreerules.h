@@ -16,6 +16,7 @@
 
 #include "data/value.h"
 #include "ingredients/ingredienttreerules.h"
+#include "tree/finddialog.h"
 #include "tree/treenodes.h"
 #include "ui/interaction.h"
 
@@ -44,6 +45,11 @@ struct FoodNotes {
 // Reads the notes of the food `foodId` from a reference database. Notes whose
 // table is missing count as none.
 data::Result<FoodNotes> readFoodNotes(data::Database& database, std::int64_t foodId);
+
+// The find dialog's rows of the reference foods, each with its code in its
+// table where the folder keeps one; empty (after the fatal-error routine) when
+// they cannot be read.
+std::vector<ingredients::FindRow> findRowsWithCodes(data::Database& database);
 
 class ReferenceTreeRules {
   public:

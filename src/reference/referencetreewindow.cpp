@@ -229,8 +229,8 @@ void ReferenceTreeWindow::detailClicked() {
 }
 
 void ReferenceTreeWindow::findClicked() {
-    const std::int64_t id =
-        ingredients::FindDialog::findItem(dataWorkspace()->database(), QStringLiteral("IM"), this);
+    const std::int64_t id = ingredients::FindDialog::findAmong(
+        findRowsWithCodes(dataWorkspace()->database()), QStringLiteral("IM"), this);
     if (id != 0) {
         jumpToFood(id);
     }

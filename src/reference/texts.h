@@ -54,6 +54,10 @@ inline QString commentsPage() {
 inline QString elementNotesPage() {
     return QCoreApplication::translate("almanor::reference", "Element Notes");
 }
+// Above the pages: the food's code in the table it was imported from.
+inline QString foodCodeLine(const QString& code) {
+    return QCoreApplication::translate("almanor::reference", "Food code: %1").arg(code);
+}
 
 // The import dialog.
 inline QString importCaption() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "data/store_reads.h"
 #include "tree/treenodes.h"
@@ -16,6 +18,49 @@
 #include "ui/interaction.h"
 
 namespace almanor::ingredients {
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole + 1;
+
+// The list, whose typed search also looks at the rows' codes when no name
+// begins with what was typed.
+class FindList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+    void keyboardSearch(const QString& search) override {
+        // The typed text grows within the keyboard interval, as the list's own search does.
+        if (typed_.isValid() && typed_.elapsed() < QApplication::keyboardInputInterval()) {
+            text_ += search;
+        } else {
+            text_ = search;
+        }
+        typed_.start();
+        QListWidget::keyboardSearch(search);
+        const QListWidgetItem* current = currentItem();
+        if (!hasCodes_ || text_.isEmpty() ||
+            (current != nullptr && current->text().startsWith(text_, Qt::CaseInsensitive))) {
+            return;
+        }
+        for (int i = 0; i < count(); ++i) {
+            QListWidgetItem* row = item(i);
+            if (row->data(kCodeRole).toString().startsWith(text_, Qt::CaseInsensitive)) {
+                setCurrentItem(row);
+                scrollToItem(row);
+                return;
+            }
+        }
+    }
+    void setHasCodes(bool hasCodes) { hasCodes_ = hasCodes; }
+
+  private:
+    QString text_;
+    QElapsedTimer typed_;
+    bool hasCodes_ = false;
+};
+
+}  // namespace
 
 std::vector<FindRow> loadFindRows(data::Database& database, const QString& callType) {
     // "IM" lists the foods of the reference folder's database, which the
@@ -65,12 +110,18 @@ FindDialog::FindDialog(const QString& callType, std::vector<FindRow> rows, QWidg
     QApplication::setDoubleClickInterval(kSearchInterval);
     QApplication::setKeyboardInputInterval(kSearchInterval);
 
-    list_ = new QListWidget(this);
+    auto* list = new FindList(this);
+    list_ = list;
     list_->setObjectName(QStringLiteral("lstitems"));
     list_->setUniformItemSizes(true);
     for (const FindRow& row : rows) {
         auto* item = new QListWidgetItem(row.name, list_);
         item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(row.id));
+        if (!row.code.isEmpty()) {
+            item->setData(kCodeRole, row.code);
+            item->setToolTip(row.code);
+            list->setHasCodes(true);
+        }
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(0);
@@ -133,7 +184,12 @@ void FindDialog::closeEvent(QCloseEvent* event) {
 
 std::int64_t FindDialog::findItem(data::Database& database, const QString& callType,
                                   QWidget* parent) {
-    FindDialog dialog(callType, loadFindRows(database, callType), parent);
+    return findAmong(loadFindRows(database, callType), callType, parent);
+}
+
+std::int64_t FindDialog::findAmong(std::vector<FindRow> rows, const QString& callType,
+                                   QWidget* parent) {
+    FindDialog dialog(callType, std::move(rows), parent);
     app::ui().execDialog(dialog);
     return dialog.result();
 }

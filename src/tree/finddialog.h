@@ -1,6 +1,9 @@
 // The find dialog: lists id and name of every stored row of the user's
 // ingredients ("IN"), the reference foods ("IM") or the user's recipes ("R"),
-// sorted by name, and returns the id of the one chosen, or 0.
+// sorted by name, and returns the id of the one chosen, or 0. Typing moves to
+// the first name that begins with the typed text; where the rows have codes
+// (the reference foods' codes in their table), to the first code that begins
+// with it when no name does.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +24,7 @@ namespace almanor::ingredients {
 struct FindRow {
     std::int64_t id = 0;
     QString name;
+    QString code = {};  // "" for none
 };
 
 // The stored, not deleted rows for a call type, sorted by name; empty (after
@@ -46,6 +50,9 @@ class FindDialog : public QDialog {
     // Opens the dialog modal on the rows of `database` and returns its result.
     static std::int64_t findItem(data::Database& database, const QString& callType,
                                  QWidget* parent = nullptr);
+    // The same over rows the caller read.
+    static std::int64_t findAmong(std::vector<FindRow> rows, const QString& callType,
+                                  QWidget* parent = nullptr);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -34,6 +34,7 @@ struct RefFood {
     std::string name;
     std::string protein;  // the `prot` value text
     int image = ingredients::kImageReferenceFood;
+    std::string code = "";  // the food's code in its table (`foodcode`)
 };
 struct RefNote {
     std::int64_t food;
@@ -44,16 +45,18 @@ struct RefNote {
 inline constexpr data::CursorOptions kDirect{false, data::Buffering::None, ""};
 
 // Cereals > Flours > Wheat flours (Wholemeal flour, White flour);
-// Vegetables (Carrots, raw; Parsnip); a food without a group (Mystery food).
+// Vegetables (Carrots, raw; Parsnip, the only food without a code); a food
+// without a group (Mystery food).
 inline std::vector<RefGroup> standardGroups() {
     return {{1, 0, "Cereals"}, {2, 1, "Flours"}, {3, 2, "Wheat flours"}, {4, 0, "Vegetables"}};
 }
 inline std::vector<RefFood> standardFoods() {
-    return {{101, 3, "Wholemeal flour", "12.7"},
-            {102, 3, "White flour", "(9.4)"},
-            {201, 4, "Carrots, raw", "0.6"},
+    const int food = ingredients::kImageReferenceFood;
+    return {{101, 3, "Wholemeal flour", "12.7", food, "11-101"},
+            {102, 3, "White flour", "(9.4)", food, "11-102"},
+            {201, 4, "Carrots, raw", "0.6", food, "13-201"},
             {202, 4, "Parsnip", "Tr"},
-            {301, 0, "Mystery food", "N"}};
+            {301, 0, "Mystery food", "N", food, "99-301"}};
 }
 inline std::vector<RefNote> standardNotes() {
     return {{101, "DESC", "Stoneground, 100% extraction"}, {101, "prot", "Kjeldahl nitrogen x 5.7"},
@@ -100,7 +103,8 @@ inline bool makeReferenceFolder(const QString& folder,
                                      {"name", data::Value(row.name)},
                                      {"image", data::Value(static_cast<double>(row.image))},
                                      {"prot", data::Value(row.protein)},
-                                     {"shortdec", data::Value(row.name + " (M&W)")}}));
+                                     {"shortdec", data::Value(row.name + " (M&W)")},
+                                     {"foodcode", data::Value(row.code)}}));
         }
         for (const RefNote& row : notes) {
             ALMANOR_TRY(addRow(**d, {{"ndid", data::Value(row.food)},

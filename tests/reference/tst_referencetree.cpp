@@ -344,6 +344,8 @@ class ReferenceTreeTest : public QObject {
         ReferenceDescriptionWindow* desc = mw->descriptionWindow();
         QVERIFY(desc != nullptr);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:Wholemeal flour"));
+        QCOMPARE(desc->codeLabel()->text(), QStringLiteral("Food code: 11-101"));
+        QVERIFY(desc->codeLabel()->isVisible());
         QCOMPARE(desc->pageText(ReferenceDescriptionWindow::DescriptionPage)->toPlainText(),
                  QStringLiteral("Stoneground, 100% extraction"));
         QCOMPARE(desc->pageText(ReferenceDescriptionWindow::CommentsPage)->toPlainText(),
@@ -364,6 +366,7 @@ class ReferenceTreeTest : public QObject {
         shell.clickFood(QStringLiteral("I102"));
         QCOMPARE(mw->descriptionWindow(), desc);
         QCOMPARE(desc->windowTitle(), QStringLiteral("M&W:White flour"));
+        QCOMPARE(desc->codeLabel()->text(), QStringLiteral("Food code: 11-102"));
         for (const auto page :
              {ReferenceDescriptionWindow::DescriptionPage, ReferenceDescriptionWindow::CommentsPage,
               ReferenceDescriptionWindow::NotesPage}) {
@@ -371,7 +374,13 @@ class ReferenceTreeTest : public QObject {
             QVERIFY(!desc->pageCaption(page)->font().bold());
             QVERIFY(desc->pageCaption(page)->isVisible());
         }
+        // A food without a code shows none.
+        shell.clickFood(QStringLiteral("I202"));
+        QVERIFY(desc->foodCode().isEmpty());
+        QVERIFY(!desc->codeLabel()->isVisible());
         shell.clickFood(QStringLiteral("I201"));
+        QCOMPARE(desc->codeLabel()->text(), QStringLiteral("Food code: 13-201"));
+        QVERIFY(desc->codeLabel()->isVisible());
         QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::DescriptionPage)->font().bold());
         QVERIFY(desc->pageCaption(ReferenceDescriptionWindow::CommentsPage)->font().bold());
         QVERIFY(!desc->pageCaption(ReferenceDescriptionWindow::NotesPage)->font().bold());
@@ -441,6 +450,39 @@ class ReferenceTreeTest : public QObject {
         QVERIFY(mw->nodes().node(QStringLiteral("A4"))->expanded);
         QVERIFY(shell.mwButton(QStringLiteral("cmddesc"))->isEnabled());
         ALMANOR_VERIFY_SCRIPT(script);
+    }
+
+    void typingInFindMatchesNamesThenCodes() {
+        // Typed into the list: a name's beginning, a food's code, a code's
+        // beginning, text that is neither (the current row stays).
+        const struct {
+            const char* typed;
+            const char* chosen;
+        } cases[] = {
+            {"pars", "Parsnip"},           {"11-102", "White flour"}, {"13-2", "Carrots, raw"},
+            {"11-101", "Wholemeal flour"}, {"zz", "Carrots, raw"},
+        };
+        for (const auto& c : cases) {
+            ScriptedInteraction script;
+            Shell shell;
+            shell.open();
+            ReferenceTreeWindow* mw = shell.openReference(script);
+            QString tip;
+            script.setNextDialog([&](QDialog& d) {
+                auto& dialog = dynamic_cast<ingredients::FindDialog&>(d);
+                dialog.show();
+                dialog.list()->setFocus();
+                QTest::keyClicks(dialog.list(), QString::fromLatin1(c.typed));
+                tip = dialog.list()->item(0)->toolTip();
+                QTest::keyClick(dialog.list(), Qt::Key_Return);
+                return d.result();
+            });
+            QTest::mouseClick(shell.mwButton(QStringLiteral("cmdfind")), Qt::LeftButton);
+            QCOMPARE(tip, QStringLiteral("13-201"));
+            QVERIFY2(mw->nodes().selected() != nullptr, c.typed);
+            QCOMPARE(mw->nodes().selected()->text.trimmed(), QString::fromLatin1(c.chosen));
+            ALMANOR_VERIFY_SCRIPT(script);
+        }
     }
 
     void foodsDraggedOntoTheIngredientTreeArePendingIngredients() {

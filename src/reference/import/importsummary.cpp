@@ -131,6 +131,12 @@ void printSummary(std::ostream& out, const ImportSummary& s, std::size_t maxList
                            {count(s.shortened.size())}),
                    s.shortened, maxListed, s.reportFile);
     }
+    if (!s.shortenedCodes.empty()) {
+        printCells(out,
+                   english(ALMANOR_TEXT("almanor::reference", "Food codes shortened: %1"),
+                           {count(s.shortenedCodes.size())}),
+                   s.shortenedCodes, maxListed, s.reportFile);
+    }
     if (!s.cleaned.empty()) {
         printCells(out,
                    english(ALMANOR_TEXT("almanor::reference", "Names with control characters: %1"),

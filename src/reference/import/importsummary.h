@@ -36,6 +36,7 @@ struct ImportSummary {
     std::vector<std::string> skippedColumns;  // headings of columns not taken, with why
     std::vector<CellReport> rejected;         // cells left empty, foods left out
     std::vector<CellReport> shortened;        // names cut to their field's width
+    std::vector<CellReport> shortenedCodes;   // food codes cut to their field's width
     std::vector<CellReport> cleaned;          // names with control characters made blanks
     // Cells of a formula whose result the file does not hold (left empty).
     std::vector<std::string> formulasWithoutResult;

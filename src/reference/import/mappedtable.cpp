@@ -208,7 +208,9 @@ data::Status MappedTable::load(const fs::path& file) {
     return loadLong(besides);
 }
 
-data::Result<Table> MappedTable::readCsv(const fs::path& file) const {
+data::Result<Table> MappedTable::readCsv(
+    const fs::path& file, std::function<std::vector<bool>(const RowCells& first)> keep,
+    std::optional<std::size_t> countEmptyRowsAfter) const {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         return makeError(
@@ -218,6 +220,10 @@ data::Result<Table> MappedTable::readCsv(const fs::path& file) const {
     }
     CsvOptions csv;
     csv.delimiter = map_.delimiter;
+    csv.keepColumns = std::move(keep);
+    csv.countEmptyRowsAfter = countEmptyRowsAfter.value_or(
+        std::max({*std::max_element(map_.headerRows.begin(), map_.headerRows.end()), map_.unitRow,
+                  map_.firstDataRow}));
     return readCsvFile(file, csv);
 }
 
@@ -316,7 +322,23 @@ data::Status MappedTable::addSheet(Table table) {
                              map_.unitRow) +
                     1;
     }
+    // Counted rows of empty cells are checked in their place among the others.
+    std::size_t run = 0;
+    auto checkCounted = [&](std::size_t before) -> data::Status {
+        for (const auto& runs = sheet.table.emptyRows;
+             run < runs.size() && runs[run].before <= before; ++run) {
+            if (runs[run].width < sheet.width) {
+                TableRow counted;
+                counted.number = runs[run].first;
+                counted.cells.add(runs[run].width - 1, {});
+                ALMANOR_TRY(checkRow(sheet.table, counted, sheet.width));
+            }
+        }
+        return {};
+    };
+    std::size_t index = 0;
     for (const auto& row : sheet.table.rows) {
+        ALMANOR_TRY(checkCounted(index++));
         if (row.number < firstData) {
             continue;
         }
@@ -325,6 +347,7 @@ data::Status MappedTable::addSheet(Table table) {
         }
         sheet.dataRows.push_back(&row);
     }
+    ALMANOR_TRY(checkCounted(index));
     // Moving the sheet keeps its rows where they are.
     sheets_.push_back(std::move(sheet));
     return {};
@@ -537,6 +560,9 @@ data::Status MappedTable::collectFoods() {
         const std::size_t codeIndex = inSheet(s, map_.code).value_or(0);
         const Column ref{s, codeIndex, columns_.code.heading};
         std::map<std::string, std::size_t> seenHere;  // code -> row number
+        for (const EmptyRows& counted : sheets_[s].table.emptyRows) {
+            summary_.rowsWithoutCode += counted.count;
+        }
         for (const TableRow* row : sheets_[s].dataRows) {
             std::string c = codeIndex < row->cells.size() ? trim(row->cells[codeIndex]) : "";
             if (c.empty()) {

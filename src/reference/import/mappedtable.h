@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -105,7 +106,12 @@ class MappedTable {
     };
 
     data::Status load(const std::filesystem::path& file);
-    data::Result<Table> readCsv(const std::filesystem::path& file) const;
+    // `keep`: the columns whose text is kept, given the first row (unset: all).
+    // Rows of empty cells after line `countEmptyRowsAfter` are counted, not kept
+    // (unset: those after the heading, unit and first data rows of a sheet).
+    data::Result<Table> readCsv(const std::filesystem::path& file,
+                                std::function<std::vector<bool>(const RowCells& first)> keep = {},
+                                std::optional<std::size_t> countEmptyRowsAfter = {}) const;
     data::Status loadLong(const std::filesystem::path& folder);
     data::Status resolveUnits();
     data::Status resolveLongUnits();

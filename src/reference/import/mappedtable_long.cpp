@@ -2,6 +2,7 @@
 // row) of a mapped table.
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "data/schema.h"
@@ -125,7 +126,21 @@ data::Status MappedTable::loadLong(const fs::path& folder) {
         return {};
     }
     const LongLayout& layout = *map_.longLayout;
-    auto t = readCsv(folder / layout.file);
+    // Only the columns of the food, the nutrient, the value and the unit are kept.
+    auto keep = [&](const RowCells& heading) {
+        std::vector<bool> kept(heading.size(), false);
+        for (const std::string* name :
+             {&layout.food, &layout.nutrient, &layout.value, &layout.unit}) {
+            const std::string wanted = data::toUpper(trim(*name));
+            for (std::size_t i = 0; i < heading.size(); ++i) {
+                if (!wanted.empty() && data::toUpper(trim(heading[i])) == wanted) {
+                    kept[i] = true;
+                }
+            }
+        }
+        return kept;
+    };
+    auto t = readCsv(folder / layout.file, keep, 0);
     if (!t) {
         return t.error();
     }
@@ -148,7 +163,7 @@ data::Status MappedTable::loadLong(const fs::path& folder) {
         longUnit_ = unit;
     }
     if (!layout.unitsFile.empty()) {
-        auto u = readCsv(folder / layout.unitsFile);
+        auto u = readCsv(folder / layout.unitsFile, {}, static_cast<std::size_t>(-1));
         if (!u) {
             return u.error();
         }
@@ -223,13 +238,19 @@ data::Status MappedTable::collectLong() {
     for (std::size_t i = 0; i < longFields_.size(); ++i) {
         nutrientIndex.emplace(longFields_[i].column, i);
     }
+    // Each field a small number, so that (food, field) is one number.
+    std::map<std::string, std::size_t> fieldNumbers;
+    std::vector<std::size_t> fieldOf(longFields_.size());
+    for (std::size_t i = 0; i < longFields_.size(); ++i) {
+        fieldOf[i] = fieldNumbers.emplace(longFields_[i].field, fieldNumbers.size()).first->second;
+    }
     // (food, field) -> (nutrient index, row number, index in the food's values)
     struct Taken {
-        std::size_t nutrient;
+        std::uint32_t nutrient;
+        std::uint32_t at;
         std::size_t row;
-        std::size_t at;
     };
-    std::map<std::pair<std::size_t, std::string>, Taken> taken;
+    std::unordered_map<std::size_t, Taken> taken;
     std::set<std::string> unmapped;
     for (std::size_t r = 1; r < long_.rows.size(); ++r) {
         const TableRow& row = long_.rows[r];
@@ -264,10 +285,11 @@ data::Status MappedTable::collectLong() {
             }
         }
         Food& f = foods_[food->second];
-        auto key = std::make_pair(food->second, field->field);
+        const std::size_t key = food->second * fieldNumbers.size() + fieldOf[nutrient->second];
         auto it = taken.find(key);
         if (it == taken.end()) {
-            taken.emplace(key, Taken{nutrient->second, row.number, f.longValues.size()});
+            taken.emplace(key, Taken{static_cast<std::uint32_t>(nutrient->second),
+                                     static_cast<std::uint32_t>(f.longValues.size()), row.number});
             f.longValues.push_back(value);
             continue;
         }
@@ -282,7 +304,7 @@ data::Status MappedTable::collectLong() {
         }
         if (nutrient->second < it->second.nutrient) {
             f.longValues[it->second.at] = value;
-            it->second.nutrient = nutrient->second;
+            it->second.nutrient = static_cast<std::uint32_t>(nutrient->second);
             it->second.row = row.number;
         }
     }

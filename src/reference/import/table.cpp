@@ -5,44 +5,58 @@
 namespace almanor::reference {
 
 std::string_view RowCells::view(std::size_t column) const {
+    const std::size_t count = stored();
     std::size_t at = 0;
-    if (columns_.size() == width_) {
+    if (count == width_) {
         if (column >= width_) {
             return {};
         }
         at = column;
     } else {
-        auto it = std::lower_bound(columns_.begin(), columns_.end(), column);
-        if (it == columns_.end() || *it != column) {
+        std::size_t low = 0;
+        std::size_t high = count;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (index_[2 * middle] < column) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low == count || index_[2 * low] != column) {
             return {};
         }
-        at = static_cast<std::size_t>(it - columns_.begin());
+        at = low;
     }
-    const std::size_t begin = at == 0 ? 0 : ends_[at - 1];
-    return std::string_view(text_).substr(begin, ends_[at] - begin);
+    const std::size_t begin = at == 0 ? 0 : index_[2 * at - 1];
+    return std::string_view(text_).substr(begin, index_[2 * at + 1] - begin);
 }
 
 void RowCells::add(std::size_t column, std::string_view text) {
-    width_ = std::max(width_, column + 1);
+    width_ = std::max(width_, static_cast<std::uint32_t>(column + 1));
     if (text.empty()) {
         return;
     }
     text_.append(text);
-    columns_.push_back(static_cast<std::uint32_t>(column));
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    index_.push_back(static_cast<std::uint32_t>(column));
+    index_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+void RowCells::reserve(std::size_t cells, std::size_t bytes) {
+    text_.reserve(bytes);
+    index_.reserve(2 * cells);
 }
 
 void RowCells::shrink() {
     text_.shrink_to_fit();
-    columns_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    index_.shrink_to_fit();
 }
 
 std::vector<std::string> RowCells::texts() const {
     std::vector<std::string> all(width_);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        all[columns_[i]] = text_.substr(begin, ends_[i] - begin);
+    for (std::size_t i = 0; i < stored(); ++i) {
+        const std::size_t begin = i == 0 ? 0 : index_[2 * i - 1];
+        all[index_[2 * i]] = text_.substr(begin, index_[2 * i + 1] - begin);
     }
     return all;
 }

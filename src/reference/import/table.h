@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,12 +25,16 @@ class RowCells {
     std::string operator[](std::size_t column) const { return std::string(view(column)); }
     std::string_view view(std::size_t column) const;
     // Cells that hold text.
-    std::size_t stored() const { return columns_.size(); }
+    std::size_t stored() const { return index_.size() / 2; }
     // Adds the cell at `column` (after every column added so far); an empty
     // text only widens the row.
     void add(std::size_t column, std::string_view text);
     // Appends a cell after the last column.
     void push(std::string_view text) { add(width_, text); }
+    // Bytes of text the cells hold.
+    std::size_t bytes() const { return text_.size(); }
+    // Makes room for `cells` cells of `bytes` bytes in all (as the row before had).
+    void reserve(std::size_t cells, std::size_t bytes);
     // Gives back the room that growing left over (once the row is read).
     void shrink();
     // Every column's text, from the first.
@@ -41,9 +46,9 @@ class RowCells {
 
   private:
     std::string text_;
-    std::vector<std::uint32_t> columns_;  // of the cells that hold text, ascending
-    std::vector<std::uint32_t> ends_;     // where each one's text ends in text_
-    std::size_t width_ = 0;
+    // Of each cell that holds text, ascending: its column and where its text ends in text_.
+    std::vector<std::uint32_t> index_;
+    std::uint32_t width_ = 0;
 };
 
 struct TableRow {
@@ -51,10 +56,22 @@ struct TableRow {
     RowCells cells;          // by column, from the first; missing trailing cells absent
 };
 
+// Rows that hold only empty cells, all of one width, read one after the other
+// and kept as a count (a table of commas costs no more than its count).
+struct EmptyRows {
+    std::size_t first = 0;  // the number of the first
+    std::size_t count = 0;
+    std::size_t width = 0;   // cells of each
+    std::size_t before = 0;  // the index in `rows` of the row read after them
+};
+
 struct Table {
     std::string name;       // as messages name it: the file, or the file and the sheet
     bool lettered = false;  // columns named by letters (A, B, ..., AA) rather than numbers
-    std::vector<TableRow> rows;
+    // A deque: growing never moves the rows (nor holds them twice while it grows).
+    std::deque<TableRow> rows;
+    // Rows of empty cells that a CSV reader was asked to count rather than keep.
+    std::vector<EmptyRows> emptyRows;
     // Cells of a formula whose result the file does not hold ("<table>, row <n>, column <c>").
     std::vector<std::string> formulasWithoutResult;
 };

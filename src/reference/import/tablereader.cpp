@@ -1,8 +1,10 @@
 #include "reference/import/tablereader.h"
 
-#include <set>
+#include <algorithm>
+#include <string_view>
 
 #include "data/nutrients.h"
+#include "data/schema.h"
 #include "data/value.h"
 #include "reference/import/import_text.h"
 #include "reference/import/values.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr std::size_t kNameWidth = 70;
 constexpr std::size_t kValueWidth = data::kNutrientValueWidth;
+constexpr auto kCodeWidth = static_cast<std::size_t>(data::kReferenceFoodCodeWidth);
 constexpr std::size_t kShownCellWidth = 40;  // characters of a rejected cell the report shows
 
 // A rejected cell's text as the report shows it.
@@ -63,6 +66,17 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     row.id = static_cast<std::int64_t>(rows_.foods.size()) + 1;
     row.name = names_.foodName(*name, food.code, kNameWidth, nameWhere);
     row.code = food.code;
+    if (data::utf8Length(row.code) > kCodeWidth) {
+        // The code is kept as far as its field holds it; the name keeps it whole.
+        const MappedTable::Column codeColumn = table_.locate(food, columns.code);
+        const TableRow* codeRow = table_.rowOf(food, codeColumn);
+        summary_.shortenedCodes.push_back(
+            cellReport(codeRow != nullptr ? table_.where(codeColumn, *codeRow) : nameWhere,
+                       shownCell(row.code),
+                       data::message(ALMANOR_TEXT("almanor::reference", "cut to %1 characters"),
+                                     {std::to_string(kCodeWidth)})));
+        row.code = data::utf8Left(row.code, kCodeWidth);
+    }
     auto group = groups_.place(food);
     if (!group) {
         return group.error();
@@ -75,35 +89,51 @@ data::Status TableReader::readFood(const MappedTable::Food& food) {
     return {};
 }
 
+const TableReader::FieldTarget& TableReader::target(const FieldColumn& field) {
+    auto it = targets_.find(&field);
+    if (it == targets_.end()) {
+        FieldTarget t;
+        t.position = data::nutrientPosition(field.field);
+        t.unit = fieldUnit(field.field).value_or(Unit::None);
+        it = targets_.emplace(&field, t).first;
+    }
+    return it->second;
+}
+
 // The food's values converted to their fields' units; a value that cannot be
 // taken is reported and its field left empty.
 void TableReader::readValues(const MappedTable::Food& food, FoodRow& row) {
     const ImportMap& map = table_.map();
-    std::set<int> filled;
-    auto take = [&](const FieldColumn& f, Unit from, Scale scale, const std::string& text,
+    // Positions filled for this food are marked with its number.
+    ++foodMark_;
+    auto take = [&](const FieldColumn& f, Unit from, Scale scale, std::string_view text,
                     const auto& where) {
         if (text.empty()) {
             return;
         }
-        const int position = data::nutrientPosition(f.field);
-        if (filled.count(position) != 0) {
+        const FieldTarget& to = target(f);
+        const auto position = static_cast<std::size_t>(std::max(to.position, 0));
+        if (position >= filled_.size()) {
+            filled_.resize(position + 1, 0);
+        }
+        if (filled_[position] == foodMark_) {
             return;
         }
-        auto to = fieldUnit(f.field);
-        auto value =
-            convertValue(text, from, to.value_or(Unit::None), kValueWidth, scale, map.values);
+        auto value = convertValue(text, from, to.unit, kValueWidth, scale, map.values);
         if (!value.accepted) {
-            summary_.rejected.push_back(cellReport(where(), shownCell(text), value.wording));
+            summary_.rejected.push_back(
+                cellReport(where(), shownCell(std::string(text)), value.wording));
             return;
         }
         if (!value.text.empty()) {
-            filled.insert(position);
-            row.values.emplace_back(position, value.text);
+            filled_[position] = foodMark_;
+            row.values.emplace_back(to.position, value.text);
         }
     };
     for (const auto& [f, column] : table_.columns().fields) {
-        take(f, f.unit, f.scale, table_.cell(food, column),
-             [&] { return table_.where(column, *table_.rowOf(food, column)); });
+        const TableRow* cells = table_.rowOf(food, column);
+        take(f, f.unit, f.scale, cells != nullptr ? cells->cells.view(column.index) : "",
+             [&] { return table_.where(column, *cells); });
     }
     for (const auto& value : food.longValues) {
         take(*value.field, value.unit, value.scale, table_.longText(value),

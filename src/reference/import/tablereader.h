@@ -6,7 +6,10 @@
 // without a name that are left out, names cut to their field's width.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
+#include <vector>
 
 #include "data/result.h"
 #include "reference/import/grouptree.h"
@@ -32,6 +35,12 @@ class TableReader {
 
   private:
     data::Status readFood(const MappedTable::Food& food);
+    // A nutrient field's position and unit, looked up once.
+    struct FieldTarget {
+        int position = -1;
+        Unit unit = Unit::None;
+    };
+    const FieldTarget& target(const FieldColumn& field);
     void readValues(const MappedTable::Food& food, FoodRow& row);
     data::Status readNotes(const MappedTable::Food& food, const FoodRow& row);
 
@@ -40,6 +49,9 @@ class TableReader {
     NameShortener names_;
     GroupTree groups_;
     ImportRows rows_;
+    std::unordered_map<const FieldColumn*, FieldTarget> targets_;
+    std::vector<std::uint32_t> filled_;  // by position: the last food that filled it
+    std::uint32_t foodMark_ = 0;
 };
 
 }  // namespace almanor::reference

@@ -221,3 +221,43 @@ TEST_F(HostileTables, ACsvOfNothingButCommasTakesNoMoreThanItsCells) {
     EXPECT_EQ(outcome.message, "0 foods");
     EXPECT_TRUE(leftovers().empty());
 }
+
+TEST_F(HostileTables, ACsvOfShortRowsOfCommasTakesNoMoreThanItsCount) {
+    const auto table = folder() / "comma-rows.csv";
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "Code,Name\n";
+        const std::string lines = [] {
+            std::string block;
+            for (int i = 0; i < 4096; ++i) {
+                block += ",\n";
+            }
+            return block;
+        }();
+        for (int i = 0; i < 8192; ++i) {  // 64 MB: 33 million rows of two empty cells
+            out << lines;
+        }
+        out << "F1,Flour\n";
+    }
+    auto outcome = importLimited(table);
+    EXPECT_EQ(outcome.kind, ChildOutcome::Imported) << outcome.message;
+    EXPECT_EQ(outcome.message, "1 foods");
+    // Those rows are data rows without a code, checked in their place.
+    auto summary = reference::importReference(
+        write("few.csv", "Code,Name,Note\nA,Apple,x\n,,\n,,\n,,\nB,Pear,y\n"), folder() / "few",
+        map(R"({"code": "Code", "name": "Name"})"), {});
+    ASSERT_TRUE(summary) << summary.error().message;
+    EXPECT_EQ(summary->foods, 2u);
+    EXPECT_EQ(summary->rowsWithoutCode, 3u);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"Code,Name,Note\nA,Apple,x\n,,\n,\n,\nB,Pear\n",
+         "row 4: the row has 2 cells, the heading row 3"},
+        {"Code,Name,Note\nA,Apple\n,\n", "row 2: the row has 2 cells"},
+    };
+    for (const auto& [text, expected] : refused) {
+        auto r = reference::importReference(write("short.csv", text), folder() / "other",
+                                            map(R"({"code": "Code", "name": "Name"})"), {});
+        ASSERT_FALSE(r) << text;
+        EXPECT_NE(r.error().message.find(expected), std::string::npos) << r.error().message;
+    }
+}

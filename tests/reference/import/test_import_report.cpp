@@ -79,6 +79,27 @@ TEST_F(ImportReport, FoodsKeepTheirCodeWhichTellsApartNamesCutToTheSameText) {
                     {"Plain", "A4"}}));  // the same in the table: kept as it is
 }
 
+TEST_F(ImportReport, CodesLongerThanTheirFieldAreCutAndReported) {
+    const std::string longCode = "LONG-" + std::string(30, '9');     // 35 characters
+    const std::string exact(30, 'E');                                // fits
+    const std::string accented = "\xC3\xA9" + std::string(30, 'u');  // 31 characters
+    auto summary = import(write("t.csv", "Code,Name\n" + longCode + ",Flour\n" + exact +
+                                             ",Sugar\n" + accented + ",Salt\n"),
+                          map(R"({"code": "Code", "name": "Name"})"));
+    ASSERT_TRUE(summary) << summary.error().message;
+    EXPECT_EQ(query("SELECT foodcode FROM nutridat ORDER BY id"),
+              (Rows{{longCode.substr(0, 30)}, {exact}, {"\xC3\xA9" + std::string(29, 'u')}}));
+    ASSERT_EQ(summary->shortenedCodes.size(), 2u);
+    EXPECT_NE(summary->shortenedCodes[0].where.find("row 2, column 1 \"Code\""), std::string::npos)
+        << summary->shortenedCodes[0].where;
+    EXPECT_EQ(summary->shortenedCodes[0].reason, "cut to 30 characters");
+    const std::string shown = printed(*summary);
+    EXPECT_NE(shown.find("Food codes shortened: 2"), std::string::npos) << shown;
+    const std::string report = readFile(folder() / "import-report.txt");
+    EXPECT_NE(report.find("Food codes shortened: 2"), std::string::npos) << report;
+    EXPECT_NE(report.find(longCode), std::string::npos) << report;
+}
+
 TEST_F(ImportReport, ControlCharactersInNamesBecomeBlanksAndAreReported) {
     using namespace std::string_literals;
     auto summary = import(write("t.csv",
