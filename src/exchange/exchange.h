@@ -18,7 +18,7 @@
 #include "data/result.h"
 
 namespace almanor::data {
-class Database;
+class Workspace;
 }
 
 namespace almanor::exchange {
@@ -39,13 +39,13 @@ struct ExportSelection {
 // The document of `selection` as text (UTF-8, ends with a line break). Gives
 // stored keys to the items that have none yet (one transaction), so the
 // database must be writable. NotFound names an id that is not in the book.
-data::Result<std::string> exportDocument(data::Database& database,
+data::Result<std::string> exportDocument(data::Workspace& workspace,
                                          const ExportSelection& selection);
 
 // exportDocument written to `target` through the output rule
 // (data::OutputFile): refused for a folder, a device or a file of the data
 // directory; an existing file is replaced only by a complete document.
-data::Status exportToFile(data::Database& database, const ExportSelection& selection,
+data::Status exportToFile(data::Workspace& workspace, const ExportSelection& selection,
                           const std::filesystem::path& target);
 
 // What an import does with an item that exists in the data directory with
@@ -91,8 +91,9 @@ struct ImportReport {
 
 // Reads the document in `file` (at most options.maxBytes) and imports it into
 // the data directory `directory` in one transaction: all of it or nothing.
-// A directory without a database gets a new one holding the book (made in a
-// work folder and moved into place, as a new data directory is). Refusals
+// A directory without a database gets a new one holding the book (made in the
+// empty folder, as almanor-cli init makes one; a failed import removes it
+// again). Refusals
 // (InvalidArgument) name the JSON path of the fault, e.g.
 // "$.recipes[12].lines[3].item: no item has the key ...": a document not of
 // the format, of a newer structure, with a key twice, a reference to a key it
@@ -107,9 +108,10 @@ data::Result<ImportReport> importDocument(const std::string& text,
                                           const std::filesystem::path& directory,
                                           const ImportOptions& options);
 
-// As importDocument, into an open database (the program's screens). With
+// As importDocument, into the database of an open workspace (the program's
+// screens; no transaction of the workspace may be running). With
 // options.merge false the database must hold no book.
-data::Result<ImportReport> importDocument(const std::string& text, data::Database& database,
+data::Result<ImportReport> importDocument(const std::string& text, data::Workspace& workspace,
                                           const ImportOptions& options);
 
 // The words the report and almanor-cli use: "group", "ingredient", "heading",
