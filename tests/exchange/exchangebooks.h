@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "../data/testdir.h"
 #include "../testkit/enginedir.h"
+#include "data/nutrients.h"
 #include "data/passphrase.h"
 #include "data/reference_lists.h"
 #include "data/samplebook.h"

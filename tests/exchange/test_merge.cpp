@@ -200,10 +200,16 @@ TEST_F(TwoSites, BookMadeElsewhereIsMatchedByPathAndTakesTheKeys) {
     ImportOptions merge;
     merge.merge = true;
     const auto report = importText(second_, own.path(), merge);
+    // The groups and the heading are the same here, though under keys of their own.
+    const auto* cheese = itemAt(report, "Dairy/Cheese", exchange::ItemKind::Group);
+    ASSERT_NE(cheese, nullptr);
+    EXPECT_EQ(cheese->outcome, Outcome::Matched);
+    EXPECT_FALSE(cheese->matchedByKey);
+    // Butter moved at the office: the sauce that uses it differs.
     const auto* sauce = itemAt(report, "Sauces/Cheese sauce", exchange::ItemKind::Recipe);
     ASSERT_NE(sauce, nullptr);
-    EXPECT_EQ(sauce->outcome, Outcome::Matched);
-    EXPECT_FALSE(sauce->matchedByKey);
+    EXPECT_EQ(sauce->outcome, Outcome::Conflict);
+    EXPECT_EQ(sauce->resolution, "kept");
     // Flour was renamed at the office: by path it is new here.
     const auto* flour = itemAt(report, "Bakery/Flour, plain", exchange::ItemKind::Ingredient);
     ASSERT_NE(flour, nullptr);
@@ -211,8 +217,10 @@ TEST_F(TwoSites, BookMadeElsewhereIsMatchedByPathAndTakesTheKeys) {
     // From now on the office's keys find the site's items.
     const auto docKeys = nlohmann::json::parse(second_);
     const auto ownKeys = nlohmann::json::parse(exported(own.path()));
+    EXPECT_EQ(ownKeys["groups"][1]["key"], docKeys["groups"][1]["key"]);
     EXPECT_EQ(ownKeys["recipes"][0]["key"], docKeys["recipes"][0]["key"]);
     const auto again = importText(second_, own.path(), merge);
+    EXPECT_TRUE(itemAt(again, "Dairy/Cheese", exchange::ItemKind::Group)->matchedByKey);
     EXPECT_TRUE(itemAt(again, "Sauces/Cheese sauce", exchange::ItemKind::Recipe)->matchedByKey);
 }
 
