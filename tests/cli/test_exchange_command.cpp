@@ -13,8 +13,8 @@
 namespace almanor::testing {
 namespace {
 
-// Every recipe's calculation, in id order, without the id itself (a new
-// data directory gives the recipes ids of its own).
+// Every recipe's calculation, in id order, without the ids in it (a new
+// data directory gives the items ids of its own; their names stay).
 std::vector<std::string> calculations(const std::filesystem::path& dir) {
     std::vector<std::string> out;
     for (const auto& recipe : storedBook(dir).recipes) {
@@ -24,6 +24,9 @@ std::vector<std::string> calculations(const std::filesystem::path& dir) {
         EXPECT_TRUE(json) << json.error().describe();
         auto doc = nlohmann::ordered_json::parse(json ? *json : std::string("{}"));
         doc.erase("recipe");
+        for (auto& component : doc["percentages"]) {
+            component.erase("id");
+        }
         out.push_back(doc.dump(1));
     }
     return out;
@@ -50,7 +53,8 @@ void expectRoundTrip(EngineDir& original) {
     const auto after = calculations(copy.path());
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i], before[i]) << "recipe " << i;
+        EXPECT_TRUE(after[i] == before[i]) << "recipe " << i << " calculates otherwise:\n"
+                                           << before[i].substr(0, 400);
     }
 }
 
