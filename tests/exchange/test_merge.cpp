@@ -281,6 +281,28 @@ TEST_F(TwoSites, RefusedDocumentAndBookAlreadyThereWriteNothing) {
     EXPECT_EQ(exported(site_.path()), before);
 }
 
+TEST(ExchangeImport, EmptyDirectoryTakesTheDocumentsAllergensAndWords) {
+    EngineDir central;
+    makeBookDirectory(central, centralBook());
+    auto doc = nlohmann::ordered_json::parse(exported(central.path()));
+    doc["allergens"][0]["usname"] = "celery root";
+    doc["allergens"].push_back(
+        {{"key", "own-allergen"}, {"name", "Kiwi"}, {"usname", "kiwi"}, {"mandated", false}});
+    doc["formatting"].erase(doc["formatting"].begin());
+    doc["formatting"][0]["out"] = "other words";
+    doc["formatting"].push_back({{"in", "kiwifruit"}, {"action", 1}, {"out", ""}});
+    const std::string text = doc.dump(2) + "\n";
+    EngineDir copy;
+    prepareEmpty(copy);
+    const auto report = importText(text, copy.path(), ImportOptions{});
+    EXPECT_TRUE(report.written);
+    const auto* celery = itemAt(report, "Celery", exchange::ItemKind::Allergen);
+    ASSERT_NE(celery, nullptr);
+    EXPECT_EQ(celery->outcome, Outcome::Conflict);
+    EXPECT_EQ(celery->resolution, "replaced");
+    EXPECT_EQ(exported(copy.path()), text);
+}
+
 TEST(ExchangeExport, RecipeExportCarriesItsClosure) {
     EngineDir central;
     makeBookDirectory(central, centralBook());
