@@ -18,6 +18,7 @@
 
 #include "bench_support.h"
 #include "data/sqlcipher_keys.h"
+#include "data/upgrade.h"
 #include "data/workspace.h"
 #include "exchange/exchange.h"
 #include "scaled_data.h"
@@ -30,14 +31,25 @@ namespace {
 constexpr int kScale = 4;  // 10,000 ingredients, 4,000 recipes
 constexpr int kRounds = 5;
 
-bench::ScaledDirectory& book() {
-    static bench::ScaledDirectory made = bench::scaledDirectory(kScale, true);
-    return made;
-}
-
 fs::path work() {
     static fs::path folder = bench::freshTempDirectory("almanor-bench-exchange");
     return folder;
+}
+
+// A copy of the shared scaled directory, brought to this build's structure
+// (the shared one may have been made by an earlier build; it is left as it is).
+bench::ScaledDirectory& book() {
+    static bench::ScaledDirectory made = [] {
+        bench::ScaledDirectory shared = bench::scaledDirectory(kScale, true);
+        bench::ScaledDirectory copy = shared;
+        copy.directory = work() / "book";
+        fs::create_directories(copy.directory);
+        fs::copy_file(shared.directory / "nutri.dbc", copy.directory / "nutri.dbc");
+        auto upgraded = data::verifyStructures(copy.directory, copy.cipher);
+        bench::check(upgraded, "bring the book up to date");
+        return copy;
+    }();
+    return made;
 }
 
 double seconds(const std::function<void()>& work) {

@@ -39,9 +39,7 @@ std::map<std::int64_t, std::int64_t> recordsById(Cursor& cursor) {
 Status writeRow(Cursor& cursor, const std::map<std::int64_t, std::int64_t>& records, Write write,
                 std::int64_t id, const Fields& fields) {
     if (write == Write::Insert) {
-        Fields all = fields;
-        all.insert(all.begin(), {"id", Value(id)});
-        return data::appendRow(cursor, all);
+        return data::appendRowWithId(cursor, id, fields);
     }
     auto it = records.find(id);
     if (it == records.end() || !cursor.goRecord(it->second)) {
@@ -203,13 +201,13 @@ Status writeAll(data::Workspace& ws, const Book& doc, const Book& stored, const 
         for (const auto& line : doc.recipes[i].lines) {
             const std::int64_t item =
                 mapped(line.itemIsRecipe ? plan.recipes : plan.ingredients, line.itemId);
-            ALMANOR_TRY(data::appendRow(**lines, {{"id", Value(lineIds.take())},
-                                                  {"recipeid", Value(plan.recipes.targetIds[i])},
-                                                  {"itemid", Value(item)},
-                                                  {"itemisrecipe", line.itemIsRecipe},
-                                                  {"quan", line.quan},
-                                                  {"portion", line.portion},
-                                                  {"expandthis", line.expand}}));
+            ALMANOR_TRY(data::appendRowWithId(**lines, lineIds.take(),
+                                              {{"recipeid", Value(plan.recipes.targetIds[i])},
+                                               {"itemid", Value(item)},
+                                               {"itemisrecipe", line.itemIsRecipe},
+                                               {"quan", line.quan},
+                                               {"portion", line.portion},
+                                               {"expandthis", line.expand}}));
         }
     }
     auto links = openTable(ws, "alookup");
@@ -227,10 +225,10 @@ Status writeAll(data::Workspace& ws, const Book& doc, const Book& stored, const 
                         bool isRecipe) -> Status {
         for (std::int64_t allergen : allergenIds) {
             ALMANOR_TRY(
-                data::appendRow(**links, {{"id", Value(linkIds.take())},
-                                          {"allergen", Value(mapped(plan.allergens, allergen))},
-                                          {"itemid", Value(itemId)},
-                                          {"itemisrecipe", isRecipe}}));
+                data::appendRowWithId(**links, linkIds.take(),
+                                      {{"allergen", Value(mapped(plan.allergens, allergen))},
+                                       {"itemid", Value(itemId)},
+                                       {"itemisrecipe", isRecipe}}));
         }
         return {};
     };
@@ -266,10 +264,10 @@ Status writeAll(data::Workspace& ws, const Book& doc, const Book& stored, const 
         const auto& word = doc.formatting[i];
         const bool insert = plan.replaceAllWords ? !sameWords : plan.words[i] == Write::Insert;
         if (insert) {
-            ALMANOR_TRY(data::appendRow(**words, {{"id", Value(wordIds.take())},
-                                                  {"in", word.in},
-                                                  {"action", static_cast<double>(word.action)},
-                                                  {"out", word.out}}));
+            ALMANOR_TRY(data::appendRowWithId(**words, wordIds.take(),
+                                              {{"in", word.in},
+                                               {"action", static_cast<double>(word.action)},
+                                               {"out", word.out}}));
         } else if (!plan.replaceAllWords && plan.words[i] == Write::Replace) {
             auto it = wordRecords.find(word.in);
             if (it != wordRecords.end() && (*words)->goRecord(it->second)) {

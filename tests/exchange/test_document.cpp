@@ -138,6 +138,19 @@ TEST(ExchangeDocument, RefusalsNameTheJsonPath) {
     }
 }
 
+TEST(ExchangeDocument, StoredTextThatIsNotUtf8IsRefusedOnExport) {
+    Book book;
+    book.groups.push_back({1, "g1", 0, "Caf\xe9", 5});
+    auto text = writeDocument(book);
+    ASSERT_FALSE(text);
+    EXPECT_NE(text.error().message.find("not UTF-8"), std::string::npos);
+    book.groups[0].name = "Caf\xc3\xa9 \"quoted\" \x01";
+    auto written = writeDocument(book);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("\"Caf\xc3\xa9 \\\"quoted\\\" \\u0001\""), std::string::npos)
+        << *written;
+}
+
 TEST(ExchangeDocument, DocumentOverTheSizeLimitIsRefused) {
     const std::string text = smallDocument().dump();
     auto book = readDocument(text, text.size() - 1);
