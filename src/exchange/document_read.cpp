@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "data/nutrients.h"
 #include "data/schema.h"
@@ -21,29 +23,30 @@ struct Fault {
     std::string what;
 };
 
-// Refuses an object that names a member twice (the parser would keep the
-// last), naming the member's path.
+// Refuses an object that names a member twice (the parser keeps the first),
+// naming the member's path. The names of an object are only kept; they are
+// compared when the object holds fewer members than names were given.
 class DuplicateCheck {
   public:
     bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
         using Event = Json::parse_event_t;
         switch (event) {
             case Event::object_start:
-                levels_.push_back({true, {}, {}, 0});
+                levels_.push_back({true, {}, 0});
                 break;
             case Event::array_start:
-                levels_.push_back({false, {}, {}, 0});
+                levels_.push_back({false, {}, 0});
                 break;
-            case Event::key: {
-                Level& top = levels_.back();
-                std::string name = parsed.get<std::string>();
-                top.key = name;
-                if (!top.names.insert(std::move(name)).second) {
-                    throw Fault{path(), "the member is given twice"};
-                }
+            case Event::key:
+                levels_.back().names.push_back(parsed.get<std::string>());
                 break;
-            }
             case Event::object_end:
+                if (parsed.size() != levels_.back().names.size()) {
+                    throw Fault{twice(), "the member is given twice"};
+                }
+                levels_.pop_back();
+                elementDone();
+                break;
             case Event::array_end:
                 levels_.pop_back();
                 elementDone();
@@ -58,9 +61,8 @@ class DuplicateCheck {
   private:
     struct Level {
         bool object;
-        std::set<std::string> names;
-        std::string key;
-        std::size_t count;
+        std::vector<std::string> names;  // of an object, as given
+        std::size_t count;               // of a list, the elements so far
     };
 
     void elementDone() {
@@ -69,10 +71,20 @@ class DuplicateCheck {
         }
     }
 
-    std::string path() const {
+    // The path of the first member of the innermost object given twice.
+    std::string twice() const {
         std::string out = "$";
-        for (const auto& level : levels_) {
-            out += level.object ? "." + level.key : "[" + std::to_string(level.count) + "]";
+        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
+            const Level& level = levels_[i];
+            out +=
+                level.object ? "." + level.names.back() : "[" + std::to_string(level.count) + "]";
+        }
+        const auto& names = levels_.back().names;
+        std::set<std::string> seen;
+        for (const auto& name : names) {
+            if (!seen.insert(name).second) {
+                return out + "." + name;
+            }
         }
         return out;
     }
@@ -152,7 +164,32 @@ std::int64_t wholeAt(const Json& object, const std::string& path, const char* me
 
 // The field's definition in this program's structure.
 const data::FieldDef& fieldOf(const char* table, std::string_view field) {
-    return *data::currentSchema().table(table)->field(field);
+    static const std::map<std::string, const data::FieldDef*, std::less<>> fields = [] {
+        std::map<std::string, const data::FieldDef*, std::less<>> all;
+        for (const auto& t : data::currentSchema().tables) {
+            for (const auto& f : t.fields) {
+                all.emplace(t.name + "." + f.name, &f);
+            }
+        }
+        return all;
+    }();
+    std::string name(table);
+    name += '.';
+    name += field;
+    return *fields.find(name)->second;
+}
+
+// A nutrient field's position in data::kNutrientFields, -1 when none.
+int valuePosition(const std::string& field) {
+    static const std::map<std::string, int, std::less<>> positions = [] {
+        std::map<std::string, int, std::less<>> all;
+        for (std::size_t i = 0; i < data::kNutrientFields.size(); ++i) {
+            all.emplace(std::string(data::kNutrientFields[i].name), static_cast<int>(i));
+        }
+        return all;
+    }();
+    auto it = positions.find(field);
+    return it == positions.end() ? -1 : it->second;
 }
 
 // Refuses a value that the field would store otherwise (cut, rounded, too
@@ -353,7 +390,7 @@ Book readBook(const Json& doc) {
         }
         item.values.assign(data::kNutrientFields.size(), std::string());
         for (const auto& [field, value] : values.items()) {
-            const int position = data::nutrientPosition(field);
+            const int position = valuePosition(field);
             const std::string valuePlace = at(at(place, "values"), field);
             if (position < 0) {
                 throw Fault{valuePlace, "not a value field of an ingredient"};
