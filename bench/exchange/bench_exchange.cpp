@@ -116,7 +116,7 @@ void dumpOnce(const fs::path& target) {
                         break;
                     case SQLITE_FLOAT: {
                         char number[40];
-                        std::snprintf(number, sizeof number, "%!.15g",
+                        std::snprintf(number, sizeof number, "%.15g",
                                       sqlite3_column_double(rows, c));
                         line += number;
                         break;
