@@ -140,7 +140,7 @@ TEST(structureVersion, ReadAsTenthsAndWrittenWithItsDecimal) {
         EXPECT_EQ(versionText(tenths), text);
         EXPECT_EQ(versionTenths(versionText(tenths)), tenths);
     }
-    EXPECT_EQ(expectedVersionTenths(), 43);
+    EXPECT_EQ(expectedVersionTenths(), 44);
 }
 
 // Every earlier structure is brought to this build's, one step at a time,

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../data/testdir.h"
-#include "../testkit/enginedir.h"
+#include "../testkit/engine_gtest.h"
 #include "data/nutrients.h"
 #include "data/passphrase.h"
 #include "data/reference_lists.h"
