@@ -11,6 +11,7 @@
 #include "cli/calc_command.h"
 #include "cli/copy_command.h"
 #include "cli/declaration_command.h"
+#include "cli/exchange_command.h"
 #include "cli/label_command.h"
 #include "cli/maintenancecommands.h"
 #include "cli/reference_command.h"
@@ -198,6 +199,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* copyCommand = addCopyCommand(app, copyRequest);
     ServerInitRequest serverInit;
     auto* serverInitCommand = addServerCommand(app, serverInit);
+    ExportRequest exportRequest;
+    auto* exportCommand = addExportCommand(app, exportRequest);
+    ImportRequest importRequest;
+    auto* importCommand = addImportCommand(app, importRequest);
 
     std::string declarationDir;
     std::string declarationText;
@@ -252,6 +257,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (copyCommand->parsed()) {
         return runCopy(copyRequest, cipherSettings(), out, err);
+    }
+    if (exportCommand->parsed()) {
+        return runExport(exportRequest, cipherSettings(), out, err);
+    }
+    if (importCommand->parsed()) {
+        return runImport(importRequest, cipherSettings(), out, err);
     }
     if (init->parsed()) {
         InitOptions options;

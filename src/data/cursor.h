@@ -187,6 +187,11 @@ class Cursor {
     // Appends a blank row and makes it current; a table with an `id` field has
     // its new id at once. A view takes new rows only when its key is written.
     Status append();
+    // As append, with an id the caller drew from the table's allocation
+    // beforehand (reserveIds, keys.h) and the new row's fields (name, value)
+    // filled in before it is stored once: for writes of many rows at once.
+    Status appendWithId(std::int64_t id,
+                        const std::vector<std::pair<std::string, Value>>& fields = {});
     Status deleteRow();
     Status recall();
     // Reuses a deleted row if there is one (recalls it, blanks every field and
@@ -335,5 +340,8 @@ class Cursor {
 
 // Appends a row to the cursor and writes the fields given (name, value).
 Status appendRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields);
+// As appendRow, the row's id drawn beforehand (Cursor::appendWithId).
+Status appendRowWithId(Cursor& cursor, std::int64_t id,
+                       const std::vector<std::pair<std::string, Value>>& fields);
 
 }  // namespace almanor::data

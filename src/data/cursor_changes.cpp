@@ -126,6 +126,16 @@ Status Cursor::append() {
     if (!id) {
         return id.error();
     }
+    return appendWithId(*id);
+}
+
+Status Cursor::appendWithId(std::int64_t id,
+                            const std::vector<std::pair<std::string, Value>>& fields) {
+    if (view_ != nullptr && (store_->keyIndex() < 0 ||
+                             !store_->isWritten(static_cast<std::size_t>(store_->keyIndex())))) {
+        return makeError(ErrorCode::InvalidArgument,
+                         "the view " + alias_ + " does not write its key and takes no new rows");
+    }
     Row row;
     row.recno = nextNewRecno_--;
     row.isNew = true;
@@ -134,7 +144,19 @@ Status Cursor::append() {
         row.values.push_back(blankValue(field.type));
     }
     if (idField_ >= 0) {
-        row.values[static_cast<std::size_t>(idField_)] = Value(*id);
+        row.values[static_cast<std::size_t>(idField_)] = Value(id);
+    }
+    // The fields given go into the new row before it is stored: one store.
+    for (const auto& [name, value] : fields) {
+        const int field = fieldIndex(name);
+        if (field < 0) {
+            return makeError(ErrorCode::NotFound, "no field " + name + " in " + alias_);
+        }
+        auto conformed = conformValue(fields_[static_cast<std::size_t>(field)], value);
+        if (!conformed) {
+            return conformed.error();
+        }
+        row.values[static_cast<std::size_t>(field)] = std::move(*conformed);
     }
     std::optional<std::size_t> previous = current_;
     bool previousBof = bof_;
@@ -548,6 +570,11 @@ Status Cursor::store(const std::vector<std::size_t>& rows, bool force) {
         }
     }
     return workspace_.store(std::move(writes));
+}
+
+Status appendRowWithId(Cursor& cursor, std::int64_t id,
+                       const std::vector<std::pair<std::string, Value>>& fields) {
+    return cursor.appendWithId(id, fields);
 }
 
 Status appendRow(Cursor& cursor, const std::vector<std::pair<std::string, Value>>& fields) {

@@ -63,6 +63,7 @@ void Workspace::close(std::string_view alias) {
         return;
     }
     Cursor* gone = it->get();
+    stagedIndexValid_ = false;
     for (auto& write : staged_) {
         if (write.cursor == gone) {
             write.cursor = nullptr;
@@ -72,6 +73,7 @@ void Workspace::close(std::string_view alias) {
 }
 
 void Workspace::closeAll() {
+    stagedIndexValid_ = false;
     for (auto& write : staged_) {
         write.cursor = nullptr;
     }
@@ -174,6 +176,7 @@ Status Workspace::endTransaction() {
         return status;
     }
     staged_.clear();
+    stagedIndexValid_ = false;
     transactionLevel_ = 0;
     return {};
 }
@@ -185,6 +188,7 @@ void Workspace::rollback() {
 void Workspace::dropStaged() {
     std::vector<Write> dropped = std::move(staged_);
     staged_.clear();
+    stagedIndexValid_ = false;
     transactionLevel_ = 0;
     // Changes without buffering count as written; undone, the rows show the store.
     for (const auto& write : dropped) {
@@ -195,6 +199,7 @@ void Workspace::dropStaged() {
 }
 
 void Workspace::unstage(const Cursor& cursor, std::optional<std::int64_t> recno) {
+    stagedIndexValid_ = false;
     staged_.erase(std::remove_if(staged_.begin(), staged_.end(),
                                  [&](const Write& w) {
                                      return w.cursor == &cursor &&
@@ -214,18 +219,29 @@ Status Workspace::store(std::vector<Write> writes) {
             ALMANOR_TRY(write.target->checkUnchanged(database_->connection(), write.row));
         }
     }
-    std::map<std::pair<const Cursor*, std::int64_t>, std::size_t> known;
-    for (std::size_t i = 0; i < staged_.size(); ++i) {
-        if (staged_[i].cursor != nullptr) {
-            known.emplace(std::make_pair(staged_[i].cursor, staged_[i].row.recno), i);
+    // The staged rows by cursor and record, kept from store to store (a
+    // transaction of many rows would otherwise index them again each time).
+    if (!stagedIndexValid_) {
+        stagedIndex_.clear();
+        for (std::size_t i = 0; i < staged_.size(); ++i) {
+            if (staged_[i].cursor != nullptr) {
+                stagedIndex_.emplace(std::make_pair(staged_[i].cursor, staged_[i].row.recno), i);
+            }
         }
+        stagedIndexValid_ = true;
     }
+    const std::size_t firstAdded = staged_.size();
     for (auto& write : writes) {
-        auto it = known.find(std::make_pair(write.cursor, write.row.recno));
-        if (it != known.end()) {
+        auto it = stagedIndex_.find(std::make_pair(write.cursor, write.row.recno));
+        if (it != stagedIndex_.end()) {
             staged_[it->second] = std::move(write);
         } else {
             staged_.push_back(std::move(write));
+        }
+    }
+    for (std::size_t i = firstAdded; i < staged_.size(); ++i) {
+        if (staged_[i].cursor != nullptr) {
+            stagedIndex_.emplace(std::make_pair(staged_[i].cursor, staged_[i].row.recno), i);
         }
     }
     return {};

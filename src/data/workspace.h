@@ -102,6 +102,9 @@ class Workspace {
     std::map<std::string, Value> parameters_;
     int transactionLevel_ = 0;
     std::vector<Write> staged_;
+    // staged_'s positions by cursor and record; rebuilt when not valid.
+    std::map<std::pair<const Cursor*, std::int64_t>, std::size_t> stagedIndex_;
+    bool stagedIndexValid_ = false;
     std::function<void(int)> applyHook_;
 };
 

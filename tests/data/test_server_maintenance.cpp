@@ -256,8 +256,8 @@ TEST_F(ServerMaintenance, AnOlderStructureOnAServerIsUpgradedStepByStep) {
     auto report = verifyStructures(server, std::nullopt, options);
     ASSERT_TRUE(report) << report.error().describe();
     EXPECT_TRUE(report->ok) << (report->failure ? report->failure->describe() : "");
-    EXPECT_EQ(report->versionAfter, 43);
-    EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 41, 42, 43}));
+    EXPECT_EQ(report->versionAfter, 44);
+    EXPECT_EQ(steps, (std::vector<int>{20, 30, 40, 41, 42, 43, 44}));
 
     auto db = open(server);
     ASSERT_TRUE(db);
