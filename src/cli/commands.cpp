@@ -10,6 +10,7 @@
 
 #include "cli/calc_command.h"
 #include "cli/copy_command.h"
+#include "cli/csv_export_command.h"
 #include "cli/declaration_command.h"
 #include "cli/label_command.h"
 #include "cli/maintenancecommands.h"
@@ -17,6 +18,7 @@
 #include "cli/report_command.h"
 #include "cli/server_command.h"
 #include "cli/setup.h"
+#include "cli/table_command.h"
 #include "cli/upgrade_command.h"
 #include "data/database.h"
 #include "data/passphrase.h"
@@ -192,6 +194,14 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ServerInitRequest serverInit;
     auto* serverInitCommand = addServerCommand(app, serverInit);
 
+    CsvExportRequest csvExport;
+    auto* exportCommand =
+        app.add_subcommand("export", "Write the book of a data directory to other programs' files");
+    exportCommand->add_option("DIR", csvExport.directory, "The data directory")->required();
+    addCsvOption(*exportCommand, csvExport)->required();
+    TableRequest tableRequest;
+    auto* tableCommand = addTableCommand(app, tableRequest);
+
     std::string declarationDir;
     std::string declarationText;
     auto* declaration = app.add_subcommand(
@@ -245,6 +255,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (copyCommand->parsed()) {
         return runCopy(copyRequest, cipherSettings(), out, err);
+    }
+    if (exportCommand->parsed()) {
+        return runCsvExport(csvExport, cipherSettings(), out, err);
+    }
+    if (tableCommand->parsed()) {
+        return runTable(tableRequest, cipherSettings(), out, err);
     }
     if (init->parsed()) {
         InitOptions options;
