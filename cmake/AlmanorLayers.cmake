@@ -4,7 +4,7 @@
 
 # The rank of each folder of src/ (the longest matching prefix counts).
 set(ALMANOR_LAYER_RANKS
-  "platform=0" "data=1" "calc=2" "allergens/core=2" "reference/import=2" "reports/core=3" "exchange=3"
+  "platform=0" "data=1" "calc=2" "allergens/core=2" "reference/import=2" "exchange=2" "reports/core=3"
   "reports/label=4" "settings=5" "ui=6" "tree=7"
   "ingredients=8" "recipes=8" "reference=8" "allergens=8" "reports=8"
   "reports/labelwindow=8" "maintenance=8" "exchange/ui=8" "shell=9" "cli=9")
@@ -98,7 +98,7 @@ endfunction()
 
 function(almanor_check_link_layers)
   set(core almanor_data almanor_calc almanor_allergens_core almanor_reference_import
-           almanor_reports_core almanor_reports_label)
+           almanor_exchange almanor_reports_core almanor_reports_label)
   set(screens almanor_ingredients almanor_recipes almanor_reference almanor_allergens
               almanor_reports almanor_reports_labelwindow almanor_maintenance)
   almanor_forbid_links(almanor_platform ${core})

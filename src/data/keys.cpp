@@ -244,6 +244,46 @@ Result<std::int64_t> nextId(Database& db, std::string_view table) {
     });
 }
 
+Result<std::int64_t> reserveIds(Database& db, std::string_view table, std::int64_t count) {
+    auto target = resolveTarget(db, table);
+    if (!target) {
+        return target.error();
+    }
+    return underKeyLock(db, *target, [&](Connection& c) -> Result<std::int64_t> {
+        auto keys = ensureKeysRow(c, *target);
+        if (!keys) {
+            return keys.error();
+        }
+        // Past every id a row holds, deleted or not, so the block is free.
+        auto highest = c.prepare("SELECT max(" + target->idSql + ") FROM " + target->tableSql);
+        if (!highest) {
+            return highest.error();
+        }
+        auto row = highest->step();
+        if (!row) {
+            return row.error();
+        }
+        std::int64_t first = std::max<std::int64_t>(keys->nextkey, 1);
+        if (*row && !highest->columnIsNull(0)) {
+            first = std::max(first, highest->columnInt64(0) + 1);
+        }
+        if (count < 0 || first > kLastId || kLastId - first + 1 < count) {
+            return makeError(
+                ErrorCode::FieldWidth,
+                message(ALMANOR_TEXT("almanor::data", "no ids left for %1"), {target->table}));
+        }
+        auto advance = c.prepare("UPDATE " + target->keysSql + " SET nextkey = ? WHERE " +
+                                 std::string(kRecnoColumn) + " = ?");
+        if (!advance) {
+            return advance.error();
+        }
+        ALMANOR_TRY(advance->bind(1, first + count));
+        ALMANOR_TRY(advance->bind(2, keys->recno));
+        ALMANOR_TRY(advance->run());
+        return first;
+    });
+}
+
 Status createKeysRow(Database& db, std::string_view table) {
     auto target = resolveTarget(db, table);
     if (!target) {

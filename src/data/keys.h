@@ -23,6 +23,12 @@ std::int64_t idFromKey(std::string_view key);
 // Must not be called while the connection is inside a transaction.
 Result<std::int64_t> nextId(Database& db, std::string_view table);
 
+// Reserves `count` consecutive ids of a table at once, as nextId does one:
+// the first of them, past the `keys` row's next key and every id a row
+// holds; the row then points past the block. For bulk writes (the exchange
+// import), which then use the block inside one transaction of their own.
+Result<std::int64_t> reserveIds(Database& db, std::string_view table, std::int64_t count);
+
 // Creates the table's `keys` row with `nextkey` = its highest id + 1 (1 for an
 // empty table). A table that already has its row keeps it unchanged.
 Status createKeysRow(Database& db, std::string_view table);

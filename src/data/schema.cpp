@@ -200,6 +200,12 @@ SchemaDef makeSchema() {
          {tag("words", "in"), tag("id"), deletedTag()},
          true});
 
+    // The stable keys of exported items: `table` the item's table, `itemid`
+    // its id there, `xkey` the key the item keeps in every database it moves to.
+    s.tables.push_back({"exchkeys",
+                        {textField("table", 20, "Table"), integerField("itemid", "Item"),
+                         textField("xkey", 36, "Exchange Key")},
+                        {tag("itemid"), tag("xkey"), deletedTag()}});
     // The loaded recipe's lines with each item's name: ingredient lines take it
     // from nutridat, sub-recipe lines from recipegroup. Deleted rows of any of
     // the joined tables are left out. Lines are in ascending line id. The views

@@ -11,7 +11,7 @@
 namespace almanor::data {
 
 // The structure version this build expects and creates (the database comment).
-inline constexpr std::string_view kFilesVersion = "4.3";
+inline constexpr std::string_view kFilesVersion = "4.4";
 
 // Columns every stored table has besides its fields: the record number (the
 // physical order) and the deletion mark. Neither is a field of the table.

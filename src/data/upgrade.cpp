@@ -191,6 +191,8 @@ std::vector<UpdateStep> makeSteps() {
                          ALMANOR_TRY(ensureField(db, "allergens", "usname"));
                          return fillUsAllergenNames(db);
                      }});
+    steps.push_back({44, "stable keys of exchanged items",
+                     [](Database& db) -> Status { return ensureTable(db, "exchkeys"); }});
     return steps;
 }
 
@@ -277,6 +279,9 @@ const std::vector<UtilityOperation>& shippedUtilityOperations() {
 SchemaDef structureAtVersion(int tenths) {
     SchemaDef s = currentSchema();
     s.version = tenths <= 0 ? std::string() : versionText(tenths);
+    if (tenths < 44) {
+        removeTable(s, "exchkeys");
+    }
     if (tenths < 43) {
         removeField(s, "nutridat", "transfat");
         removeField(s, "nutridat", "addsug");
