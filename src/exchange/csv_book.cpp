@@ -10,7 +10,6 @@
 #include "data/database.h"
 #include "data/nutrients.h"
 #include "data/output_target.h"
-#include "data/recipeclosurereads.h"
 #include "data/store_reads.h"
 #include "data/text.h"
 #include "data/value.h"
@@ -255,15 +254,19 @@ data::Result<CsvBook> buildCsvBook(data::Workspace& workspace, const CsvSelectio
             fields.push_back(&field);
         }
     }
-    std::vector<data::RecipeClosureReads::Unit> unitRows;
-    ALMANOR_TRY(data::RecipeClosureReads(workspace.database()).units(unitRows));
-    auto unitOf = [&unitRows](std::string_view field) {
-        for (const auto& row : unitRows) {
-            if (data::trimBlanks(row.acro) == field) {
-                return std::string(data::trimBlanks(row.unit));
-            }
+    // The catalogue's unit of a field ("UNIT=g" in its comment), as the
+    // ingredient editor labels its boxes.
+    const data::TableDef* foodTable = workspace.database().table("nutridat");
+    auto unitOf = [foodTable](std::string_view field) {
+        const data::FieldDef* def = foodTable != nullptr ? foodTable->field(field) : nullptr;
+        constexpr std::string_view kUnit = "UNIT=";
+        const std::size_t at = def != nullptr ? def->comment.find(kUnit) : std::string::npos;
+        if (at == std::string::npos) {
+            return std::string();
         }
-        return std::string();
+        std::string_view unit = std::string_view(def->comment).substr(at + kUnit.size());
+        unit = unit.substr(0, unit.find_first_of(";\r\n"));
+        return std::string(data::trimBlanks(unit));
     };
     {
         CsvWriter sheet;
@@ -273,8 +276,7 @@ data::Result<CsvBook> buildCsvBook(data::Workspace& workspace, const CsvSelectio
             if (caption.empty()) {
                 caption = std::string(field->caption);
             }
-            const std::string unit = unitOf(field->name);
-            heading.push_back(columnHeading(caption, unit));
+            heading.push_back(columnHeading(caption, unitOf(field->name)));
         }
         sheet.addRow(heading);
         struct Food {
