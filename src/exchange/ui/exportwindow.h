@@ -27,12 +27,13 @@ class ExportWindow : public app::BaseForm {
     // The ingredient and recipe selected in the open trees.
     ChosenItems treeSelection() const;
 
+    // Shows what the rules hold (after a change made through rules()).
+    void refresh();
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void refresh();
-
     std::unique_ptr<ExportRules> rules_;
     QRadioButton* whole_ = nullptr;
     QRadioButton* selected_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "exchange/ui/exchangescreens.h"
 #include "exchange/ui/held_changes.h"
 #include "ui/screenregister.h"
@@ -166,17 +168,30 @@ void ImportWindow::refresh() {
     const ImportReport* report =
         rules_->importedReport() != nullptr ? rules_->importedReport() : rules_->previewReport();
     if (report != nullptr) {
+        // What needs a look first: the conflicts, then what is new, then
+        // what is matched, each in the document's order.
+        std::vector<const ImportItem*> items;
+        for (Outcome outcome : {Outcome::Conflict, Outcome::New, Outcome::Matched}) {
+            for (const ImportItem& item : report->items) {
+                if (item.outcome == outcome) {
+                    items.push_back(&item);
+                }
+            }
+        }
         QList<QTreeWidgetItem*> rows;
-        for (const ImportItem& item : report->items) {
+        for (const ImportItem* entry : items) {
+            const ImportItem& item = *entry;
             QString choice;
             if (item.outcome == Outcome::Conflict) {
                 choice = QString::fromStdString(item.resolution);
             } else if (item.outcome == Outcome::Matched) {
                 choice = item.matchedByKey ? tr("by key") : tr("by name");
             }
-            rows << new QTreeWidgetItem(QStringList{ImportRules::outcomeText(item.outcome),
-                                                    ImportRules::kindText(item.kind),
-                                                    QString::fromStdString(item.path), choice});
+            auto* row = new QTreeWidgetItem(QStringList{ImportRules::outcomeText(item.outcome),
+                                                        ImportRules::kindText(item.kind),
+                                                        QString::fromStdString(item.path), choice});
+            row->setToolTip(2, row->text(2));
+            rows << row;
         }
         list_->addTopLevelItems(rows);
         for (int column = 0; column < 4; ++column) {

@@ -30,9 +30,10 @@ class ImportWindow : public app::BaseForm {
     QTreeWidget* changeList() const { return list_; }
     QLabel* summaryLabel() const { return summary_; }
 
-  private:
+    // Shows what the rules hold (after a change made through rules()).
     void refresh();
 
+  private:
     std::unique_ptr<ImportRules> rules_;
     QLineEdit* file_ = nullptr;
     QRadioButton* merge_ = nullptr;
