@@ -7,11 +7,13 @@
 #include <iomanip>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "cli/calc_command.h"
 #include "cli/copy_command.h"
 #include "cli/csv_export_command.h"
 #include "cli/declaration_command.h"
+#include "cli/exchange_command.h"
 #include "cli/label_command.h"
 #include "cli/maintenancecommands.h"
 #include "cli/reference_command.h"
@@ -193,12 +195,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     auto* copyCommand = addCopyCommand(app, copyRequest);
     ServerInitRequest serverInit;
     auto* serverInitCommand = addServerCommand(app, serverInit);
+    ExportRequest exportRequest;
+    auto* exportCommand = addExportCommand(app, exportRequest);
+    ImportRequest importRequest;
+    auto* importCommand = addImportCommand(app, importRequest);
 
     CsvExportRequest csvExport;
-    auto* exportCommand =
-        app.add_subcommand("export", "Write the book of a data directory to other programs' files");
-    exportCommand->add_option("DIR", csvExport.directory, "The data directory")->required();
-    addCsvOption(*exportCommand, csvExport)->required();
+    auto* csvOption = addCsvOption(*exportCommand, csvExport);
     TableRequest tableRequest;
     auto* tableCommand = addTableCommand(app, tableRequest);
 
@@ -257,7 +260,29 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return runCopy(copyRequest, cipherSettings(), out, err);
     }
     if (exportCommand->parsed()) {
+        if (csvOption->count() == 0) {
+            return runExport(exportRequest, cipherSettings(), out, err);
+        }
+        if (!exportRequest.output.empty()) {
+            err << "almanor-cli: export writes either OUT.json or the CSV files of --csv FOLDER\n";
+            return kExitUsage;
+        }
+        csvExport.directory = exportRequest.directory;
+        for (const auto& [texts, ids, what] :
+             {std::tuple{&exportRequest.recipes, &csvExport.recipes, "recipe"},
+              std::tuple{&exportRequest.ingredients, &csvExport.ingredients, "ingredient"}}) {
+            for (const std::string& text : *texts) {
+                auto id = idArgument(text, what, err);
+                if (!id) {
+                    return kExitNotFound;
+                }
+                ids->push_back(*id);
+            }
+        }
         return runCsvExport(csvExport, cipherSettings(), out, err);
+    }
+    if (importCommand->parsed()) {
+        return runImport(importRequest, cipherSettings(), out, err);
     }
     if (tableCommand->parsed()) {
         return runTable(tableRequest, cipherSettings(), out, err);

@@ -306,6 +306,71 @@ Result<MergePlan> MergePlan::make(
         plan.report.push_back(std::move(item));
     }
 
+    // Until the ids are drawn, an inserted recipe has a number no stored
+    // one has, for the check below: nothing is drawn for a refused plan.
+    for (std::size_t i = 0; i < plan.recipes.writes.size(); ++i) {
+        if (plan.recipes.writes[i] == Write::Insert) {
+            plan.recipes.targetIds[i] = -static_cast<std::int64_t>(i) - 1;
+        }
+    }
+    // The recipes as they would be: a written one with the document's lines,
+    // the others as stored. No written recipe may reach itself.
+    std::map<std::int64_t, std::vector<std::int64_t>> children;
+    for (const auto& recipe : stored.recipes) {
+        auto& list = children[recipe.id];
+        for (const auto& line : recipe.lines) {
+            if (line.itemIsRecipe) {
+                list.push_back(line.itemId);
+            }
+        }
+    }
+    std::vector<std::size_t> written;
+    for (std::size_t i = 0; i < doc.recipes.size(); ++i) {
+        if (plan.recipes.writes[i] == Write::None) {
+            continue;
+        }
+        written.push_back(i);
+        auto& list = children[plan.recipes.targetIds[i]];
+        list.clear();
+        for (const auto& line : doc.recipes[i].lines) {
+            if (line.itemIsRecipe) {
+                list.push_back(mapped(plan.recipes, line.itemId));
+            }
+        }
+    }
+    for (std::size_t i : written) {
+        const std::int64_t start = plan.recipes.targetIds[i];
+        const auto& lines = doc.recipes[i].lines;
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            if (!lines[j].itemIsRecipe) {
+                continue;
+            }
+            std::vector<std::int64_t> pending = {mapped(plan.recipes, lines[j].itemId)};
+            std::set<std::int64_t> seen;
+            bool loops = false;
+            while (!pending.empty() && !loops) {
+                const std::int64_t id = pending.back();
+                pending.pop_back();
+                loops = id == start;
+                if (loops || !seen.insert(id).second) {
+                    continue;
+                }
+                for (std::int64_t child : children[id]) {
+                    pending.push_back(child);
+                }
+            }
+            if (loops) {
+                return data::makeError(
+                    data::ErrorCode::InvalidArgument,
+                    data::message(ALMANOR_TEXT("almanor::exchange",
+                                               "the document is refused at %1: the recipe %2 would "
+                                               "include itself"),
+                                  {"$.recipes[" + std::to_string(i) + "].lines[" +
+                                       std::to_string(j) + "].item",
+                                   docRecipePaths[i]}));
+            }
+        }
+    }
     // Ids for the inserted rows, one block per table.
     auto allocate = [&](const std::string& table,
                         std::initializer_list<KindPlan*> kinds) -> data::Status {
@@ -365,64 +430,6 @@ Result<MergePlan> MergePlan::make(
     keysOf(plan.recipes, recipes, doc.recipes, stored.recipes, unstoredKeys, "recipegroup");
     keysOf(plan.allergens, allergens, doc.allergens, stored.allergens, unstoredKeys, "allergens");
 
-    // The recipes as they would be: a written one with the document's lines,
-    // the others as stored. No written recipe may reach itself.
-    std::map<std::int64_t, std::vector<std::int64_t>> children;
-    for (const auto& recipe : stored.recipes) {
-        auto& list = children[recipe.id];
-        for (const auto& line : recipe.lines) {
-            if (line.itemIsRecipe) {
-                list.push_back(line.itemId);
-            }
-        }
-    }
-    std::vector<std::size_t> written;
-    for (std::size_t i = 0; i < doc.recipes.size(); ++i) {
-        if (plan.recipes.writes[i] == Write::None) {
-            continue;
-        }
-        written.push_back(i);
-        auto& list = children[plan.recipes.targetIds[i]];
-        list.clear();
-        for (const auto& line : doc.recipes[i].lines) {
-            if (line.itemIsRecipe) {
-                list.push_back(mapped(plan.recipes, line.itemId));
-            }
-        }
-    }
-    for (std::size_t i : written) {
-        const std::int64_t start = plan.recipes.targetIds[i];
-        const auto& lines = doc.recipes[i].lines;
-        for (std::size_t j = 0; j < lines.size(); ++j) {
-            if (!lines[j].itemIsRecipe) {
-                continue;
-            }
-            std::vector<std::int64_t> pending = {mapped(plan.recipes, lines[j].itemId)};
-            std::set<std::int64_t> seen;
-            bool loops = false;
-            while (!pending.empty() && !loops) {
-                const std::int64_t id = pending.back();
-                pending.pop_back();
-                loops = id == start;
-                if (loops || !seen.insert(id).second) {
-                    continue;
-                }
-                for (std::int64_t child : children[id]) {
-                    pending.push_back(child);
-                }
-            }
-            if (loops) {
-                return data::makeError(
-                    data::ErrorCode::InvalidArgument,
-                    data::message(ALMANOR_TEXT("almanor::exchange",
-                                               "the document is refused at %1: the recipe %2 would "
-                                               "include itself"),
-                                  {"$.recipes[" + std::to_string(i) + "].lines[" +
-                                       std::to_string(j) + "].item",
-                                   docRecipePaths[i]}));
-            }
-        }
-    }
     return plan;
 }
 

@@ -80,7 +80,7 @@ TEST(CliInit, SampleDataIsCompleteAndMarked) {
 
     CliRun info = runCli({"info", dir.path().string()});
     ASSERT_EQ(info.code, cli::kExitOk) << info.err;
-    EXPECT_NE(info.out.find("Database version: 4.3"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Database version: 4.4"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Encryption: plain"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("nutridat"), std::string::npos);
 }

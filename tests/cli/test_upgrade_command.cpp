@@ -37,14 +37,15 @@ TEST(CliUpgrade, PrintsEachStepAndEndsAtTheCurrentVersion) {
     EXPECT_TRUE(contains(run.out, "Step 4.1: ")) << run.out;
     EXPECT_TRUE(contains(run.out, "Step 4.2: ")) << run.out;
     EXPECT_TRUE(contains(run.out, "Step 4.3: ")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Step 4.4: ")) << run.out;
     EXPECT_FALSE(contains(run.out, "Step 3.0")) << run.out;
-    EXPECT_TRUE(contains(run.out, "Database upgraded from 3.0 to 4.3")) << run.out;
+    EXPECT_TRUE(contains(run.out, "Database upgraded from 3.0 to 4.4")) << run.out;
 
     CliRun again = upgrade(dir.path());
     ASSERT_EQ(again.code, cli::kExitOk);
     EXPECT_FALSE(contains(again.out, "Step ")) << again.out;
     EXPECT_TRUE(contains(again.out, "Utility: ")) << again.out;
-    EXPECT_TRUE(contains(again.out, "4.3 is up to date")) << again.out;
+    EXPECT_TRUE(contains(again.out, "4.4 is up to date")) << again.out;
 }
 
 TEST(CliUpgrade, NewerDatabaseIsLeftAlone) {

@@ -358,9 +358,10 @@ TEST(Upgrade, FailingStepLeavesTheMarkAtTheLastGoodStep) {
     auto again = verifyStructures(dir.path(), std::nullopt);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->ok);
-    ASSERT_EQ(again->events.size(), 3u);  // the utility and steps 4.2 and 4.3
+    ASSERT_EQ(again->events.size(), 4u);  // the utility and steps 4.2, 4.3 and 4.4
     EXPECT_EQ(again->events[1].version, 42);
     EXPECT_EQ(again->events[2].version, 43);
+    EXPECT_EQ(again->events[3].version, 44);
     EXPECT_EQ(again->versionAfter, expectedVersionTenths());
 }
 

@@ -355,7 +355,7 @@ class DataDirectoryTest : public QObject {
         QVERIFY(!registry.isRegistered(pattern(a)));
         auto upgraded = almanor::data::Database::open(b.toStdString(), cipher);
         QVERIFY(upgraded.ok());
-        QCOMPARE((*upgraded)->comment().value(), std::string("4.3"));
+        QCOMPARE((*upgraded)->comment().value(), std::string("4.4"));
 
         // "Sample...": the sample data set, enciphered under the pass phrase.
         const QString sample = place.dir.filePath(QStringLiteral("sample")) + QLatin1Char('/');

@@ -239,14 +239,14 @@ class StartupTest : public QObject {
         QTest::addColumn<QString>("failingStep");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("after");
-        QTest::newRow("current") << "4.3"
-                                 << "" << true << "4.3";
-        QTest::newRow("current, blanks") << " 4.3 "
-                                         << "" << true << " 4.3 ";
+        QTest::newRow("current") << "4.4"
+                                 << "" << true << "4.4";
+        QTest::newRow("current, blanks") << " 4.4 "
+                                         << "" << true << " 4.4 ";
         QTest::newRow("older, brought up to date") << "4.1"
-                                                   << "" << true << "4.3";
+                                                   << "" << true << "4.4";
         QTest::newRow("empty is 0.0") << ""
-                                      << "" << true << "4.3";
+                                      << "" << true << "4.4";
         QTest::newRow("newer, left as it is") << "5.0"
                                               << "" << true << "5.0";
         QTest::newRow("a step fails") << "4.0"

@@ -142,11 +142,11 @@ class StoreGatewayTest : public QObject {
         DataError error;
         auto database = gateway.openDatabase(folder, error);
         QVERIFY2(database != nullptr, qPrintable(error.text));
-        QCOMPARE(database->comment(), QStringLiteral("4.3"));
+        QCOMPARE(database->comment(), QStringLiteral("4.4"));
         QVERIFY(database->isView(QStringLiteral("recipeedit")));
         const StructureCheck again = gateway.verifyStructures(folder);
         QVERIFY(again.ok);
-        QCOMPARE(again.versionBefore, QStringLiteral("4.3"));
+        QCOMPARE(again.versionBefore, QStringLiteral("4.4"));
         QVERIFY(again.failedStep.isEmpty());
     }
 
