@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../cli/clirun.h"
 #include "../data/testdir.h"
 #include "../testkit/engine_gtest.h"
 #include "cli/commands.h"
@@ -259,4 +260,29 @@ TEST_F(CsvBookTest, DataDirectoryIsRefusedAndOldFilesStayWhenRefused) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().string().find("almanor-tmp"), std::string::npos) << entry.path();
     }
+}
+
+TEST_F(CsvBookTest, ExportCommandWritesTheFilesOfTheChosenRecipe) {
+    const data::SampleBook& sample = sampleBook();
+    ASSERT_FALSE(sample.recipes.empty());
+    const auto& recipe = sample.recipes.front();
+    const auto folder = out_.path() / "one";
+    auto run = almanor::testing::runCli({"export", dir_.path().string(), "--csv", folder.string(),
+                                         "--recipes", std::to_string(recipe.id)});
+    ASSERT_EQ(run.code, cli::kExitOk) << run.err;
+    const auto recipes = readSheet(folder / exchange::kRecipesCsv);
+    ASSERT_GE(recipes.size(), 2U);
+    EXPECT_EQ(cell(recipes[1], 2), recipe.name);
+    const auto lines = readSheet(folder / exchange::kRecipeLinesCsv);
+    EXPECT_GE(lines.size(), recipe.lines.size() + 1);
+
+    // A JSON file and a CSV folder at once, or an id that is none: refused.
+    auto both =
+        almanor::testing::runCli({"export", dir_.path().string(),
+                                  (out_.path() / "book.json").string(), "--csv", folder.string()});
+    EXPECT_EQ(both.code, cli::kExitUsage);
+    auto badId = almanor::testing::runCli(
+        {"export", dir_.path().string(), "--csv", folder.string(), "--recipes", "x1"});
+    EXPECT_NE(badId.code, cli::kExitOk);
+    EXPECT_NE(badId.err.find("recipe id"), std::string::npos) << badId.err;
 }
