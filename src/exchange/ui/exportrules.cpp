@@ -1,5 +1,6 @@
 #include "exchange/ui/exportrules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,8 +13,6 @@
 #include "ui/wording.h"
 
 namespace almanor::exchange {
-
-using texts::tr;
 
 ExportRules::ExportRules(app::Interaction& ui, data::Workspace& workspace, QString dataDirectory,
                          ExportNeighbours neighbours)
@@ -40,10 +39,13 @@ bool ExportRules::chooseTarget() {
     if (format_ == ExportFormat::Json) {
         const QString start =
             target_.isEmpty() ? QDir::home().filePath(QStringLiteral("book.json")) : target_;
-        chosen = ui_.chooseSaveFile(tr("Export to"), start, tr("JSON documents (*.json)"));
+        chosen = ui_.chooseSaveFile(
+            QCoreApplication::translate("almanor::exchange", "Export to"), start,
+            QCoreApplication::translate("almanor::exchange", "JSON documents (*.json)"));
     } else {
-        chosen = ui_.chooseFolder(tr("Folder for the CSV files"),
-                                  target_.isEmpty() ? QDir::homePath() : target_);
+        chosen = ui_.chooseFolder(
+            QCoreApplication::translate("almanor::exchange", "Folder for the CSV files"),
+            target_.isEmpty() ? QDir::homePath() : target_);
     }
     if (chosen.isEmpty()) {
         return false;
@@ -64,12 +66,16 @@ bool ExportRules::refuse(const QString& text) {
 
 bool ExportRules::exportNow() {
     if (target_.isEmpty()) {
-        return refuse(format_ == ExportFormat::Json ? tr("Choose the file to export to.")
-                                                    : tr("Choose the folder for the CSV files."));
+        return refuse(
+            format_ == ExportFormat::Json
+                ? QCoreApplication::translate("almanor::exchange", "Choose the file to export to.")
+                : QCoreApplication::translate("almanor::exchange",
+                                              "Choose the folder for the CSV files."));
     }
     refreshChosen();
     if (scope_ == ExportScope::Selected && chosen_.empty()) {
-        return refuse(tr("Select an ingredient or a recipe in the trees first."));
+        return refuse(QCoreApplication::translate(
+            "almanor::exchange", "Select an ingredient or a recipe in the trees first."));
     }
     if (neighbours_.screensHoldingChanges) {
         const QStringList holding = neighbours_.screensHoldingChanges();
@@ -99,12 +105,16 @@ bool ExportRules::exportNow() {
                        : data::Status(book.error());
     }
     if (!written) {
-        return refuse(tr("Nothing was exported: %1").arg(app::wording(written.error())));
+        return refuse(QCoreApplication::translate("almanor::exchange", "Nothing was exported: %1")
+                          .arg(app::wording(written.error())));
     }
-    ui_.information(texts::exportTitle(),
-                    (format_ == ExportFormat::Json ? tr("The book was exported to %1.")
-                                                   : tr("The CSV files were written to %1."))
-                        .arg(QDir::toNativeSeparators(target_)));
+    ui_.information(
+        texts::exportTitle(),
+        (format_ == ExportFormat::Json
+             ? QCoreApplication::translate("almanor::exchange", "The book was exported to %1.")
+             : QCoreApplication::translate("almanor::exchange",
+                                           "The CSV files were written to %1."))
+            .arg(QDir::toNativeSeparators(target_)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/ui/importrules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -9,8 +10,6 @@
 #include "ui/wording.h"
 
 namespace almanor::exchange {
-
-using texts::tr;
 
 ImportRules::ImportRules(app::Interaction& ui, data::Workspace& workspace,
                          std::function<QStringList()> screensHoldingChanges)
@@ -44,9 +43,10 @@ void ImportRules::setConflictChoice(ConflictChoice choice) {
 }
 
 bool ImportRules::chooseFile() {
-    const QString chosen =
-        ui_.chooseOpenFile(tr("Import from"), file_.isEmpty() ? QDir::homePath() : file_,
-                           tr("JSON documents (*.json)"));
+    const QString chosen = ui_.chooseOpenFile(
+        QCoreApplication::translate("almanor::exchange", "Import from"),
+        file_.isEmpty() ? QDir::homePath() : file_,
+        QCoreApplication::translate("almanor::exchange", "JSON documents (*.json)"));
     if (chosen.isEmpty()) {
         return false;
     }
@@ -83,25 +83,29 @@ ImportOptions ImportRules::options(bool dryRun) const {
 bool ImportRules::preview() {
     forget();
     if (file_.isEmpty()) {
-        return refuse(tr("Choose the document to import."));
+        return refuse(
+            QCoreApplication::translate("almanor::exchange", "Choose the document to import."));
     }
     if (changesHeld()) {
         return false;
     }
     QFile file(file_);
     if (!file.open(QIODevice::ReadOnly)) {
-        return refuse(
-            tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file_), file.errorString()));
+        return refuse(QCoreApplication::translate("almanor::exchange", "%1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(file_), file.errorString()));
     }
     if (static_cast<std::uint64_t>(file.size()) > kMaxDocumentBytes) {
         return refuse(
-            tr("%1 is larger than an import takes.").arg(QDir::toNativeSeparators(file_)));
+            QCoreApplication::translate("almanor::exchange", "%1 is larger than an import takes.")
+                .arg(QDir::toNativeSeparators(file_)));
     }
     const QByteArray bytes = file.readAll();
     std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     auto report = importDocument(text, workspace_, options(true));
     if (!report) {
-        return refuse(tr("The document cannot be imported: %1").arg(app::wording(report.error())));
+        return refuse(
+            QCoreApplication::translate("almanor::exchange", "The document cannot be imported: %1")
+                .arg(app::wording(report.error())));
     }
     document_ = std::move(text);
     preview_ = std::move(*report);
@@ -113,7 +117,7 @@ QString ImportRules::summary() const {
     if (report == nullptr) {
         return {};
     }
-    return tr("%1 new, %2 matched, %3 conflicting")
+    return QCoreApplication::translate("almanor::exchange", "%1 new, %2 matched, %3 conflicting")
         .arg(report->count(Outcome::New))
         .arg(report->count(Outcome::Matched))
         .arg(report->count(Outcome::Conflict));
@@ -121,7 +125,8 @@ QString ImportRules::summary() const {
 
 bool ImportRules::confirm() {
     if (!preview_) {
-        return refuse(tr("Preview the import first."));
+        return refuse(
+            QCoreApplication::translate("almanor::exchange", "Preview the import first."));
     }
     if (changesHeld()) {
         return false;
@@ -129,13 +134,16 @@ bool ImportRules::confirm() {
     auto report = importDocument(document_, workspace_, options(false));
     if (!report) {
         preview_.reset();
-        return refuse(tr("Nothing was imported: %1").arg(app::wording(report.error())));
+        return refuse(QCoreApplication::translate("almanor::exchange", "Nothing was imported: %1")
+                          .arg(app::wording(report.error())));
     }
     imported_ = std::move(*report);
     preview_.reset();
     ui_.information(texts::importTitle(),
-                    tr("The document was imported: %1. Trees that are open show the imported "
-                       "items when they are opened again.")
+                    QCoreApplication::translate(
+                        "almanor::exchange",
+                        "The document was imported: %1. Trees that are open show the imported "
+                        "items when they are opened again.")
                         .arg(summary()));
     return true;
 }
@@ -143,11 +151,11 @@ bool ImportRules::confirm() {
 QString ImportRules::outcomeText(Outcome outcome) {
     switch (outcome) {
         case Outcome::New:
-            return tr("new");
+            return QCoreApplication::translate("almanor::exchange", "new");
         case Outcome::Matched:
-            return tr("matched");
+            return QCoreApplication::translate("almanor::exchange", "matched");
         case Outcome::Conflict:
-            return tr("conflict");
+            return QCoreApplication::translate("almanor::exchange", "conflict");
     }
     return {};
 }
@@ -155,17 +163,17 @@ QString ImportRules::outcomeText(Outcome outcome) {
 QString ImportRules::kindText(ItemKind kind) {
     switch (kind) {
         case ItemKind::Group:
-            return tr("group");
+            return QCoreApplication::translate("almanor::exchange", "group");
         case ItemKind::Ingredient:
-            return tr("ingredient");
+            return QCoreApplication::translate("almanor::exchange", "ingredient");
         case ItemKind::Heading:
-            return tr("heading");
+            return QCoreApplication::translate("almanor::exchange", "heading");
         case ItemKind::Recipe:
-            return tr("recipe");
+            return QCoreApplication::translate("almanor::exchange", "recipe");
         case ItemKind::Allergen:
-            return tr("allergen");
+            return QCoreApplication::translate("almanor::exchange", "allergen");
         case ItemKind::FormattingWord:
-            return tr("formatting word");
+            return QCoreApplication::translate("almanor::exchange", "formatting word");
     }
     return {};
 }

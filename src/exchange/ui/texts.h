@@ -7,20 +7,20 @@
 
 namespace almanor::exchange::texts {
 
-inline QString tr(const char* text) {
-    return QCoreApplication::translate("almanor::exchange", text);
-}
+// Every text is translated when it is asked for (scope "almanor::exchange").
 
 inline QString exportTitle() {
-    return tr("Export");
+    return QCoreApplication::translate("almanor::exchange", "Export");
 }
 inline QString importTitle() {
-    return tr("Import");
+    return QCoreApplication::translate("almanor::exchange", "Import");
 }
 
 // The refusal while other screens hold unsaved changes to the book.
 inline QString changesHeld(const QStringList& screens) {
-    return tr("Save or discard the changes in %1 first.").arg(screens.join(QStringLiteral(", ")));
+    return QCoreApplication::translate("almanor::exchange",
+                                       "Save or discard the changes in %1 first.")
+        .arg(screens.join(QStringLiteral(", ")));
 }
 
 }  // namespace almanor::exchange::texts
