@@ -7,7 +7,7 @@ set(ALMANOR_LAYER_RANKS
   "platform=0" "data=1" "calc=2" "allergens/core=2" "reference/import=2" "exchange=2" "reports/core=3"
   "reports/label=4" "settings=5" "ui=6" "tree=7"
   "ingredients=8" "recipes=8" "reference=8" "allergens=8" "reports=8"
-  "reports/labelwindow=8" "maintenance=8" "shell=9" "cli=9")
+  "reports/labelwindow=8" "maintenance=8" "exchange/ui=8" "shell=9" "cli=9")
 
 function(almanor_layer_rank path out)
   set(best_length -1)

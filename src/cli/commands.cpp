@@ -7,9 +7,11 @@
 #include <iomanip>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 #include "cli/calc_command.h"
 #include "cli/copy_command.h"
+#include "cli/csv_export_command.h"
 #include "cli/declaration_command.h"
 #include "cli/exchange_command.h"
 #include "cli/label_command.h"
@@ -18,6 +20,7 @@
 #include "cli/report_command.h"
 #include "cli/server_command.h"
 #include "cli/setup.h"
+#include "cli/table_command.h"
 #include "cli/upgrade_command.h"
 #include "data/database.h"
 #include "data/passphrase.h"
@@ -204,6 +207,11 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ImportRequest importRequest;
     auto* importCommand = addImportCommand(app, importRequest);
 
+    CsvExportRequest csvExport;
+    auto* csvOption = addCsvOption(*exportCommand, csvExport);
+    TableRequest tableRequest;
+    auto* tableCommand = addTableCommand(app, tableRequest);
+
     std::string declarationDir;
     std::string declarationText;
     auto* declaration = app.add_subcommand(
@@ -259,10 +267,32 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return runCopy(copyRequest, cipherSettings(), out, err);
     }
     if (exportCommand->parsed()) {
-        return runExport(exportRequest, cipherSettings(), out, err);
+        if (csvOption->count() == 0) {
+            return runExport(exportRequest, cipherSettings(), out, err);
+        }
+        if (!exportRequest.output.empty()) {
+            err << "almanor-cli: export writes either OUT.json or the CSV files of --csv FOLDER\n";
+            return kExitUsage;
+        }
+        csvExport.directory = exportRequest.directory;
+        for (const auto& [texts, ids, what] :
+             {std::tuple{&exportRequest.recipes, &csvExport.recipes, "recipe"},
+              std::tuple{&exportRequest.ingredients, &csvExport.ingredients, "ingredient"}}) {
+            for (const std::string& text : *texts) {
+                auto id = idArgument(text, what, err);
+                if (!id) {
+                    return kExitNotFound;
+                }
+                ids->push_back(*id);
+            }
+        }
+        return runCsvExport(csvExport, cipherSettings(), out, err);
     }
     if (importCommand->parsed()) {
         return runImport(importRequest, cipherSettings(), out, err);
+    }
+    if (tableCommand->parsed()) {
+        return runTable(tableRequest, cipherSettings(), out, err);
     }
     if (init->parsed()) {
         InitOptions options;

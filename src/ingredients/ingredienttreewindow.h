@@ -85,6 +85,9 @@ class IngredientTreeWindow : public TreeWindow, public app::TreePort {
     QString nodeText(const QString& key) const override;
     bool isOkToEdit(const QString& key) override;
     void jumpToItem(std::int64_t id) override;
+    QString selectedKey() const override {
+        return nodes_.selected() != nullptr ? nodes_.selected()->key : QString();
+    }
     IngredientTreeView* tree() const { return tree_; }
     TreeFilterBox* filterBox() const { return filterBox_; }
     TreeNodes& nodes() { return nodes_; }

@@ -65,6 +65,9 @@ class RecipeTreeWindow : public ingredients::TreeWindow, public app::TreePort {
     QString nodeText(const QString& key) const override;
     bool isOkToEdit(const QString& key) override;
     void jumpToItem(std::int64_t id) override;
+    QString selectedKey() const override {
+        return nodes_.selected() != nullptr ? nodes_.selected()->key : QString();
+    }
     RecipeTreeView* tree() const { return tree_; }
     ingredients::TreeFilterBox* filterBox() const { return filterBox_; }
     TreeNodes& nodes() { return nodes_; }

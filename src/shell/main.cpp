@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "allergens/screens.h"
+#include "exchange/ui/exchangescreens.h"
 #include "ingredients/ingredienttreewindow.h"
 #include "recipes/recipetreewindow.h"
 #include "reference/referencetreewindow.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     almanor::app::addScreenProvider(&almanor::allergens::registerScreens);
     almanor::app::addScreenProvider(&almanor::recipes::registerScreens);
     almanor::app::addScreenProvider(&almanor::reference::registerScreens);
+    almanor::app::addScreenProvider(&almanor::exchange::registerScreens);
     almanor::app::StoreGateway gateway;
     return almanor::app::runProgram(gateway, options);
 }

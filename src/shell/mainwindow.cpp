@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "exchange/ui/exchangescreens.h"
 #include "shell/aboutbox.h"
 #include "shell/application.h"
 #include "shell/help_pages.h"
@@ -212,6 +213,21 @@ void MainWindow::buildMenu() {
             openFromMenu(screens::kRestore);
         }
     });
+    fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_exchange"));
+    exportAction_ = fileMenu_->addAction(tr("E&xport..."));
+    exportAction_->setObjectName(QStringLiteral("action_export"));
+    connect(exportAction_, &QAction::triggered, this, [this] {
+        if (!app_.dataDirectory.isEmpty() && !app_.isScreenOpen(exchange::kExportFormName)) {
+            openFromMenu(exchange::kExportScreen);
+        }
+    });
+    importAction_ = fileMenu_->addAction(tr("&Import..."));
+    importAction_->setObjectName(QStringLiteral("action_import"));
+    connect(importAction_, &QAction::triggered, this, [this] {
+        if (!app_.dataDirectory.isEmpty() && !app_.isScreenOpen(exchange::kImportFormName)) {
+            openFromMenu(exchange::kImportScreen);
+        }
+    });
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("separator_file3"));
     cleanupAction_ = fileMenu_->addAction(tr("&Data Cleanup"));
     cleanupAction_->setObjectName(QStringLiteral("action_cleanup"));
@@ -254,6 +270,10 @@ void MainWindow::refreshMenu() {
     backupAction_->setEnabled(!app_.isScreenOpen(screens::kBackup));
     restoreAction_->setEnabled(!app_.isScreenOpen(screens::kRestore));
     cleanupAction_->setEnabled(!app_.dataDirectory.isEmpty());
+    exportAction_->setEnabled(!app_.dataDirectory.isEmpty() &&
+                              !app_.isScreenOpen(exchange::kExportFormName));
+    importAction_->setEnabled(!app_.dataDirectory.isEmpty() &&
+                              !app_.isScreenOpen(exchange::kImportFormName));
     openNutritionAction_->setEnabled(nButton_ != nullptr && nButton_->isEnabled());
     openRecipesAction_->setEnabled(rButton_ != nullptr && rButton_->isEnabled());
     openAllergensAction_->setEnabled(!app_.isTagOpen(screens::kAllergensList));

@@ -139,6 +139,8 @@ class MainWindow : public QMainWindow {
     QAction* backupAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
     QAction* cleanupAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* importAction_ = nullptr;
     QAction* openNutritionAction_ = nullptr;
     QAction* openRecipesAction_ = nullptr;
     QAction* openAllergensAction_ = nullptr;

@@ -40,6 +40,8 @@ class TreePort {
     virtual bool isOkToEdit(const QString& key) = 0;
     // Selects the item with that id and brings the tree to the front.
     virtual void jumpToItem(std::int64_t id) = 0;
+    // The key of the selected node ("I12", "R40", "A3"); "" when none.
+    virtual QString selectedKey() const { return {}; }
 
   protected:
     ~TreePort() = default;
