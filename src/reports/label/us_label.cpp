@@ -9,6 +9,7 @@
 #include "calc/messages.h"
 #include "reports/label/ingredient_list.h"
 #include "reports/label/label_fields.h"
+#include "reports/label/us_label_amounts.h"
 #include "reports/label/us_label_sums.h"
 
 namespace almanor::reports::label {
@@ -61,28 +62,6 @@ bool isBareList(std::string_view text) {
     }
     return false;
 }
-
-// The sums and fields each line of the label rests on.
-struct LineSource {
-    UsNutrient nutrient;
-    std::array<int, 2> sums;  // -1 for none
-};
-constexpr std::array<LineSource, kUsNutrientCount - 1> kLineSources = {{
-    {UsNutrient::TotalFat, {UsSumFat, -1}},
-    {UsNutrient::SaturatedFat, {UsSumSaturated, -1}},
-    {UsNutrient::TransFat, {UsSumTrans, -1}},
-    {UsNutrient::Cholesterol, {UsSumCholesterol, -1}},
-    {UsNutrient::Sodium, {UsSumSodium, -1}},
-    {UsNutrient::TotalCarbohydrate, {UsSumCarbohydrate, UsSumFibre}},
-    {UsNutrient::DietaryFiber, {UsSumFibre, -1}},
-    {UsNutrient::TotalSugars, {UsSumSugars, -1}},
-    {UsNutrient::AddedSugars, {UsSumAddedSugars, -1}},
-    {UsNutrient::Protein, {UsSumProtein, -1}},
-    {UsNutrient::VitaminD, {UsSumVitaminD, -1}},
-    {UsNutrient::Calcium, {UsSumCalcium, -1}},
-    {UsNutrient::Iron, {UsSumIron, -1}},
-    {UsNutrient::Potassium, {UsSumPotassium, -1}},
-}};
 
 data::TextSource warningSentence(UsWarningKind kind) {
     switch (kind) {
@@ -161,8 +140,9 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
     for (auto& stamp : stamps) {
         stamp.assign(names.size(), 0);
     }
-    for (std::size_t l = 0; l < kLineSources.size(); ++l) {
-        const LineSource& source = kLineSources[l];
+    const auto& lineSources = usLineSources();
+    for (std::size_t l = 0; l < lineSources.size(); ++l) {
+        const UsLineSource& source = lineSources[l];
         const std::string_view name = usRule(source.nutrient).name;
         if (noFigure[l]) {
             out.push_back(warningOf(
@@ -314,22 +294,20 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
         return refused(calc::kRecipeNumberTooLarge);
     }
     UsSumWalker walker(source, recipe);
-    const UsRawSums raw = walker.rawSums(lines);
-    UsSums sums;
-    sums.weight = Exact(raw.weight, raw.denominator * 100);
-    sums.weight.canonicalize();
+    const UsAmounts amounts = usAmounts(walker, recipe, lines, serving, request.exactValues);
+    const Exact& weight = amounts.weight;
     if (walker.tooLarge()) {
         return refused(calc::kRecipeNumberTooLarge);
     }
-    if (sgn(sums.weight) == 0) {
+    if (sgn(weight) == 0) {
         return refused(data::message(kNoWeight));
     }
-    if (sgn(sums.weight) < 0) {
+    if (sgn(weight) < 0) {
         return refused(data::message(kNegativeWeight));
     }
-    if (serving > sums.weight * 100) {
-        return refused(data::message(kServingTooLarge,
-                                     {decimalText(serving, 2), decimalText(sums.weight, 2)}));
+    if (serving > weight * 100) {
+        return refused(
+            data::message(kServingTooLarge, {decimalText(serving, 2), decimalText(weight, 2)}));
     }
     const std::vector<calc::CalcWarning>& percentWarnings = recipe.calcPercents(row.id, false);
     if (!percentWarnings.empty()) {
@@ -343,20 +321,18 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
             valued[s] = valued[s] || (f.exists && hasValue(f.first[f.chosen[s]]));
         }
     }
-    std::array<Exact, UsSumCount> served;
-    for (std::size_t s = 0; s < UsSumCount; ++s) {
-        served[s] = raw.amountIn(s, serving);
-    }
+    const std::array<Exact, UsSumCount>& served = amounts.served;
     const auto perServing = [&](std::size_t s) -> const Exact& { return served[s]; };
 
     UsLabel label;
     label.recipeId = row.id;
     label.name = row.name;
-    label.weight = sums.weight;
+    label.weight = weight;
     label.servingGrams = serving;
     label.servingTyped = request.servingGrams.has_value();
+    label.exactValues = amounts.exact;
     label.servingSize = servingSizeText(request.servingText, serving);
-    label.servingsPerContainer = usServingsPerContainer(sums.weight / serving);
+    label.servingsPerContainer = usServingsPerContainer(weight / serving);
     const bool oneServing =
         !label.servingsPerContainer.below && label.servingsPerContainer.shown == "1";
     label.servingsText = (label.servingsPerContainer.below ? "about " : "") +
@@ -374,7 +350,7 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
     }
     label.lines.push_back(std::move(calories));
     std::vector<bool> noFigure;
-    for (const LineSource& from : kLineSources) {
+    for (const UsLineSource& from : usLineSources()) {
         UsLine line;
         line.nutrient = from.nutrient;
         bool any = false;

@@ -102,7 +102,7 @@ UsStoredLabel::~UsStoredLabel() {
     workspace_.close(kLinesAlias);
 }
 
-UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams) {
+UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams, bool exactValues) {
     data::Status read = source_->refresh();
     if (read) {
         if (data::Cursor* lines = workspace_.cursor(kLinesAlias)) {
@@ -114,6 +114,7 @@ UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams) {
     }
     UsLabelRequest request;
     request.servingGrams = servingGrams;
+    request.exactValues = exactValues;
     request.servingText = servingText_;
     auto names = data::allergenUsNames(workspace_.database());
     if (!names) {

@@ -31,7 +31,7 @@ class UsStoredLabel {
     const std::string& servingText() const { return servingText_; }
     // The label of the lines as they are stored now; `servingGrams` none:
     // the recipe's serving size weight.
-    UsLabelOutcome make(const std::optional<Exact>& servingGrams);
+    UsLabelOutcome make(const std::optional<Exact>& servingGrams, bool exactValues = false);
 
   private:
     UsStoredLabel(data::Workspace& workspace, LabelRecipe row, std::string servingText,
