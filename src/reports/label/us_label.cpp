@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 
 #include "calc/messages.h"
@@ -118,20 +118,56 @@ UsWarning warningOf(UsWarningKind kind, std::optional<UsNutrient> n, data::Messa
     return w;
 }
 
+// Each ingredient's name as a position in `names` (equal names once, in the
+// order first met), by sorting rather than hashing: a label has few.
+void nameDealing(const std::vector<UsIngredient>& ingredients, std::vector<std::string_view>& names,
+                 std::vector<std::size_t>& nameOf) {
+    std::vector<std::uint32_t> order(ingredients.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return ingredients[x].name < ingredients[y].name;
+    });
+    // The first of each run of equal names stands for the run.
+    std::vector<std::uint32_t> first(ingredients.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool same = k > 0 && ingredients[order[k]].name == ingredients[order[k - 1]].name;
+        first[order[k]] = same ? first[order[k - 1]] : order[k];
+    }
+    nameOf.assign(ingredients.size(), 0);
+    for (std::size_t i = 0; i < ingredients.size(); ++i) {
+        if (first[i] == i) {
+            nameOf[i] = names.size();
+            names.push_back(ingredients[i].name);
+        } else {
+            nameOf[i] = nameOf[first[i]];
+        }
+    }
+}
+
 // The warnings about the ingredients' values, by nutrient, then by kind.
 void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                    std::vector<UsWarning>& out) {
     const std::vector<UsIngredient>& ingredients = walker.ingredients();
-    // Each ingredient's name as a position in `names` (equal names once).
     std::vector<std::string_view> names;
-    std::vector<std::size_t> nameOf(ingredients.size());
-    std::unordered_map<std::string_view, std::size_t> positions;
+    std::vector<std::size_t> nameOf;
+    nameDealing(ingredients, names, nameOf);
+    // The kind each existing ingredient's value of each sum calls for (-1 none).
+    std::vector<std::array<std::int8_t, UsSumCount>> kinds;
+    std::vector<std::size_t> existing;
+    kinds.reserve(ingredients.size());
+    existing.reserve(ingredients.size());
     for (std::size_t i = 0; i < ingredients.size(); ++i) {
-        const auto [at, added] = positions.try_emplace(ingredients[i].name, names.size());
-        if (added) {
-            names.push_back(ingredients[i].name);
+        const UsIngredient& f = ingredients[i];
+        if (!f.exists) {
+            continue;
         }
-        nameOf[i] = at->second;
+        std::array<std::int8_t, UsSumCount>& k = kinds.emplace_back();
+        for (std::size_t s = 0; s < UsSumCount; ++s) {
+            k[s] = static_cast<std::int8_t>(kindOf(f.first[f.chosen[s]]));
+        }
+        existing.push_back(i);
     }
     // The names of a line's warnings, by kind, each once (`stamps` marks the
     // line a name was last listed for).
@@ -140,6 +176,7 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
     for (auto& stamp : stamps) {
         stamp.assign(names.size(), 0);
     }
+    std::vector<std::string_view> views;
     const auto& lineSources = usLineSources();
     for (std::size_t l = 0; l < lineSources.size(); ++l) {
         const UsLineSource& source = lineSources[l];
@@ -156,24 +193,21 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
         for (auto& k : byKind) {
             k.clear();
         }
-        for (std::size_t i = 0; i < ingredients.size(); ++i) {
-            const UsIngredient& f = ingredients[i];
-            if (!f.exists) {
-                continue;
-            }
+        for (std::size_t e = 0; e < existing.size(); ++e) {
+            const std::size_t n = nameOf[existing[e]];
             for (const int sum : source.sums) {
                 if (sum < 0) {
                     continue;
                 }
-                const int kind = kindOf(f.first[f.chosen[static_cast<std::size_t>(sum)]]);
+                const int kind = kinds[e][static_cast<std::size_t>(sum)];
                 if (kind < 0) {
                     continue;
                 }
                 const auto k = static_cast<std::size_t>(kind);
-                std::size_t& stamp = stamps[k][nameOf[i]];
+                std::size_t& stamp = stamps[k][n];
                 if (stamp != l + 1) {
                     stamp = l + 1;
-                    byKind[k].push_back(nameOf[i]);
+                    byKind[k].push_back(n);
                 }
             }
         }
@@ -182,25 +216,38 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                 continue;
             }
             std::vector<std::string> listed;
-            std::vector<std::string_view> views;
             listed.reserve(byKind[k].size());
-            views.reserve(byKind[k].size());
+            views.clear();
             for (const std::size_t n : byKind[k]) {
                 listed.emplace_back(names[n]);
                 views.push_back(names[n]);
             }
             const UsWarningKind kind = kTextKinds[k].second;
-            out.push_back(warningOf(
-                kind, source.nutrient,
-                data::message(warningSentence(kind), {std::string(name), joinNames(views)}),
-                std::move(listed)));
+            std::vector<std::string> arguments;
+            arguments.reserve(2);
+            arguments.emplace_back(name);
+            arguments.push_back(joinNames(views));
+            out.push_back(warningOf(kind, source.nutrient,
+                                    data::Message{warningSentence(kind), std::move(arguments)},
+                                    std::move(listed)));
         }
     }
 }
 
+// The full declaration of a component's ingredient or sub-recipe ("" when
+// there is none); the view holds until the source is read again.
+std::string_view fullDeclaration(calc::CalcDataSource& source, const calc::TempWeightRow& r) {
+    if (r.itemIsRecipe) {
+        const calc::RecipeRecord* found = source.recipeRow(r.id);
+        return found != nullptr ? found->fulldec : std::string_view();
+    }
+    const calc::IngredientRecord* found = source.ingredient(r.id);
+    return found != nullptr ? found->fulldec : std::string_view();
+}
+
 // "Ingredients: " and the components largest first, each its declaration
 // (its name when it has none), without per cents.
-std::string listIngredients(calc::Recipe& recipe) {
+std::string listIngredients(calc::CalcDataSource& source, calc::Recipe& recipe) {
     std::string text = "Ingredients: ";
     bool first = true;
     for (const calc::TempWeightRow& r : recipe.tempWeights()) {
@@ -208,7 +255,9 @@ std::string listIngredients(calc::Recipe& recipe) {
         if (r.declared) {
             declaration = plainText(std::string_view(r.declare).substr(0, r.declaredLength));
         } else {
-            declaration = plainText(recipe.declarationOf(r, false).text);
+            // The full declaration as recipe.declarationOf(r, false) reads it,
+            // without the allergen words it lacks, which the list does not use.
+            declaration = plainText(fullDeclaration(source, r));
         }
         const std::string name = plainText(r.name);
         std::string entry = declaration.empty() ? name : declaration;
@@ -372,7 +421,7 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
         label.lines.push_back(std::move(line));
     }
 
-    label.ingredients = listIngredients(recipe);
+    label.ingredients = listIngredients(source, recipe);
     valueWarnings(walker, noFigure, label.warnings);
     label.allergens = listAllergens(recipe, request.allergenNames, label.warnings);
     if (!walker.missing().empty()) {
