@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "calc/messages.h"
@@ -119,30 +120,29 @@ UsWarning warningOf(UsWarningKind kind, std::optional<UsNutrient> n, data::Messa
 }
 
 // Each ingredient's name as a position in `names` (equal names once, in the
-// order first met), by sorting rather than hashing: a label has few.
+// order first met), through one open-addressed table: no node a name.
 void nameDealing(const std::vector<UsIngredient>& ingredients, std::vector<std::string_view>& names,
                  std::vector<std::size_t>& nameOf) {
-    std::vector<std::uint32_t> order(ingredients.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<std::uint32_t>(i);
+    std::size_t size = 16;
+    while (size < 2 * ingredients.size()) {
+        size *= 2;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-        return ingredients[x].name < ingredients[y].name;
-    });
-    // The first of each run of equal names stands for the run.
-    std::vector<std::uint32_t> first(ingredients.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool same = k > 0 && ingredients[order[k]].name == ingredients[order[k - 1]].name;
-        first[order[k]] = same ? first[order[k - 1]] : order[k];
-    }
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(size, kFree);  // positions in `names`
+    const std::hash<std::string_view> hash;
+    names.reserve(ingredients.size());
     nameOf.assign(ingredients.size(), 0);
     for (std::size_t i = 0; i < ingredients.size(); ++i) {
-        if (first[i] == i) {
-            nameOf[i] = names.size();
-            names.push_back(ingredients[i].name);
-        } else {
-            nameOf[i] = nameOf[first[i]];
+        const std::string_view name = ingredients[i].name;
+        std::size_t slot = hash(name) & (size - 1);
+        while (table[slot] != kFree && names[table[slot]] != name) {
+            slot = (slot + 1) & (size - 1);
         }
+        if (table[slot] == kFree) {
+            table[slot] = names.size();
+            names.push_back(name);
+        }
+        nameOf[i] = table[slot];
     }
 }
 
@@ -177,6 +177,7 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
         stamp.assign(names.size(), 0);
     }
     std::vector<std::string_view> views;
+    out.reserve(out.size() + usLineSources().size() * kTextKinds.size());
     const auto& lineSources = usLineSources();
     for (std::size_t l = 0; l < lineSources.size(); ++l) {
         const UsLineSource& source = lineSources[l];

@@ -151,6 +151,10 @@ const UsIngredient& UsSumWalker::read(std::int64_t id) {
     f.exists = true;
     f.name = std::string(data::trimBlanks(record->name));
     const auto& positions = inputPositions();
+    // The texts lie apart in memory: asked for all at once, not one by one.
+    for (std::size_t i = 0; i < UsInputCount; ++i) {
+        __builtin_prefetch(record->values[positions[i]].data());
+    }
     std::array<std::string_view, UsInputCount> text;
     for (std::size_t i = 0; i < UsInputCount; ++i) {
         text[i] = withoutBlanks(record->values[positions[i]]);
