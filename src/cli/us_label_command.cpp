@@ -128,7 +128,7 @@ int runUsLabel(const LabelCommandRequest& request,
     if (!stored) {
         return refuse(err, stored.error());
     }
-    const label::UsLabelOutcome outcome = (*stored)->make(serving);
+    const label::UsLabelOutcome outcome = (*stored)->make(serving, true);
     if (!outcome.label) {
         err << "almanor-cli: no label for recipe " << request.recipeId << ": " << outcome.refusal
             << "\n";

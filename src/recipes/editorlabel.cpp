@@ -1,6 +1,7 @@
 #include "recipes/editorlabel.h"
 
 #include "data/cursorguard.h"
+#include "recipes/editoruslabel.h"
 #include "recipes/recipeeditorrules.h"
 #include "recipes/texts.h"
 #include "reports/label/recipe_label.h"
@@ -65,6 +66,14 @@ std::string EditorLabel::note() const {
         return texts::labelHasChanges().toStdString();
     }
     return {};
+}
+
+std::unique_ptr<reports::label::UsLabelSource> EditorLabel::usSource(
+    std::unique_ptr<reports::label::UsStoredLabel> stored) {
+    if (editor_.isNull()) {
+        return stored;
+    }
+    return std::make_unique<EditorUsLabel>(*editor_, std::move(stored));
 }
 
 bool EditorLabel::live() const {

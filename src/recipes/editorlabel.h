@@ -35,6 +35,9 @@ class EditorLabel final : public reports::label::LabelSource {
     const reports::label::LabelRecipe& recipe() const override;
     reports::label::LabelOutcome make(const reports::label::LabelRequest& request) override;
     std::string note() const override;
+    // The US label of the same lines while the editor holds the recipe.
+    std::unique_ptr<reports::label::UsLabelSource> usSource(
+        std::unique_ptr<reports::label::UsStoredLabel> stored) override;
 
   private:
     bool live() const;

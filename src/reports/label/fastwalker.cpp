@@ -1,13 +1,8 @@
 #include "reports/label/fastwalker.h"
 
-#include <cmath>
 #include <cstdint>
 
-#include "calc/divider.h"
-
-namespace almanor::reports::label {
-
-namespace {
+namespace almanor::reports::label::fastpass {
 
 bool inRange(calc::Int128 v) {
     return v <= calc::Decimal::kMaxRaw && v >= -calc::Decimal::kMaxRaw;
@@ -17,9 +12,6 @@ calc::UInt128 magnitude(calc::Int128 v) {
     return v < 0 ? calc::UInt128{0} - static_cast<calc::UInt128>(v) : static_cast<calc::UInt128>(v);
 }
 
-// round(a x mul / div) half away from zero, and whether that is exact, as
-// calc::mulDivRaw gives it; in 64 bits with `divider` (of |div|) where the
-// numbers fit, as every recipe's do.
 bool scaled(calc::Int128 a, calc::Int128 mul, calc::Int128 div, const calc::Divider& divider,
             calc::Int128& out, bool& exact) {
     const calc::UInt128 ma = magnitude(a);
@@ -44,77 +36,23 @@ bool scaled(calc::Int128 a, calc::Int128 mul, calc::Int128 div, const calc::Divi
     return calc::mulDivRaw(a, mul, div, out, exact);
 }
 
-}  // namespace
-
-bool FastWalker::addLine(FastSums& into, const calc::RecipeLine& line) {
-    return line.itemisrecipe ? addRecipe(into, line) : addIngredient(into, line);
-}
-
-bool FastWalker::addIngredient(FastSums& into, const calc::RecipeLine& line) {
-    const IngredientFacts& f = ingredients_.read(line.itemid);
-    if (!f.exists) {
-        return true;
-    }
-    constexpr std::int64_t kLimit = 1'000'000'000'000'000;
-    if (line.quan > kLimit || line.quan < -kLimit) {
-        return false;
-    }
-    into.weight += calc::Int128{line.quan} * (calc::Decimal::kScale / 100);
-    for (std::size_t sum = 0; sum < SumCount; ++sum) {
-        into.amount[sum] += static_cast<calc::Int128>(f.nano[sum]) * line.quan;
-        if (!inRange(into.amount[sum])) {
-            return false;
-        }
-    }
-    return inRange(into.weight);
-}
-
-bool FastWalker::addRecipe(FastSums& into, const calc::RecipeLine& line) {
-    bool ok = true;
-    const FastSums* found = recipes_.of(
-        line.itemid, [this](FastSums& sub, const calc::RecipeLine& l) { return addLine(sub, l); },
-        ok);
-    if (found == nullptr) {
-        return ok;
-    }
-    const FastSums& sub = *found;
-    calc::Int128 mul = 1;
-    calc::Int128 div = 1;
-    calc::Int128 added = 0;
+bool recipeShare(calc::Int128 subWeight, const calc::RecipeLine& line, calc::Int128& mul,
+                 calc::Int128& div, calc::Int128& added) {
+    mul = 1;
+    div = 1;
+    added = 0;
     if (line.portion) {
         mul = line.quan;
         div = 100;
         bool exact = true;
-        if (!calc::mulDivRaw(sub.weight, mul, div, added, exact) || !exact) {
-            return false;
-        }
-    } else if (sub.weight > 0) {
+        return calc::mulDivRaw(subWeight, mul, div, added, exact) && exact;
+    }
+    if (subWeight > 0) {
         mul = calc::Int128{line.quan} * (calc::Decimal::kScale / 100);
-        div = sub.weight;
+        div = subWeight;
         added = mul;
     }
-    into.weight += added;
-    const double ratio = std::fabs(static_cast<double>(mul) / static_cast<double>(div));
-    const calc::Divider divider(magnitude(div));
-    for (std::size_t sum = 0; sum < SumCount; ++sum) {
-        into.error[sum] += sub.error[sum] * ratio;
-        if (sub.amount[sum] == 0) {
-            continue;
-        }
-        calc::Int128 part = 0;
-        bool exact = true;
-        if (!scaled(sub.amount[sum], mul, div, divider, part, exact)) {
-            return false;
-        }
-        into.amount[sum] += part;
-        if (!exact) {
-            into.error[sum] += 0.5;
-        }
-        if (!inRange(into.amount[sum])) {
-            return false;
-        }
-    }
-    return inRange(into.weight);
+    return true;
 }
 
-}  // namespace almanor::reports::label
+}  // namespace almanor::reports::label::fastpass

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/recipeclosurereads.h"
+#include "reports/label/us_stored_label.h"
 
 namespace almanor::reports::label {
 
@@ -88,6 +89,10 @@ LabelOutcome StoredLabel::make(const LabelRequest& request) {
         return failed;
     }
     return outcome;
+}
+
+std::unique_ptr<UsLabelSource> LabelSource::usSource(std::unique_ptr<UsStoredLabel> stored) {
+    return stored;
 }
 
 }  // namespace almanor::reports::label

@@ -15,6 +15,9 @@
 
 namespace almanor::reports::label {
 
+class UsLabelSource;
+class UsStoredLabel;
+
 // Where a label window's label comes from: the stored recipe, or the recipe
 // as an editor holds it.
 class LabelSource {
@@ -24,6 +27,9 @@ class LabelSource {
     virtual LabelOutcome make(const LabelRequest& request) = 0;
     // A sentence for the user about what the label rests on ("" for none).
     virtual std::string note() const { return {}; }
+    // The US label's source to go with this one, given the stored recipe's:
+    // that one, or one that rests on the same lines as this.
+    virtual std::unique_ptr<UsLabelSource> usSource(std::unique_ptr<UsStoredLabel> stored);
 };
 
 // A stored amount (hundredths) as an exact number.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "calc/messages.h"
 #include "reports/label/ingredient_list.h"
 #include "reports/label/label_fields.h"
+#include "reports/label/us_label_amounts.h"
 #include "reports/label/us_label_sums.h"
 
 namespace almanor::reports::label {
@@ -61,28 +63,6 @@ bool isBareList(std::string_view text) {
     }
     return false;
 }
-
-// The sums and fields each line of the label rests on.
-struct LineSource {
-    UsNutrient nutrient;
-    std::array<int, 2> sums;  // -1 for none
-};
-constexpr std::array<LineSource, kUsNutrientCount - 1> kLineSources = {{
-    {UsNutrient::TotalFat, {UsSumFat, -1}},
-    {UsNutrient::SaturatedFat, {UsSumSaturated, -1}},
-    {UsNutrient::TransFat, {UsSumTrans, -1}},
-    {UsNutrient::Cholesterol, {UsSumCholesterol, -1}},
-    {UsNutrient::Sodium, {UsSumSodium, -1}},
-    {UsNutrient::TotalCarbohydrate, {UsSumCarbohydrate, UsSumFibre}},
-    {UsNutrient::DietaryFiber, {UsSumFibre, -1}},
-    {UsNutrient::TotalSugars, {UsSumSugars, -1}},
-    {UsNutrient::AddedSugars, {UsSumAddedSugars, -1}},
-    {UsNutrient::Protein, {UsSumProtein, -1}},
-    {UsNutrient::VitaminD, {UsSumVitaminD, -1}},
-    {UsNutrient::Calcium, {UsSumCalcium, -1}},
-    {UsNutrient::Iron, {UsSumIron, -1}},
-    {UsNutrient::Potassium, {UsSumPotassium, -1}},
-}};
 
 data::TextSource warningSentence(UsWarningKind kind) {
     switch (kind) {
@@ -139,20 +119,55 @@ UsWarning warningOf(UsWarningKind kind, std::optional<UsNutrient> n, data::Messa
     return w;
 }
 
+// Each ingredient's name as a position in `names` (equal names once, in the
+// order first met), through one open-addressed table: no node a name.
+void nameDealing(const std::vector<UsIngredient>& ingredients, std::vector<std::string_view>& names,
+                 std::vector<std::size_t>& nameOf) {
+    std::size_t size = 16;
+    while (size < 2 * ingredients.size()) {
+        size *= 2;
+    }
+    constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> table(size, kFree);  // positions in `names`
+    const std::hash<std::string_view> hash;
+    names.reserve(ingredients.size());
+    nameOf.assign(ingredients.size(), 0);
+    for (std::size_t i = 0; i < ingredients.size(); ++i) {
+        const std::string_view name = ingredients[i].name;
+        std::size_t slot = hash(name) & (size - 1);
+        while (table[slot] != kFree && names[table[slot]] != name) {
+            slot = (slot + 1) & (size - 1);
+        }
+        if (table[slot] == kFree) {
+            table[slot] = names.size();
+            names.push_back(name);
+        }
+        nameOf[i] = table[slot];
+    }
+}
+
 // The warnings about the ingredients' values, by nutrient, then by kind.
 void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                    std::vector<UsWarning>& out) {
     const std::vector<UsIngredient>& ingredients = walker.ingredients();
-    // Each ingredient's name as a position in `names` (equal names once).
     std::vector<std::string_view> names;
-    std::vector<std::size_t> nameOf(ingredients.size());
-    std::unordered_map<std::string_view, std::size_t> positions;
+    std::vector<std::size_t> nameOf;
+    nameDealing(ingredients, names, nameOf);
+    // The kind each existing ingredient's value of each sum calls for (-1 none).
+    std::vector<std::array<std::int8_t, UsSumCount>> kinds;
+    std::vector<std::size_t> existing;
+    kinds.reserve(ingredients.size());
+    existing.reserve(ingredients.size());
     for (std::size_t i = 0; i < ingredients.size(); ++i) {
-        const auto [at, added] = positions.try_emplace(ingredients[i].name, names.size());
-        if (added) {
-            names.push_back(ingredients[i].name);
+        const UsIngredient& f = ingredients[i];
+        if (!f.exists) {
+            continue;
         }
-        nameOf[i] = at->second;
+        std::array<std::int8_t, UsSumCount>& k = kinds.emplace_back();
+        for (std::size_t s = 0; s < UsSumCount; ++s) {
+            k[s] = static_cast<std::int8_t>(kindOf(f.first[f.chosen[s]]));
+        }
+        existing.push_back(i);
     }
     // The names of a line's warnings, by kind, each once (`stamps` marks the
     // line a name was last listed for).
@@ -161,8 +176,11 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
     for (auto& stamp : stamps) {
         stamp.assign(names.size(), 0);
     }
-    for (std::size_t l = 0; l < kLineSources.size(); ++l) {
-        const LineSource& source = kLineSources[l];
+    std::vector<std::string_view> views;
+    out.reserve(out.size() + usLineSources().size() * kTextKinds.size());
+    const auto& lineSources = usLineSources();
+    for (std::size_t l = 0; l < lineSources.size(); ++l) {
+        const UsLineSource& source = lineSources[l];
         const std::string_view name = usRule(source.nutrient).name;
         if (noFigure[l]) {
             out.push_back(warningOf(
@@ -176,24 +194,21 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
         for (auto& k : byKind) {
             k.clear();
         }
-        for (std::size_t i = 0; i < ingredients.size(); ++i) {
-            const UsIngredient& f = ingredients[i];
-            if (!f.exists) {
-                continue;
-            }
+        for (std::size_t e = 0; e < existing.size(); ++e) {
+            const std::size_t n = nameOf[existing[e]];
             for (const int sum : source.sums) {
                 if (sum < 0) {
                     continue;
                 }
-                const int kind = kindOf(f.first[f.chosen[static_cast<std::size_t>(sum)]]);
+                const int kind = kinds[e][static_cast<std::size_t>(sum)];
                 if (kind < 0) {
                     continue;
                 }
                 const auto k = static_cast<std::size_t>(kind);
-                std::size_t& stamp = stamps[k][nameOf[i]];
+                std::size_t& stamp = stamps[k][n];
                 if (stamp != l + 1) {
                     stamp = l + 1;
-                    byKind[k].push_back(nameOf[i]);
+                    byKind[k].push_back(n);
                 }
             }
         }
@@ -202,25 +217,38 @@ void valueWarnings(const UsSumWalker& walker, const std::vector<bool>& noFigure,
                 continue;
             }
             std::vector<std::string> listed;
-            std::vector<std::string_view> views;
             listed.reserve(byKind[k].size());
-            views.reserve(byKind[k].size());
+            views.clear();
             for (const std::size_t n : byKind[k]) {
                 listed.emplace_back(names[n]);
                 views.push_back(names[n]);
             }
             const UsWarningKind kind = kTextKinds[k].second;
-            out.push_back(warningOf(
-                kind, source.nutrient,
-                data::message(warningSentence(kind), {std::string(name), joinNames(views)}),
-                std::move(listed)));
+            std::vector<std::string> arguments;
+            arguments.reserve(2);
+            arguments.emplace_back(name);
+            arguments.push_back(joinNames(views));
+            out.push_back(warningOf(kind, source.nutrient,
+                                    data::Message{warningSentence(kind), std::move(arguments)},
+                                    std::move(listed)));
         }
     }
 }
 
+// The full declaration of a component's ingredient or sub-recipe ("" when
+// there is none); the view holds until the source is read again.
+std::string_view fullDeclaration(calc::CalcDataSource& source, const calc::TempWeightRow& r) {
+    if (r.itemIsRecipe) {
+        const calc::RecipeRecord* found = source.recipeRow(r.id);
+        return found != nullptr ? found->fulldec : std::string_view();
+    }
+    const calc::IngredientRecord* found = source.ingredient(r.id);
+    return found != nullptr ? found->fulldec : std::string_view();
+}
+
 // "Ingredients: " and the components largest first, each its declaration
 // (its name when it has none), without per cents.
-std::string listIngredients(calc::Recipe& recipe) {
+std::string listIngredients(calc::CalcDataSource& source, calc::Recipe& recipe) {
     std::string text = "Ingredients: ";
     bool first = true;
     for (const calc::TempWeightRow& r : recipe.tempWeights()) {
@@ -228,7 +256,9 @@ std::string listIngredients(calc::Recipe& recipe) {
         if (r.declared) {
             declaration = plainText(std::string_view(r.declare).substr(0, r.declaredLength));
         } else {
-            declaration = plainText(recipe.declarationOf(r, false).text);
+            // The full declaration as recipe.declarationOf(r, false) reads it,
+            // without the allergen words it lacks, which the list does not use.
+            declaration = plainText(fullDeclaration(source, r));
         }
         const std::string name = plainText(r.name);
         std::string entry = declaration.empty() ? name : declaration;
@@ -314,22 +344,20 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
         return refused(calc::kRecipeNumberTooLarge);
     }
     UsSumWalker walker(source, recipe);
-    const UsRawSums raw = walker.rawSums(lines);
-    UsSums sums;
-    sums.weight = Exact(raw.weight, raw.denominator * 100);
-    sums.weight.canonicalize();
+    const UsAmounts amounts = usAmounts(walker, recipe, lines, serving, request.exactValues);
+    const Exact& weight = amounts.weight;
     if (walker.tooLarge()) {
         return refused(calc::kRecipeNumberTooLarge);
     }
-    if (sgn(sums.weight) == 0) {
+    if (sgn(weight) == 0) {
         return refused(data::message(kNoWeight));
     }
-    if (sgn(sums.weight) < 0) {
+    if (sgn(weight) < 0) {
         return refused(data::message(kNegativeWeight));
     }
-    if (serving > sums.weight * 100) {
-        return refused(data::message(kServingTooLarge,
-                                     {decimalText(serving, 2), decimalText(sums.weight, 2)}));
+    if (serving > weight * 100) {
+        return refused(
+            data::message(kServingTooLarge, {decimalText(serving, 2), decimalText(weight, 2)}));
     }
     const std::vector<calc::CalcWarning>& percentWarnings = recipe.calcPercents(row.id, false);
     if (!percentWarnings.empty()) {
@@ -343,20 +371,18 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
             valued[s] = valued[s] || (f.exists && hasValue(f.first[f.chosen[s]]));
         }
     }
-    std::array<Exact, UsSumCount> served;
-    for (std::size_t s = 0; s < UsSumCount; ++s) {
-        served[s] = raw.amountIn(s, serving);
-    }
+    const std::array<Exact, UsSumCount>& served = amounts.served;
     const auto perServing = [&](std::size_t s) -> const Exact& { return served[s]; };
 
     UsLabel label;
     label.recipeId = row.id;
     label.name = row.name;
-    label.weight = sums.weight;
+    label.weight = weight;
     label.servingGrams = serving;
     label.servingTyped = request.servingGrams.has_value();
+    label.exactValues = amounts.exact;
     label.servingSize = servingSizeText(request.servingText, serving);
-    label.servingsPerContainer = usServingsPerContainer(sums.weight / serving);
+    label.servingsPerContainer = usServingsPerContainer(weight / serving);
     const bool oneServing =
         !label.servingsPerContainer.below && label.servingsPerContainer.shown == "1";
     label.servingsText = (label.servingsPerContainer.below ? "about " : "") +
@@ -374,7 +400,7 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
     }
     label.lines.push_back(std::move(calories));
     std::vector<bool> noFigure;
-    for (const LineSource& from : kLineSources) {
+    for (const UsLineSource& from : usLineSources()) {
         UsLine line;
         line.nutrient = from.nutrient;
         bool any = false;
@@ -396,7 +422,7 @@ UsLabelOutcome makeUsLabel(calc::CalcDataSource& source, calc::Recipe& recipe,
         label.lines.push_back(std::move(line));
     }
 
-    label.ingredients = listIngredients(recipe);
+    label.ingredients = listIngredients(source, recipe);
     valueWarnings(walker, noFigure, label.warnings);
     label.allergens = listAllergens(recipe, request.allergenNames, label.warnings);
     if (!walker.missing().empty()) {

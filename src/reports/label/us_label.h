@@ -33,6 +33,11 @@ struct UsLabelRequest {
     std::string servingText;
     // Every allergen of the list with its US name (data::allergenUsNames).
     std::vector<data::AllergenNames> allergenNames;
+    // Every figure's value before rounding worked out as an exact fraction.
+    // Without it, the fast pass decides each figure as the exact value would
+    // and the exact pass runs only where its bounds cannot tell; the values
+    // before rounding are then within 10^-9 of the exact ones.
+    bool exactValues = false;
 };
 
 struct UsLine {
@@ -73,6 +78,7 @@ struct UsLabel {
     std::string ingredients;      // "Ingredients: ..." without per cents
     std::string allergens;        // "Contains: milk, wheat." or ""
     std::vector<UsWarning> warnings;
+    bool exactValues = false;  // every Figure::exact is exact (else within 10^-9)
 
     const UsLine& line(UsNutrient n) const { return lines[static_cast<std::size_t>(n)]; }
 };

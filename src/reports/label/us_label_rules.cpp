@@ -1,5 +1,9 @@
 #include "reports/label/us_label_rules.h"
 
+#include <algorithm>
+
+#include "calc/rational.h"
+
 namespace almanor::reports::label {
 
 namespace {
@@ -51,10 +55,10 @@ constexpr std::array<UsTier, 3> kServingsTiers = {
 // The tier of `tiers` that holds `x` (in whole units).
 template <std::size_t N>
 const UsTier& tierOf(const std::array<UsTier, N>& tiers, std::size_t count, const Exact& x) {
-    const Exact hundredthsOfX = x * 100;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         const UsTier& t = tiers[i];
-        const int c = cmp(hundredthsOfX, Exact(t.upTo));
+        // x x 100 against upTo, as x against upTo / 100
+        const int c = mpq_cmp_si(x.get_mpq_t(), t.upTo, 100);
         if (c < 0 || (c == 0 && t.inclusive)) {
             return t;
         }
@@ -69,6 +73,69 @@ Exact tierValue(const UsTier& t, const Exact& x) {
     }
     return nearestStep(x, Exact(t.step, 100));
 }
+
+// The same on a fraction num / den of machine integers (num >= 0, den > 0),
+// as every amount of a recipe is: no numbers made on the way.
+struct Small {
+    calc::Int128 num = 0;
+    calc::Int128 den = 1;
+};
+
+bool smallOf(const Exact& x, Small& out) {
+    if (sgn(x) < 0 || !mpz_fits_slong_p(x.get_num_mpz_t()) ||
+        !mpz_fits_slong_p(x.get_den_mpz_t())) {
+        return false;
+    }
+    out.num = mpz_get_si(x.get_num_mpz_t());
+    out.den = mpz_get_si(x.get_den_mpz_t());
+    return true;
+}
+
+template <std::size_t N>
+const UsTier& smallTierOf(const std::array<UsTier, N>& tiers, std::size_t count, const Small& x) {
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const UsTier& t = tiers[i];
+        // x x 100 against upTo
+        const calc::Int128 hundredths = x.num * 100;
+        const calc::Int128 bound = calc::Int128{t.upTo} * x.den;
+        if (hundredths < bound || (hundredths == bound && t.inclusive)) {
+            return t;
+        }
+    }
+    return tiers[count - 1];
+}
+
+// tierValue in hundredths: floor(x / step + 1/2) steps, as nearestStep.
+calc::Int128 smallTierHundredths(const UsTier& t, const Small& x) {
+    if (t.step == 0) {
+        return 0;
+    }
+    const calc::Int128 qa = x.den * t.step;
+    const calc::Int128 whole = (200 * x.num + qa) / (2 * qa);
+    return whole * t.step;
+}
+
+// decimalText(hundredths / 100, 2) of a count of hundredths at or above 0.
+std::string hundredthsText(calc::Int128 hundredths) {
+    std::string text;
+    calc::Int128 whole = hundredths / 100;
+    const int rest = static_cast<int>(hundredths % 100);
+    do {
+        text.push_back(static_cast<char>('0' + static_cast<int>(whole % 10)));
+        whole /= 10;
+    } while (whole > 0);
+    std::reverse(text.begin(), text.end());
+    if (rest != 0) {
+        text.push_back('.');
+        text.push_back(static_cast<char>('0' + rest / 10));
+        if (rest % 10 != 0) {
+            text.push_back(static_cast<char>('0' + rest % 10));
+        }
+    }
+    return text;
+}
+
+constexpr UsTier kWholePercent{-1, false, 100, {}};
 
 }  // namespace
 
@@ -104,7 +171,10 @@ std::string usNumberText(const Exact& x) {
 
 Figure usAmount(UsNutrient n, const Exact& amount) {
     const UsNutrientRule& r = usRule(n);
-    const UsTier& t = tierOf(r.tiers, r.tierCount, amount);
+    Small small;
+    const bool isSmall = smallOf(amount, small);
+    const UsTier& t =
+        isSmall ? smallTierOf(r.tiers, r.tierCount, small) : tierOf(r.tiers, r.tierCount, amount);
     Figure f;
     f.exact = amount;
     if (!t.lessThan.empty()) {
@@ -112,7 +182,9 @@ Figure usAmount(UsNutrient n, const Exact& amount) {
         f.below = true;
         return f;
     }
-    f.shown = usNumberText(tierValue(t, amount)) + std::string(r.unit);
+    f.shown = isSmall ? hundredthsText(smallTierHundredths(t, small))
+                      : usNumberText(tierValue(t, amount));
+    f.shown += r.unit;
     return f;
 }
 
@@ -122,7 +194,16 @@ std::optional<Figure> usDailyValuePercent(UsNutrient n, const Exact& amount) {
         return std::nullopt;
     }
     Figure f;
-    f.exact = amount * 100 / r.dailyValue;
+    f.exact = Exact(amount.get_num() * 100, amount.get_den() * r.dailyValue);
+    f.exact.canonicalize();
+    if (Small small; smallOf(f.exact, small)) {
+        const UsTier& t =
+            r.percent == UsPercentRule::Whole
+                ? kWholePercent
+                : smallTierOf(kMicronutrientPercentTiers, kMicronutrientPercentTiers.size(), small);
+        f.shown = hundredthsText(smallTierHundredths(t, small)) + "%";
+        return f;
+    }
     Exact shown;
     if (r.percent == UsPercentRule::Whole) {
         shown = nearestStep(f.exact, Exact(1));

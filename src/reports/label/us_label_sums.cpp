@@ -51,6 +51,19 @@ const mpz_class& unitsPerGram() {
     return units;
 }
 
+// data::trimBlanks, in a loop each way: most value texts have no blanks.
+std::string_view withoutBlanks(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && text[first] == ' ') {
+        ++first;
+    }
+    while (end > first && text[end - 1] == ' ') {
+        --end;
+    }
+    return text.substr(first, end - first);
+}
+
 bool hasText(char first) {
     return first != '\0' && first != 'N';
 }
@@ -138,9 +151,13 @@ const UsIngredient& UsSumWalker::read(std::int64_t id) {
     f.exists = true;
     f.name = std::string(data::trimBlanks(record->name));
     const auto& positions = inputPositions();
+    // The texts lie apart in memory: asked for all at once, not one by one.
+    for (std::size_t i = 0; i < UsInputCount; ++i) {
+        __builtin_prefetch(record->values[positions[i]].data());
+    }
     std::array<std::string_view, UsInputCount> text;
     for (std::size_t i = 0; i < UsInputCount; ++i) {
-        text[i] = data::trimBlanks(record->values[positions[i]]);
+        text[i] = withoutBlanks(record->values[positions[i]]);
         f.first[i] = text[i].empty() ? '\0' : text[i].front();
     }
     for (const UsSumSource& s : kSources) {

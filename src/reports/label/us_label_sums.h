@@ -107,13 +107,15 @@ class UsSumWalker {
     // The same over their common denominator.
     UsRawSums rawSums(const std::vector<calc::RecipeLine>& lines);
 
+    // The facts of ingredient `id`, read on first use (by either pass).
+    const UsIngredient& read(std::int64_t id);
+
     // The ingredients in the order first met.
     const std::vector<UsIngredient>& ingredients() const { return ingredients_; }
     const std::vector<std::int64_t>& missing() const { return missing_; }
     bool tooLarge() const { return tooLarge_; }
 
   private:
-    const UsIngredient& read(std::int64_t id);
     const UsRawSums* subRecipe(std::int64_t id);
 
     calc::CalcDataSource& source_;

@@ -6,7 +6,7 @@
 
 namespace almanor::reports::label {
 
-UsLabelView::UsLabelView(std::unique_ptr<UsStoredLabel> source,
+UsLabelView::UsLabelView(std::unique_ptr<UsLabelSource> source,
                          std::vector<std::filesystem::path> folders)
     : source_(std::move(source)), folders_(std::move(folders)) {}
 
@@ -25,7 +25,7 @@ void UsLabelView::choose(const std::optional<std::string>& typedServing) {
             return;
         }
     }
-    UsLabelOutcome outcome = source_->make(grams);
+    UsLabelOutcome outcome = source_->make(grams, false);
     if (!outcome.label) {
         message_ = outcome.refusal;
         messageWording_ = outcome.wording;

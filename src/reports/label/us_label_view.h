@@ -21,9 +21,11 @@ inline constexpr data::TextSource kTypeAServing = ALMANOR_TEXT(
 
 class UsLabelView {
   public:
-    UsLabelView(std::unique_ptr<UsStoredLabel> source, std::vector<std::filesystem::path> folders);
+    UsLabelView(std::unique_ptr<UsLabelSource> source, std::vector<std::filesystem::path> folders);
 
     const LabelRecipe& recipe() const { return source_->recipe(); }
+    // What the label rests on, for the user ("" for the stored recipe).
+    std::string note() const { return source_->note(); }
     // Makes the label again: `typedServing` none for the recipe's serving
     // size, else the grams as typed.
     void choose(const std::optional<std::string>& typedServing);
@@ -37,7 +39,7 @@ class UsLabelView {
     std::string title() const;
 
   private:
-    std::unique_ptr<UsStoredLabel> source_;
+    std::unique_ptr<UsLabelSource> source_;
     std::vector<std::filesystem::path> folders_;
     std::optional<UsLabel> label_;
     std::string html_;

@@ -102,7 +102,7 @@ UsStoredLabel::~UsStoredLabel() {
     workspace_.close(kLinesAlias);
 }
 
-UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams) {
+UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams, bool exactValues) {
     data::Status read = source_->refresh();
     if (read) {
         if (data::Cursor* lines = workspace_.cursor(kLinesAlias)) {
@@ -112,19 +112,27 @@ UsLabelOutcome UsStoredLabel::make(const std::optional<Exact>& servingGrams) {
     if (!read) {
         return failed(read.error());
     }
+    UsLabelOutcome outcome =
+        makeOf(*source_, *recipe_, row_, servingText_, servingGrams, exactValues);
+    if (data::Status stored = source_->readStatus(); !stored) {
+        return failed(stored.error());
+    }
+    return outcome;
+}
+
+UsLabelOutcome UsStoredLabel::makeOf(calc::CalcDataSource& source, calc::Recipe& recipe,
+                                     const LabelRecipe& row, const std::string& servingText,
+                                     const std::optional<Exact>& servingGrams, bool exactValues) {
     UsLabelRequest request;
     request.servingGrams = servingGrams;
-    request.servingText = servingText_;
+    request.exactValues = exactValues;
+    request.servingText = servingText;
     auto names = data::allergenUsNames(workspace_.database());
     if (!names) {
         return failed(names.error());
     }
     request.allergenNames = std::move(*names);
-    UsLabelOutcome outcome = makeUsLabel(*source_, *recipe_, row_, request);
-    if (data::Status stored = source_->readStatus(); !stored) {
-        return failed(stored.error());
-    }
-    return outcome;
+    return makeUsLabel(source, recipe, row, request);
 }
 
 }  // namespace almanor::reports::label

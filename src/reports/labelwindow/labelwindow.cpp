@@ -94,14 +94,14 @@ bool LabelWindow::init() {
         context().ui().warning(caption(), app::wording(usStored.error()));
         return false;
     }
-    usView_ = std::make_unique<label::UsLabelView>(std::move(*usStored),
-                                                   programTemplateFolders(context().workplace));
     std::unique_ptr<label::LabelSource> source;
     if (sourceFactory_) {
         source = sourceFactory_(std::move(*stored), *this);
     } else {
         source = std::move(*stored);
     }
+    usView_ = std::make_unique<label::UsLabelView>(source->usSource(std::move(*usStored)),
+                                                   programTemplateFolders(context().workplace));
     rules_ = std::make_unique<label::LabelWindowRules>(std::move(source),
                                                        programTemplateFolders(context().workplace));
     setWindowTitle(caption() + QStringLiteral(": ") + fromStd(rules_->recipe().name).remove('^'));
@@ -265,8 +265,7 @@ void LabelWindow::showLabel() {
     fromServings_->setText(us ? tr("Serving size of the recipe (%1 g)")
                                     .arg(fromStd(label::decimalText(usView_->recipe().servings, 2)))
                               : portionsCaption(rules_->recipe().servings));
-    // The US label rests on the stored recipe (an editor's changes show on the EU label).
-    const QString note = us ? QString() : fromStd(rules_->note());
+    const QString note = fromStd(us ? usView_->note() : rules_->note());
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
     for (QWidget* w :

@@ -119,6 +119,7 @@ class LabelWindowTest : public QObject {
     void aDrinkAndAMissingRecipe();
     void openedFromTheRecipeEditor();
     void showsTheEditorsUnsavedLines();
+    void theUsLabelShowsTheEditorsUnsavedLines();
     void refusalsInTheUsersLanguage();
     void f1OpensTheLabelsOwnTopic();
 };
@@ -454,6 +455,67 @@ void LabelWindowTest::showsTheEditorsUnsavedLines() {
     QCoreApplication::processEvents();
     QVERIFY(window->rules()->label().has_value());
     QCOMPARE(window->rules()->label()->weight, storedWeight);
+    QVERIFY(window->note()->isHidden());
+    ALMANOR_VERIFY_SCRIPT(shell.script);
+}
+
+void LabelWindowTest::theUsLabelShowsTheEditorsUnsavedLines() {
+    Shell shell;
+    LabelWindow* stored = shell.open(kStrawberryTart);
+    QVERIFY(stored != nullptr);
+    stored->market()->setCurrentIndex(stored->market()->findData(QStringLiteral("us")));
+    QVERIFY(stored->usView()->label().has_value());
+    const reports::label::Exact storedWeight = stored->usView()->label()->weight;
+
+    auto* editor = new recipes::RecipeEditorWindow(shell.context());
+    QVERIFY(shell.app->showForm(editor));
+    QVERIFY(editor->loadRecord(QStringLiteral("R%1").arg(kStrawberryTart),
+                               QStringLiteral("Strawberry tart")));
+    const std::int64_t first = editor->model()->recnoAt(0);
+    QVERIFY(editor->logic()->setAmount(first, QStringLiteral("1000")));
+    click(editor->findChild<QPushButton*>(QStringLiteral("cmdlabel")));
+    const auto windows = shell.app->mainWindow()->findChildren<LabelWindow*>();
+    QCOMPARE(windows.size(), 2);
+    LabelWindow* window = windows.back();
+    QComboBox* market = window->market();
+    market->setFocus();
+    QTest::keyClicks(market, QStringLiteral("US"));
+    QCOMPARE(market->currentData().toString(), QStringLiteral("us"));
+
+    // The US label weighs what the editor's calculation weighs, not the stored recipe.
+    const auto usWeight = [&] {
+        const std::optional<reports::label::UsLabel>& label = window->usView()->label();
+        return label ? std::llround(label->weight.get_d()) : -1LL;
+    };
+    const auto editorWeight = [&] {
+        return static_cast<long long>(editor->logic()->recipe().totalWeight().roundedInteger());
+    };
+    QVERIFY2(window->usView()->label().has_value(), window->usView()->message().c_str());
+    QCOMPARE(usWeight(), editorWeight());
+    QVERIFY(window->usView()->label()->weight != storedWeight);
+    QVERIFY(!window->note()->isHidden());
+    QVERIFY(window->note()->text().contains(QStringLiteral("not saved")));
+    // The window opened on the stored recipe keeps showing it.
+    QCOMPARE(stored->usView()->label()->weight, storedWeight);
+
+    // A further change of a line, and of the serving size in the serving
+    // panel, makes the label again.
+    QVERIFY(editor->logic()->setAmount(first, QStringLiteral("10")));
+    QCoreApplication::processEvents();
+    QCOMPARE(usWeight(), editorWeight());
+    editor->logic()->setServings(40);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->usView()->label()->servingGrams, reports::label::Exact(40));
+    QVERIFY2(window->view()->toPlainText().contains(QStringLiteral("(40g)")),
+             qPrintable(window->view()->toPlainText()));
+    QCOMPARE(window->fromServings()->text(), QStringLiteral("Serving size of the recipe (40 g)"));
+
+    // Once the editor has closed without saving, the label is the stored
+    // recipe's again, with no note.
+    editor->closeDiscarding();
+    QCoreApplication::processEvents();
+    QVERIFY(window->usView()->label().has_value());
+    QCOMPARE(window->usView()->label()->weight, storedWeight);
     QVERIFY(window->note()->isHidden());
     ALMANOR_VERIFY_SCRIPT(shell.script);
 }
