@@ -160,12 +160,22 @@ const UsIngredient& UsSumWalker::read(std::int64_t id) {
         text[i] = withoutBlanks(record->values[positions[i]]);
         f.first[i] = text[i].empty() ? '\0' : text[i].front();
     }
+    // The calculation has just read most of these texts: its readings are
+    // taken where the text is the one it read (no blank before it).
+    const calc::Recipe::ReadValues read = recipe_.readValues(source_, id);
     for (const UsSumSource& s : kSources) {
-        f.chosen[s.sum] = s.labelling != s.composition && hasText(f.first[s.labelling])
-                              ? s.labelling
-                              : s.composition;
-        if (hasText(f.first[f.chosen[s.sum]]) &&
-            !calc::detail::valueAmountNano(text[f.chosen[s.sum]], f.nano[s.sum])) {
+        const UsInput input = s.labelling != s.composition && hasText(f.first[s.labelling])
+                                  ? s.labelling
+                                  : s.composition;
+        f.chosen[s.sum] = input;
+        if (!hasText(f.first[input])) {
+            continue;
+        }
+        const std::size_t field = positions[input];
+        if (read.nano != nullptr && text[input].data() == record->values[field].data()) {
+            f.nano[s.sum] = read.nano[field];
+            tooLarge_ = tooLarge_ || !read.readable[field];
+        } else if (!calc::detail::valueAmountNano(text[input], f.nano[s.sum])) {
             tooLarge_ = true;
         }
     }
