@@ -32,23 +32,23 @@ class DuplicateCheck {
         using Event = Json::parse_event_t;
         switch (event) {
             case Event::object_start:
-                levels_.push_back({true, {}, 0});
+                push(true);
                 break;
             case Event::array_start:
-                levels_.push_back({false, {}, 0});
+                push(false);
                 break;
             case Event::key:
-                levels_.back().names.push_back(parsed.get<std::string>());
+                levels_[depth_ - 1].names.push_back(parsed.get_ref<const std::string&>());
                 break;
             case Event::object_end:
-                if (parsed.size() != levels_.back().names.size()) {
+                if (parsed.size() != levels_[depth_ - 1].names.size()) {
                     throw Fault{twice(), "the member is given twice"};
                 }
-                levels_.pop_back();
+                --depth_;
                 elementDone();
                 break;
             case Event::array_end:
-                levels_.pop_back();
+                --depth_;
                 elementDone();
                 break;
             case Event::value:
@@ -60,26 +60,37 @@ class DuplicateCheck {
 
   private:
     struct Level {
-        bool object;
+        bool object = false;
         std::vector<std::string> names;  // of an object, as given
-        std::size_t count;               // of a list, the elements so far
+        std::size_t count = 0;           // of a list, the elements so far
     };
 
+    // The levels are kept for reuse: their lists of names keep their room.
+    void push(bool object) {
+        if (depth_ == levels_.size()) {
+            levels_.emplace_back();
+        }
+        Level& level = levels_[depth_++];
+        level.object = object;
+        level.names.clear();
+        level.count = 0;
+    }
+
     void elementDone() {
-        if (!levels_.empty() && !levels_.back().object) {
-            ++levels_.back().count;
+        if (depth_ > 0 && !levels_[depth_ - 1].object) {
+            ++levels_[depth_ - 1].count;
         }
     }
 
     // The path of the first member of the innermost object given twice.
     std::string twice() const {
         std::string out = "$";
-        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < depth_; ++i) {
             const Level& level = levels_[i];
             out +=
                 level.object ? "." + level.names.back() : "[" + std::to_string(level.count) + "]";
         }
-        const auto& names = levels_.back().names;
+        const auto& names = levels_[depth_ - 1].names;
         std::set<std::string> seen;
         for (const auto& name : names) {
             if (!seen.insert(name).second) {
@@ -90,6 +101,7 @@ class DuplicateCheck {
     }
 
     std::vector<Level> levels_;
+    std::size_t depth_ = 0;  // the levels open
 };
 
 std::string at(const std::string& path, const std::string& member) {
@@ -173,7 +185,8 @@ const data::FieldDef& fieldOf(const char* table, std::string_view field) {
         }
         return all;
     }();
-    std::string name(table);
+    thread_local std::string name;
+    name.assign(table);
     name += '.';
     name += field;
     return *fields.find(name)->second;
@@ -195,11 +208,11 @@ int valuePosition(const std::string& field) {
 // Refuses a value that the field would store otherwise (cut, rounded, too
 // large): the document's value must come back as it is.
 void mustFit(const data::Value& value, const char* table, std::string_view field,
-             const std::string& path) {
+             const std::string& path, std::string_view member) {
     const data::FieldDef& def = fieldOf(table, field);
     auto stored = data::conformValue(def, value);
     if (!stored) {
-        throw Fault{path, stored.error().message};
+        throw Fault{path + "." + std::string(member), stored.error().message};
     }
     if (*stored != value &&
         !(std::holds_alternative<std::int64_t>(value) && std::holds_alternative<double>(*stored) &&
@@ -208,28 +221,28 @@ void mustFit(const data::Value& value, const char* table, std::string_view field
                                      ? "longer than the " + std::to_string(def.width) +
                                            " characters of field " + def.name
                                      : "more than field " + def.name + " holds";
-        throw Fault{path, "the value is " + form};
+        throw Fault{path + "." + std::string(member), "the value is " + form};
     }
 }
 
 std::string fittingText(const Json& object, const std::string& path, const char* member,
                         const char* table, std::string_view field) {
     std::string text = textAt(object, path, member);
-    mustFit(data::Value(text), table, field, at(path, member));
+    mustFit(data::Value(text), table, field, path, member);
     return text;
 }
 
 std::int64_t fittingWhole(const Json& object, const std::string& path, const char* member,
                           const char* table, std::string_view field) {
     std::int64_t number = wholeAt(object, path, member);
-    mustFit(data::Value(number), table, field, at(path, member));
+    mustFit(data::Value(number), table, field, path, member);
     return number;
 }
 
 double fittingNumber(const Json& object, const std::string& path, const char* member,
                      const char* table, std::string_view field) {
     double number = numberAt(object, path, member);
-    mustFit(data::Value(number), table, field, at(path, member));
+    mustFit(data::Value(number), table, field, path, member);
     return number;
 }
 
@@ -389,14 +402,18 @@ Book readBook(const Json& doc) {
             throw Fault{at(place, "values"), "not an object"};
         }
         item.values.assign(data::kNutrientFields.size(), std::string());
+        const std::string valuesPlace = at(place, "values");
         for (const auto& [field, value] : values.items()) {
             const int position = valuePosition(field);
-            const std::string valuePlace = at(at(place, "values"), field);
             if (position < 0) {
-                throw Fault{valuePlace, "not a value field of an ingredient"};
+                throw Fault{at(valuesPlace, field), "not a value field of an ingredient"};
             }
-            item.values[static_cast<std::size_t>(position)] =
-                fittingText(values, at(place, "values"), field.c_str(), "nutridat", field);
+            if (!value.is_string()) {
+                throw Fault{at(valuesPlace, field), "not a text"};
+            }
+            std::string text = value.get<std::string>();
+            mustFit(data::Value(text), "nutridat", field, valuesPlace, field);
+            item.values[static_cast<std::size_t>(position)] = std::move(text);
         }
         item.shortdec = textAt(entry, place, "shortdec");
         item.fulldec = textAt(entry, place, "fulldec");
