@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,85 +25,120 @@ struct Fault {
     std::string what;
 };
 
-// Refuses an object that names a member twice (the parser keeps the first),
-// naming the member's path. The names of an object are only kept; they are
-// compared when the object holds fewer members than names were given.
-class DuplicateCheck {
+// Reads the text into a document tree (nlohmann's reader, its events taken
+// here): the members of an object are kept in the order given, and an object
+// that names a member twice is refused when it ends, naming the path of the
+// first member given again.
+class DocumentBuilder {
   public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-                push(true);
-                break;
-            case Event::array_start:
-                push(false);
-                break;
-            case Event::key:
-                levels_[depth_ - 1].names.push_back(parsed.get_ref<const std::string&>());
-                break;
-            case Event::object_end:
-                if (parsed.size() != levels_[depth_ - 1].names.size()) {
-                    throw Fault{twice(), "the member is given twice"};
-                }
-                --depth_;
-                elementDone();
-                break;
-            case Event::array_end:
-                --depth_;
-                elementDone();
-                break;
-            case Event::value:
-                elementDone();
-                break;
-        }
+    explicit DocumentBuilder(Json& root) : root_(root) {}
+
+    bool null() {
+        place(nullptr);
         return true;
+    }
+    bool boolean(bool value) {
+        place(value);
+        return true;
+    }
+    bool number_integer(Json::number_integer_t value) {
+        place(value);
+        return true;
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        place(value);
+        return true;
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) {
+        place(value);
+        return true;
+    }
+    bool string(Json::string_t& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool binary(Json::binary_t& value) {
+        place(Json::binary(std::move(value)));
+        return true;
+    }
+    bool start_object(std::size_t /*size*/) {
+        open_.push_back(place(Json::value_t::object));
+        return true;
+    }
+    bool key(Json::string_t& name) {
+        // Appended without a search: a name given twice is found at the end.
+        auto& members = open_.back()->get_ref<Json::object_t&>();
+        members.emplace_back(std::move(name), Json());
+        member_ = &members.back().second;
+        return true;
+    }
+    bool end_object() {
+        const auto& members = open_.back()->get_ref<const Json::object_t&>();
+        if (members.size() > 1) {
+            names_.clear();
+            for (const auto& member : members) {
+                names_.push_back(member.first);
+            }
+            std::sort(names_.begin(), names_.end());
+            if (std::adjacent_find(names_.begin(), names_.end()) != names_.end()) {
+                throw Fault{twice(), "the member is given twice"};
+            }
+        }
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t /*size*/) {
+        open_.push_back(place(Json::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Exception& error) {
+        throw error;
     }
 
   private:
-    struct Level {
-        bool object = false;
-        std::vector<std::string> names;  // of an object, as given
-        std::size_t count = 0;           // of a list, the elements so far
-    };
-
-    // The levels are kept for reuse: their lists of names keep their room.
-    void push(bool object) {
-        if (depth_ == levels_.size()) {
-            levels_.emplace_back();
+    template <class Value>
+    Json* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<Value>(value));
+            return &root_;
         }
-        Level& level = levels_[depth_++];
-        level.object = object;
-        level.names.clear();
-        level.count = 0;
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *member_ = Json(std::forward<Value>(value));
+        return member_;
     }
 
-    void elementDone() {
-        if (depth_ > 0 && !levels_[depth_ - 1].object) {
-            ++levels_[depth_ - 1].count;
-        }
-    }
-
-    // The path of the first member of the innermost object given twice.
+    // The path of the first member of the innermost object given again.
     std::string twice() const {
         std::string out = "$";
-        for (std::size_t i = 0; i + 1 < depth_; ++i) {
-            const Level& level = levels_[i];
-            out +=
-                level.object ? "." + level.names.back() : "[" + std::to_string(level.count) + "]";
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            const Json& level = *open_[i];
+            out += level.is_object() ? "." + level.get_ref<const Json::object_t&>().back().first
+                                     : "[" + std::to_string(level.size() - 1) + "]";
         }
-        const auto& names = levels_[depth_ - 1].names;
-        std::set<std::string> seen;
-        for (const auto& name : names) {
-            if (!seen.insert(name).second) {
-                return out + "." + name;
+        std::set<std::string_view> seen;
+        for (const auto& member : open_.back()->get_ref<const Json::object_t&>()) {
+            if (!seen.insert(member.first).second) {
+                return out + "." + member.first;
             }
         }
         return out;
     }
 
-    std::vector<Level> levels_;
-    std::size_t depth_ = 0;  // the levels open
+    Json& root_;
+    std::vector<Json*> open_;  // the objects and lists not ended yet
+    Json* member_ = nullptr;   // the value of the member named last
+    std::vector<std::string_view> names_;
 };
 
 std::string at(const std::string& path, const std::string& member) {
@@ -490,7 +527,9 @@ data::Result<Book> readDocument(const std::string& text, std::uint64_t maxBytes)
         return refusal("$", "the document is larger than " + std::to_string(maxBytes) + " bytes");
     }
     try {
-        Json doc = Json::parse(text, DuplicateCheck());
+        Json doc;
+        DocumentBuilder builder(doc);
+        Json::sax_parse(text, &builder);
         return readBook(doc);
     } catch (const Fault& fault) {
         return refusal(fault.path, fault.what);
