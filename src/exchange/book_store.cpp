@@ -6,6 +6,7 @@
 
 #include "data/cursor.h"
 #include "data/nutrients.h"
+#include "data/value.h"
 #include "data/workspace.h"
 
 namespace almanor::exchange {
@@ -68,7 +69,13 @@ Result<Book> readStoredBook(data::Workspace& ws, std::vector<StoredKey>& newKeys
                                row.text("name"),
                                static_cast<std::int64_t>(row.number("image"))});
     }));
+    std::vector<int> valueFields;  // the nutrient fields' places, found once
     ALMANOR_TRY(eachRow(ws, "nutridat", [&](const Cursor& row) {
+        if (valueFields.empty()) {
+            for (const auto& field : data::kNutrientFields) {
+                valueFields.push_back(row.fieldIndex(field.name));
+            }
+        }
         Ingredient item;
         item.id = row.integer("id");
         item.parentId = static_cast<std::int64_t>(row.number("parentid"));
@@ -76,8 +83,8 @@ Result<Book> readStoredBook(data::Workspace& ws, std::vector<StoredKey>& newKeys
         item.image = static_cast<std::int64_t>(row.number("image"));
         item.expand = row.logical("expandthis");
         item.values.reserve(data::kNutrientFields.size());
-        for (const auto& field : data::kNutrientFields) {
-            item.values.push_back(row.text(field.name));
+        for (int field : valueFields) {
+            item.values.push_back(data::valueText(row.value(field)));
         }
         item.shortdec = row.text("shortdec");
         item.fulldec = row.text("fulldec");

@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,73 +25,120 @@ struct Fault {
     std::string what;
 };
 
-// Refuses an object that names a member twice (the parser keeps the first),
-// naming the member's path. The names of an object are only kept; they are
-// compared when the object holds fewer members than names were given.
-class DuplicateCheck {
+// Reads the text into a document tree (nlohmann's reader, its events taken
+// here): the members of an object are kept in the order given, and an object
+// that names a member twice is refused when it ends, naming the path of the
+// first member given again.
+class DocumentBuilder {
   public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-                levels_.push_back({true, {}, 0});
-                break;
-            case Event::array_start:
-                levels_.push_back({false, {}, 0});
-                break;
-            case Event::key:
-                levels_.back().names.push_back(parsed.get<std::string>());
-                break;
-            case Event::object_end:
-                if (parsed.size() != levels_.back().names.size()) {
-                    throw Fault{twice(), "the member is given twice"};
-                }
-                levels_.pop_back();
-                elementDone();
-                break;
-            case Event::array_end:
-                levels_.pop_back();
-                elementDone();
-                break;
-            case Event::value:
-                elementDone();
-                break;
-        }
+    explicit DocumentBuilder(Json& root) : root_(root) {}
+
+    bool null() {
+        place(nullptr);
         return true;
+    }
+    bool boolean(bool value) {
+        place(value);
+        return true;
+    }
+    bool number_integer(Json::number_integer_t value) {
+        place(value);
+        return true;
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        place(value);
+        return true;
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) {
+        place(value);
+        return true;
+    }
+    bool string(Json::string_t& value) {
+        place(std::move(value));
+        return true;
+    }
+    bool binary(Json::binary_t& value) {
+        place(Json::binary(std::move(value)));
+        return true;
+    }
+    bool start_object(std::size_t /*size*/) {
+        open_.push_back(place(Json::value_t::object));
+        return true;
+    }
+    bool key(Json::string_t& name) {
+        // Appended without a search: a name given twice is found at the end.
+        auto& members = open_.back()->get_ref<Json::object_t&>();
+        members.emplace_back(std::move(name), Json());
+        member_ = &members.back().second;
+        return true;
+    }
+    bool end_object() {
+        const auto& members = open_.back()->get_ref<const Json::object_t&>();
+        if (members.size() > 1) {
+            names_.clear();
+            for (const auto& member : members) {
+                names_.push_back(member.first);
+            }
+            std::sort(names_.begin(), names_.end());
+            if (std::adjacent_find(names_.begin(), names_.end()) != names_.end()) {
+                throw Fault{twice(), "the member is given twice"};
+            }
+        }
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t /*size*/) {
+        open_.push_back(place(Json::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Exception& error) {
+        throw error;
     }
 
   private:
-    struct Level {
-        bool object;
-        std::vector<std::string> names;  // of an object, as given
-        std::size_t count;               // of a list, the elements so far
-    };
-
-    void elementDone() {
-        if (!levels_.empty() && !levels_.back().object) {
-            ++levels_.back().count;
+    template <class Value>
+    Json* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<Value>(value));
+            return &root_;
         }
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<Value>(value));
+            return &elements.back();
+        }
+        *member_ = Json(std::forward<Value>(value));
+        return member_;
     }
 
-    // The path of the first member of the innermost object given twice.
+    // The path of the first member of the innermost object given again.
     std::string twice() const {
         std::string out = "$";
-        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
-            const Level& level = levels_[i];
-            out +=
-                level.object ? "." + level.names.back() : "[" + std::to_string(level.count) + "]";
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            const Json& level = *open_[i];
+            out += level.is_object() ? "." + level.get_ref<const Json::object_t&>().back().first
+                                     : "[" + std::to_string(level.size() - 1) + "]";
         }
-        const auto& names = levels_.back().names;
-        std::set<std::string> seen;
-        for (const auto& name : names) {
-            if (!seen.insert(name).second) {
-                return out + "." + name;
+        std::set<std::string_view> seen;
+        for (const auto& member : open_.back()->get_ref<const Json::object_t&>()) {
+            if (!seen.insert(member.first).second) {
+                return out + "." + member.first;
             }
         }
         return out;
     }
 
-    std::vector<Level> levels_;
+    Json& root_;
+    std::vector<Json*> open_;  // the objects and lists not ended yet
+    Json* member_ = nullptr;   // the value of the member named last
+    std::vector<std::string_view> names_;
 };
 
 std::string at(const std::string& path, const std::string& member) {
@@ -173,7 +222,8 @@ const data::FieldDef& fieldOf(const char* table, std::string_view field) {
         }
         return all;
     }();
-    std::string name(table);
+    thread_local std::string name;
+    name.assign(table);
     name += '.';
     name += field;
     return *fields.find(name)->second;
@@ -195,11 +245,11 @@ int valuePosition(const std::string& field) {
 // Refuses a value that the field would store otherwise (cut, rounded, too
 // large): the document's value must come back as it is.
 void mustFit(const data::Value& value, const char* table, std::string_view field,
-             const std::string& path) {
+             const std::string& path, std::string_view member) {
     const data::FieldDef& def = fieldOf(table, field);
     auto stored = data::conformValue(def, value);
     if (!stored) {
-        throw Fault{path, stored.error().message};
+        throw Fault{path + "." + std::string(member), stored.error().message};
     }
     if (*stored != value &&
         !(std::holds_alternative<std::int64_t>(value) && std::holds_alternative<double>(*stored) &&
@@ -208,28 +258,28 @@ void mustFit(const data::Value& value, const char* table, std::string_view field
                                      ? "longer than the " + std::to_string(def.width) +
                                            " characters of field " + def.name
                                      : "more than field " + def.name + " holds";
-        throw Fault{path, "the value is " + form};
+        throw Fault{path + "." + std::string(member), "the value is " + form};
     }
 }
 
 std::string fittingText(const Json& object, const std::string& path, const char* member,
                         const char* table, std::string_view field) {
     std::string text = textAt(object, path, member);
-    mustFit(data::Value(text), table, field, at(path, member));
+    mustFit(data::Value(text), table, field, path, member);
     return text;
 }
 
 std::int64_t fittingWhole(const Json& object, const std::string& path, const char* member,
                           const char* table, std::string_view field) {
     std::int64_t number = wholeAt(object, path, member);
-    mustFit(data::Value(number), table, field, at(path, member));
+    mustFit(data::Value(number), table, field, path, member);
     return number;
 }
 
 double fittingNumber(const Json& object, const std::string& path, const char* member,
                      const char* table, std::string_view field) {
     double number = numberAt(object, path, member);
-    mustFit(data::Value(number), table, field, at(path, member));
+    mustFit(data::Value(number), table, field, path, member);
     return number;
 }
 
@@ -389,14 +439,18 @@ Book readBook(const Json& doc) {
             throw Fault{at(place, "values"), "not an object"};
         }
         item.values.assign(data::kNutrientFields.size(), std::string());
+        const std::string valuesPlace = at(place, "values");
         for (const auto& [field, value] : values.items()) {
             const int position = valuePosition(field);
-            const std::string valuePlace = at(at(place, "values"), field);
             if (position < 0) {
-                throw Fault{valuePlace, "not a value field of an ingredient"};
+                throw Fault{at(valuesPlace, field), "not a value field of an ingredient"};
             }
-            item.values[static_cast<std::size_t>(position)] =
-                fittingText(values, at(place, "values"), field.c_str(), "nutridat", field);
+            if (!value.is_string()) {
+                throw Fault{at(valuesPlace, field), "not a text"};
+            }
+            std::string text = value.get<std::string>();
+            mustFit(data::Value(text), "nutridat", field, valuesPlace, field);
+            item.values[static_cast<std::size_t>(position)] = std::move(text);
         }
         item.shortdec = textAt(entry, place, "shortdec");
         item.fulldec = textAt(entry, place, "fulldec");
@@ -473,7 +527,9 @@ data::Result<Book> readDocument(const std::string& text, std::uint64_t maxBytes)
         return refusal("$", "the document is larger than " + std::to_string(maxBytes) + " bytes");
     }
     try {
-        Json doc = Json::parse(text, DuplicateCheck());
+        Json doc;
+        DocumentBuilder builder(doc);
+        Json::sax_parse(text, &builder);
         return readBook(doc);
     } catch (const Fault& fault) {
         return refusal(fault.path, fault.what);

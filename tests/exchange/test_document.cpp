@@ -77,6 +77,15 @@ TEST(ExchangeDocument, RefusalsNameTheJsonPath) {
              return text.replace(1, 0, "\"structure\": \"4.4\", ");
          },
          "$.structure", "given twice"},
+        {"value named twice inside a list",
+         [] {
+             std::string text = smallDocument().dump();
+             const std::size_t at = text.find("\"values\":{") + 10;
+             const bool empty = text[at] == '}';
+             return text.replace(
+                 at, 0, empty ? "\"fat\":\"1\",\"fat\":\"2\"" : "\"fat\":\"1\",\"fat\":\"2\",");
+         },
+         "$.ingredients[0].values.fat", "given twice"},
         {"key held twice", [] { return changed([](Json& d) { d["recipes"][1]["key"] = "i1"; }); },
          "$.recipes[1].key", "held by $.ingredients[0].key"},
         {"line naming no item",
