@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "cli/commands.h"
+#include "cli/label_json.h"
 #include "cli/report_program.h"
 #include "cli/us_label_command.h"
 #include "data/workspace.h"
@@ -21,18 +22,6 @@ namespace label = reports::label;
 using nlohmann::ordered_json;
 
 namespace {
-
-// An exact value as JSON: its decimal text (exact, or rounded at 13 places
-// when it does not end there) and the nearest number.
-ordered_json exactValue(const label::Exact& x) {
-    return ordered_json{{"exact", label::decimalText(x, 13)}, {"value", x.get_d()}};
-}
-
-ordered_json figureJson(const label::Figure& f) {
-    ordered_json j{{"shown", f.shown}};
-    j.update(exactValue(f.exact));
-    return j;
-}
 
 std::string_view warningKey(label::WarningKind kind) {
     switch (kind) {

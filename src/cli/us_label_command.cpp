@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/label_command.h"
+#include "cli/label_json.h"
 #include "cli/report_program.h"
 #include "cli/us_label_command.h"
 #include "data/program_folder.h"
@@ -19,16 +20,6 @@ namespace label = reports::label;
 using nlohmann::ordered_json;
 
 namespace {
-
-ordered_json exactJson(const label::Exact& x) {
-    return ordered_json{{"exact", label::decimalText(x, 13)}, {"value", x.get_d()}};
-}
-
-ordered_json figureJson(const label::Figure& f) {
-    ordered_json j{{"shown", f.shown}};
-    j.update(exactJson(f.exact));
-    return j;
-}
 
 std::string_view warningKey(label::UsWarningKind kind) {
     switch (kind) {
@@ -59,8 +50,8 @@ std::string usLabelJson(const label::UsLabel& l) {
     doc["recipe"] = l.recipeId;
     doc["name"] = l.name;
     doc["market"] = "us";
-    doc["weight"] = exactJson(l.weight);
-    ordered_json serving = exactJson(l.servingGrams);
+    doc["weight"] = exactValue(l.weight);
+    ordered_json serving = exactValue(l.servingGrams);
     serving["from"] = l.servingTyped ? "typed" : "recipe";
     serving["shown"] = l.servingSize;
     doc["serving"] = std::move(serving);

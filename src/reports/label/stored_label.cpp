@@ -17,28 +17,33 @@ Exact exactFromStored(double value) {
     return hundredths(calc::quantityFromStored(value));
 }
 
-data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& workspace,
-                                                             std::int64_t recipeId) {
+data::Result<LabelRecipe> readLabelRecipe(data::Workspace& workspace, std::int64_t recipeId) {
     LabelRecipe row;
     row.id = recipeId;
-    {
-        data::RecipeClosureReads reads(workspace.database());
-        std::vector<data::Value> values;
-        auto found = reads.recipe(recipeId, values);
-        if (!found) {
-            return found.error();
-        }
-        if (!*found || data::valueNumber(values[data::RecipeClosureReads::Image]) != 2.0) {
-            return data::makeError(
-                data::ErrorCode::NotFound,
-                data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
-                              {std::to_string(recipeId)}));
-        }
-        row.name = data::valueText(values[data::RecipeClosureReads::Name]);
-        row.servings =
-            exactFromStored(data::valueNumber(values[data::RecipeClosureReads::Servings]));
-        row.productType = static_cast<int>(
-            std::lround(data::valueNumber(values[data::RecipeClosureReads::Prodtype])));
+    data::RecipeClosureReads reads(workspace.database());
+    std::vector<data::Value> values;
+    auto found = reads.recipe(recipeId, values);
+    if (!found) {
+        return found.error();
+    }
+    if (!*found || data::valueNumber(values[data::RecipeClosureReads::Image]) != 2.0) {
+        return data::makeError(
+            data::ErrorCode::NotFound,
+            data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
+                          {std::to_string(recipeId)}));
+    }
+    row.name = data::valueText(values[data::RecipeClosureReads::Name]);
+    row.servings = exactFromStored(data::valueNumber(values[data::RecipeClosureReads::Servings]));
+    row.productType = static_cast<int>(
+        std::lround(data::valueNumber(values[data::RecipeClosureReads::Prodtype])));
+    return row;
+}
+
+data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& workspace,
+                                                             std::int64_t recipeId) {
+    auto row = readLabelRecipe(workspace, recipeId);
+    if (!row) {
+        return row.error();
     }
     workspace.setParameter("theid", data::Value(recipeId));
     auto lines = workspace.use("recipeedit", kLinesAlias);
@@ -51,7 +56,7 @@ data::Result<std::unique_ptr<StoredLabel>> StoredLabel::open(data::Workspace& wo
         return source.error();
     }
     return std::unique_ptr<StoredLabel>(
-        new StoredLabel(workspace, std::move(row), std::move(*source)));
+        new StoredLabel(workspace, std::move(*row), std::move(*source)));
 }
 
 StoredLabel::StoredLabel(data::Workspace& workspace, LabelRecipe row,

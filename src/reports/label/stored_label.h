@@ -35,6 +35,10 @@ class LabelSource {
 // A stored amount (hundredths) as an exact number.
 Exact exactFromStored(double value);
 
+// The stored recipe `recipeId` as a label reads it: its name, portions per
+// recipe and product type; NotFound when there is no such recipe.
+data::Result<LabelRecipe> readLabelRecipe(data::Workspace& workspace, std::int64_t recipeId);
+
 class StoredLabel final : public LabelSource {
   public:
     // Opens the recipe's row and lines in `workspace` (which must outlive

@@ -49,26 +49,9 @@ data::Result<std::string> servingTextOf(data::Workspace& workspace, std::int64_t
 
 data::Result<std::unique_ptr<UsStoredLabel>> UsStoredLabel::open(data::Workspace& workspace,
                                                                  std::int64_t recipeId) {
-    LabelRecipe row;
-    row.id = recipeId;
-    {
-        data::RecipeClosureReads reads(workspace.database());
-        std::vector<data::Value> values;
-        auto found = reads.recipe(recipeId, values);
-        if (!found) {
-            return found.error();
-        }
-        if (!*found || data::valueNumber(values[data::RecipeClosureReads::Image]) != 2.0) {
-            return data::makeError(
-                data::ErrorCode::NotFound,
-                data::message(ALMANOR_TEXT("almanor::reports", "there is no recipe with id %1"),
-                              {std::to_string(recipeId)}));
-        }
-        row.name = data::valueText(values[data::RecipeClosureReads::Name]);
-        row.servings =
-            exactFromStored(data::valueNumber(values[data::RecipeClosureReads::Servings]));
-        row.productType = static_cast<int>(
-            std::lround(data::valueNumber(values[data::RecipeClosureReads::Prodtype])));
+    auto row = readLabelRecipe(workspace, recipeId);
+    if (!row) {
+        return row.error();
     }
     auto servingText = servingTextOf(workspace, recipeId);
     if (!servingText) {
@@ -85,7 +68,7 @@ data::Result<std::unique_ptr<UsStoredLabel>> UsStoredLabel::open(data::Workspace
         return source.error();
     }
     return std::unique_ptr<UsStoredLabel>(
-        new UsStoredLabel(workspace, std::move(row), std::move(*servingText), std::move(*source)));
+        new UsStoredLabel(workspace, std::move(*row), std::move(*servingText), std::move(*source)));
 }
 
 UsStoredLabel::UsStoredLabel(data::Workspace& workspace, LabelRecipe row, std::string servingText,
